@@ -1,0 +1,8 @@
+#include "platform/Window.h"
+#include "shell/Form1.h"
+
+int main() {
+  if (!torvane::ProgramStart()) return 0;
+  torvane::RunEventLoop();
+  return 0;
+}

@@ -1,0 +1,20 @@
+// The file boundary. Game paths are kept as the game writes them ("data\images\sky.bmp"):
+// "\" becomes "/", and relative paths resolve against the folder of the executable (headless:
+// against the folder the test sets).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+std::string RealPath(const std::string& gamePath);
+bool FileExists(const std::string& gamePath);            // an ordinary file
+bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes);  // false when unreadable
+// Names (without folder) of the ordinary, non-hidden files of folder matching the wildcard
+// pattern ("*.mp3"), letter case ignored as the Windows directory search does, in name order.
+std::vector<std::string> FindFiles(const std::string& gameFolder, const std::string& pattern);
+void SetBaseFolder(const std::string& realFolder);  // where relative game paths resolve
+std::string BaseFolder();
+
+}  // namespace torvane

@@ -1,0 +1,49 @@
+// Controls of the headless backend, for tests only: virtual time, injected input, recorded
+// message boxes and the last frame, scripted devices.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/Window.h"
+
+namespace torvane::headless {
+
+struct ShownMessage {
+  std::string Text, Title;
+  MsgIcon Icon;
+};
+inline std::vector<ShownMessage> messages;  // every message box shown, in order
+
+// Virtual clock: runs timers, posted messages and device callbacks in time order.
+void AdvanceTime(double ms);
+void SetProcessorCount(int n);
+void SetOtherInstanceRunning(bool running);
+void SetScreenSize(int32_t widthPixels, int32_t heightPixels);
+
+// Input, delivered as the real backend does (key preview: the focused window first).
+void KeyDown(int keyCode);
+void KeyUp(int keyCode);
+void KeyPress(int charCode);
+void TapKey(int keyCode);  // down, the typed character when it has one, up
+void Click(int16_t widget);
+void MouseDown(int16_t widget, int buttons, int x, int y);
+void MouseMove(int16_t widget, int buttons, int x, int y);
+void MouseUp(int16_t widget, int buttons, int x, int y);
+void SetCursorPos(int32_t x, int32_t y);
+
+// The last frame given to StretchFrame (BGR24 bottom-up) and how often it was shown.
+struct ShownFrame {
+  std::vector<uint8_t> Bits;
+  int32_t Width = 0, Height = 0, Stride = 0, DestWidth = 0, DestHeight = 0;
+  int64_t Count = 0;
+};
+inline ShownFrame lastFrame;
+
+// Scripted devices.
+void SetWaveOutOpenResult(uint32_t result);      // 0: opens
+void SetMusicTrackLength(double ms);             // every playable file lasts this long
+void SetWebcamDeviceCount(int32_t n);
+void SetWebcamFrozen(bool frozen);               // frames stop completing
+void QueueWebcamFrame(const std::vector<int32_t>& pixels);  // next frames, width x height each
+
+}  // namespace torvane::headless

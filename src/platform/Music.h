@@ -1,0 +1,20 @@
+// The music control: a file name, the commands "open", "play", "close" (any other text only
+// becomes the last command), the last command read back, and a done notification on the UI
+// thread. "open" and "close" notify at once (1 success, 8 failure); "play" notifies 1 when the
+// track has played to its end and 2 when a "close" stopped it first. A file that cannot be
+// opened or decoded never gives 1 for its play.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace torvane {
+
+constexpr int16_t mciNotifySuccessful = 1, mciNotifySuperseded = 2, mciNotifyAborted = 4, mciNotifyFailure = 8;
+
+void MusicSetFileName(const std::string& gamePath);
+void MusicCommand(const std::string& command);
+std::string MusicLastCommand();
+inline std::function<void(int16_t code)> onMusicDone;
+
+}  // namespace torvane

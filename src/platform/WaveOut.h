@@ -1,0 +1,47 @@
+// Wave output with the calls and records of the Windows multimedia library. Played or reset
+// buffers come back as MM_WOM_DONE posted to the window given at open (lParam = the header).
+#pragma once
+#include <cstdint>
+
+namespace torvane {
+
+constexpr uint32_t MM_WOM_DONE = 0x3BD;
+constexpr uint32_t MMSYSERR_NOERROR = 0;
+constexpr uint32_t MMSYSERR_ERROR = 1;
+constexpr uint32_t MMSYSERR_BADDEVICEID = 2;
+constexpr uint32_t MMSYSERR_INVALHANDLE = 5;
+constexpr uint32_t MMSYSERR_NODRIVER = 6;
+constexpr uint32_t MMSYSERR_INVALPARAM = 11;
+constexpr uint32_t WAVERR_STILLPLAYING = 33;
+constexpr uint32_t WAVERR_UNPREPARED = 34;
+constexpr uint32_t WHDR_DONE = 1, WHDR_PREPARED = 2, WHDR_INQUEUE = 16;
+
+struct WAVEFORMATEX {
+  uint16_t wFormatTag = 1;  // PCM
+  uint16_t nChannels = 2;
+  uint32_t nSamplesPerSec = 11025;
+  uint32_t nAvgBytesPerSec = 44100;
+  uint16_t nBlockAlign = 4;
+  uint16_t wBitsPerSample = 16;
+  uint16_t cbSize = 0;
+};
+
+struct WAVEHDR {
+  uint8_t* lpData = nullptr;
+  uint32_t dwBufferLength = 0;
+  uint32_t dwBytesRecorded = 0;
+  intptr_t dwUser = 0;
+  uint32_t dwFlags = 0;
+  uint32_t dwLoops = 0;
+  WAVEHDR* lpNext = nullptr;
+  intptr_t reserved = 0;
+};
+
+uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow);
+uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header);
+uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header);
+uint32_t waveOutReset(intptr_t handle);
+uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header);
+uint32_t waveOutClose(intptr_t handle);
+
+}  // namespace torvane

@@ -1,0 +1,128 @@
+// Windows, child controls, message boxes, cursors, input events, the window procedure and the
+// frame blit. The game keeps its controls in one table of plain records; both backends draw and
+// feed the same table (the headless one without pixels).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+enum WidgetKind : uint8_t { wkWindow, wkLabel, wkPanel, wkTextBox, wkCheckBox, wkComboBox, wkPictureBox, wkImage };
+enum MsgIcon : uint8_t { iconError, iconWarning, iconInformation };
+enum CursorKind : uint8_t { cursorArrow, cursorMenu, cursorEmpty };
+enum WindowState : uint8_t { wsNormal = 0, wsMinimised = 1, wsMaximised = 2 };
+constexpr int mbLeft = 1, mbRight = 2, mbMiddle = 4;  // button masks of mouse events
+
+struct FontSpec {
+  std::string Name = "MS Sans Serif";  // drawn with a sans-serif face found through fontconfig
+  float Size = 8.25f;                   // points
+  bool Bold = false;
+};
+
+struct DrawnLine { int32_t X1, Y1, X2, Y2; };  // picture-box drawing, pixels of the box
+
+// One window or control. Positions and sizes are twips: of a window on the screen, of a
+// control inside its parent. Fields are read by the backend whenever it draws; changes to a
+// window's placement go through MoveWindow / SetWindowState.
+struct Widget {
+  WidgetKind Kind = wkLabel;
+  int16_t Parent = -1;  // -1 for windows
+  std::string Name;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  bool Visible = true;
+  bool Enabled = true;
+  std::string Caption;  // labels, check boxes, window captions; the text of text boxes and drop-downs
+  std::string Tag;
+  std::string ToolTip;
+  FontSpec Font;
+  uint32_t ForeColor = 0x000000;  // colour value: red + 256 green + 65536 blue
+  uint32_t BackColor = 0xFFFFFF;
+  bool Transparent = false;  // labels: no background
+  int32_t Alignment = 0;     // 0 left, 1 right, 2 centre
+  bool Border = false;       // single border
+  bool Checked = false;      // check box
+  bool BoxRight = false;     // check box drawn right of its caption
+  int32_t MaxLength = 0;     // text box, 0 = no limit
+  bool ReadOnly = false;
+  std::vector<std::string> Items;  // drop-down list
+  // Image and picture box content: 24-bit BGR rows, bottom-up, stride padded to 4 bytes.
+  std::vector<uint8_t> PicBits;
+  int32_t PicWidth = 0, PicHeight = 0;
+  bool Stretch = false;  // image stretched to the control's size
+  std::vector<DrawnLine> Lines;  // picture box: lines drawn since it was cleared
+  uint32_t LineColor = 0;
+  int32_t LineWidth = 1;
+  WindowState State = wsNormal;  // windows
+  bool ShowInTaskbar = true;     // windows
+  bool KeyPreview = false;       // windows: the window's key handlers see keys before controls
+
+  // Events (UI thread). Mouse positions are pixels inside the widget; buttons a mask.
+  std::function<void()> OnClick;
+  std::function<void(int buttons, int x, int y)> OnMouseDown, OnMouseMove, OnMouseUp;
+  std::function<void(int keyCode)> OnKeyDown, OnKeyUp;  // virtual-key codes
+  std::function<void(int charCode)> OnKeyPress;         // character codes (Latin-1, controls 3, 8, 13, 22)
+  std::function<void()> OnLostFocus;
+  std::function<void()> OnChange;  // text edited by the user
+  std::function<void()> OnResize;  // windows: client area changed
+  std::function<bool()> OnCloseRequest;  // windows: false refuses the close
+};
+
+inline std::vector<Widget> widgets;
+
+int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name);
+int16_t FindWidget(const std::string& name);  // -1 when absent
+bool IsShown(int16_t widget);                 // visible together with every ancestor
+
+// Windows.
+void ShowWindow(int16_t window);
+void HideWindow(int16_t window);
+void DestroyWindow(int16_t window);  // unload without asking
+void RequestClose(int16_t window);   // asks OnCloseRequest; closes when it agrees
+void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_t height);
+void SetWindowState(int16_t window, WindowState state);
+void CentreWindow(int16_t window);
+int32_t ClientWidthTwips(int16_t window);
+int32_t ClientHeightTwips(int16_t window);
+int TwipsPerPixelX();
+int TwipsPerPixelY();
+int32_t ScreenWidthPixels();
+int32_t ScreenHeightPixels();
+void SetWindowIcon(int16_t window, const std::string& bmpPath);
+
+// Focus, cursor, clipboard.
+void SetFocus(int16_t widget);
+int16_t FocusedWidget();
+void LoadCursorPicture(CursorKind kind, const std::string& bmpPath, int hotX, int hotY);
+void SetWindowCursor(int16_t window, CursorKind kind);
+void GetCursorPos(int32_t& x, int32_t& y);  // screen pixels
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();  // empty when the clipboard holds no text
+
+// Message boxes: modal, return when dismissed.
+void MessageBox(const std::string& text, const std::string& title, MsgIcon icon);
+
+// True for the first instance; a second instance gets false and should end at once.
+bool AcquireSingleInstance();
+
+// The UI loop: events, timers and posted messages, one at a time.
+void RunEventLoop();   // returns when the last window has closed or QuitEventLoop was called
+void QuitEventLoop();
+void DoEvents();       // process what is pending, then return
+
+// Window procedure of a window: every message posted to it passes through it.
+using WindowProc = intptr_t (*)(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);
+WindowProc SetWindowProc(int16_t window, WindowProc proc);  // returns the previous one, 0 on failure
+intptr_t CallWindowProc(WindowProc proc, int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);
+void PostWindowMessage(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);  // any thread
+
+// The game view: the frame (24-bit BGR, bottom-up rows of `stride` bytes) stretched over the
+// window's client area; ClearWindow paints the client area in the window's BackColor.
+void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
+                  int32_t destWidth, int32_t destHeight);
+void ClearWindow(int16_t window);
+// The webcam preview: a frame stretched into a picture box.
+void StretchToPicture(int16_t picture, const uint8_t* bits, int32_t width, int32_t height, int32_t stride);
+
+}  // namespace torvane

@@ -1,0 +1,59 @@
+// Track and race: the map script, the players and the target lists, race progress and the
+// particle effects.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "render/ModBitmap.h"
+#include "scene/modPrimitive.h"
+
+namespace torvane {
+
+struct Player {
+  int16_t CarObj = 0;
+  int16_t NextCheckpoint = 0;
+  int16_t Laps = 0;
+  int16_t CheckpointsPassed = 0;
+  int16_t Rank = 0;
+  float MaxSpeed = 0, Brake = 0, MaxSpeedR = 0, WRS = 0, Acceleration = 0, Deceleration = 0;
+  float Speed = 0;
+  float CurMaxSpeed = 0, CurMaxSpeedR = 0, CurWRS = 0, CurAcceleration = 0, CurBrake = 0, CurDeceleration = 0;
+  float CornerFactor = 0;
+  float Damage = 0;
+  int32_t NextSmokeTime = 0;
+  int32_t NextSplashTime = 0;
+  uint8_t Control = 0;
+};
+
+inline std::vector<Player> players;
+inline std::vector<Sfere> checkpoints, altCheckpoints, boxAreas, grassAreas, waterAreas;
+inline int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0;
+
+void InitRaceTables();
+void LoadMap(const std::string& path);
+int16_t MakePlayer(const std::string& path, int16_t object);
+int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path);
+void LoadMapTexture(const std::string& path);
+// The values in force from the base values and Damage: CurMaxSpeed, CurMaxSpeedR, CurAcceleration
+// and CurBrake divided by 1 + Damage (CurWRS and CurDeceleration are left alone).
+void RecomputeWorkingValues(Player& p);
+
+// Race progress.
+void RaceStep();
+
+// Particles.
+struct Particle {
+  int16_t Life = 0;
+  int16_t SpriteIndex = 0;
+  int32_t Kind = 0;  // 1 smoke, 2 water, 3 fire
+};
+inline std::vector<Particle> particles;
+inline int16_t particleCount = 0;
+inline BITMAP smokeHeader, waterHeader, fireRedHeader, fireYellowHeader;
+inline PicArray2D smokeSprite, waterSprite, fireRedSprite, fireYellowSprite;
+int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
+                      float z, float texelSize, float opacity);
+void RemoveParticle(int16_t index);
+void ParticleStep();
+
+}  // namespace torvane

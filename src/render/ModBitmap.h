@@ -1,0 +1,49 @@
+// Pictures: bottom-up 24-bit pixel arrays in the memory layout of a DIB, and BMP loading.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+struct BITMAPINFOHEADER {
+  int32_t biSize = 0;
+  int32_t biWidth = 0;
+  int32_t biHeight = 0;
+  int16_t biPlanes = 0;
+  int16_t biBitCount = 0;
+  int32_t biCompression = 0;
+  int32_t biSizeImage = 0;
+  int32_t biXPelsPerMeter = 0;
+  int32_t biYPelsPerMeter = 0;
+  int32_t biClrUsed = 0;
+  int32_t biClrImportant = 0;
+};
+
+struct BITMAP {
+  int32_t bmType = 0;
+  int32_t bmWidth = 0;
+  int32_t bmHeight = 0;
+  int32_t bmWidthBytes = 0;
+  int16_t bmPlanes = 0;
+  int16_t bmBitsPixel = 0;
+  int32_t bmBits = 0;
+};
+
+// A picture refers to its storage; several pictures may share one storage. Byte b of row r is
+// at r * stride + b; pixel x is bytes 3x (blue), 3x + 1 (green), 3x + 2 (red); row 0 the bottom.
+// Empty (no storage) or exactly stride * height bytes.
+struct PicArray2D {
+  std::shared_ptr<std::vector<uint8_t>> Bits;
+};
+
+inline uint8_t* PicData(const PicArray2D& pic) { return pic.Bits ? pic.Bits->data() : nullptr; }
+inline size_t PicBytes(const PicArray2D& pic) { return pic.Bits ? pic.Bits->size() : 0; }
+
+int32_t WidthBytes(int32_t width);
+void MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic);
+void LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic);
+void PicArrayKill(PicArray2D& pic);
+
+}  // namespace torvane

@@ -1,0 +1,161 @@
+// The scene store: textures, objects (meshes and collision spheres), polylines, sprites, and the
+// 2D screen elements (bitmap font, labels, label pictures, rectangles). Plain records in global
+// tables; other modules read and write the fields in place.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "render/ModBitmap.h"
+
+namespace torvane {
+
+struct Texture {
+  uint8_t Free = 0;
+  std::string Path;
+  BITMAP Header;
+  PicArray2D Image;
+};
+
+struct SfereLink {
+  int16_t Mesh = 0, I = 0, J = 0;
+};
+
+struct Sfere {
+  float X = 0, Y = 0, Z = 0, R = 0;
+  std::vector<SfereLink> Links;
+  int16_t LinkCount = 0;
+};
+
+struct MeshPt {
+  float X = 0, Y = 0, Z = 0;
+  int32_t U = 0, V = 0;
+};
+
+struct Mesh {
+  int16_t Freed = 0;
+  int32_t Color = 0;
+  uint8_t Red = 0, Green = 0, Blue = 0;
+  int16_t CountI = 0, CountJ = 0;
+  std::vector<MeshPt> Points;  // point (i, j) at i * CountJ + j
+  int16_t TextureIndex = 0;
+};
+
+inline MeshPt& MeshPoint(Mesh& m, int i, int j) { return m.Points[size_t(i) * m.CountJ + j]; }
+inline const MeshPt& MeshPoint(const Mesh& m, int i, int j) { return m.Points[size_t(i) * m.CountJ + j]; }
+
+struct Obj {
+  uint8_t Visible = 0;
+  uint8_t Free = 0;  // 0 in use, 255 free
+  float Mass = 0;
+  float X = 0, Y = 0, Z = 0;
+  float Yaw = 0, Pitch = 0;
+  float BoundRadius = 0;
+  int16_t SfereCount = 0;
+  int16_t MeshCount = 0;
+  std::vector<Sfere> Sferes;
+  std::vector<Mesh> Meshes;
+};
+
+struct Poly {
+  uint8_t Visible = 0;
+  int16_t Free = 0;
+  int32_t Color = 0;
+  uint8_t Red = 0, Green = 0, Blue = 0;
+  int16_t PointCount = 0;
+  std::vector<MeshPt> Points;
+};
+
+struct Sprite {
+  uint8_t Visible = 0;
+  int16_t Free = 0;  // 0 in use, -1 free
+  float X = 0, Y = 0, Z = 0;
+  float TexelSize = 0;
+  float Opacity = 0;
+  BITMAP Header;
+  PicArray2D Image;  // shares the source picture's storage
+};
+
+// Screen elements.
+struct Glyph {
+  uint8_t Present = 0;
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Mask;  // (column k, row j from the bottom) at j * Width + k; 255 = ink
+};
+constexpr int firstGlyph = 32, lastGlyph = 249;
+
+struct Label {
+  uint8_t Visible = 0;
+  uint8_t Free = 0;
+  int16_t X = 0, Y = 0;
+  int32_t Align = 0;
+  std::string Text;  // UTF-8; drawn with the single-byte codes of its characters
+  float Scale = 1;
+  int16_t TabWidth = 0;
+  uint8_t Red = 0, Green = 0, Blue = 0;
+  float Opacity = 1;
+};
+
+struct LabelPic {
+  uint8_t Visible = 0;
+  int16_t Free = 0;
+  float X = 0, Y = 0;
+  BITMAP Header;
+  PicArray2D Image;
+};
+
+struct ScreenRect {
+  uint8_t Visible = 0;
+  uint8_t Free = 0;
+  int16_t X = 0, Y = 0;
+  int16_t Width = 0, Height = 0;
+  int32_t Kind = 0;
+  uint8_t Red = 0, Green = 0, Blue = 0;
+};
+
+inline std::vector<Texture> textures;
+inline std::vector<Obj> objects;
+inline std::vector<Poly> polys;
+inline std::vector<Sprite> sprites;
+inline std::vector<Label> labels;
+inline std::vector<LabelPic> labelPics;
+inline std::vector<ScreenRect> screenRects;
+inline int16_t TextureCount = 0, ObjCount = 0, PolyCount = 0, SpriteCount = 0;
+inline int16_t LabelCount = 0, LabelPicCount = 0, ScreenRectCount = 0;
+inline std::vector<Glyph> glyphs = std::vector<Glyph>(lastGlyph + 1);  // indices 32..249 used
+
+void InitSceneStore();
+int16_t MakeTexture(const std::string& path);
+int16_t FindTexture(const std::string& path, bool loadIfMissing);
+int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshCount, int16_t sfereCount,
+                uint8_t visible, float mass);
+int16_t DuplicateObj(int16_t source, float x, float y, float z, float yaw, float pitch, uint8_t visible);
+void KillObj(int16_t index);
+void EditObjSfere(int16_t obj, int16_t sfere, float x, float y, float z, float r);
+void AddSfereLink(int16_t obj, int16_t sfere, int16_t mesh, int16_t i, int16_t j);
+void EditObjMesh(int16_t obj, int16_t mesh, int16_t countI, int16_t countJ, int32_t color, int16_t textureIndex);
+void SetMeshColor(int16_t obj, int16_t mesh, int32_t color);
+void EditObjMeshPt(int16_t obj, int16_t mesh, int16_t i, int16_t j, float x, float y, float z, int32_t u, int32_t v);
+void KillObjMesh(int16_t obj, int16_t mesh);
+int16_t MakePoly(int16_t pointCount, int32_t color, uint8_t visible);
+void EditPolyPt(int16_t poly, int16_t k, float x, float y, float z);
+int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
+                   float opacity, uint8_t visible);
+void KillSprite(int16_t index);
+
+// Model files (.3dm).
+std::string FolderOf(const std::string& path);
+int16_t LoadObject(const std::string& path);
+
+// Bitmap font and screen elements. `surface` is the scratch picture box used while loading.
+void LoadFont(const std::string& folder, int16_t surface);
+int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
+                  uint8_t blue, uint8_t visible, const std::string& text);
+void MoveLabel(int16_t index, int16_t x, int16_t y);
+void SetLabelColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue);
+int16_t MakeLabelPic(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t visible);
+void MoveLabelPic(int16_t index, int16_t x, int16_t y);
+int16_t MakeScreenRect(int16_t x, int16_t y, int16_t width, int16_t height, int32_t kind, uint8_t red, uint8_t green,
+                       uint8_t blue, uint8_t visible);
+void SetScreenRectColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue);
+
+}  // namespace torvane

@@ -1,0 +1,102 @@
+#include "shell/Common.h"
+
+#include <chrono>
+#include <limits>
+#include <new>
+#include <random>
+#include "platform/Window.h"
+
+namespace torvane {
+
+std::string ErrorDescription(int32_t number) {
+  switch (number) {
+    case errOverflow: return "Overflow";
+    case errOutOfMemory: return "Memoria insufficiente";
+    case errSubscript: return "Indice non compreso nell'intervallo";
+    case errTypeMismatch: return "Tipo non corrispondente";
+    case errFileNotFound: return "Impossibile trovare il file";
+    case errInputPastEnd: return "Input oltre la fine del file";
+    default: return "Errore definito dall'applicazione o dall'oggetto";
+  }
+}
+
+void RaiseError(int32_t number) { throw GameError(number, ErrorDescription(number)); }
+void RaiseError(int32_t number, const std::string& description) { throw GameError(number, description); }
+
+GameError ToGameError(const std::exception& e) {
+  if (auto* g = dynamic_cast<const GameError*>(&e)) return *g;
+  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    return GameError(errOutOfMemory, ErrorDescription(errOutOfMemory));
+  if (dynamic_cast<const std::out_of_range*>(&e)) return GameError(errSubscript, ErrorDescription(errSubscript));
+  if (dynamic_cast<const std::overflow_error*>(&e)) return GameError(errOverflow, ErrorDescription(errOverflow));
+  return GameError(5, "Chiamata di routine o argomento non validi");
+}
+
+void ShowTrappedError(const GameError& e, const std::string& procName) {
+  MessageBox(e.Description + " in " + procName, "Errore " + std::to_string(e.Number), iconError);
+}
+
+template <class T>
+static T ConvertChecked(double v) {
+  double r = RoundHalfEven(v);
+  if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max())))
+    RaiseError(errOverflow);
+  return T(r);
+}
+
+int16_t CInt(double v) { return ConvertChecked<int16_t>(v); }
+int32_t CLng(double v) { return ConvertChecked<int32_t>(v); }
+uint8_t CByte(double v) { return ConvertChecked<uint8_t>(v); }
+
+static std::mt19937& Generator() {
+  static std::mt19937 generator(12345u);
+  return generator;
+}
+
+float Rnd() {
+  // 24 random bits give every float in [0, 1) on a uniform grid, never 1.
+  return float(Generator()() >> 8) * (1.0f / 16777216.0f);
+}
+
+void Randomize() {
+  Generator().seed(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+void SetRandomSeed(uint32_t seed) { Generator().seed(seed); }
+
+std::vector<uint8_t> ToCharCodes(const std::string& utf8) {
+  std::vector<uint8_t> codes;
+  codes.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    uint8_t c = uint8_t(utf8[i]);
+    uint32_t cp = c;
+    size_t len = 1;
+    if (c >= 0xC0 && c < 0xE0 && i + 1 < utf8.size()) {
+      cp = ((c & 0x1Fu) << 6) | (uint8_t(utf8[i + 1]) & 0x3Fu);
+      len = 2;
+    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < utf8.size()) {
+      cp = 0xFFFF;  // outside the single-byte set
+      len = 3;
+    } else if (c >= 0xF0 && i + 3 < utf8.size()) {
+      cp = 0xFFFF;
+      len = 4;
+    }
+    codes.push_back(cp <= 0xFF ? uint8_t(cp) : uint8_t('?'));
+    i += len;
+  }
+  return codes;
+}
+
+std::string FromCharCode(int code) {
+  std::string s;
+  uint32_t c = uint32_t(code) & 0xFF;
+  if (c < 0x80) {
+    s.push_back(char(c));
+  } else {
+    s.push_back(char(0xC0 | (c >> 6)));
+    s.push_back(char(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
+
+}  // namespace torvane

@@ -1,0 +1,68 @@
+// Shared helpers of every module: the error convention, rounding, the random generator, text codes.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+// Error numbers the game raises or reports.
+constexpr int32_t errOverflow = 6;
+constexpr int32_t errOutOfMemory = 7;
+constexpr int32_t errSubscript = 9;
+constexpr int32_t errTypeMismatch = 13;
+constexpr int32_t errFileNotFound = 53;
+constexpr int32_t errInputPastEnd = 62;
+constexpr int32_t errBadFormat = 514;   // format errors of the text files, failed webcam start
+
+// A trapped failure: shown as "Errore <Number>" with "<Description> in <procedure>".
+struct GameError : std::runtime_error {
+  int32_t Number;
+  std::string Description;
+  GameError(int32_t number, std::string description)
+      : std::runtime_error(description), Number(number), Description(std::move(description)) {}
+};
+
+// The standard description of an error number (Italian, as the game shows it).
+std::string ErrorDescription(int32_t number);
+[[noreturn]] void RaiseError(int32_t number);
+[[noreturn]] void RaiseError(int32_t number, const std::string& description);
+
+// Turns any exception into the game's error record (bad_alloc -> 7, out_of_range -> 9, ...).
+GameError ToGameError(const std::exception& e);
+// The message box of the error convention: error icon, title "Errore N", text "desc in proc".
+void ShowTrappedError(const GameError& e, const std::string& procName);
+
+// Runs body; any failure inside shows the error-convention message for procName and ends it.
+// Returns false when the body failed.
+template <class Body>
+bool Trap(const std::string& procName, Body&& body) {
+  try {
+    body();
+    return true;
+  } catch (const GameError& e) {
+    ShowTrappedError(e, procName);
+  } catch (const std::exception& e) {
+    ShowTrappedError(ToGameError(e), procName);
+  }
+  return false;
+}
+
+// Float to integer conversions: nearest, halves to even; out of range raises error 6.
+inline double RoundHalfEven(double v) { return std::nearbyint(v); }
+int16_t CInt(double v);
+int32_t CLng(double v);
+uint8_t CByte(double v);
+
+// The game's one random generator: uniform in [0, 1), seeded from the clock at start-up.
+float Rnd();
+void Randomize();
+void SetRandomSeed(uint32_t seed);  // tests
+
+// Texts are UTF-8 in the source; the bitmap font and key presses use single-byte codes (Latin-1).
+std::vector<uint8_t> ToCharCodes(const std::string& utf8);
+std::string FromCharCode(int code);
+
+}  // namespace torvane

@@ -1,0 +1,70 @@
+// The application shell: the two windows, settings and race state, start-up, the clocks,
+// start / stop / pause, the render tick and the close.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/Timer.h"
+#include "render/ModBitmap.h"
+#include "scene/modPrimitive.h"
+
+namespace torvane {
+
+// Settings (the option screens and the console change them).
+inline int16_t lapCount = 5;
+inline int16_t frameRate = 20;
+inline bool fullScreen = false;
+inline float effectsQuality = 1.0f;
+inline bool webcamEnabled = false;
+// frameWidth, frameHeight, TxtFilter and workerThreadCount live with the renderer (render/Mod3D.h).
+
+// Race state.
+inline int32_t gameTime = 0;
+inline bool raceOver = false;
+inline int16_t playerCount = 0;
+inline int16_t userPlayer = 0;
+inline int16_t cameraTarget = 0;
+inline int16_t cameraView = 0;
+inline float shakeAmplitude = 0;
+inline float enginePitch = 0.1f;
+inline int16_t engineAmplitude = 0;
+inline int16_t engineVolumeFactor = 25;
+inline intptr_t waveOutHandle = -1;
+inline intptr_t savedWindowProc = 0;
+inline std::string lastCommand = "\\";
+inline int32_t fpsShown = 0;
+inline int32_t fpsTime = 0;
+inline int32_t fpsNextUpdate = 0;
+inline int32_t webcamOffsetX = 0, webcamOffsetY = 0;
+inline int32_t viewWidth = 0, viewHeight = 0;
+inline int16_t cupObject = -1, arrowObject = -1;
+inline int16_t damagedGlassTexture = 0;
+inline Obj carTemplate;
+inline int16_t driverPicture = 0;
+inline BITMAPINFOHEADER webcamFrameInfo;
+inline PicArray2D webcamFrame;
+inline BITMAP insideHeader;
+inline PicArray2D insidePicture;
+inline int32_t trackStartTime = 0;
+
+// Clocks.
+inline PrecisionTimer GameT, RenderT, CaptureT, tmrLogo, Timer1;
+
+// Windows (indices in the widget table).
+inline int16_t Form1 = -1, frmLogo = -1, tPic = -1;
+
+// Program start (splash, single instance, Form1 load); returns false when the process should
+// end at once (second instance, start-up failure).
+bool ProgramStart();
+void Form1_Load();
+void InitVideo();
+void InitAudio();
+void Inizializza();
+void StartProcess();
+void StopProcess();
+void ShowMainMenu();
+void RenderTick();
+void PauseToggle();
+bool Form1_Unload();  // false: the close is refused
+void ReleaseScene();
+
+}  // namespace torvane

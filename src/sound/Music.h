@@ -1,0 +1,24 @@
+// The music playlist of "soundtracks\", its HUD title and the audio options.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+inline std::vector<std::string> trackList = {""};
+inline int16_t trackIndex = 0;
+inline bool musicOn = false;
+inline float effectsVolume = 1.0f;
+
+int32_t ListFiles(const std::string& folder, const std::string& patterns, std::vector<std::string>& list);
+std::string StripExtension(const std::string& name);
+void NextTrack(int16_t code);
+void DrawVolumeBar(int16_t picture, float fraction);
+// Audio options panel: creation of its widgets under Form1 and its handlers.
+void CreateAudioPanel();
+void OpenAudioOptions();
+void EffectsBarMouseMove(int buttons, int x);
+void ConfirmAudioOptions();
+
+}  // namespace torvane

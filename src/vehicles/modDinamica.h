@@ -1,0 +1,52 @@
+// Vehicles, collisions and cameras: the camera values, the user's driving, collisions, the
+// computer drivers, the camera views and the direction arrow.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace torvane {
+
+// Camera values.
+inline float camX = 0, camY = 0, camZ = -14;
+inline float camYaw = 0, camPitch = 0;
+inline float cosYaw = 1, sinYaw = 0, cosPitch = 1, sinPitch = 0;
+inline float Zoom = 0, MinZoom = 0;
+inline float Radius = 14;
+void RefreshCameraTrig();
+
+// Driving.
+inline float steerLean = 0;
+float SteeringResponse(float v);
+void AdvanceAndFriction(int16_t player);
+void LayTyreMarks(int16_t player, float factor);
+void UserDrivingStep();
+std::string GearLetter(float v);
+float PitchForSpeed(float v);
+
+// Collisions and computer drivers.
+void CollisionStep();
+void DentSphere(int16_t obj, int16_t sfere);
+void ComputerDriverStep();
+
+// Camera views and the arrow.
+void SetCameraView(int16_t view);
+void EaseZoom(float target, float k);
+void EaseYaw(float target, float k);
+void EasePitch(float target, float k);
+void EasePosition(float x, float y, float z, float k);
+void EaseX(float target, float k);
+void EaseY(float target, float k);
+void EaseZ(float target, float k);
+void ChaseView(int16_t obj, float speed);
+void ReverseChaseView(int16_t obj, float speed);
+void InteriorView(int16_t obj, float speed);
+void InteriorBackView(int16_t obj, float speed);
+void OverheadView(int16_t obj, float speed);
+void OrbitView(int16_t obj, float speed);
+void SideView(int16_t obj, float speed);
+void FixedView();
+void StandardArrow(int16_t player);
+void InteriorArrow(int16_t player);
+void OverheadArrow(int16_t player);
+
+}  // namespace torvane

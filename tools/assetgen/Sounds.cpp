@@ -1,0 +1,7 @@
+#include "AssetGen.h"
+
+namespace assetgen {
+
+void WriteSounds() {}
+
+}  // namespace assetgen

@@ -1,0 +1,7 @@
+#include "AssetGen.h"
+
+namespace assetgen {
+
+void WriteTrack() {}
+
+}  // namespace assetgen
