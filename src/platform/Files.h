@@ -14,6 +14,9 @@ bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes);  /
 // Names (without folder) of the ordinary, non-hidden files of folder matching the wildcard
 // pattern ("*.mp3"), letter case ignored as the Windows directory search does, in name order.
 std::vector<std::string> FindFiles(const std::string& gameFolder, const std::string& pattern);
+// A picture file read as the picture loader of the window system would: colour values
+// (red + 256 green + 65536 blue) top row first; false when the file is missing or not a picture.
+bool LoadPictureFile(const std::string& gamePath, std::vector<uint32_t>& colours, int32_t& width, int32_t& height);
 void SetBaseFolder(const std::string& realFolder);  // where relative game paths resolve
 std::string BaseFolder();
 

@@ -116,6 +116,8 @@ using WindowProc = intptr_t (*)(int16_t window, uint32_t msg, intptr_t wParam, i
 WindowProc SetWindowProc(int16_t window, WindowProc proc);  // returns the previous one, 0 on failure
 intptr_t CallWindowProc(WindowProc proc, int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);
 void PostWindowMessage(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);  // any thread
+// Runs fn on the UI thread, in order with the other events (any thread may call it).
+void PostToUiThread(std::function<void()> fn);
 
 // The game view: the frame (24-bit BGR, bottom-up rows of `stride` bytes) stretched over the
 // window's client area; ClearWindow paints the client area in the window's BackColor.

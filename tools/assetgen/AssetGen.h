@@ -24,7 +24,8 @@ inline std::string outputRoot;
 
 // Parts of the data, each in its own source file.
 void WriteArt();     // splash, logo, menu background, cursors, icon, sky, interior, sprites, glass, font
-void WriteSounds();  // engine sample and the music tracks
+void WriteSounds();  // the engine sample
+void WriteMusic();   // the original music tracks in soundtracks/
 void WriteModels();  // gps.3dm, cup.3dm
 void WriteTrack();   // the map: ground texture, cars, scenery, target lists, player files, map.loader
 

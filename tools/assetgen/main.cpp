@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   try {
     assetgen::WriteArt();
     assetgen::WriteSounds();
+    assetgen::WriteMusic();
     assetgen::WriteModels();
     assetgen::WriteTrack();
   } catch (const std::exception& e) {

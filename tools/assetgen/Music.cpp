@@ -1,0 +1,7 @@
+#include "AssetGen.h"
+
+namespace assetgen {
+
+void WriteMusic() {}
+
+}  // namespace assetgen
