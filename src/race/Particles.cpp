@@ -1,0 +1,112 @@
+// Particles: smoke and fire from damaged cars, water splashes; each a sprite sharing one of the
+// four loaded pictures, with a life counted in game ticks.
+#include <algorithm>
+#include <cmath>
+#include "race/modOggetti.h"
+#include "scene/modPrimitive.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+
+namespace torvane {
+
+namespace {
+
+double Drift(double step) {
+  const double r = double(Rnd()) - 0.5;
+  return r > 0 ? step : (r < 0 ? -step : 0.0);
+}
+
+// A game-time deadline in milliseconds, kept within the 32-bit range.
+int32_t Deadline(double ms) { return CLng(std::clamp(ms, -2147483648.0, 2147483647.0)); }
+
+void Emit(Player& p, const Obj& o) {
+  const double s = std::fabs(p.Speed) + 1;
+  const float ax = float(o.X - std::sin(double(o.Yaw)));
+  const float az = float(o.Z + std::cos(double(o.Yaw)));
+  double base;
+  if (p.Damage >= 7) {
+    const float opacity = float(0.7 / s);
+    SpawnParticle(25, 3, fireRedHeader, fireRedSprite, ax, float(o.Y + 0.8), az, 0.04f, opacity);
+    SpawnParticle(25, 3, fireYellowHeader, fireYellowSprite, ax, float(o.Y + 0.8), az, 0.03f, opacity);
+    base = 140;
+  } else {
+    const double v = std::min(4.0 * p.Damage, 20.0);
+    SpawnParticle(CInt(v), 1, smokeHeader, smokeSprite, ax, float(o.Y + 1.0), az, 0.03f, float(v / 80 / s + 0.5));
+    base = 70;
+  }
+  p.NextSmokeTime = Deadline(base / s / effectsQuality + gameTime);
+}
+
+void Age(Particle& particle) {
+  if (particle.SpriteIndex < 0 || size_t(particle.SpriteIndex) >= sprites.size()) return;
+  Sprite& s = sprites[particle.SpriteIndex];
+  switch (particle.Kind) {
+    case 1:
+      s.X = float(s.X + Drift(0.06));
+      s.Y = float(s.Y + 0.06);
+      s.Z = float(s.Z + Drift(0.06));
+      s.TexelSize = float(s.TexelSize * 1.06);
+      s.Opacity = float(s.Opacity * 0.95);
+      break;
+    case 2:
+      s.Y = float(s.Y + 0.06);
+      s.TexelSize = float(s.TexelSize * 1.08);
+      s.Opacity = float(s.Opacity * 0.95);
+      break;
+    case 3:
+      s.X = float(s.X + Drift(0.03));
+      s.Y = float(s.Y + 0.04);
+      s.Z = float(s.Z + Drift(0.03));
+      s.TexelSize = float(s.TexelSize * 0.92);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
+                      float z, float texelSize, float opacity) {
+  size_t slot = 0;
+  while (slot < particles.size() && particles[slot].Life >= 0) ++slot;
+  if (slot == particles.size()) {
+    slot = size_t(std::max<int16_t>(particleCount, 0));
+    if (particles.size() <= slot) particles.resize(slot + 1);
+  }
+  Particle& particle = particles[slot];
+  particle.SpriteIndex = MakeSprite(header, picture, x, y, z, texelSize, opacity, 1);
+  particle.Life = life;
+  particle.Kind = kind;
+  ++particleCount;
+  return int16_t(slot);
+}
+
+void RemoveParticle(int16_t index) {
+  if (index < 0 || size_t(index) >= particles.size() || particles[index].Life < 0) return;
+  Particle& particle = particles[index];
+  KillSprite(particle.SpriteIndex);
+  particle.Life = -1;
+  --particleCount;
+}
+
+void ParticleStep() {
+  if (effectsQuality > 0) {
+    for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
+      Player& p = players[i];
+      if (p.CarObj < 0 || size_t(p.CarObj) >= objects.size()) continue;
+      if (p.Damage > 1 && gameTime > p.NextSmokeTime) Emit(p, objects[p.CarObj]);
+    }
+  }
+  for (size_t slot = 0; slot < particles.size(); ++slot) {
+    Particle& particle = particles[slot];
+    if (particle.Kind == 0 || particle.Life <= 0) continue;
+    if (--particle.Life == 0) {
+      RemoveParticle(int16_t(slot));
+      continue;
+    }
+    Age(particle);
+  }
+}
+
+}  // namespace torvane

@@ -1,0 +1,134 @@
+// Race progress: checkpoints and laps, the cornering factor draw, the user's finish, and the
+// track areas (service boxes, grass, water).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "scene/modPrimitive.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr int16_t medalMeshA = 6, medalMeshB = 7;
+
+bool Inside(const Obj& o, const Sfere& target) { return PlaneDistance(o.X, o.Z, target.X, target.Z) < target.R; }
+
+// The first of the first `count` targets of a list that the car is inside, or nullptr.
+const Sfere* FirstInside(const Obj& o, const std::vector<Sfere>& list, int16_t count) {
+  const size_t n = std::min(size_t(std::max<int16_t>(count, 0)), list.size());
+  for (size_t t = 0; t < n; ++t)
+    if (Inside(o, list[t])) return &list[t];
+  return nullptr;
+}
+
+void SetLabelShown(int16_t label, bool shown) {
+  if (label >= 0 && size_t(label) < labels.size()) labels[label].Visible = shown ? 1 : 0;
+}
+
+void SetDamageBarShown(bool shown) {
+  if (hudDamageBar >= 0 && size_t(hudDamageBar) < screenRects.size()) screenRects[hudDamageBar].Visible = shown ? 1 : 0;
+}
+
+// A game-time deadline in milliseconds, kept within the 32-bit range.
+int32_t Deadline(double ms) { return CLng(std::clamp(ms, -2147483648.0, 2147483647.0)); }
+
+std::string ResultText(int16_t rank) {
+  switch (rank) {
+    case 1: return "Sei arrivato primo";
+    case 2: return "Sei arrivato secondo";
+    case 3: return "Sei arrivato terzo";
+    default: return "Sei arrivato " + std::to_string(rank) + "°";
+  }
+}
+
+void ShowCup(int32_t color) {
+  if (cupObject < 0 || size_t(cupObject) >= objects.size()) return;
+  Obj& cup = objects[cupObject];
+  cup.Visible = 1;
+  // A cup model with too few meshes is shown as it is.
+  if (cup.Meshes.size() > size_t(medalMeshB)) {
+    SetMeshColor(cupObject, medalMeshA, color);
+    SetMeshColor(cupObject, medalMeshB, color);
+  }
+}
+
+void Finish(Player& p) {
+  p.Control = 1;
+  raceOver = true;
+  constexpr int32_t medals[] = {255 + 256 * 255, 210 + 256 * 216 + 65536 * 219, 198 + 256 * 82 + 65536 * 26};
+  if (p.Rank >= 1 && p.Rank <= 3) ShowCup(medals[p.Rank - 1]);
+  if (hudResult >= 0 && size_t(hudResult) < labels.size()) labels[hudResult].Text = ResultText(p.Rank);
+  SetLabelShown(hudResult, true);
+  SetLabelShown(hudLapsCaption, false);
+  SetLabelShown(hudLaps, false);
+  SetCameraView(5);
+}
+
+bool PassesCheckpoint(const Obj& o, int16_t k) {
+  if (k < 0 || k >= checkpointCount || size_t(k) >= checkpoints.size()) return false;
+  if (Inside(o, checkpoints[k])) return true;
+  // A missing alternative circle simply cannot be passed.
+  return size_t(k) < altCheckpoints.size() && Inside(o, altCheckpoints[k]);
+}
+
+void Checkpoint(int16_t index, Player& p, const Obj& o) {
+  if (!PassesCheckpoint(o, p.NextCheckpoint)) return;
+  ++p.CheckpointsPassed;
+  ++p.NextCheckpoint;
+  p.CornerFactor = Rnd() < 0.2f ? float(0.75 + 0.5 * Rnd()) : 1.0f;
+  if (p.NextCheckpoint < checkpointCount) return;
+  ++p.Laps;
+  p.NextCheckpoint = 0;
+  if (index == userPlayer && p.Laps >= lapCount && !raceOver) Finish(p);
+}
+
+void ServiceBox(int16_t index, Player& p, const Obj& o) {
+  if (p.Speed != 0) {
+    if (index == cameraTarget) SetDamageBarShown(false);
+    return;
+  }
+  if (!FirstInside(o, boxAreas, boxCount)) return;
+  p.Damage = std::max(0.0f, float(p.Damage - 0.05));
+  RecomputeWorkingValues(p);
+  if (index == cameraTarget) SetDamageBarShown(true);
+}
+
+void Splash(Player& p, const Obj& o) {
+  if (!(effectsQuality > 0 && p.Speed > 0.1f && gameTime > p.NextSplashTime)) return;
+  const double s = std::fabs(p.Speed);
+  const int16_t life = CInt(std::min(s * 3 + 5, 32767.0));
+  const double c = std::cos(double(o.Yaw)), n = std::sin(double(o.Yaw));
+  SpawnParticle(life, 2, waterHeader, waterSprite, float(o.X + c), o.Y, float(o.Z + n), 0.02f, 0.4f);
+  SpawnParticle(life, 2, waterHeader, waterSprite, float(o.X - c), o.Y, float(o.Z - n), 0.02f, 0.4f);
+  p.NextSplashTime = Deadline(70.0 / (s + 1) / effectsQuality + gameTime);
+}
+
+void Areas(int16_t index, Player& p, const Obj& o) {
+  ServiceBox(index, p, o);
+  if (FirstInside(o, grassAreas, grassCount) && p.Speed > 1) p.Speed = float(p.Speed * 0.98);
+  if (FirstInside(o, waterAreas, waterCount)) {
+    if (p.Speed > 0.2f) p.Speed = float(p.Speed * 0.94);
+    p.Damage = float(p.Damage + 0.018);
+    RecomputeWorkingValues(p);
+    Splash(p, o);
+  }
+}
+
+}  // namespace
+
+void RaceStep() {
+  for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
+    Player& p = players[i];
+    if (p.CarObj < 0 || size_t(p.CarObj) >= objects.size()) continue;
+    Checkpoint(i, p, objects[p.CarObj]);
+    Areas(i, p, objects[p.CarObj]);
+  }
+}
+
+}  // namespace torvane
