@@ -1,5 +1,6 @@
 // Wave output with the calls and records of the Windows multimedia library. Played or reset
 // buffers come back as MM_WOM_DONE posted to the window given at open (lParam = the header).
+// One device at a time; the format must be PCM, 2 channels, 11025 Hz, 16 bits.
 #pragma once
 #include <cstdint>
 
@@ -9,9 +10,11 @@ constexpr uint32_t MM_WOM_DONE = 0x3BD;
 constexpr uint32_t MMSYSERR_NOERROR = 0;
 constexpr uint32_t MMSYSERR_ERROR = 1;
 constexpr uint32_t MMSYSERR_BADDEVICEID = 2;
+constexpr uint32_t MMSYSERR_ALLOCATED = 4;
 constexpr uint32_t MMSYSERR_INVALHANDLE = 5;
 constexpr uint32_t MMSYSERR_NODRIVER = 6;
 constexpr uint32_t MMSYSERR_INVALPARAM = 11;
+constexpr uint32_t WAVERR_BADFORMAT = 32;
 constexpr uint32_t WAVERR_STILLPLAYING = 33;
 constexpr uint32_t WAVERR_UNPREPARED = 34;
 constexpr uint32_t WHDR_DONE = 1, WHDR_PREPARED = 2, WHDR_INQUEUE = 16;

@@ -10,6 +10,8 @@ inline std::vector<std::string> trackList = {""};
 inline int16_t trackIndex = 0;
 inline bool musicOn = false;
 inline float effectsVolume = 1.0f;
+// Widgets of the audio options panel (indices in the widget table; -1 until created).
+inline int16_t panelAudOpt = -1, cAudOptOK = -1, chkMusic = -1, picEffVol = -1, picMusVol = -1;
 
 int32_t ListFiles(const std::string& folder, const std::string& patterns, std::vector<std::string>& list);
 std::string StripExtension(const std::string& name);

@@ -1,0 +1,182 @@
+#include "sound/Music.h"
+#include <algorithm>
+#include "platform/Files.h"
+#include "platform/Music.h"
+#include "platform/Window.h"
+#include "scene/modPrimitive.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr uint32_t panelColour = 0 + 256 * 0 + 65536 * 32;
+constexpr uint32_t buttonColour = 0 + 256 * 128 + 65536 * 128;
+constexpr uint32_t white = 0xFFFFFF;
+constexpr uint32_t tickColour = 176 + 256 * 255 + 65536 * 255;
+
+std::vector<std::string> SplitPatterns(const std::string& patterns) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = patterns.find('|', start);
+    parts.push_back(patterns.substr(start, bar - start));
+    if (bar == std::string::npos) return parts;
+    start = bar + 1;
+  }
+}
+
+int16_t MakeChild(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top, int32_t width,
+                  int32_t height) {
+  int16_t w = MakeWidget(kind, parent, name);
+  Widget& c = widgets[size_t(w)];
+  c.Left = left;
+  c.Top = top;
+  c.Width = width;
+  c.Height = height;
+  return w;
+}
+
+int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
+                     int32_t width) {
+  int16_t w = MakeChild(wkLabel, parent, name, left, top, width, 255);
+  Widget& c = widgets[size_t(w)];
+  c.Caption = caption;
+  c.ForeColor = white;
+  c.Transparent = true;
+  return w;
+}
+
+int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
+  int16_t w = MakeChild(wkPictureBox, parent, name, left, top, 975, 255);
+  Widget& c = widgets[size_t(w)];
+  c.BackColor = panelColour;
+  c.LineColor = tickColour;
+  c.LineWidth = 2;
+  return w;
+}
+
+int32_t PixelsX(int32_t twips) { return twips / std::max(1, TwipsPerPixelX()); }
+int32_t PixelsY(int32_t twips) { return twips / std::max(1, TwipsPerPixelY()); }
+
+}  // namespace
+
+int32_t ListFiles(const std::string& folder, const std::string& patterns, std::vector<std::string>& list) {
+  list.assign(1, "");
+  int32_t i = 0;
+  for (const std::string& pattern : SplitPatterns(patterns)) {
+    for (const std::string& name : FindFiles(folder, pattern)) {
+      if (size_t(i) >= list.size()) list.resize(size_t(i) + 1);
+      list[size_t(i)] = name;
+      ++i;
+    }
+  }
+  return i;
+}
+
+std::string StripExtension(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void NextTrack(int16_t code) {
+  std::string last = MusicLastCommand();
+  if (last == "open" || last == "close" || code != mciNotifySuccessful) return;
+  MusicCommand("close");
+  if (trackList.empty()) trackList.assign(1, "");
+  ++trackIndex;
+  if (trackIndex < 0 || size_t(trackIndex) >= trackList.size()) trackIndex = 0;
+  const std::string& entry = trackList[size_t(trackIndex)];
+  if (entry.empty()) return;
+  MusicSetFileName("soundtracks\\" + entry);
+  trackStartTime = gameTime;
+  if (hudTrackTitle >= 0 && size_t(hudTrackTitle) < labels.size()) {
+    Label& title = labels[size_t(hudTrackTitle)];
+    title.Text = StripExtension(entry);
+    title.Opacity = 0;
+    title.Visible = 1;
+  }
+  MusicCommand("open");
+  MusicCommand("play");
+}
+
+void DrawVolumeBar(int16_t picture, float fraction) {
+  Widget& pic = widgets.at(size_t(picture));
+  pic.Lines.clear();
+  const int32_t w = PixelsX(pic.Width), h = PixelsY(pic.Height);
+  const int32_t n = CLng(double(w) * fraction);
+  if (n < 2 || w <= 0) return;
+  for (int32_t i = 0, x = 2; i < (n + 2) / 4; ++i, x += 4) {
+    int32_t top = CLng(double(h) - double(x) * h / w);
+    pic.Lines.push_back(DrawnLine{x, h, x, top});
+  }
+}
+
+void CreateAudioPanel() {
+  panelAudOpt = MakeChild(wkPanel, Form1, "panelAudOpt", 0, 0, 4800, 4200);
+  Widget& panel = widgets[size_t(panelAudOpt)];
+  panel.BackColor = panelColour;
+  panel.Border = false;
+  panel.Visible = false;
+
+  int16_t title = MakeRowLabel(panelAudOpt, "Label8", "Opzioni audio", 0, 120, 3615);
+  widgets[size_t(title)].Font = FontSpec{"MS Sans Serif", 24, true};
+  widgets[size_t(title)].Height = 555;
+  widgets[size_t(title)].Alignment = 1;
+
+  MakeRowLabel(panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
+  picEffVol = MakeVolumeBar(panelAudOpt, "picEffVol", 2400, 840);
+  widgets[size_t(picEffVol)].OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
+
+  chkMusic = MakeChild(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
+  Widget& chk = widgets[size_t(chkMusic)];
+  chk.Caption = "Musica";
+  chk.Checked = true;
+  chk.ForeColor = white;
+  chk.BackColor = panelColour;
+  chk.BoxRight = true;
+  picMusVol = MakeVolumeBar(panelAudOpt, "picMusVol", 2400, 1200);
+  widgets[size_t(picMusVol)].Enabled = false;
+
+  cAudOptOK = MakeChild(wkLabel, panelAudOpt, "cAudOptOK", 720, 3600, 2415, 375);
+  Widget& ok = widgets[size_t(cAudOptOK)];
+  ok.Caption = "OK";
+  ok.BackColor = buttonColour;
+  ok.ForeColor = white;
+  ok.Font = FontSpec{"MS Sans Serif", 12, true};
+  ok.Alignment = 2;
+  ok.Border = true;
+  ok.OnClick = [] { ConfirmAudioOptions(); };
+}
+
+void OpenAudioOptions() {
+  DrawVolumeBar(picEffVol, effectsVolume);
+  DrawVolumeBar(picMusVol, 1.0f);
+  widgets.at(size_t(panelAudOpt)).Visible = true;
+}
+
+void EffectsBarMouseMove(int buttons, int x) {
+  if (buttons != mbLeft) return;
+  const int32_t w = PixelsX(widgets.at(size_t(picEffVol)).Width);
+  if (w <= 0) return;
+  effectsVolume = std::clamp(float(x) / float(w), 0.2f, 1.0f);
+  DrawVolumeBar(picEffVol, effectsVolume);
+}
+
+void ConfirmAudioOptions() {
+  const bool ticked = widgets.at(size_t(chkMusic)).Checked;
+  if (ticked && !musicOn) {
+    MusicCommand("");
+    NextTrack(mciNotifySuccessful);
+    musicOn = true;
+  } else if (!ticked && musicOn) {
+    MusicCommand("close");
+    musicOn = false;
+  }
+  engineVolumeFactor = CInt(effectsVolume * 25.0);
+  widgets.at(size_t(panelAudOpt)).Visible = false;
+}
+
+}  // namespace torvane

@@ -1,0 +1,279 @@
+#include "webcam/modEffects.h"
+#include <algorithm>
+#include <cstdlib>
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "webcam/modEscapi.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr int32_t motionThreshold = 600;
+constexpr int32_t backgroundThreshold = 700;
+constexpr uint32_t firstWaitMs = 1000, stillWaitMs = 1500, afterMotionMs = 1000;
+constexpr int32_t stopTimeoutMs = 1000;
+constexpr int32_t frameWidth = 107, frameHeight = 80;
+constexpr uint32_t panelColour = 65536 * 32;
+constexpr uint32_t buttonColour = 256 * 128 + 65536 * 128;
+constexpr uint32_t white = 0xFFFFFF;
+constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
+
+bool Reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
+
+// A picture's bytes, when its storage holds the rows its size promises.
+uint8_t* Rows(const PicArray2D& pic, int32_t stride, int32_t height) {
+  if (stride <= 0 || height <= 0 || PicBytes(pic) < size_t(stride) * size_t(height)) return nullptr;
+  return PicData(pic);
+}
+
+int32_t Stride(const BITMAP& header) {
+  return header.bmWidthBytes > 0 ? header.bmWidthBytes : WidthBytes(header.bmWidth);
+}
+
+template <class Step>
+void Ignoring(Step&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+int16_t MakeChild(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top, int32_t width,
+                  int32_t height) {
+  int16_t w = MakeWidget(kind, parent, name);
+  Widget& c = widgets[size_t(w)];
+  c.Left = left;
+  c.Top = top;
+  c.Width = width;
+  c.Height = height;
+  return w;
+}
+
+int16_t MakeText(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
+                 int32_t width) {
+  int16_t w = MakeChild(wkLabel, parent, name, left, top, width, 255);
+  Widget& c = widgets[size_t(w)];
+  c.Caption = caption;
+  c.ForeColor = white;
+  c.Transparent = true;
+  return w;
+}
+
+void CreateInstructions() {
+  panelCamInfo = MakeChild(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
+  widgets[size_t(panelCamInfo)].BackColor = panelColour;
+  MakeText(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 615);
+  cStartCamConf = MakeText(panelCamInfo, "cStartCamConf", "qui", 735, 120, 285);
+  widgets[size_t(cStartCamConf)].ForeColor = linkColour;
+  widgets[size_t(cStartCamConf)].Font.Bold = true;
+  widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
+  MakeText(panelCamInfo, "lblCamInfo1", ", poi esci dal", 1020, 120, 2200);
+  // The last sentence runs over the following lines of the box.
+  int16_t rest = MakeText(panelCamInfo, "lblCamInfo2",
+                          "campo visivo per qualche secondo per portare a termine la configurazione", 120, 375, 3135);
+  widgets[size_t(rest)].Height = 855;
+}
+
+void ShowPreview() {
+  const int32_t stride = WidthBytes(webcamFrameInfo.biWidth);
+  const uint8_t* bits = Rows(webcamFrame, stride, webcamFrameInfo.biHeight);
+  if (bits && picWebcam >= 0)
+    StretchToPicture(picWebcam, bits, webcamFrameInfo.biWidth, webcamFrameInfo.biHeight, stride);
+}
+
+void ConfigurationStep() {
+  const uint32_t now = GetTickCount();
+  switch (camConfigState) {
+    case 1:
+      camConfigDeadline = now + firstWaitMs;
+      camConfigState = 2;
+      break;
+    case 2:
+      if (Reached(now, camConfigDeadline)) {
+        camConfigState = 3;
+        camConfigDeadline = now + stillWaitMs;
+      }
+      break;
+    case 3:
+      if (MotionLevel(webcamFrame, webcamFrameInfo) >= motionThreshold) {
+        camConfigDeadline = now + afterMotionMs;
+      } else if (Reached(now, camConfigDeadline)) {
+        StoreBackground(webcamFrame, webcamFrameInfo);
+        camConfigState = 4;
+      }
+      break;
+    case 4:
+      ReplaceBackground(webcamFrame, insideHeader, insidePicture);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int32_t MotionLevel(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
+  const int32_t w = info.biWidth, h = info.biHeight;
+  if (w != prevWidth || h != prevHeight) {
+    prevWidth = w;
+    prevHeight = h;
+    prevFrame.assign(size_t(std::max(0, WidthBytes(w))) * size_t(std::max(0, h)), 0);
+    return 2147483647;
+  }
+  const int32_t stride = WidthBytes(w);
+  const uint8_t* bits = Rows(frame, stride, h);
+  if (!bits || prevFrame.size() < size_t(stride) * size_t(h)) return 2147483647;
+  int64_t s = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t b = 0; b < 3 * w; ++b) {
+      const size_t at = size_t(y) * size_t(stride) + size_t(b);
+      s += std::abs(int32_t(prevFrame[at]) - int32_t(bits[at]));
+      prevFrame[at] = bits[at];
+    }
+  }
+  return int32_t(std::min<int64_t>(s / (3 * int64_t(w) + h), 2147483647));
+}
+
+void StoreBackground(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
+  const int32_t stride = WidthBytes(info.biWidth);
+  const uint8_t* bits = Rows(frame, stride, info.biHeight);
+  if (!bits) return;
+  bgWidth = info.biWidth;
+  bgHeight = info.biHeight;
+  bgFrame.assign(bits, bits + size_t(stride) * size_t(bgHeight));
+  pixelDiff.assign(size_t(bgWidth) * size_t(bgHeight), 0);
+  blockDiff.assign(size_t(bgWidth) * size_t(bgHeight), 0);
+}
+
+void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const PicArray2D& interior) {
+  const int32_t w = bgWidth, h = bgHeight, stride = WidthBytes(w);
+  uint8_t* bits = Rows(frame, stride, h);
+  if (w <= 0 || h <= 0 || !bits || bgFrame.size() < size_t(stride) * size_t(h)) return;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t at = size_t(y) * size_t(stride) + size_t(x) * 3;
+      pixelDiff[size_t(y) * size_t(w) + size_t(x)] = int16_t(std::abs(bgFrame[at] - bits[at]) +
+                                                             std::abs(bgFrame[at + 1] - bits[at + 1]) +
+                                                             std::abs(bgFrame[at + 2] - bits[at + 2]));
+    }
+  for (int32_t y = 1; y <= h - 2; ++y)
+    for (int32_t x = 1; x <= w - 2; ++x) {
+      int32_t sum = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) sum += pixelDiff[size_t(y + dy) * size_t(w) + size_t(x + dx)];
+      blockDiff[size_t(y) * size_t(w) + size_t(x)] = sum;
+    }
+  // The interior is read only where it exists; elsewhere the camera pixel stays.
+  const int32_t inStride = Stride(interiorHeader);
+  const int32_t inWidth = std::min(w, interiorHeader.bmWidth), inHeight = std::min(h, interiorHeader.bmHeight);
+  const uint8_t* inBits = Rows(interior, inStride, interiorHeader.bmHeight);
+  if (!inBits || inStride < 3 * inWidth) return;
+  for (int32_t y = 0; y < inHeight; ++y)
+    for (int32_t x = 0; x < inWidth; ++x) {
+      if (blockDiff[size_t(y) * size_t(w) + size_t(x)] >= backgroundThreshold) continue;
+      uint8_t* p = bits + size_t(y) * size_t(stride) + size_t(x) * 3;
+      const uint8_t* q = inBits + size_t(y) * size_t(inStride) + size_t(x) * 3;
+      p[0] = q[0];
+      p[1] = q[1];
+      p[2] = q[2];
+    }
+}
+
+void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x0, int32_t y0, int32_t w, int32_t h,
+                const BITMAP& destHeader, PicArray2D& destination) {
+  const int32_t stride = WidthBytes(info.biWidth), destStride = Stride(destHeader);
+  const uint8_t* src = Rows(frame, stride, info.biHeight);
+  uint8_t* dst = Rows(destination, destStride, destHeader.bmHeight);
+  if (!src || !dst || destStride < 3 * std::min(w, destHeader.bmWidth)) return;
+  for (int32_t i = 0; i < w && i < destHeader.bmWidth; ++i) {
+    const int32_t x = x0 + i;
+    if (x < 0 || x >= info.biWidth) continue;
+    for (int32_t k = 0; k < h && k < destHeader.bmHeight; ++k) {
+      const int32_t y = y0 + k;
+      if (y < 0 || y >= info.biHeight) continue;
+      const uint8_t* s = src + size_t(y) * size_t(stride) + size_t(x) * 3;
+      uint8_t* d = dst + size_t(k) * size_t(destStride) + size_t(i) * 3;
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+    }
+  }
+}
+
+void CreateWebcamPanel() {
+  panelWebcam = MakeChild(wkPanel, Form1, "panelWebcam", 0, 0, 9000, 4200);
+  Widget& panel = widgets[size_t(panelWebcam)];
+  panel.BackColor = panelColour;
+  panel.Border = false;
+  panel.Visible = false;
+
+  int16_t title = MakeText(panelWebcam, "Label29", "Webcam", 0, 120, 1695);
+  widgets[size_t(title)].Font = FontSpec{"MS Sans Serif", 24, true};
+  widgets[size_t(title)].Height = 555;
+  widgets[size_t(title)].Alignment = 1;
+
+  picWebcam = MakeChild(wkPictureBox, panelWebcam, "picWebcam", 240, 960, 1605, 1200);
+  widgets[size_t(picWebcam)].BackColor = 0;
+  widgets[size_t(picWebcam)].Border = true;
+  CreateInstructions();
+
+  cWebcamOK = MakeChild(wkLabel, panelWebcam, "cWebcamOK", 360, 3600, 2415, 375);
+  Widget& ok = widgets[size_t(cWebcamOK)];
+  ok.Caption = "OK";
+  ok.BackColor = buttonColour;
+  ok.ForeColor = white;
+  ok.Font = FontSpec{"MS Sans Serif", 12, true};
+  ok.Alignment = 2;
+  ok.Border = true;
+  ok.OnClick = [] { WebcamOkClick(); };
+}
+
+void LayoutWebcamPanel() {
+  Widget& panel = widgets.at(size_t(panelWebcam));
+  Widget& info = widgets.at(size_t(panelCamInfo));
+  Widget& pic = widgets.at(size_t(picWebcam));
+  const Widget& ok = widgets.at(size_t(cWebcamOK));
+  info.Left = panel.Width - info.Width - 120;
+  double w = info.Left - pic.Left - 120;
+  double h = CLng(w / frameWidth * frameHeight);
+  if (pic.Top + h > ok.Top - 240) {
+    h = ok.Top - 240 - pic.Top;
+    w = CLng(h / frameHeight * frameWidth);
+  }
+  pic.Width = std::max<int32_t>(0, CLng(w));
+  pic.Height = std::max<int32_t>(0, CLng(h));
+}
+
+void CamConfigClick() {
+  Trap("cCamConfig_Click", [] {
+    widgets.at(size_t(panelWebcam)).Visible = true;
+    int32_t code = StartCapture(captureParams, captureBuffer);
+    if (code != 0)
+      MessageBox(CaptureErrorText(code), "Torvane", iconError);
+    else
+      CaptureT.enabled = true;
+  });
+}
+
+void StartCamConfClick() { camConfigState = 1; }
+
+void WebcamOkClick() {
+  Trap("cWebcamOK_Click", [] {
+    CaptureT.enabled = false;
+    StopCapture(stopTimeoutMs);
+    widgets.at(size_t(panelWebcam)).Visible = false;
+  });
+}
+
+void CaptureTick() {
+  bool fresh = false;
+  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
+  if (!fresh) return;
+  Ignoring(ConfigurationStep);
+  Ignoring(ShowPreview);
+}
+
+}  // namespace torvane
