@@ -3,9 +3,11 @@
 // tables; other modules read and write the fields in place.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 #include "render/ModBitmap.h"
+#include "shell/Common.h"
 
 namespace torvane {
 
@@ -141,6 +143,28 @@ void EditPolyPt(int16_t poly, int16_t k, float x, float y, float z);
 int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
                    float opacity, uint8_t visible);
 void KillSprite(int16_t index);
+
+// Checked access. Every operation above refuses an index outside its table or grid with error 9
+// (and a negative count with error 9, one too large with error 6) instead of writing outside it.
+constexpr int32_t maxMeshPoints = 65535;  // points of one mesh grid
+Obj& LiveObj(int16_t obj);                 // an object slot in use
+Sfere& ObjSfere(int16_t obj, int16_t sfere);
+Mesh& ObjMesh(int16_t obj, int16_t mesh);
+bool InsideGrid(const Mesh& m, int32_t i, int32_t j);
+[[noreturn]] void IndexError(const std::string& what);  // error 9 "...: what"
+void CheckCount(int32_t count, int32_t limit, const std::string& what);
+
+// Slot allocation of every table with a free flag: the first free slot, else the slot at the
+// used-slot count (the table growing by one when it ends before it). The caller fills the record
+// and then increments the count.
+template <class Record>
+int16_t TakeSlot(std::vector<Record>& table, int16_t count) {
+  if (count < 0 || count == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].Free != 0) return int16_t(i);
+  if (table.size() <= size_t(count)) table.resize(size_t(count) + 1);
+  return count;
+}
 
 // Model files (.3dm).
 std::string FolderOf(const std::string& path);

@@ -1,0 +1,221 @@
+// The map script: ground texture, scenery, players and the target lists.
+#include <string_view>
+
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "scene/FieldReader.h"
+#include "shell/Form1.h"
+
+namespace torvane {
+
+namespace {
+
+struct MapRun {
+  FieldReader Reader;
+  std::string Folder;
+  int16_t LastObject = 0;  // -1 after a model that made nothing
+};
+
+struct Placement {
+  float X = 0, Y = 0, Z = 0, Yaw = 0, Pitch = 0;
+  uint8_t Visible = 0;
+};
+
+std::string ReadPath(MapRun& run) { return SubstitutePath(ReadString(run.Reader), run.Folder); }
+
+Placement ReadPlacement(FieldReader& r) {
+  Placement p;
+  p.X = ReadSingle(r), p.Y = ReadSingle(r), p.Z = ReadSingle(r), p.Yaw = ReadSingle(r), p.Pitch = ReadSingle(r);
+  p.Visible = ReadByte(r);
+  return p;
+}
+
+void Place(int16_t object, const Placement& p) {
+  Obj& o = LiveObj(object);
+  o.X = p.X, o.Y = p.Y, o.Z = p.Z, o.Yaw = p.Yaw, o.Pitch = p.Pitch;
+  o.Visible = p.Visible;
+}
+
+// A model file that made nothing leaves nothing to place, drive or copy; the script goes on.
+bool MadeSomething(int16_t object, const std::string& modelPath) {
+  if (object >= 0) return true;
+  ShowTrappedError(GameError(errBadFormat, "Il modello '" + ShownField(modelPath) + "' non ha creato nessun oggetto"),
+                   "LoadMap");
+  return false;
+}
+
+void DoLoadMapTexture(MapRun& run) {
+  std::string path = ReadPath(run);
+  groundScale = ReadSingle(run.Reader);
+  LoadMapTexture(path);
+}
+
+void DoLoad3DM(MapRun& run) {
+  std::string path = ReadPath(run);
+  run.LastObject = LoadObject(path);
+  MadeSomething(run.LastObject, path);
+}
+
+void DoLoadObject(MapRun& run) {
+  std::string path = ReadPath(run);
+  Placement p = ReadPlacement(run.Reader);
+  run.LastObject = LoadObject(path);
+  if (MadeSomething(run.LastObject, path)) Place(run.LastObject, p);
+}
+
+void DoLoadPlayer(MapRun& run) {
+  std::string playerPath = ReadPath(run);
+  std::string modelPath = ReadPath(run);
+  Placement p = ReadPlacement(run.Reader);
+  run.LastObject = LoadObject(modelPath);
+  if (!MadeSomething(run.LastObject, modelPath)) return;
+  MakePlayer(playerPath, run.LastObject);
+  Place(run.LastObject, p);
+}
+
+void DoLoadCheckpoints(MapRun& run) { checkpointCount = LoadTargets(checkpoints, ReadPath(run)); }
+void DoLoadACheckpoints(MapRun& run) { LoadTargets(altCheckpoints, ReadPath(run)); }
+void DoLoadBox(MapRun& run) { boxCount = LoadTargets(boxAreas, ReadPath(run)); }
+void DoLoadGrass(MapRun& run) { grassCount = LoadTargets(grassAreas, ReadPath(run)); }
+void DoLoadWater(MapRun& run) { waterCount = LoadTargets(waterAreas, ReadPath(run)); }
+
+void DoDuplicateLastObj(MapRun& run) {
+  Placement p = ReadPlacement(run.Reader);
+  if (run.LastObject < 0) {
+    ShowTrappedError(GameError(errBadFormat, "'DuplicateLastObj' senza un oggetto da copiare"), "LoadMap");
+    return;
+  }
+  DuplicateObj(run.LastObject, p.X, p.Y, p.Z, p.Yaw, p.Pitch, p.Visible);
+}
+
+struct MapCommand {
+  std::string_view Word;
+  void (*Run)(MapRun&);
+};
+
+constexpr MapCommand mapCommands[] = {
+    {"LoadMapTexture", DoLoadMapTexture},
+    {"Load3DM", DoLoad3DM},
+    {"LoadObject", DoLoadObject},
+    {"LoadPlayer", DoLoadPlayer},
+    {"LoadCheckpoints", DoLoadCheckpoints},
+    {"LoadACheckpoints", DoLoadACheckpoints},
+    {"LoadBox", DoLoadBox},
+    {"LoadGrass", DoLoadGrass},
+    {"LoadWater", DoLoadWater},
+    {"DuplicateLastObj", DoDuplicateLastObj},
+};
+
+void RunCommand(MapRun& run, const std::string& word) {
+  for (const MapCommand& c : mapCommands)
+    if (c.Word == word) return c.Run(run);
+  RaiseError(errBadFormat, "'" + ShownField(word) + "' non è un'istruzione non valida");
+}
+
+// The neighbour of index i toward step (-1 or +1) in 0..n-1; mirrored at the ends, and the
+// index itself when there is nothing to mirror onto (n = 1).
+int32_t Neighbour(int32_t i, int32_t step, int32_t n) {
+  int32_t k = i + step;
+  if (k >= 0 && k < n) return k;
+  k = i - step;
+  return k >= 0 && k < n ? k : i;
+}
+
+void SmoothGround(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, size_t stride) {
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* rows[3] = {src + size_t(Neighbour(y, -1, height)) * stride, src + size_t(y) * stride,
+                              src + size_t(Neighbour(y, 1, height)) * stride};
+    uint8_t* out = dst + size_t(y) * stride;
+    for (int32_t x = 0; x < width; ++x) {
+      size_t columns[3] = {size_t(Neighbour(x, -1, width)) * 3, size_t(x) * 3, size_t(Neighbour(x, 1, width)) * 3};
+      for (size_t b = 0; b < 3; ++b) {
+        uint32_t sum = 0;
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c)
+            if (r != 1 || c != 1) sum += rows[r][columns[c] + b];
+        out[size_t(x) * 3 + b] = uint8_t(sum / 8);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void InitRaceTables() {
+  players.assign(1, Player{});
+  particles.assign(1, Particle{});
+  playerCount = 0;
+  particleCount = 0;
+}
+
+void LoadMap(const std::string& path) {
+  MapRun run;
+  run.Folder = FolderOf(path);
+  Trap("LoadMap", [&] {
+    OpenFieldFile(run.Reader, path);
+    while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
+  });
+}
+
+int16_t MakePlayer(const std::string& path, int16_t object) {
+  int16_t i = playerCount;
+  bool made = Trap("MakePlayer", [&] {
+    if (i < 0 || i == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
+    if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
+    Player& p = players[size_t(i)];
+    p = Player{};
+    FieldReader r;
+    OpenFieldFile(r, path);
+    p.WRS = ReadSingle(r), p.MaxSpeed = ReadSingle(r), p.MaxSpeedR = ReadSingle(r);
+    p.Acceleration = ReadSingle(r), p.Brake = ReadSingle(r), p.Deceleration = ReadSingle(r);
+    p.Control = ReadByte(r);
+    p.CurMaxSpeed = p.MaxSpeed, p.CurMaxSpeedR = p.MaxSpeedR, p.CurWRS = p.WRS;
+    p.CurAcceleration = p.Acceleration, p.CurBrake = p.Brake, p.CurDeceleration = p.Deceleration;
+    p.NextCheckpoint = 0;
+    p.CornerFactor = 1.0f;
+    p.CarObj = object;
+  });
+  if (!made) return 0;
+  playerCount = int16_t(i + 1);
+  return i;
+}
+
+int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path) {
+  int16_t n = 0;
+  bool read = Trap("LoadTargets", [&] {
+    table.assign(1, Sfere{});
+    FieldReader r;
+    OpenFieldFile(r, path);
+    for (; MoreFields(r); ++n) {
+      if (n == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
+      if (table.size() <= size_t(n)) table.resize(size_t(n) + 1);
+      Sfere& s = table[size_t(n)];
+      s.X = ReadSingle(r), s.Y = ReadSingle(r), s.Z = ReadSingle(r), s.R = ReadSingle(r);
+    }
+  });
+  return read ? n : int16_t(0);
+}
+
+void LoadMapTexture(const std::string& path) {
+  LoadPicArray2D(path, groundHeader, groundImage);
+  int32_t width = groundHeader.bmWidth, height = groundHeader.bmHeight;
+  size_t stride = size_t(groundHeader.bmWidthBytes > 0 ? groundHeader.bmWidthBytes : 0);
+  bool whole =
+      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(groundImage) >= stride * size_t(height);
+  if (!groundImage.Bits) {
+    groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
+    return;
+  }
+  groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*groundImage.Bits);
+  if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
+}
+
+void RecomputeWorkingValues(Player& p) {
+  float factor = 1.0f + p.Damage;
+  p.CurMaxSpeed = p.MaxSpeed / factor;
+  p.CurMaxSpeedR = p.MaxSpeedR / factor;
+  p.CurAcceleration = p.Acceleration / factor;
+  p.CurBrake = p.Brake / factor;
+}
+
+}  // namespace torvane

@@ -1,0 +1,190 @@
+#include "scene/FieldReader.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+
+#include "platform/Files.h"
+#include "shell/Common.h"
+
+namespace torvane {
+
+static bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+static bool IsLineBreak(uint8_t c) { return c == '\r' || c == '\n'; }
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+static void SkipByteOrderMark(FieldReader& reader) {
+  const auto& d = reader.Data;
+  if (d.size() >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) reader.Pos = 3;
+}
+
+void OpenFieldFile(FieldReader& reader, const std::string& gamePath) {
+  reader = FieldReader{};
+  reader.Path = gamePath;
+  if (!ReadWholeFile(gamePath, reader.Data))
+    RaiseError(errFileNotFound, ErrorDescription(errFileNotFound) + ": " + ShownField(gamePath));
+  SkipByteOrderMark(reader);
+}
+
+void OpenFieldText(FieldReader& reader, const std::string& text) {
+  reader = FieldReader{};
+  reader.Data.assign(text.begin(), text.end());
+  SkipByteOrderMark(reader);
+}
+
+static void SkipLeadingBlanks(FieldReader& reader) {
+  while (reader.Pos < reader.Data.size() && (IsBlank(reader.Data[reader.Pos]) || IsLineBreak(reader.Data[reader.Pos])))
+    ++reader.Pos;
+}
+
+bool MoreFields(FieldReader& reader) {
+  SkipLeadingBlanks(reader);
+  return reader.Pos < reader.Data.size();
+}
+
+// Consumes one separator: a comma, or CR LF, LF or CR.
+static void ConsumeSeparator(FieldReader& reader) {
+  const auto& d = reader.Data;
+  if (reader.Pos >= d.size()) return;
+  if (d[reader.Pos] == ',') {
+    ++reader.Pos;
+  } else if (d[reader.Pos] == '\r') {
+    ++reader.Pos;
+    if (reader.Pos < d.size() && d[reader.Pos] == '\n') ++reader.Pos;
+  } else if (d[reader.Pos] == '\n') {
+    ++reader.Pos;
+  }
+}
+
+static bool AtSeparator(const FieldReader& reader) {
+  uint8_t c = reader.Data[reader.Pos];
+  return c == ',' || IsLineBreak(c);
+}
+
+static std::string ReadQuoted(FieldReader& reader) {
+  const auto& d = reader.Data;
+  size_t start = ++reader.Pos;
+  while (reader.Pos < d.size() && d[reader.Pos] != '"') ++reader.Pos;
+  std::string field(d.begin() + start, d.begin() + reader.Pos);
+  while (reader.Pos < d.size() && !AtSeparator(reader)) ++reader.Pos;  // closing quote and stray text
+  return field;
+}
+
+static std::string ReadUnquoted(FieldReader& reader) {
+  const auto& d = reader.Data;
+  size_t start = reader.Pos;
+  while (reader.Pos < d.size() && !AtSeparator(reader)) ++reader.Pos;
+  size_t end = reader.Pos;
+  while (end > start && IsBlank(d[end - 1])) --end;
+  return std::string(d.begin() + start, d.begin() + end);
+}
+
+std::string ReadString(FieldReader& reader) {
+  if (!MoreFields(reader)) RaiseError(errInputPastEnd);
+  std::string field = reader.Data[reader.Pos] == '"' ? ReadQuoted(reader) : ReadUnquoted(reader);
+  ConsumeSeparator(reader);
+  return field;
+}
+
+// Length of the leading decimal number of text from start ("-12.5e3"), 0 when there is none.
+struct NumberShape {
+  size_t Length = 0;
+  int IntegerDigits = 0;  // significant digits before the point
+  long Exponent = 0;
+};
+
+static NumberShape ScanNumber(const std::string& text, size_t start) {
+  NumberShape shape;
+  size_t i = start;
+  bool digits = false;
+  bool leading = true;
+  for (; i < text.size() && IsDigit(text[i]); ++i, digits = true) {
+    if (text[i] != '0') leading = false;
+    if (!leading) ++shape.IntegerDigits;
+  }
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) digits = true;
+  if (!digits) return shape;
+  shape.Length = i - start;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    bool negative = j < text.size() && text[j] == '-';
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      for (; j < text.size() && IsDigit(text[j]); ++j)
+        if (shape.Exponent < 100000) shape.Exponent = shape.Exponent * 10 + (text[j] - '0');
+      if (negative) shape.Exponent = -shape.Exponent;
+      shape.Length = j - start;
+    }
+  }
+  return shape;
+}
+
+double ParseNumber(const std::string& field) {
+  size_t start = 0;
+  while (start < field.size() && IsBlank(uint8_t(field[start]))) ++start;
+  bool negative = start < field.size() && field[start] == '-';
+  if (start < field.size() && (field[start] == '+' || field[start] == '-')) ++start;
+  NumberShape shape = ScanNumber(field, start);
+  if (shape.Length == 0) return 0;
+  double value = 0;
+  const char* first = field.data() + start;
+  auto result = std::from_chars(first, first + shape.Length, value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (shape.IntegerDigits + shape.Exponent > 0) RaiseError(errOverflow);
+    value = 0;  // too small to tell from zero
+  }
+  return negative ? -value : value;
+}
+
+double ReadNumber(FieldReader& reader) { return ParseNumber(ReadString(reader)); }
+
+float ReadSingle(FieldReader& reader) {
+  double v = ReadNumber(reader);
+  if (std::fabs(v) > double(FLT_MAX)) RaiseError(errOverflow);
+  return float(v);
+}
+
+int16_t ReadInt16(FieldReader& reader) { return CInt(ReadNumber(reader)); }
+int32_t ReadInt32(FieldReader& reader) { return CLng(ReadNumber(reader)); }
+uint8_t ReadByte(FieldReader& reader) { return CByte(ReadNumber(reader)); }
+
+std::string SubstitutePath(const std::string& field, const std::string& folder) {
+  static const std::string marker = "<path>";
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = field.find(marker, from)) != std::string::npos; from = at + marker.size())
+    out.append(field, from, at - from).append(folder);
+  return out.append(field, from, std::string::npos);
+}
+
+// Length of the valid UTF-8 sequence of at least two bytes at text[i], 0 when there is none.
+static size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  uint8_t c = uint8_t(text[i]);
+  size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+std::string ShownField(const std::string& field) {
+  constexpr size_t maxShown = 60;
+  std::string out;
+  size_t characters = 0;
+  for (size_t i = 0; i < field.size(); ++characters) {
+    if (characters == maxShown) return out + "...";
+    uint8_t c = uint8_t(field[i]);
+    size_t length = c >= 0x80 ? Utf8SequenceLength(field, i) : 1;
+    if (length > 1) {
+      out.append(field, i, length);
+      i += length;
+      continue;
+    }
+    out += c < 0x20 || c == 0x7F ? std::string("?") : c >= 0x80 ? FromCharCode(c) : std::string(1, char(c));
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace torvane

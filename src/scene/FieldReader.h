@@ -1,0 +1,52 @@
+// The one reader of the game's text files (models, map script, target lists, player files):
+// a sequence of fields, one per value asked for.
+//
+// - Fields are separated by a comma or a line break (CR LF, LF or a lone CR). Spaces, tabs and
+//   blank lines before a field are skipped, so a line break after a comma does not make an empty
+//   field; two commas in a row do.
+// - A field in double quotes ends at the closing quote and may hold commas and line breaks;
+//   anything between the closing quote and the separator is ignored.
+// - An unquoted field runs to the next comma or line break; the spaces and tabs before that
+//   separator do not belong to it (they are trimmed).
+// - Numbers use "." as the decimal point whatever the process locale. A field that does not
+//   start with a number reads as 0; the number is the longest leading part that is one
+//   ("12abc" reads 12). Integers are rounded half to even into the width asked for; a value
+//   that does not fit raises error 6.
+// - Asking for a field when none is left raises error 62.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+struct FieldReader {
+  std::string Path;  // as the game wrote it; for messages
+  std::vector<uint8_t> Data;
+  size_t Pos = 0;
+};
+
+// Reads the whole file; error 53 when it cannot be read.
+void OpenFieldFile(FieldReader& reader, const std::string& gamePath);
+// Text held in memory, for callers that already have it.
+void OpenFieldText(FieldReader& reader, const std::string& text);
+// True while another field follows (only blanks and line breaks are left otherwise).
+bool MoreFields(FieldReader& reader);
+
+std::string ReadString(FieldReader& reader);
+double ReadNumber(FieldReader& reader);  // error 6 beyond the range of a double
+float ReadSingle(FieldReader& reader);   // error 6 beyond the range of a float
+int16_t ReadInt16(FieldReader& reader);
+int32_t ReadInt32(FieldReader& reader);
+uint8_t ReadByte(FieldReader& reader);
+
+// The number a field's text stands for, as ReadNumber reads it.
+double ParseNumber(const std::string& field);
+
+// Every "<path>" in field replaced by folder.
+std::string SubstitutePath(const std::string& field, const std::string& folder);
+// A field's text made safe to show in a message: valid UTF-8 kept, other bytes taken as
+// Latin-1, control characters shown as "?", long texts cut.
+std::string ShownField(const std::string& field);
+
+}  // namespace torvane

@@ -1,0 +1,139 @@
+// The bitmap font and the 2D screen elements drawn over the frame.
+#include "platform/Files.h"
+#include "platform/Window.h"
+#include "scene/modPrimitive.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr int32_t maxGlyphSide = 4096;  // a glyph picture beyond this is not a glyph
+
+// The scratch picture box shows the glyph loaded last, as a 24-bit picture.
+void ShowInSurface(int16_t surface, const std::vector<uint32_t>& colours, int32_t width, int32_t height) {
+  if (surface < 0 || size_t(surface) >= widgets.size()) return;
+  Widget& box = widgets[size_t(surface)];
+  size_t stride = size_t(WidthBytes(width));
+  box.PicBits.assign(stride * size_t(height), 0);
+  for (int32_t row = 0; row < height; ++row)
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t c = colours[size_t(height - 1 - row) * size_t(width) + size_t(x)];
+      uint8_t* p = &box.PicBits[size_t(row) * stride + size_t(x) * 3];
+      p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);
+    }
+  box.PicWidth = width;
+  box.PicHeight = height;
+}
+
+void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
+  std::vector<uint32_t> colours;
+  int32_t width = 0, height = 0;
+  if (!LoadPictureFile(file, colours, width, height)) RaiseError(481, "Immagine non valida: " + file);
+  bool sane = width > 0 && height > 0 && width <= maxGlyphSide && height <= maxGlyphSide &&
+              colours.size() == size_t(width) * size_t(height);
+  if (!sane) RaiseError(481, "Immagine non valida: " + file);
+  ShowInSurface(surface, colours, width, height);
+  glyph.Present = 1;
+  glyph.Width = width;
+  glyph.Height = height;
+  glyph.Mask.assign(size_t(width) * size_t(height), 0);
+  for (int32_t j = 0; j < height; ++j)
+    for (int32_t k = 0; k < width; ++k)
+      if (colours[size_t(height - 1 - j) * size_t(width) + size_t(k)] == 0)
+        glyph.Mask[size_t(j) * size_t(width) + size_t(k)] = 255;
+}
+
+}  // namespace
+
+void LoadFont(const std::string& folder, int16_t surface) {
+  Trap("LoadFont", [&] {
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+    if (glyphs.size() <= size_t(lastGlyph)) glyphs.resize(size_t(lastGlyph) + 1);
+    for (int code = firstGlyph; code <= lastGlyph; ++code) {
+      std::string file = prefix + std::to_string(code) + ".bmp";
+      Glyph& glyph = glyphs[size_t(code)];
+      if (!FileExists(file)) {
+        glyph.Present = 0;
+        continue;
+      }
+      LoadGlyph(glyph, file, surface);
+    }
+  });
+}
+
+int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
+                  uint8_t blue, uint8_t visible, const std::string& text) {
+  int16_t slot = TakeSlot(labels, LabelCount);
+  Label& l = labels[size_t(slot)];
+  l = Label{};
+  l.X = x, l.Y = y;
+  l.Align = align;
+  l.Scale = scale;
+  l.TabWidth = tabWidth;
+  l.Red = red, l.Green = green, l.Blue = blue;
+  l.Visible = visible;
+  l.Text = text;
+  l.Opacity = 1.0f;
+  ++LabelCount;
+  return slot;
+}
+
+static Label& LabelAt(int16_t index) {
+  if (index < 0 || size_t(index) >= labels.size()) IndexError("etichetta " + std::to_string(index));
+  return labels[size_t(index)];
+}
+
+void MoveLabel(int16_t index, int16_t x, int16_t y) {
+  Label& l = LabelAt(index);
+  l.X = x, l.Y = y;
+}
+
+void SetLabelColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  Label& l = LabelAt(index);
+  l.Red = red, l.Green = green, l.Blue = blue;
+}
+
+int16_t MakeLabelPic(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t visible) {
+  CheckCount(width, std::numeric_limits<int16_t>::max(), "larghezza dell'immagine");
+  CheckCount(height, std::numeric_limits<int16_t>::max(), "altezza dell'immagine");
+  int16_t slot = TakeSlot(labelPics, LabelPicCount);
+  LabelPic& p = labelPics[size_t(slot)];
+  p = LabelPic{};
+  p.X = x, p.Y = y;
+  p.Visible = visible;
+  p.Header.bmWidth = width;
+  p.Header.bmHeight = height;
+  p.Header.bmWidthBytes = WidthBytes(width);
+  p.Image.Bits = std::make_shared<std::vector<uint8_t>>(size_t(p.Header.bmWidthBytes) * size_t(height), 0);
+  ++LabelPicCount;
+  return slot;
+}
+
+void MoveLabelPic(int16_t index, int16_t x, int16_t y) {
+  if (index < 0 || size_t(index) >= labelPics.size()) IndexError("immagine " + std::to_string(index));
+  LabelPic& p = labelPics[size_t(index)];
+  p.X = x, p.Y = y;
+}
+
+int16_t MakeScreenRect(int16_t x, int16_t y, int16_t width, int16_t height, int32_t kind, uint8_t red, uint8_t green,
+                       uint8_t blue, uint8_t visible) {
+  int16_t slot = TakeSlot(screenRects, ScreenRectCount);
+  ScreenRect& r = screenRects[size_t(slot)];
+  r = ScreenRect{};
+  r.X = x, r.Y = y;
+  r.Width = width, r.Height = height;
+  r.Kind = kind;
+  r.Red = red, r.Green = green, r.Blue = blue;
+  r.Visible = visible;
+  ++ScreenRectCount;
+  return slot;
+}
+
+void SetScreenRectColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || size_t(index) >= screenRects.size()) IndexError("rettangolo " + std::to_string(index));
+  ScreenRect& r = screenRects[size_t(index)];
+  r.Red = red, r.Green = green, r.Blue = blue;
+}
+
+}  // namespace torvane
