@@ -1,13 +1,217 @@
+// The music control: FFmpeg decodes the file on a decoder thread and queues the sound on an SDL
+// audio device of its own; the end of a play is announced on the UI thread.
+#include <SDL.h>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include "platform/Files.h"
 #include "platform/Music.h"
+#include "platform/Window.h"
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
 
 namespace torvane {
 
 namespace {
-std::string lastCommand;
+
+constexpr int outputRate = 44100;
+constexpr uint32_t queueAheadBytes = outputRate * 4 / 2;  // half a second of S16 stereo
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFreer {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct SwrFreer {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFreer {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+// One opened file with its audio decoder and the converter to the device's format.
+struct Decoder {
+  std::unique_ptr<AVFormatContext, FormatCloser> format;
+  std::unique_ptr<AVCodecContext, CodecFreer> codec;
+  std::unique_ptr<SwrContext, SwrFreer> resampler;
+  int stream = -1;
+};
+
+bool OpenDecoder(const std::string& path, Decoder& d) {
+  AVFormatContext* f = nullptr;
+  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
+  d.format.reset(f);
+  if (avformat_find_stream_info(f, nullptr) < 0) return false;
+  const AVCodec* codec = nullptr;
+  d.stream = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (d.stream < 0 || !codec) return false;
+  d.codec.reset(avcodec_alloc_context3(codec));
+  if (!d.codec || avcodec_parameters_to_context(d.codec.get(), f->streams[d.stream]->codecpar) < 0) return false;
+  if (avcodec_open2(d.codec.get(), codec, nullptr) < 0) return false;
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  SwrContext* s = nullptr;
+  if (swr_alloc_set_opts2(&s, &stereo, AV_SAMPLE_FMT_S16, outputRate, &d.codec->ch_layout, d.codec->sample_fmt,
+                          d.codec->sample_rate, 0, nullptr) < 0)
+    return false;
+  d.resampler.reset(s);
+  return swr_init(s) >= 0;
 }
 
-void MusicSetFileName(const std::string&) {}
-void MusicCommand(const std::string& command) { lastCommand = command; }
-std::string MusicLastCommand() { return lastCommand; }
+// A play in progress: its decoder thread and its own output device.
+struct Playback {
+  SDL_AudioDeviceID device = 0;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+  ~Playback() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+struct MusicControl {
+  std::string fileName, lastCommand;
+  bool opened = false;
+  uint64_t play = 0;  // the play an end notification belongs to
+  std::unique_ptr<Playback> playback;
+};
+MusicControl control;
+
+void Notify(int16_t code) {
+  if (onMusicDone) onMusicDone(code);
+}
+
+// Waits while the device holds enough sound; false when the play was stopped meanwhile.
+bool WaitForRoom(Playback& p, uint32_t limit) {
+  while (!p.stop && SDL_GetQueuedAudioSize(p.device) > limit) SDL_Delay(10);
+  return !p.stop;
+}
+
+bool QueueFrame(Playback& p, Decoder& d, const AVFrame* frame) {
+  const int room = swr_get_out_samples(d.resampler.get(), frame ? frame->nb_samples : 0);
+  if (room <= 0) return true;
+  std::vector<int16_t> out(size_t(room) * 2);
+  uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(out.data())};
+  const int n = swr_convert(d.resampler.get(), outPlanes, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                            frame ? frame->nb_samples : 0);
+  if (n < 0) return false;
+  if (n > 0 && SDL_QueueAudio(p.device, out.data(), uint32_t(n) * 4) != 0) return false;
+  return WaitForRoom(p, queueAheadBytes);
+}
+
+// Sends what the decoder has to the device; counts the frames it gave back. A frame that does
+// not decode is skipped, as players do. False when the device took no more sound.
+bool DrainDecoder(Playback& p, Decoder& d, AVFrame* frame, int64_t& frames) {
+  for (;;) {
+    int r = avcodec_receive_frame(d.codec.get(), frame);
+    if (r < 0) return r == AVERROR(EAGAIN) || r == AVERROR_EOF || r == AVERROR_INVALIDDATA;
+    ++frames;
+    bool ok = QueueFrame(p, d, frame);
+    av_frame_unref(frame);
+    if (!ok) return false;
+  }
+}
+
+// Decodes the whole file into the device and waits until it has been played; the end's code.
+int16_t DecodeInto(Playback& p, const std::string& path) {
+  Decoder d;
+  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  if (!packet || !frame || !OpenDecoder(path, d)) return mciNotifyFailure;
+  int64_t frames = 0;
+  bool ok = true;
+  while (ok && !p.stop && av_read_frame(d.format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == d.stream && avcodec_send_packet(d.codec.get(), packet.get()) >= 0)
+      ok = DrainDecoder(p, d, frame.get(), frames);
+    av_packet_unref(packet.get());
+  }
+  if (ok && !p.stop && avcodec_send_packet(d.codec.get(), nullptr) >= 0) ok = DrainDecoder(p, d, frame.get(), frames);
+  if (ok && !p.stop) ok = QueueFrame(p, d, nullptr) && WaitForRoom(p, 0);
+  if (p.stop) return mciNotifySuperseded;
+  return ok && frames > 0 ? mciNotifySuccessful : mciNotifyFailure;
+}
+
+SDL_AudioDeviceID OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  SDL_AudioSpec want{};
+  want.freq = outputRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 2048;
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (id == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  SDL_PauseAudioDevice(id, 0);
+  return id;
+}
+
+// Ends the play in progress, if any; true when there was one.
+bool StopPlayback() {
+  if (!control.playback) return false;
+  std::unique_ptr<Playback> p = std::move(control.playback);
+  p->stop = true;
+  if (p->thread.joinable()) p->thread.join();
+  SDL_ClearQueuedAudio(p->device);
+  SDL_CloseAudioDevice(p->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ++control.play;
+  return true;
+}
+
+void EndOfPlay(uint64_t play, int16_t code) {
+  if (play != control.play || !control.playback) return;  // stopped first: already announced
+  StopPlayback();
+  Notify(code);
+}
+
+void Play() {
+  if (StopPlayback()) Notify(mciNotifySuperseded);
+  if (!control.opened) return Notify(mciNotifyFailure);
+  auto p = std::make_unique<Playback>();
+  p->device = OpenDevice();
+  if (p->device == 0) return Notify(mciNotifyFailure);
+  Playback* raw = p.get();
+  control.playback = std::move(p);
+  const uint64_t play = control.play;
+  raw->thread = std::thread([raw, play, path = RealPath(control.fileName)] {
+    const int16_t code = DecodeInto(*raw, path);
+    if (code != mciNotifySuperseded) PostToUiThread([play, code] { EndOfPlay(play, code); });
+  });
+}
+
+bool CanDecode(const std::string& gamePath) {
+  if (gamePath.empty() || !FileExists(gamePath)) return false;
+  Decoder d;
+  return OpenDecoder(RealPath(gamePath), d);
+}
+
+}  // namespace
+
+void MusicSetFileName(const std::string& gamePath) { control.fileName = gamePath; }
+
+void MusicCommand(const std::string& command) {
+  control.lastCommand = command;
+  if (command == "open") {
+    if (StopPlayback()) Notify(mciNotifySuperseded);
+    control.opened = CanDecode(control.fileName);
+    Notify(control.opened ? mciNotifySuccessful : mciNotifyFailure);
+  } else if (command == "play") {
+    Play();
+  } else if (command == "close") {
+    if (StopPlayback()) Notify(mciNotifySuperseded);
+    control.opened = false;
+    Notify(mciNotifySuccessful);
+  }
+}
+
+std::string MusicLastCommand() { return control.lastCommand; }
 
 }  // namespace torvane
