@@ -2,6 +2,7 @@
 // rasteriser, lines, sprites, the overlay, and the geometry helpers the simulation shares.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,11 @@ inline int32_t rowBase = 0;
 inline int32_t skyOffset = 0;
 struct Band { int32_t FirstColumn = 0, LastColumn = 0; };
 inline std::array<Band, 32> bandTable{};
+inline int32_t bandCount = 0;  // bands in bandTable: workerThreadCount capped to the table's 32
 inline int16_t workerThreadCount = 1;
+// The wait for the ground workers; at the deadline castStop tells them to leave their band.
+inline double workerDeadlineMs = 60;
+inline std::atomic<bool> castStop{false};
 inline int16_t TxtFilter = 2;
 
 // Pictures the background reads.
@@ -49,6 +54,15 @@ void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], u
 void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0, int32_t u1,
                           int32_t v1, int32_t u2, int32_t v2, const Texture& texture);
 struct ScreenVertex { int32_t X, Y; float Z; int32_t U = 0, V = 0; };
+// The same triangles from points already placed in the world and in camera space (a mesh
+// transforms each grid point once); texel coordinates travel beside them.
+struct Vec3;
+struct FramePoint;
+struct TexelUV { int32_t U = 0, V = 0; };
+void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, uint8_t red,
+                        uint8_t green, uint8_t blue);
+void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, TexelUV t0,
+                            TexelUV t1, TexelUV t2, const Texture& texture);
 void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue);
 void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const Texture& texture);
 
@@ -69,6 +83,10 @@ int16_t MeasureText(float scale, const std::string& text, int16_t tab);
 struct Rotation { float CosYaw = 1, SinYaw = 0, CosPitch = 1, SinPitch = 0; };
 inline Rotation objectRotationA, objectRotationB;
 struct Vec3 { float X = 0, Y = 0, Z = 0; };
+struct FramePoint { Vec3 World, Camera; };
+constexpr float depthReset = 3.402823e38f;  // depth of the background: everything lies in front
+// Nearest integer, halves to even, saturated to the 32-bit range (projections of far points).
+int32_t RoundToInt32(double v);
 Vec3 ToCameraSpace(float x, float y, float z);
 Vec3 ObjectToWorld(float ox, float oy, float oz, float px, float py, float pz);
 Vec3 ObjectToWorldB(float ox, float oy, float oz, float px, float py, float pz);

@@ -40,6 +40,12 @@ struct PicArray2D {
 
 inline uint8_t* PicData(const PicArray2D& pic) { return pic.Bits ? pic.Bits->data() : nullptr; }
 inline size_t PicBytes(const PicArray2D& pic) { return pic.Bits ? pic.Bits->size() : 0; }
+// Row stride of a picture of the given width (WidthBytes without its range check).
+inline size_t PicStride(int32_t width) { return width > 0 ? (size_t(width) * 3 + 3) & ~size_t(3) : 0; }
+// True when the picture holds at least the pixels its record describes: safe to read by the record.
+inline bool PicHolds(const PicArray2D& pic, int32_t width, int32_t height) {
+  return width > 0 && height > 0 && PicBytes(pic) / PicStride(width) >= size_t(height);
+}
 
 int32_t WidthBytes(int32_t width);
 void MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic);

@@ -1,0 +1,260 @@
+// The per-frame pipeline: row tables, the ground and sky workers, the scene, the overlay, the blit.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include "platform/Window.h"
+#include "render/Mod3D.h"
+#include "shell/Common.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+// Workers are started once and then released for every frame: creating threads per frame costs
+// more than a band takes. Worker i casts band i; nothing is ever killed, a late worker is told
+// to stop through castStop and leaves at its next column.
+struct WorkerPool {
+  std::mutex lock;
+  std::condition_variable wake, done;
+  std::vector<std::thread> threads;
+  uint64_t generation = 0;
+  int32_t active = 0, finished = 0;
+  int variant = 0;
+  bool quit = false;
+
+  ~WorkerPool() { Stop(); }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      quit = true;
+    }
+    wake.notify_all();
+    for (auto& t : threads) t.join();
+    threads.clear();
+    quit = false;
+  }
+
+  void Run(size_t index) {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      wake.wait(hold, [&] { return quit || generation != seen; });
+      if (quit) return;
+      seen = generation;
+      if (int32_t(index) >= active) continue;
+      int v = variant;
+      Band band = bandTable[index];
+      hold.unlock();
+      CastBand(v, band);
+      hold.lock();
+      if (++finished == active) done.notify_one();
+    }
+  }
+
+  // Grows the pool to n threads; returns how many there are (thread creation may fail).
+  int32_t Ensure(int32_t n) {
+    try {
+      while (int32_t(threads.size()) < n) {
+        size_t index = threads.size();
+        threads.emplace_back([this, index] { Run(index); });
+      }
+    } catch (const std::system_error&) {
+    }
+    return int32_t(threads.size());
+  }
+
+  void CastAll(int v, int32_t n) {
+    int32_t pooled = std::min(Ensure(n), n);
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      castStop.store(false);
+      variant = v;
+      active = pooled;
+      finished = 0;
+      ++generation;
+    }
+    wake.notify_all();
+    for (int32_t i = pooled; i < n; ++i) CastBand(v, bandTable[size_t(i)]);  // no thread for these
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(workerDeadlineMs);
+    std::unique_lock<std::mutex> hold(lock);
+    auto allDone = [&] { return finished == active; };
+    if (!done.wait_until(hold, deadline, allDone)) {
+      castStop.store(true);
+      done.wait(hold, allDone);  // each leaves within one column; then nobody writes any more
+    }
+  }
+};
+
+WorkerPool& Pool() {
+  static WorkerPool pool;
+  return pool;
+}
+
+float& Row(std::vector<float>& table, int32_t k) { return table[size_t(k + rowBase)]; }
+
+void ComputeSkyOffset() {
+  double scroll = std::floor(double(camYaw) * 131);
+  if (!std::isfinite(scroll)) RaiseError(errOverflow);
+  double r = std::fmod(-scroll, 820.0);
+  if (r < 0) r += 820;
+  skyOffset = int32_t(r);
+}
+
+void ComputeRowTables() {
+  for (int32_t k = 0; k < frameHeight; ++k) {
+    float angle = float(std::atan((double(k) - centerY) / Zoom) + camPitch);
+    Row(rowAngle, k) = angle;
+    if (!(angle < -0.01)) continue;  // sky: the old entries stay, nobody reads them
+    float slant = float(std::fabs(camY / std::sin(double(angle))));
+    float ground = float(std::cos(double(angle)) * slant);
+    Row(rowSlant, k) = slant;
+    Row(rowGround, k) = ground;
+    if (TxtFilter == 1) {
+      Row(rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / Zoom, 0.875));
+    } else if (TxtFilter == 2) {
+      float f = k == 0 ? 0.0f : float(2 * std::fabs(double(ground) - Row(rowGround, k - 1)));
+      Row(rowFilter, k) = f > 14 ? 14.0f : f;
+    }
+  }
+}
+
+bool ObjectInView(const Obj& o) {
+  Vec3 c = ToCameraSpace(o.X, o.Y, o.Z);
+  float d = float(double(c.Z) + o.BoundRadius);
+  if (d < nearLimit) return false;
+  double sx = std::nearbyint(double(c.X) / d * Zoom + centerX);
+  double sy = std::nearbyint(double(c.Y) / d * Zoom + centerY);
+  double sr = double(o.BoundRadius) / d * Zoom;
+  return sx + sr > 0 && sx - sr < frameWidth && sy + sr > 0 && sy - sr < frameHeight;
+}
+
+void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
+  if (mesh.CountI < 2 || mesh.CountJ < 2 || mesh.Points.size() < size_t(mesh.CountI) * size_t(mesh.CountJ)) return;
+  const Texture* texture = nullptr;
+  if (mesh.Color < 0) {
+    if (mesh.TextureIndex < 0 || size_t(mesh.TextureIndex) >= textures.size()) return;
+    texture = &textures[size_t(mesh.TextureIndex)];
+  }
+  // Each grid point is placed once; the triangles share them.
+  pts.resize(mesh.Points.size());
+  for (size_t n = 0; n < pts.size(); ++n) {
+    const MeshPt& p = mesh.Points[n];
+    pts[n].World = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
+    pts[n].Camera = ToCameraSpace(pts[n].World.X, pts[n].World.Y, pts[n].World.Z);
+  }
+  size_t cj = size_t(mesh.CountJ);
+  for (size_t i = 0; i + 1 < size_t(mesh.CountI); ++i) {
+    for (size_t j = 0; j + 1 < cj; ++j) {
+      size_t a = i * cj + j, b = (i + 1) * cj + j, c = i * cj + j + 1, d = (i + 1) * cj + j + 1;
+      if (!texture) {
+        DrawFlatTriangleAt(pts[a], pts[b], pts[c], mesh.Red, mesh.Green, mesh.Blue);
+        DrawFlatTriangleAt(pts[d], pts[b], pts[c], mesh.Red, mesh.Green, mesh.Blue);
+      } else {
+        const MeshPt &pa = mesh.Points[a], &pb = mesh.Points[b], &pc = mesh.Points[c], &pd = mesh.Points[d];
+        DrawTexturedTriangleAt(pts[a], pts[b], pts[c], {pa.U, pa.V}, {pb.U, pb.V}, {pc.U, pc.V}, *texture);
+        DrawTexturedTriangleAt(pts[d], pts[b], pts[c], {pd.U, pd.V}, {pb.U, pb.V}, {pc.U, pc.V}, *texture);
+      }
+    }
+  }
+}
+
+void DrawObjects() {
+  std::vector<FramePoint> pts;
+  for (const Obj& o : objects) {
+    if (!o.Visible || o.Free != 0 || !ObjectInView(o)) continue;
+    SetRotation(objectRotationA, o.Yaw, o.Pitch);
+    for (const Mesh& mesh : o.Meshes)
+      if (mesh.Freed == 0) DrawMesh(o, mesh, pts);
+  }
+}
+
+void DrawPolylines() {
+  for (const Poly& poly : polys) {
+    if (!poly.Visible || poly.Free != 0) continue;
+    size_t count = std::min(size_t(std::max<int16_t>(poly.PointCount, 0)), poly.Points.size());
+    for (size_t k = 0; k + 1 < count; ++k) {
+      const MeshPt &a = poly.Points[k], &b = poly.Points[k + 1];
+      float p0[3] = {a.X, a.Y, a.Z}, p1[3] = {b.X, b.Y, b.Z};
+      DrawLine3D(p0, p1, poly.Red, poly.Green, poly.Blue);
+    }
+  }
+}
+
+void DrawOverlay() {
+  for (const LabelPic& pic : labelPics)
+    if (pic.Visible && pic.Free == 0)
+      DrawPicture(pic.Header, pic.Image, RoundToInt32(pic.X), RoundToInt32(pic.Y));
+  for (const ScreenRect& r : screenRects)
+    if (r.Visible && r.Free == 0 && r.Kind == 0) FillRect(r.X, r.Y, r.Width, r.Height, r.Red, r.Green, r.Blue);
+  for (const Label& l : labels) {
+    if (!l.Visible || l.Free != 0) continue;
+    if (l.Align == 0) DrawTextLeft(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
+    if (l.Align == 1) DrawTextRight(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
+    if (l.Align == 2) DrawTextCentred(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
+  }
+}
+
+}  // namespace
+
+int32_t RoundToInt32(double v) {
+  double r = std::nearbyint(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return r > 0 ? std::numeric_limits<int32_t>::max()
+                                                                : std::numeric_limits<int32_t>::min();
+  return int32_t(r);
+}
+
+void ApplyResolution(int32_t width, int32_t height) {
+  frameWidth = width;
+  frameHeight = height;
+  frameInfo.biWidth = width;
+  frameInfo.biHeight = height;
+  MakePicArray2D(frameInfo, frameBuffer);
+  size_t pixels = PicBytes(frameBuffer) ? size_t(width) * size_t(height) : 0;
+  depthBuffer.assign(pixels, depthReset);
+  centerX = float(width / 2);
+  centerY = float(height / 2);
+  MinZoom = std::min(centerX, centerY);
+  Zoom = 2 * MinZoom;
+  bandCount = std::clamp<int32_t>(workerThreadCount, 1, int32_t(bandTable.size()));
+  // Each band ends where the next begins: rounding w x i and w x (i + 1) - 1 separately would
+  // let two bands share a column when w x (i + 1) falls on a half.
+  float w = float(width) / float(bandCount);
+  for (int32_t i = 0; i < bandCount; ++i) {
+    bandTable[size_t(i)].FirstColumn = RoundToInt32(double(w) * i);
+    if (i > 0) bandTable[size_t(i - 1)].LastColumn = bandTable[size_t(i)].FirstColumn - 1;
+  }
+  bandTable[size_t(bandCount - 1)].LastColumn = width - 1;
+  rowBase = height / 2;
+  size_t rows = pixels ? size_t(height) + size_t(rowBase) : 0;
+  for (auto* table : {&rowAngle, &rowSlant, &rowGround, &rowFilter}) table->assign(rows, 0.0f);
+}
+
+void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
+  if (frameWidth < 1 || frameHeight < 1 || depthBuffer.size() != size_t(frameWidth) * size_t(frameHeight) ||
+      PicBytes(frameBuffer) < size_t(WidthBytes(frameWidth)) * size_t(frameHeight))
+    return;  // no resolution applied yet
+  ComputeSkyOffset();
+  if (TxtFilter >= 0 && TxtFilter <= 2) {
+    ComputeRowTables();
+    Pool().CastAll(TxtFilter, bandCount);
+  }
+  DrawObjects();
+  DrawPolylines();
+  for (const Sprite& s : sprites)
+    if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, s.X, s.Y, s.Z, s.TexelSize, s.Opacity);
+  DrawOverlay();
+  if (window >= 0)
+    StretchFrame(window, PicData(frameBuffer), frameWidth, frameHeight, WidthBytes(frameWidth), destWidth,
+                 destHeight);
+}
+
+void ShutdownRenderWorkers() { Pool().Stop(); }
+
+}  // namespace torvane

@@ -1,0 +1,89 @@
+#include "render/ModBitmap.h"
+
+#include <cstring>
+#include <limits>
+#include "platform/Files.h"
+#include "shell/Common.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr size_t fileHeaderSize = 14;
+constexpr size_t infoHeaderSize = 40;
+constexpr size_t pixelOffset = fileHeaderSize + infoHeaderSize;  // pixels are always read from here
+
+int32_t ReadLong(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+int16_t ReadInteger(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+
+// Bytes of a width x height picture; sizes below one pixel or beyond memory raise the game's errors.
+size_t PictureBytes(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) RaiseError(errSubscript);
+  int64_t bytes = int64_t(WidthBytes(width)) * height;
+  if (uint64_t(bytes) > std::numeric_limits<size_t>::max() / 2) RaiseError(errOutOfMemory);
+  return size_t(bytes);
+}
+
+void NewStorage(PicArray2D& pic, size_t bytes) {
+  pic.Bits.reset();  // the former content is discarded, not copied
+  pic.Bits = std::make_shared<std::vector<uint8_t>>(bytes, uint8_t(0));
+}
+
+// A failed load leaves an empty picture, and the size recorded beside it says so.
+void ForgetSize(BITMAP& header) {
+  header.bmWidth = 0;
+  header.bmHeight = 0;
+  header.bmWidthBytes = 0;
+}
+
+void LoadBody(const std::string& path, BITMAP& header, PicArray2D& pic) {
+  std::vector<uint8_t> file;
+  if (!ReadWholeFile(path, file)) RaiseError(errFileNotFound);
+  if (file.size() < pixelOffset) RaiseError(errInputPastEnd);
+  const uint8_t* info = file.data() + fileHeaderSize;
+  header.bmWidth = ReadLong(info + 4);
+  header.bmHeight = ReadLong(info + 8);
+  header.bmPlanes = ReadInteger(info + 12);
+  header.bmBitsPixel = ReadInteger(info + 14);
+  header.bmWidthBytes = WidthBytes(header.bmWidth);
+  size_t bytes = PictureBytes(header.bmWidth, header.bmHeight);
+  // Checked before allocating, so that a small damaged file cannot ask for gigabytes.
+  size_t present = file.size() - pixelOffset;
+  if (present < bytes)
+    RaiseError(errInputPastEnd, ErrorDescription(errInputPastEnd) + " (" + std::to_string(present) +
+                                    " byte di pixel su " + std::to_string(bytes) + ")");
+  NewStorage(pic, bytes);
+  std::memcpy(pic.Bits->data(), file.data() + pixelOffset, bytes);
+}
+
+}  // namespace
+
+int32_t WidthBytes(int32_t width) {
+  int64_t bytes = (int64_t(width) * 3 + 3) & ~int64_t(3);
+  if (bytes > std::numeric_limits<int32_t>::max() || bytes < std::numeric_limits<int32_t>::min())
+    RaiseError(errOverflow);
+  return int32_t(bytes);
+}
+
+void MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic) {
+  info.biSize = 40;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = 0;
+  pic.Bits.reset();
+  Trap("MakePicArray2D", [&] { NewStorage(pic, PictureBytes(info.biWidth, info.biHeight)); });
+}
+
+void LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic) {
+  pic.Bits.reset();
+  if (!Trap("LoadPicArray2D", [&] { LoadBody(path, header, pic); })) {
+    pic.Bits.reset();
+    ForgetSize(header);
+  }
+}
+
+void PicArrayKill(PicArray2D& pic) { pic.Bits.reset(); }
+
+}  // namespace torvane

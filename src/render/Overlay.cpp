@@ -1,0 +1,225 @@
+// Lines, sprites and the flat overlay: pictures, rectangles and bitmap-font text.
+#include <algorithm>
+#include <cmath>
+#include "render/Mod3D.h"
+#include "shell/Common.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+uint8_t* FramePixel(int32_t x, int32_t y) {
+  return PicData(frameBuffer) + size_t(y) * size_t(WidthBytes(frameWidth)) + size_t(x) * 3;
+}
+float& Depth(int32_t x, int32_t y) { return depthBuffer[size_t(y) * size_t(frameWidth) + size_t(x)]; }
+
+uint8_t ToByte(double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); }
+uint8_t NearestByte(double v) { return ToByte(std::nearbyint(v)); }
+int32_t Floor(double v) { return RoundToInt32(std::floor(v)); }
+
+// The storage of a picture must hold what its record describes, or nothing is drawn.
+bool Drawable(const BITMAP& header, const PicArray2D& pic) { return PicHolds(pic, header.bmWidth, header.bmHeight); }
+const uint8_t* PicturePixel(const BITMAP& header, const PicArray2D& pic, int32_t c, int32_t r) {
+  return PicData(pic) + size_t(r) * PicStride(header.bmWidth) + size_t(c) * 3;
+}
+
+bool GlyphDrawable(int code) {
+  return code >= firstGlyph && code <= lastGlyph && size_t(code) < glyphs.size() && glyphs[size_t(code)].Present;
+}
+
+// Pen positions stay in the 16-bit range the glyph drawing takes.
+int16_t Pen(double v) { return int16_t(std::clamp<double>(std::nearbyint(v), -32768, 32767)); }
+
+int32_t TabUnit(int16_t tabWidth) { return int32_t(int16_t(glyphs[32].Width * tabWidth)); }
+
+// Next tab stop after pen, counting from origin; a unit of 0 does not move the pen.
+int32_t NextTab(int32_t origin, int32_t pen, int32_t unit) {
+  if (unit == 0) return pen;
+  return origin + unit * ((pen - origin) / unit + 1);
+}
+
+}  // namespace
+
+void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue) {
+  Vec3 a = ToCameraSpace(p0[0], p0[1], p0[2]), b = ToCameraSpace(p1[0], p1[1], p1[2]);
+  if (!(a.Z > 0 && a.Z <= farLimit && b.Z > 0 && b.Z <= farLimit)) return;
+  double sx0 = double(a.X) / a.Z * Zoom + centerX, sy0 = double(a.Y) / a.Z * Zoom + centerY;
+  double sx1 = double(b.X) / b.Z * Zoom + centerX, sy1 = double(b.Y) / b.Z * Zoom + centerY;
+  if (!(sx0 >= 0 && sx0 < frameWidth && sy0 >= 0 && sy0 < frameHeight)) return;
+  double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
+  if (!(L > 0) || !std::isfinite(L)) return;
+  double dx = (sx1 - sx0) / L, dy = (sy1 - sy0) / L, dz = (double(b.Z) - a.Z) / L;
+  uint8_t r = NearestByte(red * double(lightRed)), g = NearestByte(green * double(lightGreen)),
+          bl = NearestByte(blue * double(lightBlue));
+  for (double t = 0; t <= L; t += 1) {
+    double px = std::nearbyint(sx0 + t * dx), py = std::nearbyint(sy0 + t * dy);
+    if (!(px >= 0 && px < frameWidth && py >= 0 && py < frameHeight)) continue;
+    float z = float(a.Z + t * dz);
+    float& depth = Depth(int32_t(px), int32_t(py));
+    if (!(z < depth)) continue;
+    depth = z;
+    uint8_t* dst = FramePixel(int32_t(px), int32_t(py));
+    dst[0] = bl, dst[1] = g, dst[2] = r;
+  }
+}
+
+void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
+                float opacity) {
+  if (!Drawable(header, picture)) return;
+  Vec3 c = ToCameraSpace(x, y, z);
+  if (c.Z <= nearLimit || c.Z > farLimit) return;
+  const int32_t w = header.bmWidth, h = header.bmHeight;
+  float k = float(double(Zoom) / c.Z);
+  float s = texelSize;
+  if (double(k) * s * w > 100) s = float(100 / (double(w) * k));  // never wider than 100 pixels
+  float f = float(double(k) * s);
+  if (!(f > 0)) return;
+  int32_t sx = RoundToInt32((c.X - double(w) * s / 2) * k + centerX);
+  int32_t sy = RoundToInt32((c.Y - double(h) * s / 2) * k + centerY);
+  int32_t i0 = std::max(0, -sx), i1 = std::min<int64_t>(Floor((w - 1) * double(f)), int64_t(frameWidth) - 1 - sx);
+  int32_t j0 = std::max(0, -sy), j1 = std::min<int64_t>(Floor((h - 1) * double(f)), int64_t(frameHeight) - 1 - sy);
+  for (int32_t i = i0; i <= i1; ++i) {
+    int32_t col = std::min(Floor(i / double(f)), w - 1);
+    for (int32_t j = j0; j <= j1; ++j) {
+      const uint8_t* src = PicturePixel(header, picture, col, std::min(RoundToInt32(j / double(f)), h - 1));
+      if ((src[0] | src[1] | src[2]) == 0) continue;  // black is transparent
+      float& depth = Depth(sx + i, sy + j);
+      if (!(c.Z <= depth)) continue;
+      depth = c.Z;
+      uint8_t* dst = FramePixel(sx + i, sy + j);
+      for (int ch = 0; ch < 3; ++ch)
+        dst[ch] = opacity == 1 ? src[ch] : NearestByte(dst[ch] * (1 - double(opacity)) + src[ch] * double(opacity));
+    }
+  }
+}
+
+void DrawPicture(const BITMAP& header, const PicArray2D& picture, int32_t x, int32_t y) {
+  if (!Drawable(header, picture)) return;
+  int32_t c0 = std::max(0, -x), c1 = int32_t(std::min<int64_t>(header.bmWidth - 1, int64_t(frameWidth) - 1 - x));
+  int32_t r0 = std::max(0, -y), r1 = int32_t(std::min<int64_t>(header.bmHeight - 1, int64_t(frameHeight) - 1 - y));
+  if (c0 > c1) return;
+  for (int32_t r = r0; r <= r1; ++r)
+    std::copy_n(PicturePixel(header, picture, c0, r), size_t(c1 - c0 + 1) * 3, FramePixel(x + c0, y + r));
+}
+
+void FillRect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t red, uint8_t green, uint8_t blue) {
+  int32_t c0 = std::max<int32_t>(x, 0), c1 = std::min<int32_t>(int32_t(x) + width, frameWidth - 1);
+  int32_t r0 = std::max<int32_t>(y, 0), r1 = std::min<int32_t>(int32_t(y) + height, frameHeight - 1);
+  for (int32_t r = r0; r <= r1; ++r) {
+    for (int32_t c = c0; c <= c1; ++c) {
+      uint8_t* px = FramePixel(c, r);
+      px[0] = blue, px[1] = green, px[2] = red;
+    }
+  }
+}
+
+void DrawGlyph(const Glyph& glyph, int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue,
+               float opacity) {
+  if (!(scale > 0) || glyph.Width < 1 || glyph.Height < 1 ||
+      glyph.Mask.size() < size_t(glyph.Width) * size_t(glyph.Height))
+    return;
+  int32_t i0 = std::max(0, -x), i1 = std::min(Floor((glyph.Width - 1) * double(scale)), frameWidth - 1 - x);
+  int32_t j0 = std::max(0, -y), j1 = std::min(Floor((glyph.Height - 1) * double(scale)), frameHeight - 1 - y);
+  const uint8_t ink[3] = {blue, green, red};
+  const bool opaque = opacity == 1;
+  const double keep = 1 - double(opacity);
+  uint8_t inkA[3];
+  for (int ch = 0; ch < 3; ++ch) inkA[ch] = ToByte(std::floor(ink[ch] * double(opacity)));
+  for (int32_t i = i0; i <= i1; ++i) {
+    int32_t mc = std::min(Floor(i / double(scale)), glyph.Width - 1);
+    uint8_t prev = 0;
+    for (int32_t j = j0; j <= j1; ++j) {
+      int32_t mr = std::min(Floor(j / double(scale)), glyph.Height - 1);
+      uint8_t m = glyph.Mask[size_t(mr) * size_t(glyph.Width) + size_t(mc)];
+      uint8_t* px = FramePixel(x + i, y + j);
+      if (m != 0 || prev != 0) {
+        for (int ch = 0; ch < 3; ++ch) {
+          uint8_t colour = m != 0 ? (opaque ? ink[ch] : inkA[ch]) : 0;
+          px[ch] = opaque ? colour : ToByte(std::floor(px[ch] * keep) + colour);
+        }
+      }
+      prev = m;
+    }
+  }
+}
+
+void DrawTextLeft(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
+                  const std::string& text, int16_t tabWidth) {
+  const int32_t unit = TabUnit(tabWidth);
+  int16_t pen = x;
+  for (uint8_t code : ToCharCodes(text)) {
+    if (code == 13) {
+      y = Pen(y - double(glyphs[32].Height) * scale - 1);
+      pen = x;
+    } else if (code == 9) {
+      pen = Pen(NextTab(x, pen, unit));
+    } else if (GlyphDrawable(code)) {
+      const Glyph& g = glyphs[code];
+      DrawGlyph(g, pen, y, scale, red, green, blue, opacity);
+      pen = Pen(double(g.Width) * scale + pen + 1);
+    }
+  }
+}
+
+void DrawTextRight(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
+                   const std::string& text, int16_t tabWidth) {
+  const int32_t unit = TabUnit(tabWidth);
+  std::vector<uint8_t> codes = ToCharCodes(text);
+  int16_t pen = x;
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+    uint8_t code = *it;
+    if (code == 13) {
+      y = Pen(double(glyphs[32].Height) * scale + y + 1);
+      pen = x;
+    } else if (code == 9) {
+      pen = Pen(unit == 0 ? pen : x - unit * ((x - pen) / unit + 1));
+    } else if (GlyphDrawable(code)) {
+      const Glyph& g = glyphs[code];
+      pen = Pen(pen - double(g.Width) * scale - 1);
+      DrawGlyph(g, pen, y, scale, red, green, blue, opacity);
+    }
+  }
+}
+
+void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
+                     const std::string& text, int16_t tabWidth) {
+  const int32_t unit = TabUnit(tabWidth);
+  std::vector<uint8_t> codes = ToCharCodes(text);
+  size_t begin = 0;
+  while (begin <= codes.size()) {
+    size_t end = begin;
+    while (end < codes.size() && !(codes[end] == 13 && end + 1 < codes.size() && codes[end + 1] == 10)) ++end;
+    int32_t v = 0;
+    for (size_t n = begin; n < end; ++n) {
+      if (codes[n] == 9) v = NextTab(0, v, unit);
+      else if (GlyphDrawable(codes[n])) v = Pen(double(glyphs[codes[n]].Width) * scale + v + 1);
+    }
+    const int32_t start = x - v / 2;
+    int32_t pen = start;
+    for (size_t n = begin; n < end; ++n) {
+      if (codes[n] == 9) {
+        pen = Pen(NextTab(start, pen, unit));
+      } else if (GlyphDrawable(codes[n])) {
+        const Glyph& g = glyphs[codes[n]];
+        DrawGlyph(g, Pen(pen), y, scale, red, green, blue, opacity);
+        pen = Pen(double(g.Width) * scale + pen + 1);
+      }
+    }
+    y = Pen(y - double(glyphs[32].Height) * scale - 1);
+    begin = end + 2;
+  }
+}
+
+int16_t MeasureText(float scale, const std::string& text, int16_t tab) {
+  int32_t c = 0, widest = 0;
+  for (uint8_t code : ToCharCodes(text)) {
+    if (code == 13) c = 0;
+    else if (code == 9) c = NextTab(0, c, tab);
+    else if (GlyphDrawable(code)) c = Pen(double(glyphs[code].Width) * scale + c + 1);
+    widest = std::max(widest, c);
+  }
+  return int16_t(widest);
+}
+
+}  // namespace torvane

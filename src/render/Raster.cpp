@@ -1,0 +1,215 @@
+// The triangle rasteriser: transform, depth rejection, shading, near clipping, scan-line filling.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include "render/Mod3D.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+struct ClipVertex {
+  float X, Y, Z;
+  TexelUV T;
+};
+
+uint8_t LitChannel(uint8_t c, double shade, float light) {
+  double v = std::nearbyint(double(c) * shade * light);
+  return uint8_t(std::clamp(v, 0.0, 255.0));
+}
+
+// Nearest first; a pair is swapped only when the first is strictly deeper.
+void SortByDepth(ClipVertex v[3]) {
+  if (v[0].Z > v[1].Z) std::swap(v[0], v[1]);
+  if (v[1].Z > v[2].Z) std::swap(v[1], v[2]);
+  if (v[0].Z > v[1].Z) std::swap(v[0], v[1]);
+}
+
+// The point of edge near-far at depth t: s = (Zfar - t) / (Zfar - Znear).
+ClipVertex AtDepth(const ClipVertex& nearV, const ClipVertex& farV, float t, TexelUV texel) {
+  double s = (double(farV.Z) - t) / (double(farV.Z) - nearV.Z);
+  return {float((1 - s) * farV.X + s * nearV.X), float((1 - s) * farV.Y + s * nearV.Y), t, texel};
+}
+
+bool Project(const ClipVertex& c, ScreenVertex& s) {
+  double x = std::nearbyint(double(c.X) / c.Z * Zoom + centerX);
+  double y = std::nearbyint(double(c.Y) / c.Z * Zoom + centerY);
+  // Beyond the 32-bit range the triangle is dropped rather than ending the frame.
+  if (!(std::fabs(x) <= 2147483647.0 && std::fabs(y) <= 2147483647.0)) return false;
+  s = {int32_t(x), int32_t(y), c.Z, c.T.U, c.T.V};
+  return true;
+}
+
+// Wholly nearer than the near limit or wholly beyond the far limit.
+bool DepthRejected(const ClipVertex v[3]) {
+  return (v[0].Z <= nearLimit && v[1].Z <= nearLimit && v[2].Z <= nearLimit) ||
+         (v[0].Z > farLimit && v[1].Z > farLimit && v[2].Z > farLimit);
+}
+
+// Clip points keep the texel coordinates of the vertex whose slot they take.
+template <class Fill>
+void ClipAndFill(ClipVertex v[3], Fill&& fill) {
+  const float t = nearLimit;
+  SortByDepth(v);
+  ScreenVertex s[4];
+  if (v[0].Z >= t) {
+    if (Project(v[0], s[0]) && Project(v[1], s[1]) && Project(v[2], s[2])) fill(s[0], s[1], s[2]);
+  } else if (v[1].Z > t) {
+    ClipVertex a = AtDepth(v[0], v[1], t, v[0].T), b = AtDepth(v[0], v[2], t, v[1].T);
+    if (!Project(a, s[0]) || !Project(v[1], s[1]) || !Project(v[2], s[2]) || !Project(b, s[3])) return;
+    fill(s[0], s[1], s[2]);
+    fill(s[0], s[3], s[2]);
+  } else {
+    ClipVertex a0 = AtDepth(v[0], v[2], t, v[0].T), a1 = AtDepth(v[1], v[2], t, v[1].T);
+    if (Project(a0, s[0]) && Project(a1, s[1]) && Project(v[2], s[2])) fill(s[0], s[1], s[2]);
+  }
+}
+
+ClipVertex FromCamera(const Vec3& c, TexelUV t = {}) { return {c.X, c.Y, c.Z, t}; }
+
+// 1 for a horizontal triangle, down to about 0.86 for a steep one; NaN when degenerate.
+double Shade(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
+  double ex = Extent3(p0.X, p1.X, p2.X), ey = Extent3(p0.Y, p1.Y, p2.Y), ez = Extent3(p0.Z, p1.Z, p2.Z);
+  if ((ex != 0) + (ey != 0) + (ez != 0) < 2) return NAN;
+  double L = std::sqrt(ex * ex + ey * ey + ez * ez);
+  double a = ex / L, b = ey / L, c = ez / L;
+  return float(1 - (a * OctantAngle(b, c) + b * OctantAngle(c, a) + c * OctantAngle(b, a)) / 18.849552);
+}
+
+struct Edge {
+  float Step, DepthStep;
+};
+
+Edge EdgeSteps(const ScreenVertex& a, const ScreenVertex& b) {
+  double dy = double(b.Y) - a.Y;
+  return {float((double(b.X) - a.X) / dy), float((double(b.Z) - a.Z) / dy)};
+}
+
+// One scan line: long-edge end (xa, za), short-edge end (xb, zb); span both ends included.
+template <class Pixel>
+void Span(int32_t i, int32_t xa, float za, int32_t xb, float zb, Pixel&& pixel) {
+  if (xa == xb) return;
+  float dz = float((double(zb) - za) / (double(xb) - xa));
+  int32_t from = std::max(std::min(xa, xb), 0), to = std::min(std::max(xa, xb), frameWidth - 1);
+  uint8_t* row = PicData(frameBuffer) + size_t(i) * size_t(WidthBytes(frameWidth));
+  float* depth = depthBuffer.data() + size_t(i) * size_t(frameWidth);
+  for (int32_t p = from; p <= to; ++p) {
+    float z = float(double(za) + (double(p) - xa) * dz);
+    pixel(p, z, row + size_t(p) * 3, depth[p]);
+  }
+}
+
+// Both parts of a row-sorted triangle; span(i, xa, za, xb, zb, lower) per scan line.
+template <class SpanFn>
+void ScanTriangle(ScreenVertex v[3], SpanFn&& span) {
+  const int32_t H = frameHeight;
+  Edge e02 = EdgeSteps(v[0], v[2]);
+  auto longEdge = [&](int32_t i, int32_t& xa, float& za) {
+    double d = double(i) - v[0].Y;
+    xa = RoundToInt32(d * e02.Step + v[0].X);
+    za = float(d * e02.DepthStep + v[0].Z);
+  };
+  for (int part = 0; part < 2; ++part) {
+    const ScreenVertex &lo = v[part], &hi = v[part + 1];
+    if (hi.Y == lo.Y) continue;
+    Edge e = EdgeSteps(lo, hi);
+    for (int32_t i = std::max(lo.Y, 0); i <= std::min(hi.Y, H - 1); ++i) {
+      int32_t xa, xb;
+      float za;
+      longEdge(i, xa, za);
+      double d = double(i) - lo.Y;
+      xb = RoundToInt32(d * e.Step + lo.X);
+      span(i, xa, za, xb, float(d * e.DepthStep + lo.Z), part == 0);
+    }
+  }
+}
+
+bool SortByRow(ScreenVertex v[3]) {
+  const int32_t W = frameWidth, H = frameHeight;
+  if (v[0].X < 0 && v[1].X < 0 && v[2].X < 0) return false;
+  if (v[0].X >= W && v[1].X >= W && v[2].X >= W) return false;
+  if (v[0].Y < 0 && v[1].Y < 0 && v[2].Y < 0) return false;
+  if (v[0].Y >= H && v[1].Y >= H && v[2].Y >= H) return false;
+  if (v[0].Y > v[1].Y) std::swap(v[0], v[1]);
+  if (v[1].Y > v[2].Y) std::swap(v[1], v[2]);
+  if (v[0].Y > v[1].Y) std::swap(v[0], v[1]);
+  return v[2].Y != v[0].Y;
+}
+
+int32_t Blend(int32_t from, int32_t to, double s) { return RoundToInt32((1 - s) * to + s * from); }
+
+}  // namespace
+
+void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, uint8_t red,
+                        uint8_t green, uint8_t blue) {
+  ClipVertex v[3] = {FromCamera(p0.Camera), FromCamera(p1.Camera), FromCamera(p2.Camera)};
+  if (DepthRejected(v)) return;
+  double shade = Shade(p0.World, p1.World, p2.World);
+  if (std::isnan(shade)) return;
+  uint8_t r = LitChannel(red, shade, lightRed), g = LitChannel(green, shade, lightGreen),
+          b = LitChannel(blue, shade, lightBlue);
+  ClipAndFill(v, [&](ScreenVertex a, ScreenVertex bb, ScreenVertex c) { FillFlatTriangle(a, bb, c, r, g, b); });
+}
+
+void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, TexelUV t0,
+                            TexelUV t1, TexelUV t2, const Texture& texture) {
+  ClipVertex v[3] = {FromCamera(p0.Camera, t0), FromCamera(p1.Camera, t1), FromCamera(p2.Camera, t2)};
+  if (DepthRejected(v)) return;
+  ClipAndFill(v, [&](ScreenVertex a, ScreenVertex b, ScreenVertex c) { FillTexturedTriangle(a, b, c, texture); });
+}
+
+void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green,
+                      uint8_t blue) {
+  FramePoint f[3];
+  const float* p[3] = {p0, p1, p2};
+  for (int n = 0; n < 3; ++n) f[n] = {{p[n][0], p[n][1], p[n][2]}, ToCameraSpace(p[n][0], p[n][1], p[n][2])};
+  DrawFlatTriangleAt(f[0], f[1], f[2], red, green, blue);
+}
+
+void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0,
+                          int32_t u1, int32_t v1, int32_t u2, int32_t v2, const Texture& texture) {
+  FramePoint f[3];
+  const float* p[3] = {p0, p1, p2};
+  for (int n = 0; n < 3; ++n) f[n] = {{p[n][0], p[n][1], p[n][2]}, ToCameraSpace(p[n][0], p[n][1], p[n][2])};
+  DrawTexturedTriangleAt(f[0], f[1], f[2], {u0, v0}, {u1, v1}, {u2, v2}, texture);
+}
+
+void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue) {
+  ScreenVertex v[3] = {a, b, c};
+  if (!SortByRow(v)) return;
+  ScanTriangle(v, [&](int32_t i, int32_t xa, float za, int32_t xb, float zb, bool) {
+    Span(i, xa, za, xb, zb, [&](int32_t, float z, uint8_t* px, float& depth) {
+      if (!(z < depth)) return;
+      depth = z;
+      px[0] = blue, px[1] = green, px[2] = red;
+    });
+  });
+}
+
+void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const Texture& texture) {
+  const int32_t tw = texture.Header.bmWidth, th = texture.Header.bmHeight;
+  if (!PicHolds(texture.Image, tw, th)) return;  // empty, or storage and record disagree
+  const size_t tstride = PicStride(tw);
+  const uint8_t* bits = PicData(texture.Image);
+  ScreenVertex v[3] = {a, b, c};
+  if (!SortByRow(v)) return;
+  ScanTriangle(v, [&](int32_t i, int32_t xa, float za, int32_t xb, float zb, bool lower) {
+    double s = (double(v[2].Y) - i) / (double(v[2].Y) - v[0].Y);
+    int32_t uL = Blend(v[0].U, v[2].U, s), vL = Blend(v[0].V, v[2].V, s);
+    const ScreenVertex &lo = lower ? v[0] : v[1], &hi = lower ? v[1] : v[2];
+    double s2 = (double(hi.Y) - i) / (double(hi.Y) - lo.Y);
+    int32_t uS = Blend(lo.U, hi.U, s2), vS = Blend(lo.V, hi.V, s2);
+    Span(i, xa, za, xb, zb, [&](int32_t p, float z, uint8_t* px, float& depth) {
+      double q = (double(xb) - p) / (double(xb) - xa);
+      int32_t u = std::clamp(RoundToInt32((1 - q) * uS + q * uL), 0, tw - 1);
+      int32_t vv = std::clamp(RoundToInt32((1 - q) * vS + q * vL), 0, th - 1);
+      const uint8_t* t = bits + size_t(vv) * tstride + size_t(u) * 3;
+      if ((t[0] | t[1] | t[2]) == 0 || !(z < depth)) return;
+      depth = z;
+      px[0] = t[0], px[1] = t[1], px[2] = t[2];
+    });
+  });
+}
+
+}  // namespace torvane
