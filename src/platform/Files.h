@@ -17,6 +17,9 @@ std::vector<std::string> FindFiles(const std::string& gameFolder, const std::str
 // A picture file read as the picture loader of the window system would: colour values
 // (red + 256 green + 65536 blue) top row first; false when the file is missing or not a picture.
 bool LoadPictureFile(const std::string& gamePath, std::vector<uint32_t>& colours, int32_t& width, int32_t& height);
+// The same for the bytes of a BMP file: 1, 4, 8 bit paletted, 16, 24, 32 bit, uncompressed or
+// with bit fields, bottom-up or top-down. Anything malformed or truncated gives false.
+bool DecodePicture(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& colours, int32_t& width, int32_t& height);
 void SetBaseFolder(const std::string& realFolder);  // where relative game paths resolve
 std::string BaseFolder();
 

@@ -30,6 +30,14 @@ void MouseDown(int16_t widget, int buttons, int x, int y);
 void MouseMove(int16_t widget, int buttons, int x, int y);
 void MouseUp(int16_t widget, int buttons, int x, int y);
 void SetCursorPos(int32_t x, int32_t y);
+void TypeText(const std::string& utf8);      // one key press per character
+void ChooseItem(int16_t combo, int index);   // picks an item of a drop-down's list
+
+// What the windows look like to the user.
+bool WindowLoaded(int16_t window);           // made and not yet destroyed
+CursorKind WindowCursor(int16_t window);
+bool QuitRequested();                        // QuitEventLoop called, or the last window closed
+inline int64_t clearCount = 0;               // ClearWindow calls
 
 // The last frame given to StretchFrame (BGR24 bottom-up) and how often it was shown.
 struct ShownFrame {

@@ -19,6 +19,8 @@ struct PrecisionTimer {
   bool running = false;     // `enabled` as the loop last saw it
   double nextDue = 0;       // ms of NowMs()
   double countedUpTo = 0;   // ms of NowMs() up to which `elapsed` has been counted
+  int32_t dueInterval = 0;  // the period nextDue was reckoned with
+  bool inTick = false;      // its tick is running (a nested loop does not deliver it again)
 };
 
 // The loop delivers ticks of registered timers only; register each once (the record must stay put).
@@ -29,5 +31,9 @@ void UnregisterTimer(PrecisionTimer& timer);
 // (or a large value when none is enabled).
 void ServiceTimers(double now);
 double NextTimerDue(double now);
+// Brings every timer up to `now`: counts `elapsed`, notices enabling, disabling and interval
+// changes. The loops call it around every event so that handlers read a current `elapsed`.
+void SyncTimers(double now);
+constexpr double noTimerDue = 1e18;  // NextTimerDue when no timer is enabled
 
 }  // namespace torvane

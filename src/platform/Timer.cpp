@@ -1,0 +1,89 @@
+// Timer scheduling shared by both loops: ticks in due order, `elapsed` counted while enabled.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include "platform/Timer.h"
+
+namespace torvane {
+
+namespace {
+
+std::vector<PrecisionTimer*> timers;
+
+// A loop this many periods late drops the missed ticks instead of delivering them in a burst.
+constexpr double maxLagPeriods = 4;
+
+int32_t Period(const PrecisionTimer& t) { return std::max({t.interval, t.mininterval, int32_t(1)}); }
+
+void CountElapsed(PrecisionTimer& t, double now) {
+  double whole = std::floor(now - t.countedUpTo);
+  if (whole <= 0) return;
+  t.elapsed = int32_t(int64_t(t.elapsed) + int64_t(whole));
+  t.countedUpTo += whole;
+}
+
+void Sync(PrecisionTimer& t, double now) {
+  if (t.running) CountElapsed(t, now);
+  if (t.enabled && !t.running) {
+    t.running = true;
+    t.countedUpTo = now;
+    t.dueInterval = Period(t);
+    t.nextDue = now + t.dueInterval;
+  } else if (!t.enabled && t.running) {
+    t.running = false;
+  } else if (t.running && Period(t) != t.dueInterval) {
+    t.nextDue += Period(t) - t.dueInterval;  // the coming tick keeps the new period from the last one
+    t.dueInterval = Period(t);
+  }
+}
+
+PrecisionTimer* EarliestDue(double now) {
+  PrecisionTimer* best = nullptr;
+  for (PrecisionTimer* t : timers)
+    if (t->running && !t->inTick && t->nextDue <= now && (!best || t->nextDue < best->nextDue)) best = t;
+  return best;
+}
+
+bool Registered(PrecisionTimer* t) { return std::find(timers.begin(), timers.end(), t) != timers.end(); }
+
+}  // namespace
+
+void RegisterTimer(PrecisionTimer& timer) {
+  if (!Registered(&timer)) timers.push_back(&timer);
+}
+
+void UnregisterTimer(PrecisionTimer& timer) {
+  timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+  timer.running = false;
+}
+
+void SyncTimers(double now) {
+  for (PrecisionTimer* t : timers) Sync(*t, now);
+}
+
+void ServiceTimers(double now) {
+  SyncTimers(now);
+  while (PrecisionTimer* t = EarliestDue(now)) {
+    double due = t->nextDue;
+    if (now - due >= maxLagPeriods * t->dueInterval) due = now;
+    t->tickCount++;
+    t->inTick = true;
+    auto tick = t->tick;
+    if (tick) tick();
+    t->inTick = false;
+    if (!Registered(t)) continue;  // unregistered by its own tick
+    t->dueInterval = Period(*t);
+    t->nextDue = due + t->dueInterval;
+    SyncTimers(now);
+  }
+}
+
+double NextTimerDue(double now) {
+  SyncTimers(now);
+  double next = noTimerDue;
+  for (PrecisionTimer* t : timers)
+    if (t->running && !t->inTick) next = std::min(next, t->nextDue);
+  return next;
+}
+
+}  // namespace torvane

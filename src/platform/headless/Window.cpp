@@ -1,0 +1,254 @@
+// The test backend's windows: the same widget table and routing as the real one, no pixels;
+// message boxes are recorded, input is injected by the tests.
+#include <cstring>
+#include "platform/Backend.h"
+#include "platform/Headless.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "platform/headless/Loop.h"
+#include "platform/headless/VirtualClock.h"
+
+namespace torvane::headless {
+
+namespace {
+
+struct Placement {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+struct WindowRecord {
+  bool shownOnce = false;
+  Placement normal;  // where a maximised window goes back to
+  CursorKind cursor = cursorArrow;
+};
+
+std::vector<WindowRecord> records;
+int32_t screenWidth = 1920, screenHeight = 1080;
+bool otherInstance = false;
+bool quit = false;
+std::string clipboard;
+int32_t cursorX = 0, cursorY = 0;
+
+bool IsWindow(int16_t w) {
+  return w >= 0 && size_t(w) < widgets.size() && widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
+}
+
+WindowRecord& Record(int16_t w) {
+  if (records.size() <= size_t(w)) records.resize(size_t(w) + 1);
+  return records[size_t(w)];
+}
+
+void Notify(const std::function<void()>& fn) {
+  if (fn) fn();
+}
+
+// Every injected event runs what it posted before the test goes on.
+template <class Fn>
+void Dispatch(Fn&& fn) {
+  RunDueNow();
+  SyncTimers(VirtualNow());
+  fn();
+  RunDueNow();
+}
+
+int16_t KeyWindow() {
+  if (backend::focused >= 0) {
+    int16_t w = backend::TopWindow(backend::focused);
+    if (IsWindow(w) && IsShown(w)) return w;
+  }
+  return IsWindow(backend::activeWindow) ? backend::activeWindow : int16_t(-1);
+}
+
+void Resize(int16_t window, int32_t width, int32_t height) {
+  Widget& w = widgets[size_t(window)];
+  bool changed = w.Width != width || w.Height != height;
+  w.Width = width;
+  w.Height = height;
+  if (changed) Notify(widgets[size_t(window)].OnResize);
+}
+
+void CallMouse(int16_t widget, int buttons, int x, int y,
+               std::function<void(int, int, int)> Widget::*handler) {
+  if (!backend::Usable(widget)) return;
+  Dispatch([&] {
+    auto fn = widgets[size_t(widget)].*handler;
+    if (fn) fn(buttons, x, y);
+  });
+}
+
+}  // namespace
+
+void SetOtherInstanceRunning(bool running) { otherInstance = running; }
+void SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
+  screenWidth = widthPixels;
+  screenHeight = heightPixels;
+}
+
+void KeyDown(int keyCode) {
+  Dispatch([&] { backend::DeliverKeyDown(KeyWindow(), keyCode); });
+}
+void KeyUp(int keyCode) {
+  Dispatch([&] { backend::DeliverKeyUp(KeyWindow(), keyCode); });
+}
+void KeyPress(int charCode) {
+  Dispatch([&] { backend::DeliverKeyPress(KeyWindow(), charCode); });
+}
+
+void TapKey(int keyCode) {
+  KeyDown(keyCode);
+  if (int c = backend::TypedChar(keyCode)) KeyPress(c);
+  KeyUp(keyCode);
+}
+
+void TypeText(const std::string& utf8) {
+  for (uint8_t code : backend::Latin1Codes(utf8)) KeyPress(code);
+}
+
+void Click(int16_t widget) {
+  Dispatch([&] { backend::ClickWidget(widget); });
+}
+
+void ChooseItem(int16_t combo, int index) {
+  if (!backend::Usable(combo)) return;
+  Dispatch([&] {
+    if (backend::TakesFocus(combo)) backend::MoveFocus(combo);
+    backend::ChooseItem(combo, index);
+  });
+}
+
+void MouseDown(int16_t widget, int buttons, int x, int y) {
+  if (backend::TakesFocus(widget)) Dispatch([&] { backend::MoveFocus(widget); });
+  CallMouse(widget, buttons, x, y, &Widget::OnMouseDown);
+}
+void MouseMove(int16_t widget, int buttons, int x, int y) { CallMouse(widget, buttons, x, y, &Widget::OnMouseMove); }
+void MouseUp(int16_t widget, int buttons, int x, int y) { CallMouse(widget, buttons, x, y, &Widget::OnMouseUp); }
+
+void SetCursorPos(int32_t x, int32_t y) {
+  cursorX = x;
+  cursorY = y;
+}
+
+bool WindowLoaded(int16_t window) { return IsWindow(window); }
+CursorKind WindowCursor(int16_t window) { return IsWindow(window) ? Record(window).cursor : cursorArrow; }
+bool QuitRequested() { return quit; }
+
+}  // namespace torvane::headless
+
+namespace torvane {
+
+using namespace headless;
+
+void ShowWindow(int16_t window) {
+  if (!IsWindow(window)) return;
+  widgets[size_t(window)].Visible = true;
+  backend::activeWindow = window;
+  if (!Record(window).shownOnce) {
+    Record(window).shownOnce = true;
+    Notify(widgets[size_t(window)].OnResize);
+  }
+}
+
+void HideWindow(int16_t window) {
+  if (!IsWindow(window)) return;
+  widgets[size_t(window)].Visible = false;
+  if (backend::activeWindow == window) backend::activeWindow = -1;
+}
+
+void DestroyWindow(int16_t window) {
+  if (!IsWindow(window)) return;
+  HideWindow(window);
+  if (backend::focused >= 0 && backend::TopWindow(backend::focused) == window) backend::MoveFocus(-1);
+  backend::ForgetWindow(window);
+  bool anyLeft = false;
+  for (size_t i = 0; i < widgets.size(); i++) anyLeft = anyLeft || IsWindow(int16_t(i));
+  if (!anyLeft) quit = true;
+}
+
+void RequestClose(int16_t window) {
+  if (!IsWindow(window)) return;
+  auto ask = widgets[size_t(window)].OnCloseRequest;
+  if (!ask || ask()) DestroyWindow(window);
+}
+
+void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (!IsWindow(window)) return;
+  Widget& w = widgets[size_t(window)];
+  if (w.State != wsNormal) {
+    Record(window).normal = {left, top, width, height};
+    return;
+  }
+  w.Left = left;
+  w.Top = top;
+  Resize(window, width, height);
+}
+
+void SetWindowState(int16_t window, WindowState state) {
+  if (!IsWindow(window) || widgets[size_t(window)].State == state) return;
+  Widget& w = widgets[size_t(window)];
+  if (w.State == wsNormal) Record(window).normal = {w.Left, w.Top, w.Width, w.Height};
+  w.State = state;
+  if (state == wsMaximised) {
+    w.Left = 0;
+    w.Top = 0;
+    Resize(window, screenWidth * TwipsPerPixelX(), screenHeight * TwipsPerPixelY());
+  } else if (state == wsNormal) {
+    Placement p = Record(window).normal;
+    w.Left = p.Left;
+    w.Top = p.Top;
+    Resize(window, p.Width, p.Height);
+  }
+}
+
+void CentreWindow(int16_t window) {
+  if (!IsWindow(window)) return;
+  Widget& w = widgets[size_t(window)];
+  MoveWindow(window, (ScreenWidthPixels() * TwipsPerPixelX() - w.Width) / 2,
+             (ScreenHeightPixels() * TwipsPerPixelY() - w.Height) / 2, w.Width, w.Height);
+}
+
+int32_t ClientWidthTwips(int16_t window) { return IsWindow(window) ? widgets[size_t(window)].Width : 0; }
+int32_t ClientHeightTwips(int16_t window) { return IsWindow(window) ? widgets[size_t(window)].Height : 0; }
+int TwipsPerPixelX() { return 15; }
+int TwipsPerPixelY() { return 15; }
+int32_t ScreenWidthPixels() { return screenWidth; }
+int32_t ScreenHeightPixels() { return screenHeight; }
+void SetWindowIcon(int16_t, const std::string&) {}
+
+void LoadCursorPicture(CursorKind, const std::string&, int, int) {}
+void SetWindowCursor(int16_t window, CursorKind kind) {
+  if (IsWindow(window)) Record(window).cursor = kind;
+}
+void GetCursorPos(int32_t& x, int32_t& y) {
+  x = cursorX;
+  y = cursorY;
+}
+void SetClipboardText(const std::string& text) { clipboard = text; }
+std::string GetClipboardText() { return clipboard; }
+
+void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
+  messages.push_back({text, title, icon});
+}
+
+bool AcquireSingleInstance() { return !otherInstance; }
+
+void RunEventLoop() {}
+void QuitEventLoop() { quit = true; }
+void DoEvents() { RunDueNow(); }
+
+void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
+                  int32_t destWidth, int32_t destHeight) {
+  if (!IsWindow(window) || !bits || width <= 0 || height <= 0 || stride < width * 3) return;
+  lastFrame.Bits.assign(bits, bits + size_t(stride) * size_t(height));
+  lastFrame.Width = width;
+  lastFrame.Height = height;
+  lastFrame.Stride = stride;
+  lastFrame.DestWidth = destWidth;
+  lastFrame.DestHeight = destHeight;
+  lastFrame.Count++;
+}
+
+void ClearWindow(int16_t window) {
+  if (IsWindow(window)) clearCount++;
+}
+
+}  // namespace torvane
