@@ -1,0 +1,83 @@
+// The small driving functions both drivers, the HUD and the engine sound share.
+#include <cmath>
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "scene/modPrimitive.h"
+#include "shell/Common.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+bool ValidPlayer(int16_t player) {
+  return player >= 0 && size_t(player) < players.size() && players[player].CarObj >= 0 &&
+         size_t(players[player].CarObj) < objects.size();
+}
+
+// Darkens one texel of the ground picture, if the point lies on it.
+void DarkenTexel(double x, double z, double factor) {
+  const double c = RoundHalfEven(x * groundScale), r = RoundHalfEven(z * groundScale);
+  if (!(c >= 0 && c < groundHeader.bmWidth && r >= 0 && r < groundHeader.bmHeight)) return;
+  const size_t at = size_t(r) * size_t(groundHeader.bmWidthBytes) + size_t(c) * 3;
+  if (at + 3 > PicBytes(groundImage)) return;
+  uint8_t* texel = PicData(groundImage) + at;
+  for (int b = 0; b < 3; ++b) texel[b] = uint8_t(RoundHalfEven(texel[b] * factor));
+}
+
+}  // namespace
+
+float SteeringResponse(float v) {
+  const double s = v;
+  if (s >= 0) return float(1.0 - std::fabs(s - 1.0) / (s + 1.0));
+  return float(std::fabs(-s - 1.0) / (1.0 - s) - 1.0);
+}
+
+void AdvanceAndFriction(int16_t player) {
+  if (!ValidPlayer(player)) return;
+  Player& p = players[player];
+  Obj& o = objects[p.CarObj];
+  o.X = float(o.X - std::sin(double(o.Yaw)) * p.Speed / 2.0);
+  o.Z = float(o.Z + std::cos(double(o.Yaw)) * p.Speed / 2.0);
+  if (std::fabs(p.Speed) < p.CurDeceleration)
+    p.Speed = 0;
+  else
+    p.Speed = float(p.Speed - Sign(p.Speed) * p.CurDeceleration);
+}
+
+void LayTyreMarks(int16_t player, float factor) {
+  if (!ValidPlayer(player)) return;
+  const Obj& o = objects[players[player].CarObj];
+  const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
+  DarkenTexel(o.X + c, o.Z + s, factor);
+  DarkenTexel(o.X - c, o.Z - s, factor);
+}
+
+namespace {
+constexpr float gearBands[] = {0.0f, 0.55f, 1.11f, 1.94f, 3.06f, 4.44f};
+
+// The gear band of a forward speed: 0 for first gear .. 5 for sixth.
+int GearBand(float v) {
+  int band = 0;
+  for (int g = 1; g < 6; ++g)
+    if (v >= gearBands[g]) band = g;
+  return band;
+}
+}  // namespace
+
+std::string GearLetter(float v) {
+  if (v < 0) return "R";
+  if (v == 0) return "N";
+  return std::string(1, char('1' + GearBand(v)));
+}
+
+float PitchForSpeed(float v) {
+  if (v < 0) return float(0.2 - 0.3 * v);
+  const int band = GearBand(v);
+  if (band == 0) return float(0.2 + 0.3 * v);
+  return float(0.3 + 0.2 * (double(v) - gearBands[band]));
+}
+
+}  // namespace torvane
