@@ -17,5 +17,7 @@ int32_t initCapture(int32_t device, SimpleCapParams* params);  // non-zero when 
 void doCapture(int32_t device);
 int32_t isCaptureDone(int32_t device);
 void deinitCapture(int32_t device);
+// Lets a moment pass (about a millisecond) while the game waits for a frame between its checks.
+void CaptureWait();
 
 }  // namespace torvane

@@ -1,6 +1,4 @@
 #include "webcam/modEscapi.h"
-#include <chrono>
-#include <thread>
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "shell/Common.h"
@@ -22,7 +20,7 @@ void EndCapture() {
 // While waiting for the last frame the window keeps handling its events.
 void WaitABit() {
   DoEvents();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  CaptureWait();
 }
 
 }  // namespace
@@ -44,20 +42,23 @@ int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer) {
   }
 }
 
+// Waits for the frame in progress until the deadline: 0 when it came, 1024 when it did not.
+static int32_t WaitForFrame(int32_t timeoutMs) {
+  const uint32_t deadline = GetTickCount() + uint32_t(timeoutMs);
+  for (;;) {
+    if (isCaptureDone(0) != 0) return 0;
+    WaitABit();
+    if (int32_t(GetTickCount() - deadline) >= 0) return errCaptureFailed;
+  }
+}
+
 int32_t StopCapture(int32_t timeoutMs) {
   int32_t code = 0;
-  if (timeoutMs == -1) {
-    while (captureRunning && isCaptureDone(0) == 0) WaitABit();
-  } else if (timeoutMs != 0) {
-    const uint32_t deadline = GetTickCount() + uint32_t(timeoutMs);
-    for (;;) {
-      if (isCaptureDone(0) != 0) break;
-      WaitABit();
-      if (int32_t(GetTickCount() - deadline) >= 0) {
-        code = errCaptureFailed;
-        break;
-      }
-    }
+  // Without a capture of ours there is no frame to wait for.
+  if (captureRunning && timeoutMs == -1) {
+    while (isCaptureDone(0) == 0) WaitABit();
+  } else if (captureRunning && timeoutMs != 0) {
+    code = WaitForFrame(timeoutMs);
   }
   EndCapture();
   return code;

@@ -83,4 +83,7 @@ void deinitCapture(int32_t device) {
   ++camera.request;
 }
 
+// Virtual time passes while the game waits, so time-outs end.
+void CaptureWait() { headless::AdvanceTime(1); }
+
 }  // namespace torvane

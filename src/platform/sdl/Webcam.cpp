@@ -243,4 +243,6 @@ void deinitCapture(int32_t device) {
   capture.reset();
 }
 
+void CaptureWait() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
 }  // namespace torvane
