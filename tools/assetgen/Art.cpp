@@ -1,7 +1,14 @@
-#include "AssetGen.h"
+#include "ArtUtil.h"
 
 namespace assetgen {
 
-void WriteArt() {}
+void WriteArt() {
+  WriteFont();
+  WriteMenuArt();
+  WritePointerArt();
+  WriteSkyArt();
+  WriteInteriorArt();
+  WriteEffectArt();
+}
 
 }  // namespace assetgen

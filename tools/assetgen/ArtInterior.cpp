@@ -1,0 +1,7 @@
+#include "ArtUtil.h"
+
+namespace assetgen {
+
+void WriteInteriorArt() {}
+
+}  // namespace assetgen

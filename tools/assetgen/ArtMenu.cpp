@@ -1,0 +1,7 @@
+#include "ArtUtil.h"
+
+namespace assetgen {
+
+void WriteMenuArt() {}
+
+}  // namespace assetgen
