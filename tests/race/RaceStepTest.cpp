@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "vehicles/TestScene.h"
+
+namespace torvane {
+namespace {
+
+using test::CarOf;
+using test::CarSpec;
+using test::Circle;
+
+class Race : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EmptyWorld();
+    test::SmallHud();
+    test::SmallPictures();
+    lapCount = 5;
+    raceOver = false;
+    gameTime = 0;
+    effectsQuality = 1;
+    cameraView = 0;
+    cupObject = MakeObj(0, 0, 0, 0, 0, 8, 0, 0, 1);
+    user = test::AddCar(CarSpec{});
+    CarSpec other;
+    other.Control = 1;
+    other.X = 500;
+    computer = test::AddCar(other);
+  }
+  // Five checkpoints 100 apart along x; the alternative circles 50 to the side of each.
+  void FiveCheckpoints() {
+    std::vector<Sfere> main, alt;
+    for (int k = 0; k < 5; ++k) {
+      main.push_back(Circle(100.0f * k, 0, 5));
+      alt.push_back(Circle(100.0f * k, 50, 5));
+    }
+    test::SetTargets(checkpoints, checkpointCount, main);
+    altCheckpoints = alt;
+  }
+  void Place(int16_t player, float x, float z) {
+    CarOf(player).X = x;
+    CarOf(player).Z = z;
+  }
+  // Drives the player over every checkpoint once (one lap).
+  void Lap(int16_t player) {
+    for (int k = 0; k < checkpointCount; ++k) {
+      Place(player, checkpoints[k].X, checkpoints[k].Z);
+      RaceStep();
+    }
+  }
+  Player& P(int16_t i) { return players[i]; }
+  int16_t user = 0, computer = 0;
+};
+
+TEST_F(Race, ACarExactlyOnTheRimHasNotPassed) {
+  test::SetTargets(checkpoints, checkpointCount, {Circle(0, 0, 5), Circle(300, 0, 5)});
+  Place(user, 3, 4);
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 0);
+  Place(user, 3, 3.99f);
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 1);
+  EXPECT_EQ(P(user).CheckpointsPassed, 1);
+}
+
+TEST_F(Race, TheAlternativeCircleCountsButALaterCheckpointDoesNot) {
+  FiveCheckpoints();
+  Place(user, 200, 0);  // checkpoint 2: not next
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 0);
+  Place(user, 0, 50);  // alternative of checkpoint 0
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 1);
+}
+
+TEST_F(Race, OneCheckpointPerTick) {
+  test::SetTargets(checkpoints, checkpointCount, {Circle(0, 0, 5), Circle(1, 0, 5), Circle(2, 0, 5)});
+  RaceStep();
+  EXPECT_EQ(P(user).CheckpointsPassed, 1);
+  RaceStep();
+  EXPECT_EQ(P(user).CheckpointsPassed, 2);
+}
+
+TEST_F(Race, LapsCountAndCheckpointsPassedKeepsGrowing) {
+  FiveCheckpoints();
+  Lap(user);
+  EXPECT_EQ(P(user).Laps, 1);
+  EXPECT_EQ(P(user).NextCheckpoint, 0);
+  EXPECT_EQ(P(user).CheckpointsPassed, 5);
+  Lap(user);
+  EXPECT_EQ(P(user).Laps, 2);
+  EXPECT_EQ(P(user).CheckpointsPassed, 10);
+}
+
+TEST_F(Race, CornerFactorIsOneOrDrawnFromThreeQuartersToFiveQuarters) {
+  test::SetTargets(checkpoints, checkpointCount, {Circle(0, 0, 5)});
+  int drawn = 0;
+  for (int t = 0; t < 2000; ++t) {
+    RaceStep();
+    const float f = P(user).CornerFactor;
+    if (f != 1.0f) {
+      ++drawn;
+      EXPECT_GE(f, 0.75f);
+      EXPECT_LT(f, 1.25f);
+    }
+  }
+  EXPECT_GT(drawn, 300);
+  EXPECT_LT(drawn, 500);
+}
+
+TEST_F(Race, AComputerCarFinishingFirstChangesOnlyItsCounters) {
+  FiveCheckpoints();
+  lapCount = 3;
+  for (int l = 0; l < 3; ++l) Lap(computer);
+  EXPECT_EQ(P(computer).Laps, 3);
+  EXPECT_FALSE(raceOver);
+  EXPECT_EQ(cameraView, 0);
+  for (int l = 0; l < 2; ++l) Lap(user);
+  EXPECT_FALSE(raceOver);
+  Lap(user);
+  EXPECT_TRUE(raceOver);
+}
+
+TEST_F(Race, FinishingFirstShowsTheGoldCup) {
+  FiveCheckpoints();
+  lapCount = 1;
+  P(user).Rank = 1;
+  Lap(user);
+  EXPECT_TRUE(raceOver);
+  EXPECT_EQ(P(user).Control, 1);
+  EXPECT_EQ(objects[cupObject].Visible, 1);
+  EXPECT_EQ(objects[cupObject].Meshes[6].Color, 65535);
+  EXPECT_EQ(objects[cupObject].Meshes[7].Color, 65535);
+  EXPECT_EQ(objects[cupObject].Meshes[5].Color, 0);
+  EXPECT_EQ(labels[hudResult].Text, "Sei arrivato primo");
+  EXPECT_EQ(labels[hudResult].Visible, 1);
+  EXPECT_EQ(labels[hudLapsCaption].Visible, 0);
+  EXPECT_EQ(labels[hudLaps].Visible, 0);
+  EXPECT_EQ(cameraView, 5);
+}
+
+TEST_F(Race, MedalsAndMessagesByRank) {
+  struct Case { int16_t rank; bool cup; int32_t color; const char* text; } cases[] = {
+      {2, true, 210 + 256 * 216 + 65536 * 219, "Sei arrivato secondo"},
+      {3, true, 198 + 256 * 82 + 65536 * 26, "Sei arrivato terzo"},
+      {4, false, 0, "Sei arrivato 4°"},
+      {7, false, 0, "Sei arrivato 7°"},
+      {12, false, 0, "Sei arrivato 12°"}};
+  for (const Case& c : cases) {
+    SetUp();
+    FiveCheckpoints();
+    lapCount = 1;
+    P(user).Rank = c.rank;
+    Lap(user);
+    EXPECT_EQ(objects[cupObject].Visible, c.cup ? 1 : 0) << c.rank;
+    EXPECT_EQ(objects[cupObject].Meshes[6].Color, c.color) << c.rank;
+    EXPECT_EQ(labels[hudResult].Text, c.text);
+    EXPECT_EQ(labels[hudLaps].Visible, 0);
+    EXPECT_EQ(cameraView, 5);
+    EXPECT_EQ(P(user).Control, 1);
+  }
+}
+
+TEST_F(Race, TheFinishRunsOnce) {
+  FiveCheckpoints();
+  lapCount = 1;
+  P(user).Rank = 1;
+  Lap(user);
+  cameraView = 2;
+  P(user).Control = 0;  // autopilot switched off
+  Lap(user);
+  EXPECT_EQ(cameraView, 2);
+  EXPECT_EQ(P(user).Control, 0);
+  EXPECT_EQ(P(user).Laps, 2);
+}
+
+TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
+  FiveCheckpoints();
+  objects[cupObject].Meshes.resize(7);
+  lapCount = 1;
+  P(user).Rank = 1;
+  Lap(user);
+  EXPECT_TRUE(raceOver);
+  EXPECT_EQ(objects[cupObject].Visible, 1);
+  EXPECT_EQ(objects[cupObject].Meshes[6].Color, 0);
+}
+
+TEST_F(Race, WithoutCheckpointsNoProgress) {
+  for (int t = 0; t < 5; ++t) RaceStep();
+  EXPECT_EQ(P(user).CheckpointsPassed, 0);
+  EXPECT_EQ(P(user).Laps, 0);
+}
+
+TEST_F(Race, AMissingAlternativeCircleCannotBePassed) {
+  FiveCheckpoints();
+  altCheckpoints.resize(2);
+  Place(user, 0, 0);
+  RaceStep();
+  Place(user, 100, 50);  // the alternative of checkpoint 1 is there
+  RaceStep();
+  Place(user, 200, 0);
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 3);
+  Place(user, 300, 50);  // where the alternative of checkpoint 3 would be
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 3);
+  Place(user, 300, 0);
+  RaceStep();
+  EXPECT_EQ(P(user).NextCheckpoint, 4);
+}
+
+TEST_F(Race, AStandingCarIsRepairedInTheBox) {
+  test::SetTargets(boxAreas, boxCount, {Circle(0, 0, 4)});
+  P(user).Damage = 0.12f;
+  const float expected[] = {0.07f, 0.02f, 0, 0};
+  for (float d : expected) {
+    RaceStep();
+    EXPECT_NEAR(P(user).Damage, d, 1e-6);
+    EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
+  }
+  EXPECT_FLOAT_EQ(P(user).CurMaxSpeed, P(user).MaxSpeed);
+}
+
+TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
+  test::SetTargets(boxAreas, boxCount, {Circle(0, 0, 4)});
+  P(user).Damage = 0.12f;
+  RaceStep();
+  P(user).Speed = 0.001f;
+  RaceStep();
+  EXPECT_NEAR(P(user).Damage, 0.07f, 1e-6);
+  EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
+}
+
+TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
+  test::SetTargets(boxAreas, boxCount, {Circle(500, 0, 4)});
+  P(computer).Damage = 0.5f;
+  RaceStep();
+  EXPECT_NEAR(P(computer).Damage, 0.45f, 1e-6);
+  EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
+  cameraTarget = computer;
+  RaceStep();
+  EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
+}
+
+TEST_F(Race, RepairRecomputesTheValuesInForce) {
+  test::SetTargets(boxAreas, boxCount, {Circle(0, 0, 4)});
+  P(user).Damage = 1.05f;
+  RaceStep();
+  EXPECT_NEAR(P(user).CurMaxSpeed, 5 / 2.0, 1e-5);
+  EXPECT_NEAR(P(user).CurBrake, 0.2 / 2.0, 1e-6);
+}
+
+TEST_F(Race, GrassSlowsOnlyFastForwardCars) {
+  test::SetTargets(grassAreas, grassCount, {Circle(0, 0, 10)});
+  struct Case { float speed, after; } cases[] = {{0.9f, 0.9f}, {1, 1}, {2, 1.96f}, {-2, -2}};
+  for (const Case& c : cases) {
+    P(user).Speed = c.speed;
+    RaceStep();
+    EXPECT_FLOAT_EQ(P(user).Speed, c.after) << c.speed;
+  }
+}
+
+TEST_F(Race, WaterSlowsDamagesAndSplashes) {
+  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  struct Case { float speed, after; int splashes; } cases[] = {{0.1f, 0.1f, 0}, {0.2f, 0.2f, 2}, {2, 1.88f, 2}};
+  for (const Case& c : cases) {
+    SetUp();
+    test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+    gameTime = 25;
+    P(user).Speed = c.speed;
+    RaceStep();
+    EXPECT_FLOAT_EQ(P(user).Speed, c.after) << c.speed;
+    EXPECT_NEAR(P(user).Damage, 0.018, 1e-7);
+    EXPECT_NEAR(P(user).CurMaxSpeed, 5 / 1.018, 1e-5);
+    EXPECT_EQ(particleCount, c.splashes) << c.speed;
+  }
+}
+
+TEST_F(Race, SplashesBesideTheCarWithTheirLife) {
+  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  CarOf(user).Yaw = 0.3f;
+  gameTime = 25;
+  P(user).Speed = 2;
+  RaceStep();
+  ASSERT_EQ(particleCount, 2);
+  const Particle& a = particles[0];
+  EXPECT_EQ(a.Kind, 2);
+  EXPECT_EQ(a.Life, CInt(1.88 * 3 + 5));
+  const Sprite& s = sprites[a.SpriteIndex];
+  EXPECT_NEAR(s.X, std::cos(0.3), 1e-6);
+  EXPECT_NEAR(s.Z, std::sin(0.3), 1e-6);
+  EXPECT_FLOAT_EQ(s.TexelSize, 0.02f);
+  EXPECT_FLOAT_EQ(s.Opacity, 0.4f);
+  EXPECT_EQ(s.Image.Bits, waterSprite.Bits);
+  EXPECT_NEAR(sprites[particles[1].SpriteIndex].X, -std::cos(0.3), 1e-6);
+  EXPECT_EQ(P(user).NextSplashTime, CLng(70 / 2.88 + 25));
+}
+
+TEST_F(Race, SplashesComeEverySecondTickAtSpeedOne) {
+  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  std::vector<int> counts;
+  for (int t = 1; t <= 8; ++t) {
+    gameTime = 25 * t;
+    P(user).Speed = 1;
+    RaceStep();
+    counts.push_back(particleCount);
+  }
+  EXPECT_EQ(counts, (std::vector<int>{2, 2, 4, 4, 6, 6, 8, 8}));
+}
+
+TEST_F(Race, NoSplashesAtEffectsQualityZero) {
+  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  effectsQuality = 0;
+  for (int t = 1; t <= 8; ++t) {
+    gameTime = 25 * t;
+    P(user).Speed = 2;
+    RaceStep();
+  }
+  EXPECT_EQ(particleCount, 0);
+  EXPECT_NEAR(P(user).Damage, 8 * 0.018, 1e-5);
+}
+
+}  // namespace
+}  // namespace torvane

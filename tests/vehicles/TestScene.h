@@ -1,0 +1,129 @@
+// Small scenes for the driving, collision and race tests, built straight in the scene store.
+#pragma once
+#include <memory>
+#include <vector>
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "scene/modPrimitive.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+inline void EmptyWorld() {
+  InitSceneStore();
+  InitRaceTables();
+  playerCount = 0;
+  userPlayer = 0;
+  cameraTarget = 0;
+  checkpoints.assign(1, Sfere{});
+  altCheckpoints.assign(1, Sfere{});
+  boxAreas.assign(1, Sfere{});
+  grassAreas.assign(1, Sfere{});
+  waterAreas.assign(1, Sfere{});
+  checkpointCount = boxCount = grassCount = waterCount = 0;
+  SetRandomSeed(12345);
+}
+
+struct CarSpec {
+  float X = 0, Z = 0, Yaw = 0;
+  float Speed = 0;
+  float Mass = 1;
+  float MaxSpeed = 5, MaxSpeedR = 1, Acceleration = 0.05f, Brake = 0.2f, Deceleration = 0.01f, WRS = 0.05f;
+  uint8_t Control = 0;
+};
+
+// A player with a car object carrying one sphere of radius 1 at its origin.
+inline int16_t AddCar(const CarSpec& spec, int16_t meshCount = 1, int16_t sfereCount = 1) {
+  const int16_t obj = MakeObj(spec.X, 0, spec.Z, spec.Yaw, 0, meshCount, sfereCount, 1, spec.Mass);
+  for (int16_t s = 0; s < sfereCount; ++s) EditObjSfere(obj, s, 0, 0, 0, 1);
+  objects[obj].BoundRadius = 1.5f;
+  const int16_t i = playerCount;
+  if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
+  Player& p = players[i];
+  p = Player{};
+  p.CarObj = obj;
+  p.MaxSpeed = p.CurMaxSpeed = spec.MaxSpeed;
+  p.MaxSpeedR = p.CurMaxSpeedR = spec.MaxSpeedR;
+  p.Acceleration = p.CurAcceleration = spec.Acceleration;
+  p.Brake = p.CurBrake = spec.Brake;
+  p.Deceleration = p.CurDeceleration = spec.Deceleration;
+  p.WRS = p.CurWRS = spec.WRS;
+  p.Speed = spec.Speed;
+  p.CornerFactor = 1;
+  p.Control = spec.Control;
+  playerCount = int16_t(i + 1);
+  return i;
+}
+
+inline Obj& CarOf(int16_t player) { return objects[players[player].CarObj]; }
+
+// A piece of scenery with one sphere of the given radius at its origin.
+inline int16_t AddScenery(float x, float z, float mass, float r = 1) {
+  const int16_t obj = MakeObj(x, 0, z, 0, 0, 0, 1, 1, mass);
+  EditObjSfere(obj, 0, 0, 0, 0, r);
+  objects[obj].BoundRadius = r + 0.5f;
+  return obj;
+}
+
+inline Sfere Circle(float x, float z, float r) {
+  Sfere s;
+  s.X = x;
+  s.Z = z;
+  s.R = r;
+  return s;
+}
+
+inline void SetTargets(std::vector<Sfere>& table, int16_t& count, const std::vector<Sfere>& circles) {
+  table = circles.empty() ? std::vector<Sfere>(1) : circles;
+  count = int16_t(circles.size());
+}
+
+// A uniformly grey ground picture of w x h texels, one texel per world unit.
+inline void GreyGround(int32_t w, int32_t h, uint8_t grey = 200) {
+  groundHeader = BITMAP{};
+  groundHeader.bmWidth = w;
+  groundHeader.bmHeight = h;
+  groundHeader.bmWidthBytes = (w * 3 + 3) / 4 * 4;
+  groundHeader.bmBitsPixel = 24;
+  groundImage.Bits = std::make_shared<std::vector<uint8_t>>(size_t(groundHeader.bmWidthBytes) * h, grey);
+  groundScale = 1;
+}
+
+inline uint8_t GroundByte(int32_t column, int32_t row, int b = 0) {
+  return (*groundImage.Bits)[size_t(row) * groundHeader.bmWidthBytes + size_t(column) * 3 + b];
+}
+
+inline int DarkenedTexels(uint8_t grey = 200) {
+  int n = 0;
+  for (int32_t r = 0; r < groundHeader.bmHeight; ++r)
+    for (int32_t c = 0; c < groundHeader.bmWidth; ++c) n += GroundByte(c, r) != grey;
+  return n;
+}
+
+// A tiny shared picture for the particle sprites.
+inline void SmallPictures() {
+  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&smokeHeader, &smokeSprite}, {&waterHeader, &waterSprite},
+                             {&fireRedHeader, &fireRedSprite}, {&fireYellowHeader, &fireYellowSprite}}) {
+    *header = BITMAP{};
+    header->bmWidth = header->bmHeight = 2;
+    header->bmWidthBytes = 8;
+    header->bmBitsPixel = 24;
+    pic->Bits = std::make_shared<std::vector<uint8_t>>(16, 255);
+  }
+}
+
+// HUD elements the race step shows and hides.
+inline void SmallHud() {
+  labels.assign(3, Label{});
+  hudResult = 0;
+  hudLapsCaption = 1;
+  hudLaps = 2;
+  labels[1].Visible = labels[2].Visible = 1;
+  screenRects.assign(1, ScreenRect{});
+  hudDamageBar = 0;
+}
+
+}  // namespace torvane::test
