@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include "vehicles/TestScene.h"
+
+namespace torvane {
+namespace {
+
+using test::CarOf;
+using test::CarSpec;
+
+TEST(EaseYaw, TakesTheShortWayAcrossTheSeam) {
+  struct Case { float from, target, k, expected; } cases[] = {
+      {3.1f, -3.1f, 5, 3.1f + (-3.1f + 6.283184f - 3.1f) / 5},
+      {-3.1f, 3.1f, 5, (-3.1f + 6.283184f) + (3.1f - (-3.1f + 6.283184f)) / 5},
+      {0.5f, 1.5f, 2, 1.0f},
+      {-1.0f, 1.0f, 4, -0.5f},
+      {7.0f, 0.717f, 1, 0.717f}};  // 7 normalises to 0.717
+  for (const Case& c : cases) {
+    camYaw = c.from;
+    EaseYaw(c.target, c.k);
+    EXPECT_NEAR(camYaw, c.expected, 2e-6) << c.from << " -> " << c.target;
+  }
+}
+
+TEST(Ease, ClosesOneKthOfTheGap) {
+  Zoom = 100;
+  EaseZoom(200, 4);
+  EXPECT_FLOAT_EQ(Zoom, 125);
+  camPitch = 0;
+  EasePitch(-1, 2);
+  EXPECT_FLOAT_EQ(camPitch, -0.5f);
+  camX = camY = camZ = 0;
+  EasePosition(10, 20, 30, 5);
+  EXPECT_FLOAT_EQ(camX, 2);
+  EXPECT_FLOAT_EQ(camY, 4);
+  EXPECT_FLOAT_EQ(camZ, 6);
+  EaseX(2, 1);
+  EXPECT_EQ(camX, 2);
+}
+
+class Views : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EmptyWorld();
+    CarSpec spec;
+    spec.X = 10;
+    spec.Z = 20;
+    spec.Yaw = 0.5f;
+    car = test::AddCar(spec);
+    obj = players[car].CarObj;
+    CarOf(car).Pitch = 0.2f;
+    camX = camY = camZ = 0;
+    camYaw = camPitch = 0;
+    Zoom = 0;
+    MinZoom = 100;
+    Radius = 14;
+    steerLean = 0;
+    RefreshCameraTrig();
+  }
+  void Run(const std::function<void()>& view, int ticks) {
+    for (int t = 0; t < ticks; ++t) view();
+  }
+  int16_t car = 0, obj = 0;
+};
+
+TEST_F(Views, ChaseSettlesRadiusBehindAndFartherWithSpeed) {
+  for (float speed : {0.0f, 3.0f}) {
+    Run([&] { ChaseView(obj, speed); }, 400);
+    const double d = 14 + 2 * speed;
+    // The yaw eases in thousandths: it stops within k / 2 thousandths of its target.
+    EXPECT_NEAR(camYaw, 0.5, 2.5e-3);
+    EXPECT_NEAR(camX, 10 + d * std::sin(camYaw), 1e-3);
+    EXPECT_NEAR(camZ, 20 - d * std::cos(camYaw), 1e-3);
+    EXPECT_NEAR(camY, 7, 1e-4);
+    EXPECT_NEAR(camPitch, -0.1, 1e-5);
+    EXPECT_NEAR(Zoom, 200, 1e-3);
+  }
+}
+
+TEST_F(Views, ReverseChaseLooksBackAtTheCar) {
+  Run([&] { ReverseChaseView(obj, 0); }, 400);
+  EXPECT_NEAR(NormaliseAngle(camYaw), NormaliseAngle(0.5f + 3.141592f), 2.5e-3);
+  // In front of the car, looking back at it.
+  EXPECT_NEAR(camX, 10 - 14 * std::sin(0.5), 5e-2);
+  EXPECT_NEAR(camZ, 20 + 14 * std::cos(0.5), 5e-2);
+}
+
+TEST_F(Views, FirstTickMovesEachValueByItsRate) {
+  struct Case {
+    const char* name;
+    std::function<void(int16_t)> view;
+    float zoomTarget, zoomK, pitchTarget, pitchK;
+  } cases[] = {
+      {"chase", [](int16_t o) { ChaseView(o, 0); }, 200, 4, -0.1f, 4},
+      {"reverse chase", [](int16_t o) { ReverseChaseView(o, 0); }, 200, 4, -0.1f, 4},
+      {"interior", [](int16_t o) { InteriorView(o, 0); }, 155, 4, 0.1f, 3},
+      {"interior back", [](int16_t o) { InteriorBackView(o, 0); }, 155, 4, 0.08f, 3},
+      {"overhead", [](int16_t o) { OverheadView(o, 0); }, 400, 4, -1.570796f, 4},
+      {"orbit", [](int16_t o) { OrbitView(o, 0); }, 200, 2, -0.1f, 2},
+      {"side", [](int16_t o) { SideView(o, 0); }, 200, 4, 0.1f, 2},
+      {"fixed", [](int16_t) { FixedView(); }, 200, 12, -0.6f, 12}};
+  for (const Case& c : cases) {
+    Zoom = 0;
+    camPitch = 0;
+    c.view(obj);
+    EXPECT_NEAR(Zoom, c.zoomTarget / c.zoomK, 1e-3) << c.name;
+    EXPECT_NEAR(camPitch, c.pitchTarget / c.pitchK, 1e-6) << c.name;
+  }
+}
+
+TEST_F(Views, InteriorSetsTheEyeAtOnceWhileTheRestGlides) {
+  Run([&] { OverheadView(obj, 1); }, 50);
+  const float zoomBefore = Zoom;
+  InteriorView(obj, 1);
+  const double h = 0.5;
+  EXPECT_NEAR(camX, 10 - 0.3 * std::cos(h) + 0.05 * std::sin(h), 1e-5);
+  EXPECT_NEAR(camY, 1.1, 1e-5);
+  EXPECT_NEAR(camZ, 20 - 0.3 * std::sin(h) - 0.05 * std::cos(h), 1e-5);
+  EXPECT_NEAR(Zoom, zoomBefore + (155 - zoomBefore) / 4, 1e-3);
+}
+
+TEST_F(Views, InteriorLooksIntoTheTurn) {
+  steerLean = 0.35f;
+  Run([&] { InteriorView(obj, 1); }, 60);
+  EXPECT_NEAR(camYaw, 0.5 + 0.30, 2e-3);
+  EXPECT_NEAR(camPitch, 0.1, 1e-4);
+}
+
+TEST_F(Views, InteriorBackLooksOverTheShoulder) {
+  Run([&] { InteriorBackView(obj, -1); }, 60);
+  EXPECT_NEAR(NormaliseAngle(camYaw), NormaliseAngle(0.5f - 2.70176914f), 2e-3);
+  EXPECT_NEAR(camX, 10 - 0.2 * std::cos(0.5), 1e-5);
+  EXPECT_NEAR(camZ, 20 - 0.2 * std::sin(0.5), 1e-5);
+}
+
+TEST_F(Views, OverheadLooksDownOntoAPointAhead) {
+  Run([&] { OverheadView(obj, 2); }, 300);
+  EXPECT_NEAR(camX, 10 - 8 * std::sin(0.5), 1e-3);
+  EXPECT_NEAR(camZ, 20 + 8 * std::cos(0.5), 1e-3);
+  EXPECT_NEAR(camY, 40 + 28, 1e-3);
+  EXPECT_NEAR(camPitch, -1.570796, 1e-5);
+}
+
+TEST_F(Views, OrbitNeverSettles) {
+  Run([&] { OrbitView(obj, 0); }, 20);
+  for (int t = 0; t < 5; ++t) {
+    const float before = camYaw;
+    OrbitView(obj, 0);
+    EXPECT_NEAR(camYaw - NormaliseAngle(before), 0.015, 1.1e-3);
+  }
+}
+
+TEST_F(Views, SideFollowsTheHeadingWithNoLag) {
+  SideView(obj, 1);
+  EXPECT_NEAR(camYaw, 0.5, 1e-3);
+  EXPECT_NEAR(camX, 10 - 1.3 * std::cos(0.5), 1e-5);
+  EXPECT_NEAR(camY, 0.3, 1e-6);
+  EXPECT_NEAR(camZ, 20 - 1.3 * std::sin(0.5), 1e-5);
+}
+
+TEST_F(Views, FixedIgnoresTheCar) {
+  Run([] { FixedView(); }, 400);
+  EXPECT_NEAR(camX, 270, 1e-2);
+  EXPECT_NEAR(camY, 90, 1e-2);
+  EXPECT_NEAR(camZ, 321, 1e-2);
+  EXPECT_NEAR(camYaw, 2.4, 6e-3);
+  EXPECT_NEAR(camPitch, -0.6, 1e-4);
+}
+
+TEST(SetCameraView, SetsTheView) {
+  SetCameraView(4);
+  EXPECT_EQ(cameraView, 4);
+}
+
+class Arrow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EmptyWorld();
+    arrowObject = MakeObj(0, 0, 0, 0, 0, 0, 0, 1, 1);
+    CarSpec spec;
+    spec.X = 5;
+    spec.Z = -3;
+    spec.Yaw = 1.0f;
+    car = test::AddCar(spec);
+    test::SetTargets(checkpoints, checkpointCount,
+                     {test::Circle(float(5 - 50 * std::sin(1.0)), float(-3 + 50 * std::cos(1.0)), 5)});
+  }
+  Obj& A() { return objects[arrowObject]; }
+  int16_t car = 0;
+};
+
+TEST_F(Arrow, StandardFloatsAboveAndPointsAtTheCheckpoint) {
+  StandardArrow(car);
+  EXPECT_NEAR(A().Yaw, 1.0, 1e-5);
+  EXPECT_FLOAT_EQ(A().X, 5);
+  EXPECT_FLOAT_EQ(A().Y, 10);
+  EXPECT_FLOAT_EQ(A().Z, -3);
+}
+
+TEST_F(Arrow, InteriorFloatsAheadOfTheWindscreen) {
+  CarOf(car).Yaw = 1.3f;  // the arrow still aims at the checkpoint, the place follows the car
+  InteriorArrow(car);
+  EXPECT_NEAR(A().Yaw, 1.0, 1e-5);
+  EXPECT_NEAR(A().X, 5 - 12 * std::sin(1.3), 1e-5);
+  EXPECT_NEAR(A().Y, 4, 1e-6);
+  EXPECT_NEAR(A().Z, -3 + 12 * std::cos(1.3), 1e-5);
+}
+
+TEST_F(Arrow, OverheadSitsFiveUnitsTowardTheCheckpoint) {
+  CarOf(car).Yaw = 2.0f;
+  OverheadArrow(car);
+  EXPECT_NEAR(A().X, 5 - 5 * std::sin(1.0), 1e-4);
+  EXPECT_NEAR(A().Y, 1, 1e-6);
+  EXPECT_NEAR(A().Z, -3 + 5 * std::cos(1.0), 1e-4);
+}
+
+TEST_F(Arrow, OnTheCheckpointItKeepsItsHeading) {
+  StandardArrow(car);
+  CarOf(car).X = checkpoints[0].X;
+  CarOf(car).Z = checkpoints[0].Z;
+  StandardArrow(car);
+  EXPECT_NEAR(A().Yaw, 1.0, 1e-5);
+  EXPECT_FALSE(std::isnan(A().X));
+}
+
+TEST_F(Arrow, BehindTheCarPointsBackwards) {
+  checkpoints[0].X = 5;
+  checkpoints[0].Z = -40;  // straight along -Z: heading pi
+  StandardArrow(car);
+  EXPECT_NEAR(std::fabs(A().Yaw), 3.141592, 1e-5);
+}
+
+}  // namespace
+}  // namespace torvane
