@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "scene/TestFiles.h"
+#include "shell/Form1.h"
+
+namespace torvane {
+namespace {
+
+using namespace testfiles;
+
+const std::string box = "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjMesh,0,2,2,255\r\n";
+const std::string fast = "0.05,2.5,0.8,0.04,0.08,0.01,1\r\n";
+
+class MapScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFreshFolder();
+    InitSceneStore();
+    InitRaceTables();
+    WriteFile("maps\\m\\box.3dm", box);
+    WriteFile("maps\\m\\car.3dm", box);
+    WriteFile("maps\\m\\empty.3dm", "3DM - VER 1.0.0\r\n");
+    WriteFile("maps\\m\\fast.txt", fast);
+  }
+  static void Run(const std::string& script) {
+    WriteFile("maps\\m\\map.loader", script);
+    LoadMap("maps\\m\\map.loader");
+  }
+};
+
+std::string Records(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += std::to_string(k) + ".5,0," + std::to_string(-k) + ",3\r\n";
+  return s;
+}
+
+TEST_F(MapScript, PlacesModelsAndCopies) {
+  Run("Load3DM,\"<path>box.3dm\"\r\n"
+      "LoadObject,\"<path>box.3dm\",10,1,20,0.5,0.25,0\r\n"
+      "DuplicateLastObj,1,2,3,0,0,1\r\nDuplicateLastObj,4,5,6,0,0,1\r\nDuplicateLastObj,7,8,9,1,0,0\r\n");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  ASSERT_EQ(ObjCount, 5);
+  EXPECT_FLOAT_EQ(objects[1].X, 10);
+  EXPECT_FLOAT_EQ(objects[1].Z, 20);
+  EXPECT_FLOAT_EQ(objects[1].Pitch, 0.25f);
+  EXPECT_EQ(objects[1].Visible, 0);
+  EXPECT_FLOAT_EQ(objects[2].X, 1);
+  EXPECT_FLOAT_EQ(objects[3].Y, 5);
+  EXPECT_FLOAT_EQ(objects[4].Yaw, 1);
+  EXPECT_EQ(objects[4].Visible, 0);
+  EXPECT_EQ(objects[4].Meshes[0].Red, 255);
+}
+
+TEST_F(MapScript, DuplicateBeforeAnyModelCopiesObjectZero) {
+  MakeObj(5, 5, 5, 0, 0, 1, 0, 1, 1);  // the direction arrow made at start-up
+  Run("DuplicateLastObj,1,2,3,0,0,1\r\n");
+  ASSERT_EQ(ObjCount, 2);
+  EXPECT_FLOAT_EQ(objects[1].X, 1);
+  EXPECT_EQ(objects[1].Meshes.size(), 1u);
+}
+
+TEST_F(MapScript, PlayersInScriptOrder) {
+  WriteFile("maps\\m\\cpu.txt", "0.04\r\n2\r\n0.7\r\n0.03\r\n0.07\r\n0.02\r\n2\r\n");
+  Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,3.1,0,1\r\n"
+      "LoadPlayer,\"<path>cpu.txt\",\"<path>car.3dm\",5,0,6,0,0,1\r\n");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  ASSERT_EQ(playerCount, 2);
+  const Player& user = players[0];
+  EXPECT_EQ(user.CarObj, 0);
+  EXPECT_FLOAT_EQ(user.WRS, 0.05f);
+  EXPECT_FLOAT_EQ(user.MaxSpeed, 2.5f);
+  EXPECT_FLOAT_EQ(user.MaxSpeedR, 0.8f);
+  EXPECT_FLOAT_EQ(user.Acceleration, 0.04f);
+  EXPECT_FLOAT_EQ(user.Brake, 0.08f);
+  EXPECT_FLOAT_EQ(user.Deceleration, 0.01f);
+  EXPECT_EQ(user.Control, 1);
+  EXPECT_FLOAT_EQ(user.CurMaxSpeed, 2.5f);
+  EXPECT_FLOAT_EQ(user.CurDeceleration, 0.01f);
+  EXPECT_FLOAT_EQ(user.CornerFactor, 1.0f);
+  EXPECT_EQ(players[1].CarObj, 1);
+  EXPECT_EQ(players[1].Control, 2);
+  EXPECT_FLOAT_EQ(objects[0].Yaw, 3.1f);
+  EXPECT_FLOAT_EQ(objects[1].X, 5);
+}
+
+TEST_F(MapScript, TargetListsAndTheirCounts) {
+  WriteFile("maps\\m\\cp.txt", Records(10));
+  WriteFile("maps\\m\\acp.txt", Records(10));
+  WriteFile("maps\\m\\box.txt", Records(1));
+  WriteFile("maps\\m\\grass.txt", Records(3));
+  WriteFile("maps\\m\\water.txt", Records(2));
+  Run("LoadCheckpoints,\"<path>cp.txt\"\r\nLoadACheckpoints,\"<path>acp.txt\"\r\nLoadBox,\"<path>box.txt\"\r\n"
+      "LoadGrass,\"<path>grass.txt\"\r\nLoadWater,\"<path>water.txt\"\r\n");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_EQ(checkpointCount, 10);
+  EXPECT_EQ(checkpoints.size(), 10u);
+  EXPECT_FLOAT_EQ(checkpoints[9].X, 9.5f);
+  EXPECT_FLOAT_EQ(checkpoints[9].Z, -9);
+  EXPECT_FLOAT_EQ(checkpoints[9].R, 3);
+  EXPECT_EQ(altCheckpoints.size(), 10u);
+  EXPECT_EQ(boxCount, 1);
+  EXPECT_EQ(grassCount, 3);
+  EXPECT_EQ(waterCount, 2);
+}
+
+TEST_F(MapScript, GroundTextureAndScale) {
+  WriteBmp("maps\\m\\ground.bmp", 2, 2, {0x000008, 0x000010, 0x000018, 0x000020});
+  Run("LoadMapTexture,\"<path>ground.bmp\",2.5\r\n");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_FLOAT_EQ(groundScale, 2.5f);
+  EXPECT_EQ(groundHeader.bmWidth, 2);
+  ASSERT_EQ(PicBytes(groundImageSmooth), PicBytes(groundImage));
+}
+
+TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
+  Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,0,0,1\r\nloadobject,\"<path>box.3dm\",0,0,0,0,0,1\r\n"
+      "Load3DM,\"<path>box.3dm\"\r\n");
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Title, "Errore 514");
+  EXPECT_EQ(headless::messages[0].Text, "'loadobject' non è un'istruzione non valida in LoadMap");
+  EXPECT_EQ(playerCount, 1);
+  EXPECT_EQ(ObjCount, 1);
+}
+
+TEST_F(MapScript, ModelErrorsDoNotStopTheScript) {
+  WriteFile("maps\\m\\bad.3dm", "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nOops\r\n");
+  Run("LoadObject,\"<path>bad.3dm\",3,0,0,0,0,1\r\nLoad3DM,\"<path>box.3dm\"\r\n");
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, "'Oops' non è un'istruzione non valida in LoadObject");
+  EXPECT_EQ(ObjCount, 2);
+  EXPECT_FLOAT_EQ(objects[0].X, 3);  // what the model made is still placed
+}
+
+TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
+  MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);
+  Run("LoadObject,\"<path>empty.3dm\",9,9,9,0,0,1\r\n"
+      "LoadPlayer,\"<path>fast.txt\",\"<path>empty.3dm\",9,9,9,0,0,1\r\n"
+      "DuplicateLastObj,1,1,1,0,0,1\r\n"
+      "LoadObject,\"<path>box.3dm\",4,0,0,0,0,1\r\n");
+  ASSERT_EQ(headless::messages.size(), 3u);
+  EXPECT_EQ(headless::messages[0].Title, "Errore 514");
+  EXPECT_EQ(headless::messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto in LoadMap");
+  EXPECT_EQ(headless::messages[2].Text, "'DuplicateLastObj' senza un oggetto da copiare in LoadMap");
+  EXPECT_EQ(playerCount, 0);
+  ASSERT_EQ(ObjCount, 2);
+  EXPECT_FLOAT_EQ(objects[0].X, 0);
+  EXPECT_FLOAT_EQ(objects[1].X, 4);
+}
+
+TEST_F(MapScript, MissingArgumentAtTheEnd) {
+  Run("Load3DM,\"<path>box.3dm\"\r\nLoadObject,\"<path>box.3dm\",1,2\r\n");
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file in LoadMap");
+  EXPECT_EQ(ObjCount, 1);
+}
+
+TEST_F(MapScript, MissingScript) {
+  LoadMap("maps\\none\\map.loader");
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Title, "Errore 53");
+  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: maps\\none\\map.loader in LoadMap");
+}
+
+TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
+  WriteFile("maps\\m\\short.txt", "0.05,2.5,0.8\r\n");
+  int16_t car = MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);
+  EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car), 0);
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file in MakePlayer");
+  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car), 0);
+  EXPECT_EQ(headless::messages[1].Title, "Errore 53");
+  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 7), 0);
+  EXPECT_EQ(playerCount, 1);
+  EXPECT_EQ(players[0].CarObj, 7);
+  EXPECT_FLOAT_EQ(players[0].MaxSpeed, 2.5f);
+  EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 8), 1);
+  EXPECT_EQ(players.size(), 2u);
+}
+
+TEST_F(MapScript, ControlFieldChoosesTheDriver) {
+  WriteFile("p0.txt", "1,1,1,1,1,1,0");
+  WriteFile("p300.txt", "1,1,1,1,1,1,300");
+  EXPECT_EQ(players[size_t(MakePlayer("p0.txt", 0))].Control, 0);
+  EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0))].Control, 1);
+  EXPECT_EQ(playerCount, 2);
+  MakePlayer("p300.txt", 0);
+  EXPECT_EQ(headless::messages.back().Text, "Overflow in MakePlayer");
+  EXPECT_EQ(playerCount, 2);
+}
+
+TEST_F(MapScript, TargetFilesOfEveryShape) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    int16_t Count;
+    size_t Shown;
+  } cases[] = {
+      {"empty", "", 0, 0},
+      {"only blank lines", "\r\n\r\n  \r\n", 0, 0},
+      {"one record, one per line", "1\r\n2\r\n3\r\n4", 1, 0},
+      {"trailing line break", Records(3), 3, 0},
+      {"trailing blank lines and spaces", Records(3) + "\r\n\r\n   \t", 3, 0},
+      {"LF line breaks", "1,2,3,4\n5,6,7,8\n", 2, 0},
+      {"record cut short", Records(2) + "1,2\r\n", 0, 1},
+      {"huge value", "1e39,0,0,1\r\n", 0, 1},
+  };
+  for (const Case& c : cases) {
+    headless::messages.clear();
+    WriteFile("t.txt", c.Text);
+    EXPECT_EQ(LoadTargets(checkpoints, "t.txt"), c.Count) << c.Name;
+    EXPECT_EQ(headless::messages.size(), c.Shown) << c.Name;
+    EXPECT_GE(checkpoints.size(), 1u) << c.Name;
+    if (c.Count == 0 && c.Shown == 0) {
+      EXPECT_EQ(checkpoints.size(), 1u) << c.Name;
+      EXPECT_FLOAT_EQ(checkpoints[0].R, 0) << c.Name;
+    }
+  }
+  EXPECT_EQ(headless::messages.back().Text, "Overflow in LoadTargets");
+  EXPECT_EQ(LoadTargets(waterAreas, "absent.txt"), 0);
+  EXPECT_EQ(headless::messages.back().Title, "Errore 53");
+}
+
+TEST_F(MapScript, WorkingValuesFollowDamage) {
+  Player p;
+  p.MaxSpeed = 3, p.MaxSpeedR = 1, p.Acceleration = 0.5f, p.Brake = 0.25f, p.WRS = 0.1f, p.Deceleration = 0.2f;
+  p.CurWRS = 0.3f, p.CurDeceleration = 0.4f;
+  p.Damage = 0.5f;
+  RecomputeWorkingValues(p);
+  EXPECT_FLOAT_EQ(p.CurMaxSpeed, 2);
+  EXPECT_FLOAT_EQ(p.CurMaxSpeedR, 1 / 1.5f);
+  EXPECT_FLOAT_EQ(p.CurAcceleration, 0.5f / 1.5f);
+  EXPECT_FLOAT_EQ(p.CurBrake, 0.25f / 1.5f);
+  EXPECT_FLOAT_EQ(p.CurWRS, 0.3f);
+  EXPECT_FLOAT_EQ(p.CurDeceleration, 0.4f);
+}
+
+TEST_F(MapScript, InitRaceTablesLeavesOneZeroedSlot) {
+  MakePlayer("maps\\m\\fast.txt", 0);
+  InitRaceTables();
+  EXPECT_EQ(players.size(), 1u);
+  EXPECT_EQ(particles.size(), 1u);
+  EXPECT_EQ(playerCount, 0);
+  EXPECT_FLOAT_EQ(players[0].MaxSpeed, 0);
+  EXPECT_EQ(particleCount, 0);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+
+#include "scene/FieldReader.h"
+#include "scene/TestFiles.h"
+#include "shell/Common.h"
+
+namespace torvane {
+namespace {
+
+std::vector<std::string> AllFields(const std::string& text) {
+  FieldReader r;
+  OpenFieldText(r, text);
+  std::vector<std::string> fields;
+  while (MoreFields(r)) fields.push_back(ReadString(r));
+  return fields;
+}
+
+int32_t ErrorNumberOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const GameError& e) {
+    return e.Number;
+  }
+  return 0;
+}
+
+using Fields = std::vector<std::string>;
+
+TEST(FieldReader, SplitsFieldsAsTheFilesWriteThem) {
+  struct Case {
+    const char* Text;
+    Fields Expected;
+  } cases[] = {
+      {"a,b,c", {"a", "b", "c"}},
+      {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+      {"a\nb\nc\n", {"a", "b", "c"}},
+      {"a\rb", {"a", "b"}},
+      {"MakeObj, 1 ,\t2", {"MakeObj", "1", "2"}},
+      {"\"a,b\",c", {"a,b", "c"}},
+      {"\"<path>wheel.bmp\"\r\n1", {"<path>wheel.bmp", "1"}},
+      {"\"two\r\nlines\",x", {"two\r\nlines", "x"}},
+      {"\"quoted\" junk ,next", {"quoted", "next"}},
+      {"\"\",x", {"", "x"}},
+      {"\"unterminated", {"unterminated"}},
+      {"a,,b", {"a", "", "b"}},
+      {",a", {"", "a"}},
+      {"a,\r\nb", {"a", "b"}},
+      {"a\r\n\r\n\r\nb\r\n\r\n", {"a", "b"}},
+      {"  spaced out  ,x", {"spaced out", "x"}},
+      {"trailing \t\r\n", {"trailing"}},
+      {"1,5", {"1", "5"}},
+      {"\xEF\xBB\xBFmagic", {"magic"}},
+      {"", {}},
+      {" \r\n\t\r\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllFields(c.Text), c.Expected) << "input: " << c.Text;
+}
+
+TEST(FieldReader, ReadsNumbersWithAPointWhateverTheField) {
+  struct Case {
+    const char* Field;
+    double Expected;
+  } cases[] = {
+      {"12", 12},    {"-3.25", -3.25}, {"+4", 4},    {".5", 0.5},   {"5.", 5}, {"1e3", 1000}, {"2.5E-2", 0.025},
+      {"12abc", 12}, {"abc", 0},       {"", 0},      {"-", 0},      {".", 0},  {"1,5", 1},    {"inf", 0},
+      {"nan", 0},    {"0x10", 0},      {"\"7\"", 0}, {"1e-400", 0}, {"3e", 3}, {"007", 7},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.Field), c.Expected) << "field: " << c.Field;
+  EXPECT_EQ(ErrorNumberOf([] { ParseNumber("1e400"); }), errOverflow);
+}
+
+TEST(FieldReader, QuotedNumbersAreNumbers) {
+  FieldReader r;
+  OpenFieldText(r, "\"7.5\",x");
+  EXPECT_FLOAT_EQ(ReadSingle(r), 7.5f);
+}
+
+TEST(FieldReader, DecimalCommaIsTwoFields) {
+  FieldReader r;
+  OpenFieldText(r, "1,5,2");
+  EXPECT_FLOAT_EQ(ReadSingle(r), 1);
+  EXPECT_FLOAT_EQ(ReadSingle(r), 5);
+  EXPECT_FLOAT_EQ(ReadSingle(r), 2);
+  EXPECT_FALSE(MoreFields(r));
+}
+
+TEST(FieldReader, IgnoresTheProcessLocale) {
+  const char* set = std::setlocale(LC_ALL, "it_IT.UTF-8");
+  if (set == nullptr) GTEST_SKIP() << "it_IT.UTF-8 is not installed";
+  FieldReader r;
+  OpenFieldText(r, "3.75,-0.5\r\n1e2");
+  EXPECT_FLOAT_EQ(ReadSingle(r), 3.75f);
+  EXPECT_FLOAT_EQ(ReadSingle(r), -0.5f);
+  EXPECT_EQ(ReadInt16(r), 100);
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(FieldReader, IntegersRoundHalfToEvenIntoTheirWidth) {
+  struct Case {
+    const char* Field;
+    int32_t Int16, Int32, Byte;  // -999: overflow
+  } cases[] = {
+      {"0.5", 0, 0, 0},
+      {"1.5", 2, 2, 2},
+      {"2.5", 2, 2, 2},
+      {"-2.5", -2, -2, -999},
+      {"2.500001", 3, 3, 3},
+      {"255.4", 255, 255, 255},
+      {"255.5", 256, 256, -999},
+      {"32767.4", 32767, 32767, -999},
+      {"32767.5", -999, 32768, -999},
+      {"-32768.5", -32768, -32768, -999},
+      {"-32769", -999, -32769, -999},
+      {"2147483647", -999, 2147483647, -999},
+      {"2147483648", -999, -999, -999},
+      {"1e30", -999, -999, -999},
+  };
+  auto read = [](const char* field, auto fn) -> int32_t {
+    FieldReader r;
+    OpenFieldText(r, field);
+    try {
+      return int32_t(fn(r));
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.Number, errOverflow) << field;
+      return -999;
+    }
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.Field, ReadInt16), c.Int16) << "16-bit " << c.Field;
+    EXPECT_EQ(read(c.Field, ReadInt32), c.Int32) << "32-bit " << c.Field;
+    EXPECT_EQ(read(c.Field, ReadByte), c.Byte) << "byte " << c.Field;
+  }
+}
+
+TEST(FieldReader, SingleBeyondItsRangeOverflows) {
+  FieldReader r;
+  OpenFieldText(r, "1e39,3.4e38");
+  EXPECT_EQ(ErrorNumberOf([&] { ReadSingle(r); }), errOverflow);
+  EXPECT_FLOAT_EQ(ReadSingle(r), 3.4e38f);
+}
+
+TEST(FieldReader, ReadingPastTheLastFieldRaises62) {
+  FieldReader r;
+  OpenFieldText(r, "only\r\n\r\n");
+  EXPECT_EQ(ReadString(r), "only");
+  try {
+    ReadSingle(r);
+    FAIL() << "no error";
+  } catch (const GameError& e) {
+    EXPECT_EQ(e.Number, errInputPastEnd);
+    EXPECT_EQ(e.Description, "Input oltre la fine del file");
+  }
+}
+
+TEST(FieldReader, MissingFileRaises53) {
+  testfiles::UseFreshFolder();
+  FieldReader r;
+  EXPECT_EQ(ErrorNumberOf([&] { OpenFieldFile(r, "nowhere\\file.txt"); }), errFileNotFound);
+  testfiles::WriteFile("here\\file.txt", "a,\"b\"\r\n");
+  OpenFieldFile(r, "here\\file.txt");
+  EXPECT_EQ(AllFields(std::string(r.Data.begin(), r.Data.end())), (Fields{"a", "b"}));
+  EXPECT_EQ(ReadString(r), "a");
+}
+
+TEST(FieldReader, PathSubstitution) {
+  EXPECT_EQ(SubstitutePath("<path>wheel.bmp", "data\\models\\car\\"), "data\\models\\car\\wheel.bmp");
+  EXPECT_EQ(SubstitutePath("<path>a<path>", "f\\"), "f\\af\\");
+  EXPECT_EQ(SubstitutePath("<PATH>a.bmp", "f\\"), "<PATH>a.bmp");
+  EXPECT_EQ(SubstitutePath("<path>a.bmp", ""), "a.bmp");
+}
+
+TEST(FieldReader, ShownFieldIsPrintableAndShort) {
+  EXPECT_EQ(ShownField("makeobj"), "makeobj");
+  EXPECT_EQ(ShownField("città"), "città");
+  EXPECT_EQ(ShownField("citt\xE0"), "città");  // Latin-1
+  EXPECT_EQ(ShownField("a\x01z"), "a?z");
+  EXPECT_EQ(ShownField(std::string(100, 'x')), std::string(60, 'x') + "...");
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "scene/TestFiles.h"
+#include "scene/modPrimitive.h"
+
+namespace torvane {
+namespace {
+
+using namespace testfiles;
+
+constexpr uint32_t black = 0, white = 0xFFFFFF;
+
+class Font : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFreshFolder();
+    glyphs.assign(size_t(lastGlyph) + 1, Glyph{});
+  }
+};
+
+TEST_F(Font, OnlyTheGlyphFilesPresentAreLoaded) {
+  WriteBmp("fonts\\F\\65.bmp", 2, 3, {black, white, white, black, black, black});
+  WriteBmp("fonts\\F\\66.bmp", 4, 3, std::vector<uint32_t>(12, black));
+  LoadFont("fonts\\F", -1);
+  EXPECT_TRUE(headless::messages.empty());
+  for (int c = firstGlyph; c <= lastGlyph; ++c) EXPECT_EQ(glyphs[size_t(c)].Present, c == 65 || c == 66 ? 1 : 0) << c;
+  EXPECT_EQ(glyphs[65].Width, 2);
+  EXPECT_EQ(glyphs[65].Height, 3);
+  EXPECT_EQ(glyphs[66].Width, 4);
+  EXPECT_EQ(glyphs[66].Mask.size(), 12u);
+}
+
+TEST_F(Font, FolderWithOrWithoutTrailingBackslash) {
+  WriteBmp("fonts\\F\\65.bmp", 1, 1, {black});
+  LoadFont("fonts\\F\\", -1);
+  EXPECT_EQ(glyphs[65].Present, 1);
+  glyphs[65] = Glyph{};
+  LoadFont("fonts\\F", -1);
+  EXPECT_EQ(glyphs[65].Present, 1);
+  EXPECT_EQ(glyphs[65].Mask, std::vector<uint8_t>{255});
+  EXPECT_TRUE(headless::messages.empty());
+}
+
+TEST_F(Font, MaskRowsCountFromTheBottom) {
+  WriteBmp("f\\72.bmp", 3, 2, {black, white, black, white, white, white});
+  LoadFont("f", -1);
+  const Glyph& g = glyphs[72];
+  ASSERT_EQ(g.Mask.size(), 6u);
+  auto mask = [&g](int k, int j) { return g.Mask[size_t(j) * size_t(g.Width) + size_t(k)]; };
+  EXPECT_EQ(mask(0, 1), 255);
+  EXPECT_EQ(mask(2, 1), 255);
+  EXPECT_EQ(mask(1, 1), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(mask(k, 0), 0);
+}
+
+TEST_F(Font, OnlyPureBlackIsInk) {
+  WriteBmp("f\\80.bmp", 4, 1, {0x000001, 0x000100, 0x010000, black});
+  LoadFont("f", -1);
+  EXPECT_EQ(glyphs[80].Mask, (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+TEST_F(Font, ScratchSurfaceShowsTheLastGlyph) {
+  int16_t surface = MakeWidget(wkPictureBox, -1, "scratch");
+  WriteBmp("f\\90.bmp", 2, 1, {0x0000FF, black});
+  LoadFont("f", surface);
+  const Widget& box = widgets[size_t(surface)];
+  EXPECT_EQ(box.PicWidth, 2);
+  EXPECT_EQ(box.PicHeight, 1);
+  ASSERT_EQ(box.PicBits.size(), 8u);
+  EXPECT_EQ(box.PicBits[2], 255);  // red of the first pixel
+}
+
+TEST_F(Font, UnreadableGlyphEndsTheLoadWithAMessage) {
+  WriteBmp("f\\65.bmp", 1, 1, {black});
+  WriteFile("f\\70.bmp", "not a picture");
+  WriteBmp("f\\75.bmp", 1, 1, {black});
+  LoadFont("f", -1);
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Title, "Errore 481");
+  EXPECT_EQ(headless::messages[0].Text, "Immagine non valida: f\\70.bmp in LoadFont");
+  EXPECT_EQ(glyphs[65].Present, 1);
+  EXPECT_EQ(glyphs[70].Present, 0);
+  EXPECT_EQ(glyphs[75].Present, 0);
+}
+
+}  // namespace
+}  // namespace torvane
