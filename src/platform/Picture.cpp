@@ -86,11 +86,12 @@ bool ReadMasks(const BmpReader& r, Layout& l) {
 bool ReadPalette(const BmpReader& r, Layout& l, uint32_t headerSize) {
   if (l.bits > 8) return true;
   bool core = headerSize == 12;
-  uint64_t count = core ? 0 : r.U32(14 + 32);
-  if (count == 0 || count > (1u << l.bits)) count = 1u << l.bits;
   uint64_t entry = core ? 3 : 4;
   uint64_t at = 14 + uint64_t(headerSize);
-  if (!core && (l.compression == biBitfields || l.compression == biAlphaBitfields) && headerSize == 40) at += 12;
+  uint64_t count = core ? 0 : r.U32(14 + 32);
+  // No count given: as many entries as fit before the pixels, at most a full palette.
+  if (count == 0 && l.dataOffset > at) count = (l.dataOffset - at) / entry;
+  if (count == 0 || count > (1u << l.bits)) count = 1u << l.bits;
   if (!r.Has(at, count * entry)) return false;
   for (uint64_t i = 0; i < count; i++) {
     size_t e = size_t(at + i * entry);
@@ -105,9 +106,9 @@ bool ReadLayout(const BmpReader& r, Layout& l) {
   if (l.width <= 0 || l.height == 0 || l.height == INT32_MIN) return false;
   if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32) return false;
   if (l.compression != biRgb && l.bits <= 8) return false;  // run-length pictures are not read
-  if (!ReadMasks(r, l) || !ReadPalette(r, l, headerSize)) return false;
   l.dataOffset = r.U32(10);
-  return l.dataOffset >= 14 + uint64_t(headerSize);
+  if (l.dataOffset < 14 + uint64_t(headerSize)) return false;
+  return ReadMasks(r, l) && ReadPalette(r, l, headerSize);
 }
 
 uint32_t PixelAt(const BmpReader& r, const Layout& l, size_t row, int64_t x, bool& ok) {

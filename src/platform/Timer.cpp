@@ -32,7 +32,8 @@ void Sync(PrecisionTimer& t, double now) {
   } else if (!t.enabled && t.running) {
     t.running = false;
   } else if (t.running && Period(t) != t.dueInterval) {
-    t.nextDue += Period(t) - t.dueInterval;  // the coming tick keeps the new period from the last one
+    // The coming tick already keeps the new period, reckoned from the last one.
+    t.nextDue = std::max(now, t.nextDue - t.dueInterval + Period(t));
     t.dueInterval = Period(t);
   }
 }

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include "platform/Files.h"
+
+using namespace torvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  fs::path root;
+  void SetUp() override {
+    char name[] = "/tmp/torvane-files-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = name;
+    SetBaseFolder(root.string());
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void Write(const std::string& relative, const std::string& content = "x") {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative, std::ios::binary) << content;
+  }
+};
+
+}  // namespace
+
+TEST_F(FilesTest, FindFilesMatchesIgnoringCaseSkipsHiddenFilesAndFoldersInNameOrder) {
+  for (const char* f : {"music/b.MP3", "music/a.mp3", "music/C.mp3", "music/.hidden.mp3", "music/d.wma",
+                        "music/e.mp3x", "music/f.txt"})
+    Write(f);
+  fs::create_directories(root / "music/folder.mp3");
+  EXPECT_EQ(FindFiles("music\\", "*.mp3"), (std::vector<std::string>{"a.mp3", "b.MP3", "C.mp3"}));
+  EXPECT_EQ(FindFiles("music", "*.WMA"), (std::vector<std::string>{"d.wma"}));
+  EXPECT_TRUE(FindFiles("nowhere\\", "*.mp3").empty());
+}
+
+TEST_F(FilesTest, RealPathTurnsGamePathsIntoPathsUnderTheBaseFolder) {
+  struct Case {
+    std::string game, real;
+  } cases[] = {
+      {"data\\images\\sky.bmp", root.string() + "/data/images/sky.bmp"},
+      {"soundtracks\\", root.string() + "/soundtracks/"},
+      {"/etc/hostname", "/etc/hostname"},
+      {"a/b\\c", root.string() + "/a/b/c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RealPath(c.game), c.real) << c.game;
+}
+
+TEST_F(FilesTest, RealPathFindsAFileWhoseNameDiffersOnlyInCase) {
+  Write("Data/Images/Sky.BMP", "pic");
+  EXPECT_EQ(RealPath("data\\images\\sky.bmp"), (root / "Data/Images/Sky.BMP").string());
+  EXPECT_TRUE(FileExists("DATA\\IMAGES\\SKY.bmp"));
+}
+
+TEST_F(FilesTest, FileExistsOnlyForOrdinaryFiles) {
+  Write("data/file.txt");
+  EXPECT_TRUE(FileExists("data\\file.txt"));
+  EXPECT_FALSE(FileExists("data"));
+  EXPECT_FALSE(FileExists("data\\missing.txt"));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(FilesTest, ReadWholeFileReadsEveryByteOrFails) {
+  std::string content("a\0b\r\nc", 6);
+  Write("data/bin.dat", content);
+  std::vector<uint8_t> bytes{1, 2, 3};
+  ASSERT_TRUE(ReadWholeFile("data\\bin.dat", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+  EXPECT_FALSE(ReadWholeFile("data\\none.dat", bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(ReadWholeFile("data", bytes));
+}
+
+TEST(BaseFolder, DefaultsToTheFolderOfTheRunningProgram) {
+  EXPECT_EQ(BaseFolder(), fs::read_symlink("/proc/self/exe").parent_path().string());
+}

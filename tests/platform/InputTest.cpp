@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "platform/Headless.h"
+#include "platform/Window.h"
+
+using namespace torvane;
+
+namespace {
+
+// A window with key preview, a text box of at most four characters, a check box and a label.
+class InputTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> log;
+  int16_t form = -1, panel = -1, box = -1, check = -1, label = -1, combo = -1;
+
+  void SetUp() override {
+    form = MakeWidget(wkWindow, -1, "form");
+    widgets[size_t(form)].KeyPreview = true;
+    panel = MakeWidget(wkPanel, form, "panel");
+    box = MakeWidget(wkTextBox, panel, "box");
+    widgets[size_t(box)].MaxLength = 4;
+    check = MakeWidget(wkCheckBox, panel, "check");
+    label = MakeWidget(wkLabel, form, "label");
+    combo = MakeWidget(wkComboBox, panel, "combo");
+    widgets[size_t(combo)].Items = {"320x240", "640x480"};
+    for (int16_t w : {form, box, check, combo}) {
+      std::string n = widgets[size_t(w)].Name;
+      widgets[size_t(w)].OnKeyDown = [this, n](int k) { log.push_back(n + " down " + std::to_string(k)); };
+      widgets[size_t(w)].OnKeyUp = [this, n](int k) { log.push_back(n + " up " + std::to_string(k)); };
+      widgets[size_t(w)].OnKeyPress = [this, n](int c) { log.push_back(n + " press " + std::to_string(c)); };
+    }
+    widgets[size_t(box)].OnChange = [this] { log.push_back("box change " + widgets[size_t(box)].Caption); };
+    widgets[size_t(box)].OnLostFocus = [this] { log.push_back("box lost focus"); };
+    widgets[size_t(check)].OnClick = [this] { log.push_back(std::string("check click ") + (widgets[size_t(check)].Checked ? "on" : "off")); };
+    widgets[size_t(label)].OnClick = [this] { log.push_back("label click"); };
+    ShowWindow(form);
+  }
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(InputTest, KeyPreviewGivesTheWindowEveryKeyBeforeTheFocusedControl) {
+  SetFocus(box);
+  headless::TapKey(65);
+  EXPECT_EQ(log, (Log{"form down 65", "box down 65", "form press 97", "box press 97", "box change a", "form up 65",
+                      "box up 65"}));
+}
+
+TEST_F(InputTest, WithoutKeyPreviewOnlyTheFocusedControlSeesKeys) {
+  widgets[size_t(form)].KeyPreview = false;
+  SetFocus(box);
+  headless::KeyDown(13);
+  EXPECT_EQ(log, (Log{"box down 13"}));
+}
+
+TEST_F(InputTest, KeysGoToTheWindowAloneWhenTheFocusedControlIsHidden) {
+  SetFocus(box);
+  widgets[size_t(panel)].Visible = false;
+  headless::TapKey(66);
+  EXPECT_EQ(log, (Log{"form down 66", "form press 98", "form up 66"}));
+  EXPECT_EQ(widgets[size_t(box)].Caption, "");
+}
+
+TEST_F(InputTest, TextBoxEditingKeepsItsMaximumLength) {
+  SetFocus(box);
+  headless::TypeText("12345");
+  EXPECT_EQ(widgets[size_t(box)].Caption, "1234");
+  headless::KeyPress(8);
+  headless::KeyPress(8);
+  EXPECT_EQ(widgets[size_t(box)].Caption, "12");
+  headless::TapKey(37);  // caret one left, then typing inserts there
+  headless::TypeText("à");
+  EXPECT_EQ(widgets[size_t(box)].Caption, "1à2");
+  headless::TapKey(36);
+  headless::TapKey(46);
+  EXPECT_EQ(widgets[size_t(box)].Caption, "à2");
+  SetClipboardText("xyz\r\nmore");
+  headless::KeyPress(22);
+  EXPECT_EQ(widgets[size_t(box)].Caption, "xyà2") << "paste stops at the length limit";
+  headless::KeyPress(3);
+  EXPECT_EQ(GetClipboardText(), "xyà2");
+}
+
+TEST_F(InputTest, ReadOnlyTextBoxSeesKeysButKeepsItsText) {
+  widgets[size_t(box)].ReadOnly = true;
+  widgets[size_t(box)].Caption = "17";
+  SetFocus(box);
+  headless::TapKey(87);
+  headless::KeyPress(8);
+  EXPECT_EQ(widgets[size_t(box)].Caption, "17");
+  EXPECT_EQ(log.at(1), "box down 87");
+}
+
+TEST_F(InputTest, CheckBoxClickTogglesBeforeItsClickHandlerRuns) {
+  headless::Click(check);
+  headless::Click(check);
+  EXPECT_EQ(log, (Log{"check click on", "check click off"}));
+  EXPECT_EQ(FocusedWidget(), check);
+  widgets[size_t(check)].Enabled = false;
+  headless::Click(check);
+  EXPECT_EQ(log.back(), "check click off") << "a disabled check box ignores clicks";
+  EXPECT_FALSE(widgets[size_t(check)].Checked);
+}
+
+TEST_F(InputTest, SpaceOnAFocusedCheckBoxClicksIt) {
+  SetFocus(check);
+  headless::TapKey(32);
+  EXPECT_TRUE(widgets[size_t(check)].Checked);
+  EXPECT_EQ(log.back(), "check click on");
+}
+
+TEST_F(InputTest, MovingTheFocusTellsTheControlThatLostIt) {
+  SetFocus(box);
+  headless::Click(label);  // a label takes no focus
+  EXPECT_EQ(FocusedWidget(), box);
+  headless::Click(check);
+  EXPECT_EQ(log, (Log{"label click", "box lost focus", "check click on"}));
+}
+
+TEST_F(InputTest, DropDownItemsSetTheTextAndReportTheChange) {
+  std::vector<std::string> seen;
+  widgets[size_t(combo)].OnChange = [&] { seen.push_back(widgets[size_t(combo)].Caption); };
+  headless::ChooseItem(combo, 1);
+  headless::ChooseItem(combo, 5);  // no such item
+  headless::TapKey(38);
+  headless::TypeText("0");
+  EXPECT_EQ(seen, (std::vector<std::string>{"640x480", "320x240", "320x2400"}));
+}
+
+TEST_F(InputTest, HiddenWindowsAndHiddenControlsTakeNoClicks) {
+  widgets[size_t(label)].Visible = false;
+  headless::Click(label);
+  widgets[size_t(label)].Visible = true;
+  HideWindow(form);
+  headless::Click(label);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(InputTest, MouseEventsReachTheWidgetsHandlers) {
+  std::vector<std::string> seen;
+  widgets[size_t(form)].OnMouseDown = [&](int b, int x, int y) { seen.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y)); };
+  widgets[size_t(form)].OnMouseMove = [&](int b, int x, int y) { seen.push_back("move " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y)); };
+  widgets[size_t(form)].OnMouseUp = [&](int b, int x, int y) { seen.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y)); };
+  headless::MouseDown(form, mbLeft, 3, 4);
+  headless::MouseMove(form, mbLeft, 5, 6);
+  headless::MouseUp(form, mbLeft, 5, 6);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 1 3,4", "move 1 5,6", "up 1 5,6"}));
+}
