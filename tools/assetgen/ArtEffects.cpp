@@ -1,7 +1,185 @@
+// Particle sprites (on pure black, which the renderer leaves transparent) and the windscreen
+// textures (which must hold no pure black texel, since the rasteriser skips those).
+#include <algorithm>
+#include <cmath>
 #include "ArtUtil.h"
 
 namespace assetgen {
 
-void WriteEffectArt() {}
+namespace {
+
+constexpr int kSprite = 32;
+constexpr int kGlass = 64;
+constexpr float kPi = 3.14159265f;
+
+// Density below this is left pure black, so every sprite fades out into transparency with no
+// ring of near-black pixels round it; the outermost pixels are always black.
+constexpr float kCutoff = 0.06f;
+
+Rgb SpriteTexel(Rgb colour, float density) {
+  if (density < kCutoff) return {};
+  return Scale(colour, SmoothStep(kCutoff, 0.4f, density));
+}
+
+// Pixels too dark to tell from black become black: no faint square round the particle.
+void ClearBorder(Image& img) {
+  for (size_t i = 0; i < img.Rgb.size(); i += 3)
+    if (std::max({img.Rgb[i], img.Rgb[i + 1], img.Rgb[i + 2]}) < 8) img.Rgb[i] = img.Rgb[i + 1] = img.Rgb[i + 2] = 0;
+  for (int i = 0; i < img.Width; ++i) {
+    SetPixel(img, i, 0, {});
+    SetPixel(img, i, img.Height - 1, {});
+    SetPixel(img, 0, i, {});
+    SetPixel(img, img.Width - 1, i, {});
+  }
+}
+
+// A smoke puff: soft overlapping balls, ragged by noise, lit from the upper left.
+float SmokeDensity(float x, float y) {
+  struct Ball {
+    float X, Y, R;
+  };
+  const Ball balls[] = {{16, 17, 6.5f}, {10.5f, 15, 4.5f}, {21, 12.5f, 5}, {15, 9.5f, 4.5f}, {22, 20, 4.5f}, {10, 21, 4}};
+  float d = 0;
+  for (const Ball& b : balls) {
+    float dx = x - b.X, dy = y - b.Y;
+    d += std::exp(-(dx * dx + dy * dy) / (b.R * b.R));
+  }
+  return Clamp01(d * 0.55f) * (0.45f + 0.8f * Fbm(x / 4, y / 4, 4, 5));
+}
+
+Image SmokePuff() {
+  Image img = MakeImage(kSprite, kSprite);
+  for (int y = 0; y < kSprite; ++y) {
+    for (int x = 0; x < kSprite; ++x) {
+      float px = float(x) + 0.5f, py = float(y) + 0.5f;
+      float density = SmokeDensity(px, py);
+      float lit = Clamp01(0.55f + (density - SmokeDensity(px + 1.5f, py + 1.5f)) * 2.5f);
+      Rgb grey = Mix(Hex(0x74767C), Hex(0xECEEF2), lit);
+      if (density < kCutoff) continue;
+      SetPixel(img, x, y, Scale(grey, SmoothStep(kCutoff, 0.55f, density)));
+    }
+  }
+  ClearBorder(img);
+  return img;
+}
+
+// A water splash: a spray fan rising from the middle of the bottom, with flying droplets.
+Image WaterSplash() {
+  Image img = MakeImage(kSprite, kSprite);
+  for (int y = 0; y < kSprite; ++y) {
+    for (int x = 0; x < kSprite; ++x) {
+      float dx = (float(x) + 0.5f - 16) / 16, up = (27 - float(y)) / 24;
+      float fan = up > 0 ? Clamp01(1 - std::fabs(dx) / (0.25f + 0.6f * up)) * Clamp01(1.2f - up) : 0;
+      float streaks = 0.5f + 0.5f * std::sin(std::atan2(dx, up + 0.2f) * 9);
+      float density = fan * (0.5f + 0.5f * streaks) * (0.6f + 0.5f * Fbm(float(x) / 3, float(y) / 3, 2, 9));
+      SetPixel(img, x, y, SpriteTexel(Mix(Hex(0xA8C8F0), Hex(0xF4FAFF), Clamp01(density * 1.3f)), density));
+    }
+  }
+  for (int i = 0; i < 14; ++i) {
+    float a = kPi * (0.12f + 0.76f * Hash01(i, 1, 31)), r = 6 + 9 * Hash01(i, 2, 31);
+    float cx = 16 + std::cos(a) * r * 1.1f, cy = 26 - std::sin(a) * r * 1.3f;
+    FillCircle(img, cx, cy, 0.9f + 1.1f * Hash01(i, 3, 31), Hex(0xDCEBFF));
+  }
+  ClearBorder(img);
+  return img;
+}
+
+// Flames: a few tongues rising from one base, each leaning and flickering; colour by heat.
+Image Flame(Rgb edge, Rgb body, Rgb core, uint32_t seed) {
+  Image img = MakeImage(kSprite, kSprite);
+  for (int y = 0; y < kSprite; ++y) {
+    for (int x = 0; x < kSprite; ++x) {
+      float heat = 0;
+      for (int t = 0; t < 4; ++t) {
+        float baseX = 16 + (Hash01(t, 0, seed) - 0.5f) * 10, height = 14 + 14 * Hash01(t, 1, seed);
+        float lean = (Hash01(t, 2, seed) - 0.5f) * 0.6f;
+        float h = (29 - float(y)) / height;  // 0 at the base, 1 at this tongue's tip
+        if (h < 0 || h > 1) continue;
+        float wobble = (Fbm(float(y) / 5, float(t), 2, seed) - 0.5f) * 4 * h + lean * h * height;
+        float width = (4 + 4 * Hash01(t, 3, seed)) * std::pow(1 - h, 0.8f) * Clamp01(h * 6 + 0.5f);
+        float dx = std::fabs(float(x) + 0.5f - baseX - wobble);
+        heat = std::max(heat, Clamp01(1 - dx / std::max(width, 0.01f)) * (1 - 0.55f * h));
+      }
+      heat *= 0.8f + 0.4f * Fbm(float(x) / 3, float(y) / 4, 2, seed + 1);
+      Rgb c = heat < 0.5f ? Mix(edge, body, heat * 2) : Mix(body, core, Clamp01((heat - 0.5f) * 2));
+      SetPixel(img, x, y, SpriteTexel(c, heat * 1.6f));
+    }
+  }
+  ClearBorder(img);
+  return img;
+}
+
+// Tinted glass: dark blue-grey, a little lighter at the top, with two soft reflection streaks.
+Image Glass() {
+  Image img = MakeImage(kGlass, kGlass);
+  for (int y = 0; y < kGlass; ++y) {
+    for (int x = 0; x < kGlass; ++x) {
+      Rgb c = Mix(Hex(0x4A5C70), Hex(0x26303C), float(y) / kGlass);
+      float diag = (float(x) + float(y) * 0.6f) / kGlass;
+      float streak = std::exp(-std::pow((diag - 0.55f) / 0.07f, 2.0f)) +
+                     0.5f * std::exp(-std::pow((diag - 0.78f) / 0.03f, 2.0f));
+      SetPixel(img, x, y, Mix(c, Hex(0xC4D2E0), 0.55f * streak));
+    }
+  }
+  return img;
+}
+
+// A spider-web crack: jagged cracks running out of an impact point, joined by rings.
+void Crack(Image& img) {
+  const Vec2 hit{40, 26};
+  constexpr int kRays = 11;
+  std::vector<std::vector<Vec2>> rays(kRays);
+  for (int r = 0; r < kRays; ++r) {
+    float a = 2 * kPi * (float(r) + 0.6f * Hash01(r, 0, 61)) / kRays;
+    Vec2 p = hit;
+    rays[size_t(r)].push_back(p);
+    for (int step = 1; step <= 9; ++step) {
+      float len = 3.0f + 4.5f * Hash01(r, step, 62);
+      a += (Hash01(r, step, 63) - 0.5f) * 0.5f;
+      p = {p.X + std::cos(a) * len, p.Y + std::sin(a) * len};
+      rays[size_t(r)].push_back(p);
+    }
+  }
+  const Rgb line = Hex(0xE6EEF4), shadow = Hex(0x101820);
+  for (const auto& ray : rays) {
+    StrokePolyline(img, ray, 1.6f, shadow, 0.5f);
+    StrokePolyline(img, ray, 0.9f, line, 0.95f);
+  }
+  for (int ring = 1; ring <= 4; ++ring) {
+    size_t k = size_t(ring) * 2 - 1 + (ring > 2);
+    for (int r = 0; r < kRays; ++r) {
+      if (Hash01(r, ring, 64) < 0.25f) continue;  // some rings stay open, as in real glass
+      Vec2 a = rays[size_t(r)][std::min(k, rays[size_t(r)].size() - 1)];
+      Vec2 b = rays[size_t((r + 1) % kRays)][std::min(k, rays[size_t(r)].size() - 1)];
+      Vec2 mid{(a.X + b.X) / 2 + (hit.X - (a.X + b.X) / 2) * 0.12f, (a.Y + b.Y) / 2 + (hit.Y - (a.Y + b.Y) / 2) * 0.12f};
+      StrokePolyline(img, {a, mid, b}, 0.8f, line, 0.8f);
+    }
+  }
+  FillCircle(img, hit.X, hit.Y, 2.6f, Hex(0xDDE6EE), 0.9f);  // crushed glass at the impact
+  for (int i = 0; i < 10; ++i)
+    FillCircle(img, hit.X + 7 * (Hash01(i, 0, 65) - 0.5f), hit.Y + 7 * (Hash01(i, 1, 65) - 0.5f), 0.7f,
+               Hex(0xF0F6FA), 0.8f);
+}
+
+// The rasteriser skips pure black texels: lift any to the darkest glass tone.
+void NoBlack(Image& img) {
+  for (size_t i = 0; i < img.Rgb.size(); i += 3)
+    if (img.Rgb[i] == 0 && img.Rgb[i + 1] == 0 && img.Rgb[i + 2] == 0) img.Rgb[i + 2] = 16;
+}
+
+}  // namespace
+
+void WriteEffectArt() {
+  WriteBmp("data/sprites/smoke.bmp", SmokePuff());
+  WriteBmp("data/sprites/water.bmp", WaterSplash());
+  WriteBmp("data/sprites/fireR.bmp", Flame(Hex(0x6E0A02), Hex(0xD8280A), Hex(0xFF7A20), 71));
+  WriteBmp("data/sprites/fireY.bmp", Flame(Hex(0xA04006), Hex(0xFFB418), Hex(0xFFF4B0), 83));
+  Image glass = Glass();
+  NoBlack(glass);
+  WriteBmp("data/textures/glass.bmp", glass);
+  Crack(glass);
+  NoBlack(glass);
+  WriteBmp("data/textures/glass_b.bmp", glass);
+}
 
 }  // namespace assetgen
