@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include "platform/Files.h"
+#include "platform/Headless.h"
+#include "platform/Music.h"
+#include "platform/Window.h"
+#include "scene/modPrimitive.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "sound/Music.h"
+
+using namespace torvane;
+
+namespace {
+
+class AudioPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form1 = MakeWidget(wkWindow, -1, "Form1");
+    ShowWindow(Form1);
+    CreateAudioPanel();
+    effectsVolume = 1.0f;
+    musicOn = false;
+    trackList = {""};
+    labels.assign(1, Label{});
+    hudTrackTitle = 0;
+  }
+  static std::vector<int32_t> TickXs(int16_t picture) {
+    std::vector<int32_t> xs;
+    for (const DrawnLine& l : widgets[size_t(picture)].Lines) xs.push_back(l.X1);
+    return xs;
+  }
+};
+
+}  // namespace
+
+TEST_F(AudioPanel, IsBuiltHiddenWithTheBarsAndTheTickedMusicBox) {
+  const Widget& panel = widgets[size_t(panelAudOpt)];
+  EXPECT_EQ(panel.Parent, Form1);
+  EXPECT_FALSE(panel.Visible);
+  EXPECT_EQ(panel.BackColor, 65536u * 32);
+  EXPECT_TRUE(widgets[size_t(chkMusic)].Checked);
+  EXPECT_EQ(widgets[size_t(chkMusic)].Caption, "Musica");
+  EXPECT_FALSE(widgets[size_t(picMusVol)].Enabled);
+  EXPECT_TRUE(widgets[size_t(picEffVol)].Enabled);
+  for (int16_t bar : {picEffVol, picMusVol}) {
+    EXPECT_EQ(widgets[size_t(bar)].Width, 975);
+    EXPECT_EQ(widgets[size_t(bar)].Height, 255);
+    EXPECT_EQ(widgets[size_t(bar)].LineColor, 176u + 256 * 255 + 65536 * 255);
+    EXPECT_EQ(widgets[size_t(bar)].LineWidth, 2);
+  }
+  EXPECT_EQ(widgets[size_t(cAudOptOK)].Left, 720);
+  EXPECT_EQ(widgets[size_t(cAudOptOK)].Top, 3600);
+  EXPECT_EQ(widgets[size_t(cAudOptOK)].Caption, "OK");
+}
+
+TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
+  struct Case {
+    float fraction;
+    std::vector<int32_t> xs;
+  };
+  const std::vector<Case> cases = {
+      {1.0f, {2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 54, 58, 62}},
+      {0.2f, {2, 6, 10}},
+      {0.02f, {}},
+  };
+  for (const Case& c : cases) {
+    DrawVolumeBar(picEffVol, c.fraction);
+    EXPECT_EQ(TickXs(picEffVol), c.xs) << c.fraction;
+    for (const DrawnLine& l : widgets[size_t(picEffVol)].Lines) {
+      EXPECT_EQ(l.X2, l.X1);
+      EXPECT_EQ(l.Y1, 17);  // from the bottom edge
+      EXPECT_EQ(l.Y2, int32_t(std::nearbyint(17.0 - l.X1 * 17.0 / 65.0)));
+    }
+  }
+}
+
+TEST_F(AudioPanel, OpeningDrawsBothBarsAndShowsThePanel) {
+  effectsVolume = 0.2f;
+  OpenAudioOptions();
+  EXPECT_TRUE(widgets[size_t(panelAudOpt)].Visible);
+  EXPECT_EQ(TickXs(picEffVol).size(), 3u);
+  EXPECT_EQ(TickXs(picMusVol).size(), 16u);
+}
+
+TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
+  struct Case {
+    int buttons, x;
+    float volume;
+  };
+  const std::vector<Case> cases = {
+      {mbLeft, 10, 0.2f},     // 10 / 65 is below the floor
+      {mbLeft, 200, 1.0f},    // beyond the right edge
+      {mbLeft, 39, 0.6f},
+      {mbRight, 10, 0.6f},    // other buttons change nothing
+      {mbLeft | mbRight, 10, 0.6f},
+      {0, 10, 0.6f},
+  };
+  OpenAudioOptions();
+  for (const Case& c : cases) {
+    headless::MouseMove(picEffVol, c.buttons, c.x, 5);
+    EXPECT_FLOAT_EQ(effectsVolume, c.volume) << c.buttons << " at " << c.x;
+  }
+  EXPECT_EQ(TickXs(picEffVol).size(), 10u);  // redrawn at 0.6: n = 39
+  headless::MouseDown(picEffVol, mbLeft, 10, 5);
+  EXPECT_FLOAT_EQ(effectsVolume, 0.6f);  // a click without moving changes nothing
+  headless::MouseMove(picMusVol, mbLeft, 10, 5);  // the music bar is disabled
+  EXPECT_FLOAT_EQ(effectsVolume, 0.6f);
+  EXPECT_EQ(TickXs(picMusVol).size(), 16u);
+}
+
+TEST_F(AudioPanel, ConfirmingSetsTheEngineFactorOnlyThen) {
+  const std::vector<std::pair<int, int16_t>> cases = {{10, 5}, {1000, 25}, {39, 15}};
+  for (const auto& [x, factor] : cases) {
+    engineVolumeFactor = 99;
+    EffectsBarMouseMove(mbLeft, x);
+    EXPECT_EQ(engineVolumeFactor, 99);
+    widgets[size_t(panelAudOpt)].Visible = true;
+    headless::Click(cAudOptOK);
+    EXPECT_EQ(engineVolumeFactor, factor);
+    EXPECT_FALSE(widgets[size_t(panelAudOpt)].Visible);
+  }
+}
+
+TEST_F(AudioPanel, MusicBoxStartsAndStopsTheMusicOnce) {
+  MusicCommand("close");  // an earlier close must not block the start
+  ConfirmAudioOptions();
+  EXPECT_TRUE(musicOn);
+  EXPECT_EQ(MusicLastCommand(), "close");  // the empty list plays nothing
+  EXPECT_EQ(labels[0].Visible, 0);
+
+  trackList = {"x.mp3"};
+  musicOn = true;
+  MusicCommand("play");
+  ConfirmAudioOptions();  // ticked again: the playing track goes on
+  EXPECT_EQ(MusicLastCommand(), "play");
+
+  widgets[size_t(chkMusic)].Checked = false;
+  ConfirmAudioOptions();
+  EXPECT_FALSE(musicOn);
+  EXPECT_EQ(MusicLastCommand(), "close");
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include "platform/Files.h"
+#include "platform/Headless.h"
+#include "platform/Music.h"
+#include "platform/Window.h"
+#include "scene/modPrimitive.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "sound/Music.h"
+
+using namespace torvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder with soundtracks/ holding the given files.
+class MusicFolder : public ::testing::Test {
+ protected:
+  fs::path root = fs::temp_directory_path() / ("music_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::vector<int16_t> codes;
+
+  void SetUp() override {
+    fs::create_directories(root / "soundtracks");
+    SetBaseFolder(root.string());
+    labels.assign(2, Label{});
+    hudTrackTitle = 1;
+    codes.clear();
+    onMusicDone = [this](int16_t code) { codes.push_back(code); };
+  }
+  void TearDown() override {
+    onMusicDone = nullptr;
+    MusicCommand("close");
+    fs::remove_all(root);
+  }
+  void Touch(const std::string& name) { std::ofstream(root / "soundtracks" / name) << "tune"; }
+  const Label& Title() { return labels[1]; }
+};
+
+}  // namespace
+
+TEST_F(MusicFolder, ListsMp3FilesBeforeWmaFilesEachInDirectoryOrder) {
+  for (const char* name : {"c.wma", "b.mp3", "a.mp3", "notes.txt", ".hidden.mp3"}) Touch(name);
+  fs::create_directories(root / "soundtracks" / "d.mp3");  // a folder is no track
+  std::vector<std::string> list;
+  EXPECT_EQ(ListFiles("soundtracks\\", "*.mp3|*.wma", list), 3);
+  EXPECT_EQ(list, (std::vector<std::string>{"a.mp3", "b.mp3", "c.wma"}));
+}
+
+TEST_F(MusicFolder, EmptyOrMissingFolderGivesOneEmptyEntry) {
+  std::vector<std::string> list = {"old"};
+  EXPECT_EQ(ListFiles("soundtracks\\", "*.mp3|*.wma", list), 0);
+  EXPECT_EQ(list, std::vector<std::string>{""});
+  EXPECT_EQ(ListFiles("nowhere\\", "*.mp3|*.wma", list), 0);
+  EXPECT_EQ(list, std::vector<std::string>{""});
+}
+
+TEST(StripExtension, KeepsEverythingBeforeTheLastDot) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Song.Name.mp3", "Song.Name"}, {"Ultimo Giro.mp3", "Ultimo Giro"}, {"plain", "plain"}, {"", ""}, {".mp3", ""}};
+  for (const auto& [name, title] : cases) EXPECT_EQ(StripExtension(name), title) << name;
+}
+
+TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.wma"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  trackIndex = 2;
+  gameTime = 1234;
+  MusicCommand("");
+  NextTrack(1);
+  EXPECT_EQ(trackIndex, 0);
+  EXPECT_EQ(MusicLastCommand(), "play");
+  EXPECT_EQ(trackStartTime, 1234);
+  EXPECT_EQ(Title().Text, "a");
+  EXPECT_EQ(Title().Opacity, 0);
+  EXPECT_EQ(Title().Visible, 1);
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, 1}));  // the close and the open
+}
+
+TEST_F(MusicFolder, OnlyAFinishedPlayAdvancesTheList) {
+  for (const char* name : {"a.mp3", "b.mp3"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  struct Case {
+    std::string lastCommand;
+    int16_t code;
+  };
+  const std::vector<Case> ignored = {{"open", 1}, {"close", 1}, {"play", 2}, {"play", 8}, {"", 4}};
+  for (const Case& c : ignored) {
+    trackIndex = 0;
+    MusicCommand(c.lastCommand);
+    NextTrack(c.code);
+    EXPECT_EQ(trackIndex, 0) << c.lastCommand << " " << c.code;
+    EXPECT_EQ(MusicLastCommand(), c.lastCommand);
+  }
+  MusicCommand("play");
+  NextTrack(1);
+  EXPECT_EQ(trackIndex, 1);
+}
+
+TEST_F(MusicFolder, EmptyListClosesTheControlAndShowsNoTitle) {
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  trackIndex = 0;
+  MusicCommand("");
+  NextTrack(1);
+  EXPECT_EQ(MusicLastCommand(), "close");
+  EXPECT_EQ(Title().Visible, 0);
+  NextTrack(1);  // the change-music key now does nothing
+  EXPECT_EQ(MusicLastCommand(), "close");
+}
+
+TEST_F(MusicFolder, TracksFollowOneAnotherAtTheEndOfEachPlayAndLoop) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.wma"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  headless::SetMusicTrackLength(1000);
+  onMusicDone = [](int16_t code) { NextTrack(code); };
+  trackIndex = 0;
+  MusicCommand("");
+  NextTrack(1);
+  // Each end starts the next; the close and open notifications of a change advance nothing.
+  std::vector<std::string> titles = {Title().Text};
+  for (int i = 0; i < 4; ++i) {
+    headless::AdvanceTime(1000);
+    titles.push_back(Title().Text);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"b", "c", "a", "b", "c"}));
+  EXPECT_EQ(MusicLastCommand(), "play");
+}
+
+TEST_F(MusicFolder, AFileThatCannotBeOpenedStopsTheList) {
+  Touch("a.mp3");
+  trackList = {"a.mp3", "gone.mp3"};
+  trackIndex = 0;
+  headless::SetMusicTrackLength(100);
+  MusicCommand("");
+  NextTrack(1);
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, 8, 8}));  // close, failed open, failed play
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(codes.size(), 3u);
+  EXPECT_EQ(trackIndex, 1);
+}
+
+TEST_F(MusicFolder, ChangingTrackSupersedesThePlayAndShowsTheTitleAgain) {
+  for (const char* name : {"a.mp3", "b.mp3"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  trackIndex = 1;
+  MusicCommand("");
+  NextTrack(1);
+  labels[1].Opacity = 1;
+  codes.clear();
+  NextTrack(1);  // the change-music key while a track plays
+  EXPECT_EQ(codes, (std::vector<int16_t>{2, 1, 1}));  // the play superseded, the close, the open
+  EXPECT_EQ(Title().Text, "b");
+  EXPECT_EQ(Title().Opacity, 0);
+}
