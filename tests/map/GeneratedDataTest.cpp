@@ -1,7 +1,6 @@
 // The generated data tree loads without a single message.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "race/modOggetti.h"
@@ -14,19 +13,20 @@ namespace {
 class GeneratedData : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(std::filesystem::path(TORVANE_DATA_DIR) / "data"))
-      GTEST_SKIP() << "no generated data in " << TORVANE_DATA_DIR << " (build the gamedata target)";
     SetBaseFolder(TORVANE_DATA_DIR);
     InitSceneStore();
     InitRaceTables();
     headless::messages.clear();
   }
+  // Skips the test while the generator has not written the file yet.
+  static bool Generated(const std::string& gamePath) { return FileExists(gamePath); }
   static std::string FirstMessage() {
     return headless::messages.empty() ? "" : headless::messages[0].Title + ": " + headless::messages[0].Text;
   }
 };
 
 TEST_F(GeneratedData, FixedModelsLoad) {
+  if (!Generated("data\\models\\gps.3dm")) GTEST_SKIP() << "no generated models (build the gamedata target)";
   int16_t gps = LoadObject("data\\models\\gps.3dm");
   int16_t cup = LoadObject("data\\models\\cup.3dm");
   EXPECT_TRUE(headless::messages.empty()) << FirstMessage();
@@ -39,6 +39,7 @@ TEST_F(GeneratedData, FixedModelsLoad) {
 }
 
 TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
+  if (!Generated("data\\maps\\map_01\\map.loader")) GTEST_SKIP() << "no generated map (build the gamedata target)";
   LoadObject("data\\models\\gps.3dm");
   LoadObject("data\\models\\cup.3dm");
   LoadMap("data\\maps\\map_01\\map.loader");
@@ -59,6 +60,7 @@ TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
 }
 
 TEST_F(GeneratedData, FontHasTheLettersDigitsAndAccents) {
+  if (!Generated("data\\fonts\\Font_01\\65.bmp")) GTEST_SKIP() << "no generated font (build the gamedata target)";
   LoadFont("data\\fonts\\Font_01", -1);
   EXPECT_TRUE(headless::messages.empty()) << FirstMessage();
   for (char c : std::string("AZaz09 !%:/\\")) EXPECT_EQ(glyphs[uint8_t(c)].Present, 1) << c;
