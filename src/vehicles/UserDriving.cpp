@@ -1,0 +1,100 @@
+// The user's driving step: throttle and brake, steering and the handbrake, from the held keys.
+#include <cmath>
+#include "race/modOggetti.h"
+#include "scene/modPrimitive.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "shell/Keyboard.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+bool UserCarExists() {
+  return userPlayer >= 0 && userPlayer < playerCount && size_t(userPlayer) < players.size() &&
+         players[userPlayer].CarObj >= 0 && size_t(players[userPlayer].CarObj) < objects.size();
+}
+
+// Takes a quarter of the brake off the speed, stopping the car when that is more than it has.
+void HandbrakeDrag(int16_t player) {
+  Player& p = players[player];
+  const double quarter = p.CurBrake / 4.0;
+  if (std::fabs(p.Speed) <= quarter) {
+    p.Speed = 0;
+  } else {
+    p.Speed = float(p.Speed - Sign(p.Speed) * quarter);
+    LayTyreMarks(player, 0.7f);
+  }
+}
+
+void Throttle(int16_t player) {
+  Player& p = players[player];
+  if (keyAccelerate) {
+    if (p.Speed >= 0) {
+      if (p.Speed < p.CurMaxSpeed) p.Speed += p.CurAcceleration;
+      if (p.Speed < 0.4f && p.CurAcceleration >= 0.01f) LayTyreMarks(player, 0.7f);
+    } else {
+      // Rolling backwards: the accelerator brakes first.
+      p.Speed = -p.CurBrake > p.Speed ? p.Speed + p.CurBrake : 0.0f;
+      if (p.Speed < -0.4f && p.CurBrake >= 0.01f) LayTyreMarks(player, 0.7f);
+    }
+  } else if (keyBrake) {
+    if (p.Speed > 0) {
+      p.Speed = p.Speed > p.CurBrake ? p.Speed - p.CurBrake : 0.0f;
+      if (p.Speed > 2.5f && p.CurBrake >= 0.01f) LayTyreMarks(player, 0.7f);
+    } else if (p.Speed > -p.CurMaxSpeedR) {
+      p.Speed -= p.CurAcceleration;
+    }
+  }
+}
+
+// One steering key: direction +1 turns left, -1 right.
+void SteerWithKey(int16_t player, double direction, double turn) {
+  Player& p = players[player];
+  Obj& o = objects[p.CarObj];
+  if (p.Speed >= 0) {
+    if (direction > 0 && steerLean < 0.35f) steerLean = float(steerLean + 0.01);
+    if (direction < 0 && steerLean > -0.35f) steerLean = float(steerLean - 0.01);
+  }
+  o.Yaw = float(o.Yaw + direction * turn);
+  if (keyHandbrake) {
+    o.Yaw = float(o.Yaw + direction * turn);
+    HandbrakeDrag(player);
+  } else if (p.Speed > 2.7f) {
+    LayTyreMarks(player, 0.9f);
+  }
+  p.Speed = float(p.Speed * 0.99);
+}
+
+void Steer(int16_t player) {
+  Player& p = players[player];
+  const double turn = double(SteeringResponse(p.Speed)) * p.CurWRS;
+  if (keyLeft) {
+    SteerWithKey(player, 1, turn);
+  } else if (keyRight) {
+    SteerWithKey(player, -1, turn);
+  } else {
+    steerLean = float(steerLean * 0.8);
+    if (keyHandbrake) {
+      // The car slides: a random twist either way.
+      Obj& o = objects[p.CarObj];
+      o.Yaw = float(o.Yaw + Sign(double(Rnd()) - 0.5) * turn);
+      HandbrakeDrag(player);
+    }
+  }
+}
+
+}  // namespace
+
+void UserDrivingStep() {
+  if (!UserCarExists()) return;
+  if (players[userPlayer].Control != 0) return;
+  Throttle(userPlayer);
+  Steer(userPlayer);
+  AdvanceAndFriction(userPlayer);
+}
+
+}  // namespace torvane

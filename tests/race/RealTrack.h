@@ -1,0 +1,74 @@
+// The generated track loaded as the game loads it at start-up, and the steps of the game tick
+// that move the cars, for the headless race and the tick benchmark.
+#pragma once
+#include <string>
+#include "platform/Files.h"
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "render/ModBitmap.h"
+#include "scene/modPrimitive.h"
+#include "shell/Form1.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+inline const char* const trackScript = "data\\maps\\map_01\\map.loader";
+
+// Loads pictures, glass, arrow, cup and the map; false when the generated track is missing.
+inline bool LoadRealTrack(const std::string& dataFolder) {
+  SetBaseFolder(dataFolder);
+  if (!FileExists(trackScript)) return false;
+  InitSceneStore();
+  InitRaceTables();
+  playerCount = 0;
+  LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
+  LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
+  LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
+  LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
+  MakeTexture("data\\textures\\glass.bmp");
+  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
+  arrowObject = LoadObject("data\\models\\gps.3dm");
+  cupObject = LoadObject("data\\models\\cup.3dm");
+  LoadMap(trackScript);
+  if (playerCount == 0 || checkpointCount == 0) return false;
+  carTemplate = objects[players[0].CarObj];
+  return true;
+}
+
+// The ranking of the game tick: more checkpoints passed first, then nearer the next checkpoint.
+inline void RankPlayers() {
+  auto togo = [](const Player& p) {
+    const Obj& o = objects[p.CarObj];
+    const Sfere& c = checkpoints[p.NextCheckpoint];
+    return PlaneDistance(o.X, o.Z, c.X, c.Z);
+  };
+  for (int16_t i = 0; i < playerCount; ++i) {
+    int16_t rank = 1;
+    for (int16_t j = 0; j < playerCount; ++j) {
+      if (j == i) continue;
+      const Player &a = players[i], &b = players[j];
+      if (b.CheckpointsPassed > a.CheckpointsPassed ||
+          (b.CheckpointsPassed == a.CheckpointsPassed && togo(b) < togo(a)))
+        ++rank;
+    }
+    players[i].Rank = rank;
+  }
+}
+
+// The steps of one game tick that belong to the race, in the tick's order.
+inline void RaceTick() {
+  gameTime += 25;
+  RankPlayers();
+  RaceStep();
+  CollisionStep();
+  ParticleStep();
+  if (gameTime >= 3000) {
+    ComputerDriverStep();
+    UserDrivingStep();
+  }
+  const Player& followed = players[cameraTarget];
+  ChaseView(followed.CarObj, followed.Speed);
+  StandardArrow(cameraTarget);
+}
+
+}  // namespace torvane::test
