@@ -77,7 +77,7 @@ void CastBand(int variant, const Band& band) {
               for (int c = 0; c < 3; ++c) sum[c] += (n + 1 - l) * (lo[c] + hi[c]);
             }
             for (int c = 0; c < 3; ++c) px[c] = uint8_t(sum[c] / ((n + 1) * (n + 1)));
-          } else if (f > 0.3) {
+          } else if (f > 0.3f) {  // compared as stored: exactly 0.3 takes the centre alone
             int32_t b = int32_t(std::nearbyint(double(f) / 0.03));
             const uint8_t *lo = T(u - stepU, v - stepV), *hi = T(u + stepU, v + stepV);
             for (int c = 0; c < 3; ++c) px[c] = uint8_t((2 * (50 - b) * centre[c] + b * (lo[c] + hi[c])) / 100);

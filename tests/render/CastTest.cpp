@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "render/RenderReference.h"
+#include "render/RenderScene.h"
+
+using namespace torvane;
+using namespace torvane::testscene;
+
+namespace {
+
+struct Pose {
+  float x, y, z, yaw, pitch;
+};
+
+// Views from near the ground, high up, looking down steeply, turned across the +-pi seam, tilted
+// up, and far outside the ground picture.
+const Pose poses[] = {
+    {0, 2, 0, 0, 0},          {100, 3, 80, 0.7f, -0.1f},     {250, 40, 300, -2.5f, -0.9f},
+    {60, 1.2f, 200, 3.1f, -0.05f}, {128, 7, 128, 1.570796f, -1.570796f}, {30, 5, 40, -0.4f, 0.2f},
+    {-500, 20, -600, 0.9f, -0.3f}, {200.5f, 2.5f, 100.25f, 2.0f, -0.2f},
+};
+
+struct Resolution {
+  int32_t w, h;
+};
+const Resolution resolutions[] = {{600, 312}, {257, 131}, {320, 241}};
+
+void RenderBackground(int filter, int16_t workers, Resolution r) {
+  TxtFilter = int16_t(filter);
+  workerThreadCount = workers;
+  ApplyResolution(r.w, r.h);
+  RenderFrame(-1, 0, 0);
+}
+
+// First differing pixel, or -1.
+long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return long(i);
+  return -1;
+}
+
+}  // namespace
+
+class CastExactness : public ::testing::TestWithParam<int> {};
+
+TEST_P(CastExactness, GameCastingGivesTheReferenceBytes) {
+  const int filter = GetParam();
+  MakeBackground(300, 820, 200);
+  for (const Resolution& r : resolutions) {
+    for (const Pose& p : poses) {
+      for (int16_t workers : {int16_t(1), int16_t(7)}) {
+        SCOPED_TRACE(testing::Message() << r.w << "x" << r.h << " pose " << p.x << "," << p.z << " yaw " << p.yaw
+                                        << " workers " << workers);
+        PlaceCamera(p.x, p.y, p.z, p.yaw, p.pitch);
+        RenderBackground(filter, workers, r);
+        std::vector<uint8_t> game = FrameBytes();
+        std::vector<float> gameDepth = depthBuffer;
+        FillFramePixels(0x5A);
+        reference::CastFrame(filter);
+        ASSERT_EQ(FirstDifference(game, FrameBytes()), -1);
+        ASSERT_EQ(gameDepth, depthBuffer);
+      }
+    }
+  }
+}
+
+TEST_P(CastExactness, FractionalGroundScaleAndNarrowSkyStayExact) {
+  const int filter = GetParam();
+  MakeBackground(200, 500, 90);  // narrower than the 820 columns the scroll wraps at
+  groundScale = 1.37f;
+  for (const Pose& p : poses) {
+    PlaceCamera(p.x, p.y, p.z, p.yaw, p.pitch);
+    RenderBackground(filter, 3, {300, 200});
+    std::vector<uint8_t> game = FrameBytes();
+    FillFramePixels(0x5A);
+    reference::CastFrame(filter);
+    ASSERT_EQ(FirstDifference(game, FrameBytes()), -1) << p.x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, CastExactness, ::testing::Values(0, 1, 2));
+
+// Hand-set row tables: one ground row, the camera placed so that the centre column lands on a
+// chosen texel.
+class CastFigures : public ::testing::Test {
+ protected:
+  static constexpr int32_t W = 9, H = 4, groundRow = 1;
+  void SetUp() override {
+    workerThreadCount = 1;
+    ApplyResolution(W, H);
+    MakeBackground(64, 820, 30);
+    for (int32_t k = 0; k < H; ++k) rowAngle[size_t(k + rowBase)] = 0.5f;  // sky
+    rowAngle[size_t(groundRow + rowBase)] = -0.5f;
+    rowSlant[size_t(groundRow + rowBase)] = 1;
+    rowGround[size_t(groundRow + rowBase)] = 0;
+    skyOffset = 0;
+  }
+  const uint8_t* Pixel(int32_t x, int32_t k) { return PicData(frameBuffer) + size_t(k) * PicStride(W) + size_t(x) * 3; }
+  uint8_t* GroundTexel(int32_t u, int32_t v) {
+    return PicData(groundImage) + size_t(v) * PicStride(groundHeader.bmWidth) + size_t(u) * 3;
+  }
+  bool ShowsGround(int32_t u, int32_t v) { return std::equal(GroundTexel(u, v), GroundTexel(u, v) + 3, Pixel(4, groundRow)); }
+  bool ShowsSky() {
+    const uint8_t* sky = PicData(skyPicture) + size_t(std::nearbyint(double(groundRow) / H * 29)) * PicStride(820) + 3 * 4;
+    return std::equal(sky, sky + 3, Pixel(4, groundRow));
+  }
+  void Cast(int variant, float filter) {
+    rowFilter[size_t(groundRow + rowBase)] = filter;
+    CastBand(variant, {0, W - 1});
+  }
+};
+
+TEST_F(CastFigures, CentreColumnShowsTheTexelUnderTheCamera) {
+  PlaceCamera(0, 2, 0, 0, 0);
+  rowGround[size_t(groundRow + rowBase)] = 17.4f;
+  Cast(0, 0);
+  EXPECT_TRUE(ShowsGround(0, 17));
+}
+
+TEST_F(CastFigures, OutsideThePictureAndInsideTheAnisotropicBorderIsSky) {
+  struct Case { float camX; int variant; bool ground; };
+  const Case cases[] = {{-1, 0, false}, {-1, 1, false}, {-1, 2, false}, {14, 0, true},  {14, 1, true},
+                        {14, 2, false}, {15, 2, true},  {48, 2, true},  {49, 2, false}, {63, 0, true}, {64, 0, false}};
+  for (const Case& c : cases) {
+    PlaceCamera(c.camX, 2, 20, 0, 0);
+    Cast(c.variant, 0);
+    if (c.ground) EXPECT_TRUE(ShowsGround(int32_t(c.camX), 20)) << c.camX << " variant " << c.variant;
+    else EXPECT_TRUE(ShowsSky()) << c.camX << " variant " << c.variant;
+  }
+}
+
+TEST_F(CastFigures, LinearBlendsTowardTheSmoothedPicture) {
+  PlaceCamera(10, 2, 10, 0, 0);
+  std::fill_n(GroundTexel(10, 10), 3, uint8_t(100));
+  uint8_t* s = PicData(groundImageSmooth) + 10 * PicStride(64) + 30;
+  std::fill_n(s, 3, uint8_t(200));
+  Cast(1, 0.875f);
+  EXPECT_EQ(Pixel(4, groundRow)[0], 187);
+  EXPECT_EQ(Pixel(4, groundRow)[1], 187);
+  EXPECT_EQ(Pixel(4, groundRow)[2], 187);
+}
+
+TEST_F(CastFigures, AnisotropicTapsAndWeights) {
+  // Yaw pi/2: the centre column steps exactly one texel along u per tap.
+  PlaceCamera(30, 2, 20, halfPiApprox, 0);
+  auto T = [&](int32_t u) { return int32_t(GroundTexel(u, 20)[0]); };
+  for (int32_t u = 20; u <= 40; ++u) GroundTexel(u, 20)[0] = uint8_t(u * u % 97);
+  struct Case { float filter; int32_t expected; };
+  const Case cases[] = {
+      {2.5f, (3 * T(30) + 2 * (T(29) + T(31)) + (T(28) + T(32))) / 9},
+      {0.6f, (60 * T(30) + 20 * (T(29) + T(31))) / 100},
+      {0.3f, T(30)},
+      {14.0f, [&] {
+         int32_t sum = 15 * T(30);
+         for (int32_t l = 1; l <= 14; ++l) sum += (15 - l) * (T(30 - l) + T(30 + l));
+         return sum / 225;
+       }()},
+  };
+  for (const Case& c : cases) {
+    Cast(2, c.filter);
+    EXPECT_EQ(Pixel(4, groundRow)[0], c.expected) << c.filter;
+  }
+}
+
+TEST_F(CastFigures, SkyStretchesOverTheFrameHeightAndEveryDepthIsReset) {
+  PlaceCamera(0, 2, 0, 0, 0);
+  std::fill(depthBuffer.begin(), depthBuffer.end(), 1.0f);
+  Cast(0, 0);
+  for (int32_t k : {0, H - 1}) {
+    int32_t s = int32_t(std::nearbyint(double(k) / H * 29));
+    const uint8_t* sky = PicData(skyPicture) + size_t(s) * PicStride(820) + 3 * 7;
+    EXPECT_TRUE(std::equal(sky, sky + 3, Pixel(7, k))) << k;
+  }
+  for (float d : depthBuffer) EXPECT_EQ(d, 3.402823e38f);
+}
+
+TEST_F(CastFigures, MissingPicturesShowSkyOrBlackWithoutReading) {
+  PlaceCamera(10, 2, 10, 0, 0);
+  PicArrayKill(groundImage);  // the record still claims 64 x 64
+  Cast(2, 3);
+  EXPECT_TRUE(ShowsSky());
+  PicArrayKill(skyPicture);
+  Cast(0, 0);
+  EXPECT_EQ(Pixel(4, groundRow)[0] | Pixel(4, groundRow)[1] | Pixel(4, groundRow)[2], 0);
+}

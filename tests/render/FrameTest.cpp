@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include "platform/Headless.h"
+#include "render/RenderScene.h"
+
+using namespace torvane;
+using namespace torvane::testscene;
+
+namespace {
+
+void UseFrame(int32_t w, int32_t h, int16_t workers, int16_t filter) {
+  workerThreadCount = workers;
+  TxtFilter = filter;
+  ApplyResolution(w, h);
+}
+
+float RowEntry(const std::vector<float>& table, int32_t k) { return table[size_t(k + rowBase)]; }
+
+const uint8_t* Pixel(int32_t x, int32_t y) {
+  return PicData(frameBuffer) + size_t(y) * PicStride(frameWidth) + size_t(x) * 3;
+}
+
+}  // namespace
+
+TEST(ApplyResolution, MakesTheFrameTablesAndZoom) {
+  UseFrame(600, 312, 5, 2);
+  EXPECT_EQ(frameInfo.biWidth, 600);
+  EXPECT_EQ(frameInfo.biHeight, 312);
+  EXPECT_EQ(PicBytes(frameBuffer), 1800u * 312u);
+  EXPECT_EQ(depthBuffer.size(), 600u * 312u);
+  EXPECT_EQ(centerX, 300);
+  EXPECT_EQ(centerY, 156);
+  EXPECT_EQ(MinZoom, 156);
+  EXPECT_EQ(Zoom, 312);
+  EXPECT_EQ(rowBase, 156);
+  EXPECT_EQ(rowAngle.size(), 312u + 156u);
+  UseFrame(601, 313, 5, 2);  // integer halves
+  EXPECT_EQ(centerX, 300);
+  EXPECT_EQ(centerY, 156);
+}
+
+TEST(ApplyResolution, BandTableCoversTheColumnsOnce) {
+  UseFrame(600, 312, 5, 2);
+  const int32_t expected[5][2] = {{0, 119}, {120, 239}, {240, 359}, {360, 479}, {480, 599}};
+  ASSERT_EQ(bandCount, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(bandTable[size_t(i)].FirstColumn, expected[i][0]);
+    EXPECT_EQ(bandTable[size_t(i)].LastColumn, expected[i][1]);
+  }
+  // Above the table's 32 entries the workers are capped; bands never share a column, even when
+  // w x i falls on a half (5 columns in 2 bands).
+  const std::pair<int32_t, int16_t> cases[] = {{5, 2}, {600, 31}, {1200, 33}, {7, 9}, {1024, 32}, {333, 1}};
+  for (auto [w, n] : cases) {
+    UseFrame(w, 10, n, 2);
+    EXPECT_EQ(bandCount, std::min<int32_t>(n, 32));
+    int32_t next = 0;
+    for (int32_t i = 0; i < bandCount; ++i) {
+      EXPECT_EQ(bandTable[size_t(i)].FirstColumn, next) << w << "/" << n << " band " << i;
+      next = std::max(next, bandTable[size_t(i)].LastColumn + 1);
+    }
+    EXPECT_EQ(next, w);
+  }
+}
+
+TEST(RenderFrame, SkyScrollsWithTheYaw) {
+  UseFrame(60, 40, 1, 3);
+  const std::pair<float, int32_t> cases[] = {{0, 0}, {0.01f, 819}, {-1, 131}, {6.2831853f, 817}, {-7, 97}};
+  for (auto [yaw, offset] : cases) {
+    PlaceCamera(0, 2, 0, yaw, 0);
+    RenderFrame(-1, 0, 0);
+    EXPECT_EQ(skyOffset, offset) << yaw;
+  }
+}
+
+TEST(RenderFrame, RowTablesSplitGroundFromSky) {
+  MakeBackground(64);
+  UseFrame(600, 312, 3, 2);
+  PlaceCamera(0, 2, 0, 0, 0);
+  RenderFrame(-1, 0, 0);
+  EXPECT_EQ(RowEntry(rowAngle, 156), 0);
+  for (int32_t k = 0; k < 312; ++k) EXPECT_EQ(RowEntry(rowAngle, k) < -0.01, k <= 152) << k;
+  EXPECT_EQ(RowEntry(rowFilter, 0), 0);
+  for (int32_t k = 0; k <= 152; ++k) {
+    EXPECT_LE(RowEntry(rowFilter, k), 14);
+    float angle = RowEntry(rowAngle, k);
+    EXPECT_EQ(RowEntry(rowSlant, k), float(std::fabs(2 / std::sin(double(angle)))));
+    EXPECT_EQ(RowEntry(rowGround, k), float(std::cos(double(angle)) * RowEntry(rowSlant, k)));
+  }
+  EXPECT_EQ(RowEntry(rowFilter, 152), 14);  // near the horizon the ground rows lie far apart
+  TxtFilter = 1;
+  PlaceCamera(0, 10, 0, 0, 0);
+  RenderFrame(-1, 0, 0);
+  for (int32_t k = 0; k <= 152; ++k) EXPECT_LE(RowEntry(rowFilter, k), 0.875f);
+  EXPECT_EQ(RowEntry(rowFilter, 152), 0.875f);  // lowered to 0.875, not 1
+}
+
+TEST(RenderFrame, AnAngleOfExactlyMinusOneHundredthIsSky) {
+  UseFrame(20, 10, 1, 0);
+  PlaceCamera(0, 2, 0, 0, -0.01f);  // row centerY has angle atan(0) + pitch = -0.01 exactly
+  RenderFrame(-1, 0, 0);
+  EXPECT_EQ(RowEntry(rowAngle, 5), -0.01f);
+  EXPECT_FALSE(RowEntry(rowAngle, 5) < -0.01);
+}
+
+TEST(RenderFrame, UnknownFilterKeepsTheBackgroundAndTheDepths) {
+  MakeBackground(64);
+  UseFrame(80, 60, 2, 3);
+  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(77));
+  std::fill(depthBuffer.begin(), depthBuffer.end(), 5.0f);
+  PlaceCamera(0, 2, 0, 0.3f, -0.2f);
+  RenderFrame(-1, 0, 0);
+  EXPECT_TRUE(std::all_of(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), [](uint8_t b) { return b == 77; }));
+  EXPECT_TRUE(std::all_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d == 5; }));
+}
+
+TEST(RenderFrame, BoundingSphereCullsWholeObjects) {
+  MakeBackground(64);
+  UseFrame(200, 100, 2, 0);
+  PlaceCamera(0, 0, 0, 0, 0);
+  struct Case { float x, y, z, radius; bool drawn; };
+  // Zoom 100, centre (100, 50). Each object has a big flat sheet (6 wide) reaching into the frame.
+  const Case cases[] = {
+      {-10.5f, -1, 5, 0.4f, false},  // sphere wholly off the left edge: sx + sr <= 0
+      {-10.5f, -1, 5, 6, true},
+      {0, -1, 5, 0, true},           // radius 0: its origin alone decides
+      {-5.2f, -1, 5, 0, false},
+      {0, -0.05f, -1.5f, 2, true},   // just behind the camera, z + radius >= 0.01: reaches the triangles
+      {0, -0.05f, -2.5f, 2, false},
+  };
+  for (const Case& c : cases) {
+    objects.clear();
+    AddSheet(c.x, c.y, c.z, 0, 0, 6, 2, 0xFFFFFF, 0, 2, 0);
+    objects.back().BoundRadius = c.radius;
+    RenderFrame(-1, 0, 0);
+    bool drawn = std::any_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; });
+    EXPECT_EQ(drawn, c.drawn) << c.x << "," << c.z << " r " << c.radius;
+  }
+  objects.clear();
+}
+
+TEST(RenderFrame, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
+  MakeBackground(64);
+  UseFrame(200, 100, 2, 0);
+  PlaceCamera(0, 0, 0, 0, 0);
+  AddSheet(0, -1, 5, 0, 0, 20, 2, 0x00FF00, 0, 2, 0);
+  screenRects.push_back({1, 0, 10, 10, 5, 5, 0, 200, 0, 0});
+  screenRects.push_back({1, 0, 30, 10, 5, 5, 1, 0, 0, 200});  // kind 1 is not drawn
+  Label l;
+  l.Visible = 1, l.Align = 3, l.Text = "x";  // align 3 is not drawn
+  labels.push_back(l);
+  RenderFrame(-1, 0, 0);
+  EXPECT_EQ(Pixel(12, 12)[2], 200);  // the rectangle over the green sheet
+  EXPECT_EQ(Pixel(32, 12)[1], 255);
+  objects.clear();
+  screenRects.clear();
+  labels.clear();
+}
+
+TEST(RenderFrame, BlitsOnlyWithAWindow) {
+  UseFrame(64, 48, 2, 0);
+  int16_t window = MakeWidget(wkWindow, -1, "Form1");
+  int64_t before = headless::lastFrame.Count;
+  RenderFrame(-1, 640, 480);
+  EXPECT_EQ(headless::lastFrame.Count, before);
+  RenderFrame(window, 640, 480);
+  EXPECT_EQ(headless::lastFrame.Count, before + 1);
+  EXPECT_EQ(headless::lastFrame.Width, 64);
+  EXPECT_EQ(headless::lastFrame.Height, 48);
+  EXPECT_EQ(headless::lastFrame.Stride, 192);
+  EXPECT_EQ(headless::lastFrame.DestWidth, 640);
+  EXPECT_EQ(headless::lastFrame.Bits, FrameBytes());
+}
+
+TEST(RenderFrame, PolylinesAndSpritesDrawAfterTheObjects) {
+  MakeBackground(64);
+  UseFrame(200, 100, 1, 0);
+  PlaceCamera(0, 0, 0, 0, 0);
+  Poly p;
+  p.Visible = 1, p.Red = 250, p.PointCount = 2;
+  p.Points.resize(2);
+  p.Points[0].Z = p.Points[1].Z = 2;
+  p.Points[0].X = -0.5f, p.Points[1].X = 0.5f;
+  polys.push_back(p);
+  RenderFrame(-1, 0, 0);
+  EXPECT_EQ(Pixel(100, 50)[2], 250);
+  EXPECT_EQ(depthBuffer[50 * 200 + 100], 2.0f);
+  polys.clear();
+}
+
+// A band far too big for the deadline: RenderFrame must come back with the columns it did not
+// reach as the previous frame left them, and nobody may write to the frame afterwards.
+TEST(RenderFrame, LateWorkersStopAtTheDeadlineAndWriteNothingAfterwards) {
+  MakeBackground(256);
+  UseFrame(4000, 3000, 1, 2);
+  PlaceCamera(100, 3, 100, 0.5f, -0.3f);
+  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0xAB));
+  std::fill(depthBuffer.begin(), depthBuffer.end(), 7.0f);
+  workerDeadlineMs = 1;
+  auto start = std::chrono::steady_clock::now();
+  RenderFrame(-1, 0, 0);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  workerDeadlineMs = 60;
+  std::vector<uint8_t> after = FrameBytes();
+  std::vector<float> depths = depthBuffer;
+  EXPECT_LT(ms, 2000);
+  EXPECT_NE(Pixel(0, 10)[0] == 0xAB && Pixel(0, 10)[1] == 0xAB && Pixel(0, 10)[2] == 0xAB, true);
+  EXPECT_EQ(Pixel(3999, 10)[0], 0xAB);
+  EXPECT_EQ(depthBuffer[10 * 4000 + 3999], 7.0f);
+  EXPECT_EQ(depthBuffer[10 * 4000], depthReset);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(after == FrameBytes());
+  EXPECT_TRUE(depths == depthBuffer);
+  // The pool is fine afterwards: a small frame is cast whole.
+  UseFrame(100, 50, 1, 0);
+  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0xAB));
+  RenderFrame(-1, 0, 0);
+  EXPECT_NE(Pixel(99, 49)[0] == 0xAB && Pixel(99, 49)[1] == 0xAB, true);
+}
+
+TEST(RenderFrame, WorkerCountChangesAreTakenAtTheNextResolution) {
+  MakeBackground(128);
+  PlaceCamera(60, 2, 60, 0.4f, -0.2f);
+  UseFrame(300, 200, 1, 2);
+  RenderFrame(-1, 0, 0);
+  std::vector<uint8_t> one = FrameBytes();
+  for (int16_t n : {int16_t(32), int16_t(40), int16_t(3)}) {
+    UseFrame(300, 200, n, 2);
+    RenderFrame(-1, 0, 0);
+    EXPECT_TRUE(one == FrameBytes()) << n;
+  }
+  ShutdownRenderWorkers();
+  RenderFrame(-1, 0, 0);  // the pool starts again when needed
+  EXPECT_TRUE(one == FrameBytes());
+}
