@@ -117,14 +117,17 @@ void ConfigurationStep() {
 
 int32_t MotionLevel(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
   const int32_t w = info.biWidth, h = info.biHeight;
-  if (w != prevWidth || h != prevHeight) {
-    prevWidth = w;
-    prevHeight = h;
-    prevFrame.assign(size_t(std::max(0, WidthBytes(w))) * size_t(std::max(0, h)), 0);
-    return 2147483647;
-  }
   const int32_t stride = WidthBytes(w);
   const uint8_t* bits = Rows(frame, stride, h);
+  if (w != prevWidth || h != prevHeight) {
+    // The first frame of a size counts as movement and becomes the one the next is measured
+    // against, so that a still room measures 0 from the second frame on.
+    prevWidth = w;
+    prevHeight = h;
+    prevFrame.assign(size_t(std::max(0, stride)) * size_t(std::max(0, h)), 0);
+    if (bits) std::copy_n(bits, prevFrame.size(), prevFrame.begin());
+    return 2147483647;
+  }
   if (!bits || prevFrame.size() < size_t(stride) * size_t(h)) return 2147483647;
   int64_t s = 0;
   for (int32_t y = 0; y < h; ++y) {

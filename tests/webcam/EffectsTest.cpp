@@ -34,8 +34,7 @@ TEST(MotionLevel, FirstCountsAsMovementThenSumsTheColourBytes) {
   prevWidth = prevHeight = 0;
   Picture frame(107, 80, 90);
   EXPECT_EQ(MotionLevel(frame.pic, frame.info), 2147483647);
-  EXPECT_EQ(MotionLevel(frame.pic, frame.info), 90 * 3 * 107 * 80 / 401);  // against the zeroed store
-  EXPECT_EQ(MotionLevel(frame.pic, frame.info), 0);                        // identical frames
+  EXPECT_EQ(MotionLevel(frame.pic, frame.info), 0);  // identical frames
   for (int32_t y = 0; y < 80; ++y)
     for (int32_t b = 0; b < 3 * 107; ++b) frame.At(0, y)[b] = uint8_t(91 + (b % 2) * -2);  // 91 or 89
   frame.At(106, 79)[3] = 200;  // row padding is not part of the picture
