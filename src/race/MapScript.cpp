@@ -52,14 +52,14 @@ void DoLoadMapTexture(MapRun& run) {
 
 void DoLoad3DM(MapRun& run) {
   std::string path = ReadPath(run);
-  run.LastObject = LoadObject(path);
+  run.LastObject = LoadModelObject(path);
   MadeSomething(run.LastObject, path);
 }
 
 void DoLoadObject(MapRun& run) {
   std::string path = ReadPath(run);
   Placement p = ReadPlacement(run.Reader);
-  run.LastObject = LoadObject(path);
+  run.LastObject = LoadModelObject(path);
   if (MadeSomething(run.LastObject, path)) Place(run.LastObject, p);
 }
 
@@ -67,7 +67,7 @@ void DoLoadPlayer(MapRun& run) {
   std::string playerPath = ReadPath(run);
   std::string modelPath = ReadPath(run);
   Placement p = ReadPlacement(run.Reader);
-  run.LastObject = LoadObject(modelPath);
+  run.LastObject = LoadModelObject(modelPath);
   if (!MadeSomething(run.LastObject, modelPath)) return;
   MakePlayer(playerPath, run.LastObject);
   Place(run.LastObject, p);

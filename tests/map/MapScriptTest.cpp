@@ -149,6 +149,18 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
   EXPECT_FLOAT_EQ(objects[1].X, 4);
 }
 
+TEST_F(MapScript, ModelEndingWithAPolylinePlacesItsObject) {
+  MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);  // the arrow: its index equals the polyline's
+  WriteFile("maps\\m\\lined.3dm", box + "MakePoly,2,255,1\r\n");
+  Run("LoadObject,\"<path>lined.3dm\",8,0,0,0,0,1\r\nDuplicateLastObj,9,0,0,0,0,1\r\n");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  ASSERT_EQ(ObjCount, 3);
+  EXPECT_FLOAT_EQ(objects[0].X, 0);
+  EXPECT_FLOAT_EQ(objects[1].X, 8);
+  EXPECT_FLOAT_EQ(objects[2].X, 9);
+  EXPECT_EQ(objects[2].Meshes[0].Red, 255);
+}
+
 TEST_F(MapScript, MissingArgumentAtTheEnd) {
   Run("Load3DM,\"<path>box.3dm\"\r\nLoadObject,\"<path>box.3dm\",1,2\r\n");
   ASSERT_EQ(headless::messages.size(), 1u);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
 #include "race/modOggetti.h"
 #include "scene/TestFiles.h"
 #include "shell/Form1.h"
@@ -39,18 +40,30 @@ const std::string playerSeed = "0.05\r\n2.5\r\n0.8\r\n0.04\r\n0.08\r\n0.01\r\n1\
 // One random damage: a flipped bit, a cut, an inserted separator, quote or huge number, a
 // removed or doubled stretch.
 std::string Mutate(std::string s, std::mt19937& rng) {
-  static const char* inserts[] = {",", "\"", "\r\n", "\n", "99999999999", "1e300", "-32769", "65535", "-1",
-                                  "32767", "1e39", "<path>", "MakeObj", "\"\"", ",,,,", "\t", "-0.5"};
+  static const char* inserts[] = {",",     "\"",   "\r\n",   "\n",      "99999999999", "1e300", "-32769", "65535", "-1",
+                                  "32767", "1e39", "<path>", "MakeObj", "\"\"",        ",,,,",  "\t",     "-0.5"};
   int edits = 1 + int(rng() % 4);
   for (int e = 0; e < edits && !s.empty(); ++e) {
     size_t at = rng() % s.size();
     switch (rng() % 6) {
-      case 0: s[at] = char(uint8_t(s[at]) ^ (1u << (rng() % 8))); break;
-      case 1: s.resize(at); break;
-      case 2: s.insert(at, inserts[rng() % std::size(inserts)]); break;
-      case 3: s.erase(at, 1 + rng() % 8); break;
-      case 4: s.insert(at, s.substr(at, 1 + rng() % 40)); break;
-      default: s[at] = char(rng() % 256); break;
+      case 0:
+        s[at] = char(uint8_t(s[at]) ^ (1u << (rng() % 8)));
+        break;
+      case 1:
+        s.resize(at);
+        break;
+      case 2:
+        s.insert(at, inserts[rng() % std::size(inserts)]);
+        break;
+      case 3:
+        s.erase(at, 1 + rng() % 8);
+        break;
+      case 4:
+        s.insert(at, s.substr(at, 1 + rng() % 40));
+        break;
+      default:
+        s[at] = char(rng() % 256);
+        break;
     }
   }
   return s;

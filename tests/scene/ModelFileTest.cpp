@@ -101,6 +101,13 @@ TEST_F(ModelFile, PolylineCommands) {
   EXPECT_EQ(ObjCount, 0);
 }
 
+TEST_F(ModelFile, LastCreationMayBeAPolyline) {
+  WriteFile("m.3dm", magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nMakePoly,2,0,1\r\n");
+  EXPECT_EQ(LoadObject("m.3dm"), 0);  // the polyline
+  EXPECT_EQ(LoadModelObject("m.3dm"), 3);
+  EXPECT_EQ(LoadModelObject("none.3dm"), -1);
+}
+
 TEST_F(ModelFile, TwoModelsShareATexture) {
   WritePlainBmp("shared\\paint.bmp");
   std::string body = magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nEditObjMesh,0,2,2,-1,\"shared\\paint.bmp\"\r\n";
