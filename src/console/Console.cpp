@@ -1,0 +1,7 @@
+#include "console/Console.h"
+
+namespace torvane {
+
+void RunConsoleLine(const std::string&) {}
+
+}  // namespace torvane
