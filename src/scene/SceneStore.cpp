@@ -58,9 +58,7 @@ int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshC
                 uint8_t visible, float mass) {
   CheckCount(meshCount, std::numeric_limits<int16_t>::max(), "numero di mesh");
   CheckCount(sfereCount, std::numeric_limits<int16_t>::max(), "numero di sfere");
-  int16_t slot = TakeSlot(objects, ObjCount);
-  Obj& o = objects[size_t(slot)];
-  o = Obj{};
+  Obj o;  // made whole before it takes a slot: a failed allocation leaves the table as it was
   o.X = x, o.Y = y, o.Z = z, o.Yaw = yaw, o.Pitch = pitch;
   o.Visible = visible;
   o.Mass = mass;
@@ -68,6 +66,8 @@ int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshC
   o.SfereCount = sfereCount;
   o.Meshes.resize(size_t(meshCount));
   o.Sferes.resize(size_t(sfereCount));
+  int16_t slot = TakeSlot(objects, ObjCount);
+  objects[size_t(slot)] = std::move(o);
   ++ObjCount;
   return slot;
 }
@@ -135,6 +135,7 @@ void EditObjMesh(int16_t obj, int16_t mesh, int16_t countI, int16_t countJ, int3
   CheckCount(countI, maxMeshPoints, "punti della griglia lungo i");
   CheckCount(countJ, maxMeshPoints, "punti della griglia lungo j");
   CheckCount(int32_t(countI) * countJ, maxMeshPoints, "punti della griglia");
+  std::vector<MeshPt> grid(size_t(countI) * size_t(countJ));  // first: the counts never outgrow the grid
   m.Color = color;
   if (color >= 0)
     SplitColor(color, m.Red, m.Green, m.Blue);
@@ -142,7 +143,7 @@ void EditObjMesh(int16_t obj, int16_t mesh, int16_t countI, int16_t countJ, int3
     m.TextureIndex = textureIndex;
   m.CountI = countI;
   m.CountJ = countJ;
-  m.Points.assign(size_t(countI) * size_t(countJ), MeshPt{});
+  m.Points = std::move(grid);
 }
 
 void SetMeshColor(int16_t obj, int16_t mesh, int32_t color) {
@@ -180,14 +181,14 @@ void KillObjMesh(int16_t obj, int16_t mesh) {
 
 int16_t MakePoly(int16_t pointCount, int32_t color, uint8_t visible) {
   CheckCount(pointCount, std::numeric_limits<int16_t>::max(), "numero di punti");
-  int16_t slot = TakeSlot(polys, PolyCount);
-  Poly& p = polys[size_t(slot)];
-  p = Poly{};
+  Poly p;
   p.Visible = visible;
   p.Color = color;
   if (color >= 0) SplitColor(color, p.Red, p.Green, p.Blue);
   p.PointCount = pointCount;
   p.Points.resize(size_t(pointCount));
+  int16_t slot = TakeSlot(polys, PolyCount);
+  polys[size_t(slot)] = std::move(p);
   ++PolyCount;
   return slot;
 }
