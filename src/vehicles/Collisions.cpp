@@ -143,18 +143,41 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
 
 }  // namespace
 
+namespace {
+
+// What the broad test reads of a colliding object, packed so the all-pairs loop stays in cache.
+struct Bounds {
+  double X, Y, Z, R;
+  int16_t Index;
+};
+
+Bounds BoundsOf(int16_t index) {
+  const Obj& o = objects[index];
+  return {o.X, o.Y, o.Z, o.BoundRadius, index};
+}
+
+// The bounding spheres overlap: the distance of the positions is below the sum of the radii.
+bool BoundsOverlap(const Bounds& a, const Bounds& b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z, r = a.R + b.R;
+  return r > 0 && dx * dx + dy * dy + dz * dz < r * r;
+}
+
+}  // namespace
+
 void CollisionStep() {
   const std::vector<int16_t> owner = CarOwners();
-  const size_t count = objects.size();
-  for (size_t k = 0; k < count; ++k) {
-    if (!Collides(objects[k])) continue;
-    for (size_t i = k + 1; i < count; ++i) {
-      const Obj& ok = objects[k];
-      const Obj& oi = objects[i];
-      if (!Collides(oi)) continue;
-      if (!(SpaceDistance(ok.X, ok.Y, ok.Z, oi.X, oi.Y, oi.Z) < double(ok.BoundRadius) + oi.BoundRadius)) continue;
+  std::vector<Bounds> live;
+  for (size_t k = 0; k < objects.size(); ++k)
+    if (Collides(objects[k])) live.push_back(BoundsOf(int16_t(k)));
+  for (size_t a = 0; a < live.size(); ++a) {
+    for (size_t b = a + 1; b < live.size(); ++b) {
+      if (!BoundsOverlap(live[a], live[b])) continue;
+      const int16_t k = live[a].Index, i = live[b].Index;
       Contact c;
-      if (FindContact(ok, oi, c)) Resolve(int16_t(k), int16_t(i), owner[k], owner[i], c);
+      if (!FindContact(objects[k], objects[i], c)) continue;
+      Resolve(k, i, owner[k], owner[i], c);
+      live[a] = BoundsOf(k);
+      live[b] = BoundsOf(i);
     }
   }
 }
