@@ -18,9 +18,11 @@ struct Io {
 };
 Io DefaultIo();          // libv4l2 (format conversion to RGB24 included)
 inline Io io = DefaultIo();
+inline std::string deviceFolder = "/dev";  // where the video* device nodes are looked for
 
-// Paths of the video capture devices present, in device-number order.
-std::vector<std::string> CaptureDevices(const std::string& folder = "/dev");
+// Paths of the video capture devices (video<N> of deviceFolder with the capture and streaming
+// capabilities), in device-number order.
+std::vector<std::string> CaptureDevices();
 
 // Scales an RGB24 picture (rows of `stride` bytes, top row first) into width x height 32-bit
 // pixels (blue in the lowest byte), averaging the source pixels each target pixel covers.

@@ -58,7 +58,8 @@ int DeviceNumber(const std::string& name) { return std::atoi(name.c_str() + 5); 
 
 Io DefaultIo() { return Io{v4l2_open, v4l2_close, v4l2_ioctl, MapV4l2, v4l2_munmap, PollFd}; }
 
-std::vector<std::string> CaptureDevices(const std::string& folder) {
+std::vector<std::string> CaptureDevices() {
+  const std::string folder = deviceFolder;
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

@@ -1,39 +1,348 @@
-// The real backend's windows (being completed).
+// The real backend's windows: borderless SDL windows placed from their twips, states, cursors,
+// icons, clipboard, message boxes and the frame blit.
+#include <algorithm>
+#include <cstdio>
 #include "platform/Backend.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace torvane::sdl {
+
+namespace {
+
+uint32_t wakeEvent = 0;
+SDL_Cursor* cursors[3] = {};
+
+void Wake() {
+  SDL_Event e{};
+  e.type = wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+bool IsLiveWindow(int16_t w) {
+  return w >= 0 && size_t(w) < widgets.size() && widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
+}
+
+SDL_Rect ScreenBounds() {
+  SDL_Rect r{0, 0, 1024, 768};
+  if (EnsureVideo()) SDL_GetDisplayBounds(0, &r);
+  return r;
+}
+
+// A picture file as an SDL surface; pure magenta pixels are see-through.
+SDL_Surface* LoadMaskedPicture(const std::string& path) {
+  std::vector<uint32_t> colours;
+  int32_t w = 0, h = 0;
+  if (!LoadPictureFile(path, colours, w, h)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int32_t y = 0; y < h; y++) {
+    uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    for (int32_t x = 0; x < w; x++) {
+      uint32_t c = colours[size_t(y) * size_t(w) + size_t(x)];
+      uint8_t* p = row + x * 4;
+      p[0] = uint8_t(c);
+      p[1] = uint8_t(c >> 8);
+      p[2] = uint8_t(c >> 16);
+      p[3] = c == 0xFF00FF ? 0 : 255;
+    }
+  }
+  return s;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out.push_back(c);
+  return out;
+}
+
+void DropFrame(NativeWindow& nw) {
+  if (nw.frame) SDL_DestroyTexture(nw.frame);
+  nw.frame = nullptr;
+  nw.hasFrame = false;
+  nw.frameW = nw.frameH = 0;
+}
+
+bool AnyLiveWindow() {
+  for (size_t i = 0; i < widgets.size(); i++)
+    if (IsLiveWindow(int16_t(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool EnsureVideo() {
+  static int state = 0;  // 0 not tried, 1 ready, -1 failed
+  if (state) return state > 0;
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing asks the game first
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");   // the first click on the window counts
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (!TTF_WasInit() && TTF_Init() != 0)) {
+    std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
+    state = -1;
+    return false;
+  }
+  wakeEvent = SDL_RegisterEvents(1);
+  backend::wakeUiLoop = Wake;
+  SDL_StartTextInput();
+  state = 1;
+  return true;
+}
+
+NativeWindow* Native(int16_t window) {
+  if (!IsLiveWindow(window) || size_t(window) >= natives.size() || !natives[size_t(window)].window) return nullptr;
+  return &natives[size_t(window)];
+}
+
+NativeWindow* EnsureNative(int16_t window) {
+  if (NativeWindow* nw = Native(window)) return nw;
+  if (!IsLiveWindow(window) || !EnsureVideo()) return nullptr;
+  if (natives.size() <= size_t(window)) natives.resize(size_t(window) + 1);
+  const Widget& w = widgets[size_t(window)];
+  uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+  if (!w.ShowInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  NativeWindow& nw = natives[size_t(window)];
+  nw.window = SDL_CreateWindow(w.Caption.c_str(), backend::Pixels(w.Left), backend::Pixels(w.Top),
+                               std::max(1, backend::Pixels(w.Width)), std::max(1, backend::Pixels(w.Height)), flags);
+  if (!nw.window) return nullptr;
+  nw.renderer = SDL_CreateRenderer(nw.window, -1, 0);
+  if (!nw.renderer) nw.renderer = SDL_CreateRenderer(nw.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!nw.renderer) {
+    SDL_DestroyWindow(nw.window);
+    nw = NativeWindow{};
+    return nullptr;
+  }
+  SDL_SetWindowData(nw.window, "widget", reinterpret_cast<void*>(intptr_t(window) + 1));
+  return &nw;
+}
+
+int16_t WindowOf(uint32_t sdlWindowId) {
+  SDL_Window* sw = SDL_GetWindowFromID(sdlWindowId);
+  if (!sw) return -1;
+  intptr_t tag = reinterpret_cast<intptr_t>(SDL_GetWindowData(sw, "widget"));
+  return tag > 0 && IsLiveWindow(int16_t(tag - 1)) ? int16_t(tag - 1) : int16_t(-1);
+}
+
+void ApplyCursor(CursorKind kind) {
+  SDL_ShowCursor(kind == cursorEmpty ? SDL_DISABLE : SDL_ENABLE);
+  if (kind == cursorEmpty) return;
+  SDL_SetCursor(cursors[kind] ? cursors[kind] : SDL_GetDefaultCursor());
+}
+
+void ReportSize(int16_t window) {
+  NativeWindow* nw = Native(window);
+  if (!nw || !nw->shownOnce) return;
+  int w = backend::Pixels(widgets[size_t(window)].Width), h = backend::Pixels(widgets[size_t(window)].Height);
+  if (w == nw->reportedW && h == nw->reportedH) return;
+  nw->reportedW = w;
+  nw->reportedH = h;
+  nw->dirty = true;
+  auto resize = widgets[size_t(window)].OnResize;
+  if (resize) resize();
+}
+
+}  // namespace torvane::sdl
 
 namespace torvane {
 
-void ShowWindow(int16_t window) { if (window >= 0) widgets[size_t(window)].Visible = true; }
-void HideWindow(int16_t window) { if (window >= 0) widgets[size_t(window)].Visible = false; }
-void DestroyWindow(int16_t window) { backend::ForgetWindow(window); }
-void RequestClose(int16_t window) { DestroyWindow(window); }
-void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_t height) {
-  if (window < 0) return;
-  widgets[size_t(window)].Left = left;
-  widgets[size_t(window)].Top = top;
-  widgets[size_t(window)].Width = width;
-  widgets[size_t(window)].Height = height;
+using namespace sdl;
+
+void ShowWindow(int16_t window) {
+  NativeWindow* nw = EnsureNative(window);
+  if (!nw) return;
+  widgets[size_t(window)].Visible = true;
+  SDL_SetWindowTitle(nw->window, widgets[size_t(window)].Caption.c_str());
+  SDL_ShowWindow(nw->window);
+  SDL_RaiseWindow(nw->window);
+  backend::activeWindow = window;
+  nw->dirty = true;
+  if (!nw->shownOnce) {
+    nw->shownOnce = true;
+    ReportSize(window);
+  }
+  Redraw(window);
 }
-void SetWindowState(int16_t window, WindowState state) { if (window >= 0) widgets[size_t(window)].State = state; }
-void CentreWindow(int16_t) {}
-int32_t ClientWidthTwips(int16_t window) { return window >= 0 ? widgets[size_t(window)].Width : 0; }
-int32_t ClientHeightTwips(int16_t window) { return window >= 0 ? widgets[size_t(window)].Height : 0; }
+
+void HideWindow(int16_t window) {
+  if (!IsLiveWindow(window)) return;
+  widgets[size_t(window)].Visible = false;
+  if (NativeWindow* nw = Native(window)) SDL_HideWindow(nw->window);
+  if (backend::activeWindow == window) backend::activeWindow = -1;
+  if (dropList.combo >= 0 && backend::TopWindow(dropList.combo) == window) dropList.combo = -1;
+}
+
+void DestroyWindow(int16_t window) {
+  if (!IsLiveWindow(window)) return;
+  HideWindow(window);
+  if (backend::focused >= 0 && backend::TopWindow(backend::focused) == window) backend::MoveFocus(-1);
+  if (mouseCapture >= 0 && backend::TopWindow(mouseCapture) == window) mouseCapture = -1;
+  if (NativeWindow* nw = Native(window)) {
+    ReleaseTextures(*nw);
+    DropFrame(*nw);
+    SDL_DestroyRenderer(nw->renderer);
+    SDL_DestroyWindow(nw->window);
+    *nw = NativeWindow{};
+  }
+  backend::ForgetWindow(window);
+  if (!AnyLiveWindow()) quitRequested = true;
+}
+
+void RequestClose(int16_t window) {
+  if (!IsLiveWindow(window)) return;
+  auto ask = widgets[size_t(window)].OnCloseRequest;
+  if (!ask || ask()) DestroyWindow(window);
+}
+
+void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (!IsLiveWindow(window)) return;
+  Widget& w = widgets[size_t(window)];
+  NativeWindow* nw = Native(window);
+  if (w.State != wsNormal) {
+    if (nw) {
+      nw->normalLeft = left, nw->normalTop = top, nw->normalWidth = width, nw->normalHeight = height;
+    }
+    return;
+  }
+  w.Left = left, w.Top = top, w.Width = width, w.Height = height;
+  if (!nw) return;
+  SDL_SetWindowPosition(nw->window, backend::Pixels(left), backend::Pixels(top));
+  SDL_SetWindowSize(nw->window, std::max(1, backend::Pixels(width)), std::max(1, backend::Pixels(height)));
+  ReportSize(window);
+}
+
+void SetWindowState(int16_t window, WindowState state) {
+  NativeWindow* nw = EnsureNative(window);
+  if (!nw || widgets[size_t(window)].State == state) return;
+  Widget& w = widgets[size_t(window)];
+  WindowState was = w.State;
+  if (was == wsNormal) {
+    nw->normalLeft = w.Left, nw->normalTop = w.Top, nw->normalWidth = w.Width, nw->normalHeight = w.Height;
+  }
+  if (was == wsMinimised) SDL_RestoreWindow(nw->window);
+  w.State = state;
+  if (state == wsMinimised) {
+    SDL_MinimizeWindow(nw->window);
+    return;
+  }
+  if (state == wsMaximised) {
+    // The borderless window made to cover the screen; the game stretches its frame to it.
+    SDL_Rect s = ScreenBounds();
+    w.Left = s.x * TwipsPerPixelX(), w.Top = s.y * TwipsPerPixelY();
+    w.Width = s.w * TwipsPerPixelX(), w.Height = s.h * TwipsPerPixelY();
+  } else {
+    w.Left = nw->normalLeft, w.Top = nw->normalTop, w.Width = nw->normalWidth, w.Height = nw->normalHeight;
+  }
+  SDL_SetWindowPosition(nw->window, backend::Pixels(w.Left), backend::Pixels(w.Top));
+  SDL_SetWindowSize(nw->window, std::max(1, backend::Pixels(w.Width)), std::max(1, backend::Pixels(w.Height)));
+  ReportSize(window);
+}
+
+void CentreWindow(int16_t window) {
+  if (!IsLiveWindow(window)) return;
+  const Widget& w = widgets[size_t(window)];
+  SDL_Rect s = ScreenBounds();
+  MoveWindow(window, s.x * TwipsPerPixelX() + (s.w * TwipsPerPixelX() - w.Width) / 2,
+             s.y * TwipsPerPixelY() + (s.h * TwipsPerPixelY() - w.Height) / 2, w.Width, w.Height);
+}
+
+int32_t ClientWidthTwips(int16_t window) { return IsLiveWindow(window) ? widgets[size_t(window)].Width : 0; }
+int32_t ClientHeightTwips(int16_t window) { return IsLiveWindow(window) ? widgets[size_t(window)].Height : 0; }
 int TwipsPerPixelX() { return 15; }
 int TwipsPerPixelY() { return 15; }
-int32_t ScreenWidthPixels() { return 1280; }
-int32_t ScreenHeightPixels() { return 1024; }
-void SetWindowIcon(int16_t, const std::string&) {}
-void LoadCursorPicture(CursorKind, const std::string&, int, int) {}
-void SetWindowCursor(int16_t, CursorKind) {}
-void GetCursorPos(int32_t& x, int32_t& y) { x = y = 0; }
-void SetClipboardText(const std::string&) {}
-std::string GetClipboardText() { return {}; }
-void MessageBox(const std::string&, const std::string&, MsgIcon) {}
-void RunEventLoop() {}
-void QuitEventLoop() {}
-void DoEvents() { backend::RunPosted(); }
-void StretchFrame(int16_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void ClearWindow(int16_t) {}
+int32_t ScreenWidthPixels() { return ScreenBounds().w; }
+int32_t ScreenHeightPixels() { return ScreenBounds().h; }
+
+void SetWindowIcon(int16_t window, const std::string& bmpPath) {
+  NativeWindow* nw = EnsureNative(window);
+  if (!nw) return;
+  if (SDL_Surface* icon = LoadMaskedPicture(bmpPath)) {
+    SDL_SetWindowIcon(nw->window, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+void LoadCursorPicture(CursorKind kind, const std::string& bmpPath, int hotX, int hotY) {
+  if (kind > cursorEmpty || !EnsureVideo()) return;
+  SDL_Surface* picture = LoadMaskedPicture(bmpPath);
+  if (!picture) return;
+  hotX = std::clamp(hotX, 0, picture->w - 1);
+  hotY = std::clamp(hotY, 0, picture->h - 1);
+  if (SDL_Cursor* c = SDL_CreateColorCursor(picture, hotX, hotY)) {
+    if (cursors[kind]) SDL_FreeCursor(cursors[kind]);
+    cursors[kind] = c;
+  }
+  SDL_FreeSurface(picture);
+}
+
+void SetWindowCursor(int16_t window, CursorKind kind) {
+  NativeWindow* nw = EnsureNative(window);
+  if (!nw) return;
+  nw->cursor = kind;
+  if (SDL_GetMouseFocus() == nw->window) ApplyCursor(kind);
+}
+
+void GetCursorPos(int32_t& x, int32_t& y) {
+  int gx = 0, gy = 0;
+  if (EnsureVideo()) SDL_GetGlobalMouseState(&gx, &gy);
+  x = gx;
+  y = gy;
+}
+
+void SetClipboardText(const std::string& text) {
+  if (EnsureVideo()) SDL_SetClipboardText(text.c_str());
+}
+
+std::string GetClipboardText() {
+  if (!EnsureVideo() || !SDL_HasClipboardText()) return {};
+  char* text = SDL_GetClipboardText();
+  std::string result = text ? text : "";
+  SDL_free(text);
+  return result;
+}
+
+void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
+  uint32_t flags = icon == iconError     ? SDL_MESSAGEBOX_ERROR
+                   : icon == iconWarning ? SDL_MESSAGEBOX_WARNING
+                                         : SDL_MESSAGEBOX_INFORMATION;
+  NativeWindow* parent = Native(backend::activeWindow);
+  SDL_Window* owner = parent && IsShown(backend::activeWindow) ? parent->window : nullptr;
+  std::string shown = WithoutCarriageReturns(text);
+  if (SDL_ShowSimpleMessageBox(flags, title.c_str(), shown.c_str(), owner) != 0)
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), shown.c_str());
+  mouseCapture = -1;  // the box took the button release
+}
+
+void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
+                  int32_t destWidth, int32_t destHeight) {
+  NativeWindow* nw = Native(window);
+  if (!nw || !bits || width <= 0 || height <= 0 || stride < width * 3) return;
+  if (!nw->frame || nw->frameW != width || nw->frameH != height) {
+    DropFrame(*nw);
+    nw->frame = SDL_CreateTexture(nw->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!nw->frame) return;
+    nw->frameW = width;
+    nw->frameH = height;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(nw->frame, nullptr, &pixels, &pitch) != 0) return;
+  backend::WidenFrame(bits, width, height, stride, static_cast<uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(nw->frame);
+  bool stretched = destWidth != width || destHeight != height;
+  SDL_SetTextureScaleMode(nw->frame, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  nw->hasFrame = true;
+  nw->destW = destWidth;
+  nw->destH = destHeight;
+  Redraw(window);
+}
+
+void ClearWindow(int16_t window) {
+  if (NativeWindow* nw = Native(window)) {
+    DropFrame(*nw);
+    nw->dirty = true;
+  }
+}
 
 }  // namespace torvane

@@ -1,0 +1,335 @@
+// The UI loop of the real backend: SDL events, posted work and timer ticks one at a time, and
+// the translation of SDL keys and mouse buttons into the game's codes.
+#include <algorithm>
+#include <cmath>
+#include "platform/Backend.h"
+#include "platform/System.h"
+#include "platform/Timer.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace torvane::sdl {
+
+namespace {
+
+constexpr int maxEventsPerTurn = 64;  // then the ticks get their turn
+
+int KeypadCode(SDL_Scancode s, bool numLock) {
+  static const int digits[10] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3,
+                                 SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,
+                                 SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9};
+  // Without Num Lock the keypad keys are the navigation keys printed on them.
+  static const int navigation[10] = {45, 35, 40, 34, 37, 12, 39, 36, 38, 33};
+  for (int d = 0; d < 10; d++)
+    if (s == digits[d]) return numLock ? 96 + d : navigation[d];
+  switch (s) {
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_COMMA: return 108;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_PERIOD: return numLock ? 110 : 46;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_KP_ENTER: return 13;
+    default: return 0;
+  }
+}
+
+int NamedKeyCode(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return 112 + (s - SDL_SCANCODE_F1);
+  if (s >= SDL_SCANCODE_F13 && s <= SDL_SCANCODE_F24) return 124 + (s - SDL_SCANCODE_F13);
+  switch (s) {
+    case SDL_SCANCODE_BACKSPACE: return 8;
+    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_RETURN2: return 13;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 16;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 17;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 18;
+    case SDL_SCANCODE_PAUSE: return 19;
+    case SDL_SCANCODE_CAPSLOCK: return 20;
+    case SDL_SCANCODE_ESCAPE: return 27;
+    case SDL_SCANCODE_SPACE: return 32;
+    case SDL_SCANCODE_PAGEUP: return 33;
+    case SDL_SCANCODE_PAGEDOWN: return 34;
+    case SDL_SCANCODE_END: return 35;
+    case SDL_SCANCODE_HOME: return 36;
+    case SDL_SCANCODE_LEFT: return 37;
+    case SDL_SCANCODE_UP: return 38;
+    case SDL_SCANCODE_RIGHT: return 39;
+    case SDL_SCANCODE_DOWN: return 40;
+    case SDL_SCANCODE_PRINTSCREEN: return 42;  // the game names 42 "Stampa"
+    case SDL_SCANCODE_INSERT: return 45;
+    case SDL_SCANCODE_DELETE: return 46;
+    case SDL_SCANCODE_LGUI: return 91;
+    case SDL_SCANCODE_RGUI: return 92;
+    case SDL_SCANCODE_APPLICATION: return 93;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
+    case SDL_SCANCODE_SCROLLLOCK: return 145;
+    default: return 0;
+  }
+}
+
+// Punctuation keys by the character they type, as the Windows layouts name them.
+int PunctuationCode(SDL_Keycode k) {
+  switch (k) {
+    case ';': return 186;
+    case '=': case '+': return 187;
+    case ',': return 188;
+    case '-': return 189;
+    case '.': return 190;
+    case '/': return 191;
+    case '`': return 192;
+    case '[': return 219;
+    case '\\': return 220;  // on every layout, the key that types the backslash opens the console
+    case ']': return 221;
+    case '\'': return 222;
+    case '<': return 226;
+    default: return 0;
+  }
+}
+
+// Keys typing letters outside ASCII (Italian ò à ù è ì ...) by where they sit.
+int PositionalCode(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_SEMICOLON: return 192;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    case SDL_SCANCODE_LEFTBRACKET: return 186;
+    case SDL_SCANCODE_RIGHTBRACKET: return 187;
+    case SDL_SCANCODE_BACKSLASH: return 191;
+    case SDL_SCANCODE_EQUALS: return 221;
+    case SDL_SCANCODE_MINUS: return 219;
+    case SDL_SCANCODE_GRAVE: return 220;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+    default: return 0;
+  }
+}
+
+int16_t EventWindow(uint32_t windowId) {
+  int16_t w = WindowOf(windowId);
+  return w >= 0 ? w : backend::activeWindow;
+}
+
+int ButtonMask(uint8_t button) {
+  return button == SDL_BUTTON_LEFT ? mbLeft : button == SDL_BUTTON_RIGHT ? mbRight : button == SDL_BUTTON_MIDDLE ? mbMiddle : 0;
+}
+
+int HeldMask(uint32_t state) {
+  return (state & SDL_BUTTON_LMASK ? mbLeft : 0) | (state & SDL_BUTTON_RMASK ? mbRight : 0) |
+         (state & SDL_BUTTON_MMASK ? mbMiddle : 0);
+}
+
+void CallMouse(int16_t widget, std::function<void(int, int, int)> Widget::*handler, int buttons, int x, int y) {
+  SDL_Rect r = widgets[size_t(widget)].Kind == wkWindow ? SDL_Rect{0, 0, 0, 0} : WidgetRect(widget);
+  auto fn = widgets[size_t(widget)].*handler;
+  if (fn) fn(buttons, x - r.x, y - r.y);
+}
+
+void OpenDropList(int16_t combo) {
+  const Widget& w = widgets[size_t(combo)];
+  if (w.Items.empty()) return;
+  SDL_Rect r = WidgetRect(combo);
+  TTF_Font* font = FontFor(w.Font);
+  dropList.combo = combo;
+  dropList.itemHeight = (font ? TTF_FontLineSkip(font) : 12) + 2;
+  dropList.rect = SDL_Rect{r.x, r.y + r.h, r.w, int(w.Items.size()) * dropList.itemHeight + 2};
+  const Widget& win = widgets[size_t(backend::TopWindow(combo))];
+  if (dropList.rect.y + dropList.rect.h > backend::Pixels(win.Height) && r.y >= dropList.rect.h)
+    dropList.rect.y = r.y - dropList.rect.h;  // no room below: opens upwards
+  dropList.hover = -1;
+}
+
+int DropItemAt(int x, int y) {
+  SDL_Point p{x, y};
+  if (!SDL_PointInRect(&p, &dropList.rect)) return -1;
+  int k = (y - dropList.rect.y - 1) / dropList.itemHeight;
+  return k >= 0 && size_t(k) < widgets[size_t(dropList.combo)].Items.size() ? k : -1;
+}
+
+// A press while the list is open closes it (choosing an item when it hits one) and goes no further.
+bool PressOnDropList(int x, int y) {
+  if (dropList.combo < 0) return false;
+  int16_t combo = dropList.combo;
+  int item = DropItemAt(x, y);
+  dropList.combo = -1;
+  if (item >= 0) backend::ChooseItem(combo, item);
+  return true;
+}
+
+void MouseDown(const SDL_MouseButtonEvent& b) {
+  int16_t window = WindowOf(b.windowID);
+  if (window < 0 || PressOnDropList(b.x, b.y)) return;
+  int16_t hit = HitTest(window, b.x, b.y);
+  if (!backend::Usable(hit)) return;
+  hovered = -1;
+  if (mouseCapture < 0) mouseCapture = hit;
+  SDL_CaptureMouse(SDL_TRUE);
+  if (backend::TakesFocus(hit)) backend::MoveFocus(hit);
+  const Widget& w = widgets[size_t(hit)];
+  SDL_Rect r = WidgetRect(hit);
+  if (b.button == SDL_BUTTON_LEFT && w.Kind == wkComboBox && b.x >= r.x + r.w - comboArrowWidth) {
+    OpenDropList(hit);
+  } else if (b.button == SDL_BUTTON_LEFT && backend::IsTextual(hit)) {
+    backend::caret = CaretFromX(hit, b.x - r.x - TextBoxOrigin(hit));
+  }
+  CallMouse(hit, &Widget::OnMouseDown, ButtonMask(b.button), b.x, b.y);
+}
+
+void MouseUp(const SDL_MouseButtonEvent& b) {
+  int16_t window = WindowOf(b.windowID);
+  int16_t pressed = mouseCapture;
+  if (SDL_GetMouseState(nullptr, nullptr) == 0) {
+    mouseCapture = -1;
+    SDL_CaptureMouse(SDL_FALSE);
+  }
+  if (pressed < 0 || size_t(pressed) >= widgets.size() || backend::WindowDestroyed(backend::TopWindow(pressed))) return;
+  CallMouse(pressed, &Widget::OnMouseUp, ButtonMask(b.button), b.x, b.y);
+  bool over = window >= 0 && HitTest(window, b.x, b.y) == pressed;
+  bool opensList = widgets[size_t(pressed)].Kind == wkComboBox;
+  if (b.button == SDL_BUTTON_LEFT && over && !opensList) backend::ClickWidget(pressed);
+}
+
+void MouseMove(const SDL_MouseMotionEvent& m) {
+  int16_t window = WindowOf(m.windowID);
+  if (window < 0) return;
+  if (dropList.combo >= 0) dropList.hover = DropItemAt(m.x, m.y);
+  int16_t under = HitTest(window, m.x, m.y);
+  if (under != hovered) hoverSince = NowMs();
+  hovered = under;
+  hoverX = m.x;
+  hoverY = m.y;
+  int16_t target = mouseCapture >= 0 ? mouseCapture : under;
+  if (backend::Usable(target)) CallMouse(target, &Widget::OnMouseMove, HeldMask(m.state), m.x, m.y);
+}
+
+bool KeyOnDropList(int code) {
+  if (dropList.combo < 0) return false;
+  size_t count = widgets[size_t(dropList.combo)].Items.size();
+  if (code == 40) dropList.hover = std::min(int(count) - 1, dropList.hover + 1);
+  else if (code == 38) dropList.hover = std::max(0, dropList.hover - 1);
+  else if (code == 13 && dropList.hover >= 0) PressOnDropList(dropList.rect.x + 1, dropList.rect.y + 1 + dropList.hover * dropList.itemHeight);
+  else if (code == 27 || code == 13) dropList.combo = -1;
+  else return false;
+  return true;
+}
+
+// The characters Windows delivers for keys that type no text: Enter, Backspace, Tab, Escape,
+// and Ctrl with a letter (3 for Ctrl+C, 22 for Ctrl+V ...).
+int ControlChar(int code, uint16_t mod) {
+  if (code == 8 || code == 9 || code == 13 || code == 27) return code;
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && code >= 65 && code <= 90) return code - 64;
+  return 0;
+}
+
+void KeyDown(const SDL_KeyboardEvent& k) {
+  int code = KeyCode(k.keysym);
+  if (!code || KeyOnDropList(code)) return;
+  int16_t window = EventWindow(k.windowID);
+  backend::DeliverKeyDown(window, code);
+  if (int c = ControlChar(code, k.keysym.mod)) backend::DeliverKeyPress(window, c);
+}
+
+void WindowEvent(const SDL_WindowEvent& e) {
+  int16_t window = WindowOf(e.windowID);
+  NativeWindow* nw = Native(window);
+  if (!nw) return;
+  Widget& w = widgets[size_t(window)];
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (e.data1 != backend::Pixels(w.Width)) w.Width = e.data1 * TwipsPerPixelX();
+      if (e.data2 != backend::Pixels(w.Height)) w.Height = e.data2 * TwipsPerPixelY();
+      ReportSize(window);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      if (w.State == wsNormal && e.data1 != backend::Pixels(w.Left)) w.Left = e.data1 * TwipsPerPixelX();
+      if (w.State == wsNormal && e.data2 != backend::Pixels(w.Top)) w.Top = e.data2 * TwipsPerPixelY();
+      break;
+    case SDL_WINDOWEVENT_CLOSE: RequestClose(window); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: backend::activeWindow = window; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: dropList.combo = -1; break;
+    case SDL_WINDOWEVENT_ENTER: ApplyCursor(nw->cursor); break;
+    case SDL_WINDOWEVENT_LEAVE: hovered = -1; break;
+    default: nw->dirty = true; break;  // shown, exposed, restored: paint again
+  }
+}
+
+// One turn of the loop: the events waiting (after at most waitMs), posted work, due ticks, drawing.
+void Turn(int waitMs, bool forceDraw) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, waitMs)) {
+    int handled = 0;
+    do {
+      HandleEvent(e);
+      SyncTimers(NowMs());
+    } while (++handled < maxEventsPerTurn && !quitRequested && SDL_PollEvent(&e));
+  }
+  backend::RunPosted();
+  ServiceTimers(NowMs());
+  backend::RunPosted();
+  RedrawDue(forceDraw);
+}
+
+}  // namespace
+
+int KeyCode(const SDL_Keysym& key) {
+  bool numLock = (key.mod & KMOD_NUM) != 0;
+  if (int code = KeypadCode(key.scancode, numLock)) return code;
+  if (int code = NamedKeyCode(key.scancode)) return code;
+  if (key.sym >= 'a' && key.sym <= 'z') return int(key.sym - 'a' + 65);
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) return 65 + (key.scancode - SDL_SCANCODE_A);
+  if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9) return 49 + (key.scancode - SDL_SCANCODE_1);
+  if (key.scancode == SDL_SCANCODE_0) return 48;
+  if (int code = PunctuationCode(key.sym)) return code;
+  return PositionalCode(key.scancode);
+}
+
+void HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quitRequested = true; break;
+    case SDL_WINDOWEVENT: WindowEvent(e.window); break;
+    case SDL_KEYDOWN: KeyDown(e.key); break;
+    case SDL_KEYUP:
+      if (int code = KeyCode(e.key.keysym)) backend::DeliverKeyUp(EventWindow(e.key.windowID), code);
+      break;
+    case SDL_TEXTINPUT:
+      for (uint8_t c : backend::Latin1Codes(e.text.text)) backend::DeliverKeyPress(EventWindow(e.text.windowID), c);
+      break;
+    case SDL_MOUSEBUTTONDOWN: MouseDown(e.button); break;
+    case SDL_MOUSEBUTTONUP: MouseUp(e.button); break;
+    case SDL_MOUSEMOTION: MouseMove(e.motion); break;
+    default: break;
+  }
+}
+
+}  // namespace torvane::sdl
+
+namespace torvane {
+
+using namespace sdl;
+
+static bool AnyWindowLoaded() {
+  for (size_t i = 0; i < widgets.size(); i++)
+    if (widgets[i].Kind == wkWindow && !backend::WindowDestroyed(int16_t(i)) && Native(int16_t(i))) return true;
+  return false;
+}
+
+void RunEventLoop() {
+  if (!EnsureVideo()) return;
+  quitRequested = false;
+  while (!quitRequested && AnyWindowLoaded()) {
+    double now = NowMs();
+    double due = std::min(NextTimerDue(now), NextRedrawDue(now));
+    int wait = int(std::clamp(std::ceil(due - now), 0.0, 1000.0));
+    Turn(wait, false);
+  }
+}
+
+void QuitEventLoop() { quitRequested = true; }
+
+void DoEvents() {
+  if (!EnsureVideo()) {
+    backend::RunPosted();
+    return;
+  }
+  SDL_PumpEvents();
+  Turn(0, true);
+}
+
+}  // namespace torvane
