@@ -14,9 +14,18 @@
 
 namespace torvane::testfiles {
 
+// The folder of this test process, removed when the process ends.
+struct TestFolder {
+  std::filesystem::path Path;
+  ~TestFolder() {
+    std::error_code ignored;
+    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
+  }
+};
+
 inline std::filesystem::path& Root() {
-  static std::filesystem::path root;
-  return root;
+  static TestFolder folder;
+  return folder.Path;
 }
 
 // A fresh folder per test process; relative game paths resolve against it.
@@ -24,6 +33,7 @@ inline void UseFreshFolder() {
   auto base =
       std::filesystem::temp_directory_path() / ("torvane-scene-" + std::to_string(getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  if (!Root().empty()) std::filesystem::remove_all(Root());
   std::filesystem::remove_all(base);
   std::filesystem::create_directories(base);
   Root() = base;
