@@ -1,10 +1,134 @@
 #include "shell/Hud.h"
+#include <cmath>
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "scene/modPrimitive.h"
+#include "shell/Form1.h"
+#include "vehicles/modDinamica.h"
 
 namespace torvane {
 
-void CreateHud() {}
-void PlaceHud() {}
-void UpdateFpsLabel() {}
-void UpdateHud() {}
+namespace {
+
+int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, const std::string& text) {
+  return MakeLabel(x, y, align, scale, 4, 255, 255, 255, visible, text);
+}
+
+Label& HudLabel(int16_t index) { return labels.at(size_t(index)); }
+
+const Player& FollowedPlayer() { return players.at(size_t(cameraTarget)); }
+
+std::string CountdownText(int32_t g) {
+  if (g < 1000) return "3";
+  if (g < 2000) return "2";
+  if (g < 3000) return "1";
+  return "Via!";
+}
+
+void UpdateCountdown() {
+  Label& countdown = HudLabel(hudCountdown);
+  if (gameTime >= 4000)
+    countdown.Visible = 0;
+  else
+    countdown.Text = CountdownText(gameTime);
+}
+
+void UpdateLaps() {
+  if (raceOver) return;
+  Label& laps = HudLabel(hudLaps);
+  laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(lapCount);
+  const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
+  MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
+}
+
+void UpdateDamageBar() {
+  ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  if (!bar.Visible) return;
+  const float d = FollowedPlayer().Damage;
+  if (d > 3)
+    SetScreenRectColor(hudDamageBar, 180, 0, 0);
+  else if (d > 1)
+    SetScreenRectColor(hudDamageBar, 230, 230, 0);
+  else
+    SetScreenRectColor(hudDamageBar, 0, 180, 0);
+  bar.Width = d > 5 ? int16_t(15) : CInt((double(frameWidth) - 16) * (5 - double(d)) / 5 + 15);
+}
+
+void UpdateDiagnostics() {
+  Label& debug = HudLabel(hudDebug);
+  if (!debug.Visible) return;
+  debug.Text = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval);
+}
+
+void UpdateTrackTitle() {
+  Label& title = HudLabel(hudTrackTitle);
+  if (!title.Visible) return;
+  const double e = double(gameTime) - double(trackStartTime);
+  if (e < 1500)
+    title.Opacity = float(e / 1500);
+  else if (e < 3500)
+    title.Opacity = 1;
+  else if (e < 5000)
+    title.Opacity = float((5000 - e) / 1500);
+  else
+    title.Visible = 0;
+}
+
+}  // namespace
+
+void CreateHud() {
+  const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
+  driverPicture = MakeLabelPic(5, int16_t(h - 90), 70, 70, 1);
+  hudDamageBar = MakeScreenRect(0, 3, 15, 8, 0, 0, 0, 0, 0);
+  hudSpeedUnit = White(int16_t(w - 1), 18, 1, 0.4f, true, "Km/h");
+  hudSpeed = White(int16_t(w - 35), 13, 1, 0.9f, true, "0");
+  hudGear = White(int16_t(w - 1), 1, 1, 0.4f, true, "N");
+  hudRank = White(int16_t(w - 1), int16_t(h - 31), 1, 0.9f, true, "0/0");
+  hudResult = White(int16_t(w / 2), int16_t(h / 2 - 20), 2, 1.0f, false, "");
+  hudLapsCaption = White(int16_t(w - 40), int16_t(h - 48), 1, 0.4f, true, "Giri");
+  hudLaps = White(int16_t(w - 1), int16_t(h - 50), 1, 0.7f, true, "0/0");
+  hudFps = MakeLabel(1, int16_t(h - 20), 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
+  hudCountdown = White(int16_t(w / 2), int16_t(h / 2 - 20), 2, 2.0f, true, "");
+  hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
+  hudConsole = White(1, int16_t(h - 40), 0, 0.5f, false, "\\");
+  hudPause = MakeLabel(int16_t(w / 2), CInt(h * 0.75), 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
+  hudDebug = MakeLabel(int16_t(w - 1), int16_t(h - 80), 1, 0.5f, 3, 255, 255, 255, 0, "");
+}
+
+void PlaceHud() {
+  const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
+  MoveLabelPic(driverPicture, 5, int16_t(h - 90));
+  MoveLabel(hudSpeedUnit, int16_t(w - 1), 18);
+  MoveLabel(hudSpeed, int16_t(w - 35), 13);
+  MoveLabel(hudGear, int16_t(w - 1), 1);
+  MoveLabel(hudRank, int16_t(w - 1), int16_t(h - 31));
+  MoveLabel(hudResult, int16_t(w / 2), int16_t(h / 2 - 20));
+  MoveLabel(hudLapsCaption, int16_t(w - 40), int16_t(h - 48));
+  MoveLabel(hudLaps, int16_t(w - 1), int16_t(h - 50));
+  MoveLabel(hudFps, 1, int16_t(h - 20));
+  MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
+  MoveLabel(hudConsole, 1, int16_t(h - 40));
+  MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
+  MoveLabel(hudDebug, int16_t(w - 1), int16_t(h - 80));
+}
+
+void UpdateFpsLabel() {
+  if (fpsShown < frameRate - 2)
+    SetLabelColor(hudFps, 200, 0, 0);
+  else
+    SetLabelColor(hudFps, 0, 200, 0);
+  HudLabel(hudFps).Text = std::to_string(fpsShown) + " fps";
+}
+
+void UpdateHud() {
+  Guarded([] { HudLabel(hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36)))); });
+  Guarded([] { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); });
+  Guarded([] { HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount); });
+  Guarded(UpdateLaps);
+  Guarded(UpdateCountdown);
+  Guarded(UpdateDamageBar);
+  Guarded(UpdateDiagnostics);
+  Guarded(UpdateTrackTitle);
+}
 
 }  // namespace torvane

@@ -1,5 +1,7 @@
-// Keyboard input: the held-key flags the driving code reads, the key bindings and the console line.
+// Keyboard input: the held-key flags the driving code reads, the eleven bindable keys and the five
+// fixed ones, the key names shown on the controls panel, rebinding, and the console line editing.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -8,5 +10,35 @@ namespace torvane {
 // Held-key flags, set on key-down and cleared on key-up.
 inline bool keyAccelerate = false, keyBrake = false, keyLeft = false, keyRight = false, keyHandbrake = false,
             keyLookBack = false;
+
+// The bindable actions, indices of keyBinding and of the key labels cCtrKey.
+enum BindableAction : int16_t {
+  actAutopilot = 0, actChangeMusic, actLookBack, actPrevPlayer, actNextPlayer, actChangeView,
+  actAccelerate, actBrake, actSteerLeft, actSteerRight, actHandbrake, bindableActionCount
+};
+constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32};
+inline std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
+
+// Fixed keys.
+constexpr int keyEscape = 27, keyPause = 80, keyConsole = 220, keyRecall = 38, keyDigitOne = 49, keyDigitSeven = 55;
+
+// Controls of the controls panel (widget indices, -1 until made): the key labels, whose Tag holds
+// the key code and Caption its name; the fixed-key labels; the hidden key-capture field.
+inline std::array<int16_t, bindableActionCount> cCtrKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+inline std::array<int16_t, 5> dCtrKey = {-1, -1, -1, -1, -1};
+inline int16_t txtRecKey = -1;
+inline int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1 none
+
+void Form1_KeyDown(int keyCode);
+void Form1_KeyUp(int keyCode);
+void Form1_KeyPress(int charCode);
+bool ConsoleOpen();
+
+void LoadKeyBinding(int16_t index);
+std::string KeyName(int keyCode);
+void KeyLabelClick(int16_t index);
+void RecKeyDown(int keyCode);
+void EndRebinding();
+void FixedKeyClick();
 
 }  // namespace torvane

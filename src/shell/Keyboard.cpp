@@ -1,0 +1,175 @@
+#include "shell/Keyboard.h"
+#include <map>
+#include "console/Console.h"
+#include "platform/Window.h"
+#include "race/modOggetti.h"
+#include "scene/modPrimitive.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "sound/Music.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane {
+
+namespace {
+
+Label& ConsoleLabel() { return labels.at(size_t(hudConsole)); }
+
+bool Bound(BindableAction action, int keyCode) { return keyBinding[action] == keyCode; }
+
+// The flag of a held driving key, in the order the key handlers test them; nullptr when none.
+bool* HeldFlag(int keyCode) {
+  const std::pair<BindableAction, bool*> held[] = {
+      {actAccelerate, &keyAccelerate}, {actBrake, &keyBrake},         {actSteerLeft, &keyLeft},
+      {actSteerRight, &keyRight},      {actHandbrake, &keyHandbrake}, {actLookBack, &keyLookBack}};
+  for (const auto& [action, flag] : held)
+    if (Bound(action, keyCode)) return flag;
+  return nullptr;
+}
+
+void ToggleAutopilot() {
+  if (!raceOver || userPlayer < 0 || size_t(userPlayer) >= players.size()) return;
+  Player& p = players[size_t(userPlayer)];
+  p.Control = uint8_t(1 - p.Control);
+}
+
+void StepCameraTarget(int step) {
+  if (playerCount <= 0) return;
+  cameraTarget = int16_t((cameraTarget + step + playerCount) % playerCount);
+}
+
+void OpenConsole() {
+  Label& console = ConsoleLabel();
+  console.Text = "\\";
+  console.Visible = 1;
+}
+
+// One-shot actions of a released key with the console closed; the first match acts.
+void ReleaseAction(int keyCode) {
+  if (bool* flag = HeldFlag(keyCode)) {
+    *flag = false;
+  } else if (Bound(actAutopilot, keyCode)) {
+    ToggleAutopilot();
+  } else if (Bound(actNextPlayer, keyCode)) {
+    StepCameraTarget(1);
+  } else if (Bound(actPrevPlayer, keyCode)) {
+    StepCameraTarget(-1);
+  } else if (Bound(actChangeView, keyCode)) {
+    SetCameraView(int16_t((cameraView + 1) % 3));
+  } else if (keyCode >= keyDigitOne && keyCode <= keyDigitSeven) {
+    SetCameraView(int16_t(keyCode - keyDigitOne));
+  } else if (keyCode == keyEscape) {
+    StopProcess();
+    ShowMainMenu();
+  } else if (keyCode == keyPause) {
+    PauseToggle();
+  } else if (keyCode == keyConsole) {
+    OpenConsole();
+  }
+}
+
+void ConsoleKeyUp(int keyCode) {
+  if (keyCode == keyEscape)
+    ConsoleLabel().Visible = 0;
+  else if (keyCode == keyRecall)
+    ConsoleLabel().Text = lastCommand;
+}
+
+// Removes the last character (UTF-8 aware), never the leading backslash.
+void DropLastChar(std::string& line) {
+  if (line.size() < 2) return;
+  size_t end = line.size() - 1;
+  while (end > 1 && (uint8_t(line[end]) & 0xC0) == 0x80) --end;
+  line.erase(end);
+}
+
+}  // namespace
+
+bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size() && labels[size_t(hudConsole)].Visible; }
+
+void Form1_KeyDown(int keyCode) {
+  if (!RenderT.enabled || ConsoleOpen()) return;
+  if (bool* flag = HeldFlag(keyCode))
+    *flag = true;
+  else if (Bound(actChangeMusic, keyCode))
+    NextTrack(1);
+}
+
+void Form1_KeyUp(int keyCode) {
+  if (!RenderT.enabled) return;
+  if (ConsoleOpen())
+    ConsoleKeyUp(keyCode);
+  else
+    ReleaseAction(keyCode);
+}
+
+void Form1_KeyPress(int charCode) {
+  if (!RenderT.enabled || !ConsoleOpen()) return;
+  std::string& line = ConsoleLabel().Text;
+  if (line.empty() || line[0] != '\\') line = "\\";
+  switch (charCode) {
+    case 3: SetClipboardText(line); break;
+    case 22:
+      line = GetClipboardText();
+      if (line.empty() || line[0] != '\\') line = "\\" + line;
+      break;
+    case 13:
+      if (line.size() > 1) {
+        lastCommand = line;
+        RunConsoleLine(line);
+      }
+      break;
+    case 8: DropLastChar(line); break;
+    default: line += FromCharCode(charCode); break;
+  }
+}
+
+void LoadKeyBinding(int16_t index) {
+  const std::string& tag = widgets.at(size_t(cCtrKey.at(size_t(index)))).Tag;
+  keyBinding.at(size_t(index)) = CInt(std::stod(tag));
+}
+
+std::string KeyName(int keyCode) {
+  static const std::map<int, std::string> names = {
+      {8, "Backspace"},         {9, "Tab"},          {13, "Invio"},           {16, "Shift"},
+      {17, "CTRL"},             {19, "Pausa"},       {20, "Bloc Maiusc"},     {27, "ESC"},
+      {32, "Spazio"},           {33, "Pag su"},      {34, "Pag giù"},         {35, "Fine"},
+      {36, "Home"},             {37, "Freccia sinistra"}, {38, "Freccia su"}, {39, "Freccia destra"},
+      {40, "Freccia giù"},      {42, "Stampa"},      {45, "Ins"},             {46, "Cancella"},
+      {106, "* tn"},            {107, "+ tn"},       {108, "Invio tn"},       {109, "- tn"},
+      {110, ". tn"},            {111, "/ tn"},       {144, "Bloc Num"},       {145, "Bloc Scorr"},
+      {220, "\\"}};
+  if ((keyCode >= 65 && keyCode <= 90) || (keyCode >= 48 && keyCode <= 57)) return std::string(1, char(keyCode));
+  if (keyCode >= 96 && keyCode <= 105) return std::to_string(keyCode - 96) + " tn";
+  auto named = names.find(keyCode);
+  return named != names.end() ? named->second : "<" + std::to_string(keyCode) + ">";
+}
+
+void KeyLabelClick(int16_t index) {
+  if (index < 0 || index >= bindableActionCount) return;
+  // A rebinding still waiting on another label ends first, showing its old key again.
+  if (rebindingLabel >= 0 && rebindingLabel != index) EndRebinding();
+  rebindingLabel = index;
+  widgets.at(size_t(cCtrKey[size_t(index)])).Caption = "</>";
+  SetFocus(txtRecKey);
+}
+
+void RecKeyDown(int keyCode) {
+  if (rebindingLabel < 0) return;
+  widgets.at(size_t(cCtrKey[size_t(rebindingLabel)])).Tag = std::to_string(keyCode);
+  LoadKeyBinding(rebindingLabel);
+  EndRebinding();
+}
+
+void EndRebinding() {
+  if (rebindingLabel < 0) return;
+  Widget& label = widgets.at(size_t(cCtrKey[size_t(rebindingLabel)]));
+  label.Caption = KeyName(std::stoi(label.Tag));
+  rebindingLabel = -1;
+}
+
+void FixedKeyClick() {
+  MessageBox("Non è possibile modificare il tasto associato a questa azione", "Opzioni", iconInformation);
+}
+
+}  // namespace torvane
