@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include "platform/Backend.h"
+#include "platform/Files.h"
+#include "platform/Music.h"
+#include "platform/WaveOut.h"
+#include "platform/Window.h"
+
+using namespace torvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs what the device threads posted until done() holds or the limit passes.
+template <class Done>
+bool PumpUntil(Done done, double seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    backend::RunPosted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::vector<intptr_t> returned;  // headers of the done messages, in arrival order
+
+intptr_t Recorder(int16_t, uint32_t msg, intptr_t, intptr_t lParam) {
+  if (msg == MM_WOM_DONE) returned.push_back(lParam);
+  return 0;
+}
+
+class RealWaveOut : public ::testing::Test {
+ protected:
+  int16_t window = -1;
+  intptr_t handle = -1;
+  std::array<std::array<uint8_t, 2048>, 4> buffers{};
+  std::array<WAVEHDR, 4> headers{};
+
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    returned.clear();
+    window = MakeWidget(wkWindow, -1, "wave");
+    SetWindowProc(window, Recorder);
+    ASSERT_EQ(waveOutOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);
+    for (size_t i = 0; i < 4; ++i) {
+      headers[i].lpData = buffers[i].data();
+      headers[i].dwBufferLength = 2048;
+      headers[i].dwUser = intptr_t(i);
+      ASSERT_EQ(waveOutPrepareHeader(handle, &headers[i]), MMSYSERR_NOERROR);
+    }
+  }
+  void TearDown() override {
+    waveOutReset(handle);
+    for (WAVEHDR& h : headers) waveOutUnprepareHeader(handle, &h);
+    waveOutClose(handle);
+    backend::RunPosted();
+  }
+  void WriteAll() {
+    for (WAVEHDR& h : headers) ASSERT_EQ(waveOutWrite(handle, &h), MMSYSERR_NOERROR);
+  }
+};
+
+}  // namespace
+
+TEST_F(RealWaveOut, PlaysTheQueueInOrderAndReturnsEachBuffer) {
+  WriteAll();
+  ASSERT_TRUE(PumpUntil([] { return returned.size() >= 4; }));
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(returned[i], reinterpret_cast<intptr_t>(&headers[i]));
+    EXPECT_TRUE(headers[i].dwFlags & WHDR_DONE);
+    EXPECT_FALSE(headers[i].dwFlags & WHDR_INQUEUE);
+    EXPECT_EQ(headers[i].dwUser, intptr_t(i));
+  }
+  EXPECT_EQ(waveOutWrite(handle, &headers[2]), MMSYSERR_NOERROR);  // requeued at once
+  ASSERT_TRUE(PumpUntil([] { return returned.size() >= 5; }));
+  EXPECT_EQ(returned[4], reinterpret_cast<intptr_t>(&headers[2]));
+}
+
+TEST_F(RealWaveOut, ResetReturnsWhatIsQueuedAndCloseNeedsAnEmptyQueue) {
+  WriteAll();
+  EXPECT_EQ(waveOutWrite(handle, &headers[0]), WAVERR_STILLPLAYING);
+  EXPECT_EQ(waveOutClose(handle), WAVERR_STILLPLAYING);
+  EXPECT_EQ(waveOutUnprepareHeader(handle, &headers[3]), WAVERR_STILLPLAYING);
+  EXPECT_EQ(waveOutReset(handle), MMSYSERR_NOERROR);
+  ASSERT_TRUE(PumpUntil([] { return returned.size() >= 4; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  backend::RunPosted();
+  EXPECT_EQ(returned.size(), 4u);  // each buffer once, played or returned
+  for (const WAVEHDR& h : headers) EXPECT_FALSE(h.dwFlags & WHDR_INQUEUE);
+}
+
+TEST_F(RealWaveOut, RefusesASecondOpenABadFormatAndForeignHandles) {
+  intptr_t other = -1;
+  EXPECT_EQ(waveOutOpen(&other, WAVEFORMATEX{}, window), MMSYSERR_ALLOCATED);
+  WAVEFORMATEX mono;
+  mono.nChannels = 1;
+  EXPECT_EQ(waveOutOpen(&other, mono, window), WAVERR_BADFORMAT);
+  EXPECT_EQ(waveOutWrite(-1, &headers[0]), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutReset(12345), MMSYSERR_INVALHANDLE);
+  WAVEHDR unprepared;
+  unprepared.lpData = buffers[0].data();
+  unprepared.dwBufferLength = 2048;
+  EXPECT_EQ(waveOutWrite(handle, &unprepared), WAVERR_UNPREPARED);
+}
+
+namespace {
+
+class RealMusic : public ::testing::Test {
+ protected:
+  fs::path root = fs::temp_directory_path() / ("realmusic_" + std::to_string(::getpid()));
+  std::vector<int16_t> codes;
+
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fs::create_directories(root / "soundtracks");
+    SetBaseFolder(root.string());
+    onMusicDone = [this](int16_t code) { codes.push_back(code); };
+  }
+  void TearDown() override {
+    MusicCommand("close");
+    onMusicDone = nullptr;
+    fs::remove_all(root);
+  }
+  // A tone made with FFmpeg's own encoder.
+  void Encode(const std::string& name, const std::string& codec, double seconds) {
+    const std::string cmd = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) +
+                            " -c:a " + codec + " '" + (root / "soundtracks" / name).string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+};
+
+}  // namespace
+
+TEST_F(RealMusic, Mp3AndWmaPlayToTheirEndWithSuccess) {
+  const std::vector<std::pair<std::string, std::string>> files = {{"tone.mp3", "libmp3lame"}, {"tone.wma", "wmav2"}};
+  for (const auto& [name, codec] : files) {
+    Encode(name, codec, 0.6);
+    codes.clear();
+    MusicSetFileName("soundtracks\\" + name);
+    MusicCommand("open");
+    EXPECT_EQ(codes, std::vector<int16_t>{1}) << name;
+    const auto start = std::chrono::steady_clock::now();
+    MusicCommand("play");
+    EXPECT_EQ(MusicLastCommand(), "play");
+    ASSERT_TRUE(PumpUntil([&] { return codes.size() >= 2; })) << name;
+    EXPECT_EQ(codes[1], mciNotifySuccessful) << name;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "played, not skipped";
+  }
+}
+
+TEST_F(RealMusic, AFileThatCannotBeDecodedNeverSucceeds) {
+  std::ofstream(root / "soundtracks" / "bad.mp3") << std::string(5000, 'x');
+  MusicSetFileName("soundtracks\\bad.mp3");
+  MusicCommand("open");
+  MusicCommand("play");
+  PumpUntil([&] { return codes.size() >= 2; }, 3);
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0], mciNotifyFailure);
+  EXPECT_EQ(codes[1], mciNotifyFailure);
+
+  codes.clear();
+  MusicSetFileName("soundtracks\\missing.wma");
+  MusicCommand("open");
+  MusicCommand("play");
+  EXPECT_EQ(codes, (std::vector<int16_t>{mciNotifyFailure, mciNotifyFailure}));
+}
+
+TEST_F(RealMusic, CloseStopsThePlayWithoutASuccess) {
+  Encode("long.mp3", "libmp3lame", 4);
+  MusicSetFileName("soundtracks\\long.mp3");
+  MusicCommand("open");
+  MusicCommand("play");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  backend::RunPosted();
+  MusicCommand("close");
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, mciNotifySuperseded, 1}));
+  EXPECT_EQ(MusicLastCommand(), "close");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  backend::RunPosted();
+  EXPECT_EQ(codes.size(), 3u);
+  MusicCommand("whatever");  // only becomes the last command
+  EXPECT_EQ(MusicLastCommand(), "whatever");
+  EXPECT_EQ(codes.size(), 3u);
+}
