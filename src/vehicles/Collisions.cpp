@@ -145,39 +145,56 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
 
 namespace {
 
-// What the broad test reads of a colliding object, packed so the all-pairs loop stays in cache.
-struct Bounds {
-  double X, Y, Z, R;
-  int16_t Index;
+// What the broad test reads of the colliding objects, in table order, packed column by column
+// so the all-pairs loop runs over contiguous values.
+struct BroadTable {
+  std::vector<double> X, Y, Z, R;
+  std::vector<int16_t> Index;
+
+  void Set(size_t at, int16_t index) {
+    const Obj& o = objects[index];
+    X[at] = o.X;
+    Y[at] = o.Y;
+    Z[at] = o.Z;
+    R[at] = o.BoundRadius;
+  }
+  void Build() {
+    Index.clear();
+    for (size_t k = 0; k < objects.size(); ++k)
+      if (Collides(objects[k])) Index.push_back(int16_t(k));
+    X.resize(Index.size());
+    Y.resize(Index.size());
+    Z.resize(Index.size());
+    R.resize(Index.size());
+    for (size_t at = 0; at < Index.size(); ++at) Set(at, Index[at]);
+  }
+  // The next b from `from` on whose bounding sphere overlaps a's (the distance of the positions
+  // below the sum of the radii), or the table size.
+  size_t NextOverlap(size_t a, size_t from) const {
+    const double ax = X[a], ay = Y[a], az = Z[a], ar = R[a];
+    for (size_t b = from; b < Index.size(); ++b) {
+      const double dx = X[b] - ax, dy = Y[b] - ay, dz = Z[b] - az, r = ar + R[b];
+      if (dx * dx + dy * dy + dz * dz < r * r && r > 0) return b;
+    }
+    return Index.size();
+  }
 };
-
-Bounds BoundsOf(int16_t index) {
-  const Obj& o = objects[index];
-  return {o.X, o.Y, o.Z, o.BoundRadius, index};
-}
-
-// The bounding spheres overlap: the distance of the positions is below the sum of the radii.
-bool BoundsOverlap(const Bounds& a, const Bounds& b) {
-  const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z, r = a.R + b.R;
-  return r > 0 && dx * dx + dy * dy + dz * dz < r * r;
-}
 
 }  // namespace
 
 void CollisionStep() {
   const std::vector<int16_t> owner = CarOwners();
-  std::vector<Bounds> live;
-  for (size_t k = 0; k < objects.size(); ++k)
-    if (Collides(objects[k])) live.push_back(BoundsOf(int16_t(k)));
-  for (size_t a = 0; a < live.size(); ++a) {
-    for (size_t b = a + 1; b < live.size(); ++b) {
-      if (!BoundsOverlap(live[a], live[b])) continue;
-      const int16_t k = live[a].Index, i = live[b].Index;
+  BroadTable table;
+  table.Build();
+  const size_t n = table.Index.size();
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = table.NextOverlap(a, a + 1); b < n; b = table.NextOverlap(a, b + 1)) {
+      const int16_t k = table.Index[a], i = table.Index[b];
       Contact c;
       if (!FindContact(objects[k], objects[i], c)) continue;
       Resolve(k, i, owner[k], owner[i], c);
-      live[a] = BoundsOf(k);
-      live[b] = BoundsOf(i);
+      table.Set(a, k);
+      table.Set(b, i);
     }
   }
 }
