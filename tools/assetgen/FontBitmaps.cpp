@@ -10,7 +10,7 @@ namespace {
 
 // Cap height about 20 px: large enough to read, small enough that "Km/h" at the HUD's 0.4 scale
 // fits in the 34 pixels right of the speed.
-constexpr int kPixelSize = 27;
+constexpr int kPixelSize = 26;
 // Ink is where FreeType covers at least half a pixel: keeps stroke weight and shapes honest.
 constexpr int kInkThreshold = 128;
 

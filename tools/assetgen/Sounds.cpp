@@ -30,7 +30,7 @@ double PulseShape(double t) {
 
 // Every firing with its cylinder's strength and a little timing scatter, wrapped around the loop.
 Wave Firings() {
-  const double strength[kCylinders] = {1.0, 0.82, 0.93, 0.76};
+  const double strength[kCylinders] = {1.0, 0.88, 0.95, 0.84};
   Wave w(kLoop, 0.0);
   double spacing = double(kLoop) / kFirings;
   for (int f = 0; f < kFirings; ++f) {
@@ -48,7 +48,7 @@ Wave Firings() {
 void AddRumble(Wave& w) {
   for (int k = 0; k < kLoop; ++k) {
     double phase = 2 * kPi * k / kLoop;
-    w[size_t(k)] += 0.35 * std::sin(kFirings * phase) + 0.22 * std::sin(kFirings / 2 * phase + 1.3) +
+    w[size_t(k)] += 0.35 * std::sin(kFirings * phase) + 0.15 * std::sin(kFirings / 2 * phase + 1.3) +
                     0.12 * std::sin(kFirings / 4 * phase + 0.4);
   }
 }
