@@ -1,7 +1,79 @@
+// The circuit: ground picture, cars, player files, target lists, scenery and the map script.
+#include <cmath>
 #include "AssetGen.h"
+#include "Car.h"
+#include "TrackGround.h"
+#include "TrackLayout.h"
+#include "TrackPlan.h"
+#include "TrackScenery.h"
 
 namespace assetgen {
 
-void WriteTrack() {}
+namespace {
+
+const std::string mapFolder = "data/maps/map_01/";
+
+struct Team {
+  int32_t Body, Accent;
+  // Player file: WRS, MaxSpeed, MaxSpeedR, Acceleration, Brake, Deceleration, Control.
+  float Wrs, MaxSpeed, MaxSpeedR, Acceleration, Brake, Deceleration;
+  int Control;
+  int Slot;  // grid slot, 0 the pole
+};
+
+// Player 0 is the user's car; the computer cars start in order of pace, the quickest on pole.
+const std::vector<Team>& Teams() {
+  static const std::vector<Team> teams = {
+      {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.045f, 5.5f, 1.2f, 0.06f, 0.12f, 0.01f, 0, 4},
+      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.046f, 5.5f, 1.2f, 0.06f, 0.12f, 0.01f, 1, 0},
+      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.046f, 5.45f, 1.2f, 0.06f, 0.12f, 0.01f, 1, 1},
+      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.045f, 5.4f, 1.2f, 0.058f, 0.12f, 0.01f, 1, 2},
+      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.045f, 5.35f, 1.2f, 0.058f, 0.12f, 0.01f, 1, 3},
+      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.044f, 5.3f, 1.2f, 0.056f, 0.12f, 0.01f, 1, 5},
+  };
+  return teams;
+}
+
+std::string TargetFile(const std::vector<Circle>& circles) {
+  std::string text;
+  for (const Circle& c : circles) text += Num(c.X) + ",0," + Num(c.Z) + "," + Num(c.R) + "\r\n";
+  return text;
+}
+
+std::string WriteCars() {
+  std::string lines;
+  for (size_t i = 0; i < Teams().size(); ++i) {
+    const Team& t = Teams()[i];
+    const std::string n = std::to_string(i);
+    WriteText("data/models/cars/car_" + n + ".3dm", ModelText(CarModel(t.Body, t.Accent)));
+    WriteText(mapFolder + "player_" + n + ".txt",
+              Num(t.Wrs) + "\r\n" + Num(t.MaxSpeed) + "\r\n" + Num(t.MaxSpeedR) + "\r\n" + Num(t.Acceleration) +
+                  "\r\n" + Num(t.Brake) + "\r\n" + Num(t.Deceleration) + "\r\n" + std::to_string(t.Control) + "\r\n");
+    const GridSlot& g = GridSlots()[size_t(t.Slot)];
+    double x, z;
+    PointAt(g.S, g.Lat, x, z);
+    lines += "LoadPlayer,\"<path>player_" + n + ".txt\",\"data\\models\\cars\\car_" + n + ".3dm\"," + Num(x) + ",0," +
+             Num(z) + "," + Num(YawAt(g.S)) + ",0,1\r\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+void WriteTrack() {
+  const TrackLayout& t = Layout();
+  WriteGround(mapFolder + "ground.bmp");
+  WriteText(mapFolder + "checkpoints.txt", TargetFile(Checkpoints()));
+  WriteText(mapFolder + "acheckpoints.txt", TargetFile(AltCheckpoints()));
+  WriteText(mapFolder + "box.txt", TargetFile({t.Box}));
+  WriteText(mapFolder + "grass.txt", TargetFile(GrassCircles()));
+  WriteText(mapFolder + "water.txt", TargetFile(WaterCircles()));
+  std::string script = "LoadMapTexture,\"<path>ground.bmp\"," + Num(t.GroundScale) + "\r\n";
+  script += WriteScenery();
+  script += WriteCars();
+  script += "LoadCheckpoints,\"<path>checkpoints.txt\"\r\nLoadACheckpoints,\"<path>acheckpoints.txt\"\r\n";
+  script += "LoadBox,\"<path>box.txt\"\r\nLoadGrass,\"<path>grass.txt\"\r\nLoadWater,\"<path>water.txt\"\r\n";
+  WriteText(mapFolder + "map.loader", script);
+}
 
 }  // namespace assetgen

@@ -1,0 +1,165 @@
+#include "SceneryModels.h"
+#include "ArtUtil.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr float heavy = 500, tree = 60;
+const char* crowdTexture = "data\\models\\scenery\\crowd.bmp";
+
+Model TreeWith(float trunkHeight, std::vector<MMesh> crowns) {
+  Model m;
+  m.Mass = tree;
+  m.Meshes.push_back(BoxSides({-0.22f, 0, -0.22f}, {0.22f, trunkHeight, 0.22f}, ColorValue(96, 66, 40)));
+  for (MMesh& c : crowns) m.Meshes.push_back(c);
+  m.Spheres.push_back({0, 0.8f, 0, 0.5f, {}});
+  return m;
+}
+
+MMesh Box(V3 lo, V3 hi, int32_t c) { return BoxSides(lo, hi, c); }
+
+}  // namespace
+
+Model PineTree() {
+  const int32_t c = ColorValue(30, 84, 42);
+  return TreeWith(1.6f, {Lathe({{2.5f, 1.3f}, {0, 4.8f}}, 6, 0, 0, c), Lathe({{1.8f, 3.6f}, {0, 7.4f}}, 6, 0, 0, Shaded(c, 1.12f), 0.5f)});
+}
+
+Model BroadleafTree() {
+  return TreeWith(2.4f, {Lathe({{0.3f, 2.0f}, {2.7f, 3.0f}, {3.1f, 4.6f}, {2.2f, 6.0f}, {0, 6.7f}}, 5, 0, 0,
+                               ColorValue(62, 118, 40))});
+}
+
+Model PoplarTree() {
+  return TreeWith(1.2f, {Lathe({{0.4f, 1.0f}, {1.4f, 3.0f}, {1.2f, 7.0f}, {0, 10.0f}}, 5, 0, 0,
+                               ColorValue(78, 124, 48))});
+}
+
+Model TyreWall() {
+  Model m;
+  m.Mass = 0.3f;
+  const int32_t colors[3] = {ColorValue(26, 26, 28), ColorValue(236, 236, 236), ColorValue(26, 26, 28)};
+  for (int k = 0; k < 3; ++k) {
+    const float z = float(k - 1);
+    m.Meshes.push_back(Lathe({{0.5f, 0}, {0.5f, 1.0f}, {0.22f, 1.0f}}, 5, 0, z, colors[k]));
+    m.Spheres.push_back({0, 0.5f, z, 0.5f, {}});
+  }
+  return m;
+}
+
+Model Barrier(int32_t color) {
+  Model m;
+  m.Mass = 0.4f;
+  const V3 lo{-0.3f, 0, -1.45f}, hi{0.3f, 0.9f, 1.45f};
+  m.Meshes.push_back(Box(lo, hi, color));
+  m.Meshes.push_back(BoxTop(lo, hi, Shaded(color, 1.05f)));
+  m.Spheres.push_back({0, 0.45f, -0.75f, 0.45f, {}});
+  m.Spheres.push_back({0, 0.45f, 0.75f, 0.45f, {}});
+  return m;
+}
+
+Model Grandstand() {
+  Model m;
+  m.Mass = heavy;
+  const int steps = 6;
+  const float half = 15;
+  MMesh seats = GridMesh(2 * steps, 2, -1);  // rows of seats, the crowd painted on them
+  seats.Texture = crowdTexture;
+  for (int k = 0; k < steps; ++k) {
+    const float y = 1.0f + 0.9f * k, x0 = 1.3f * k, x1 = 1.3f * (k + 1);
+    for (int e = 0; e < 2; ++e) {
+      const int i = 2 * k + e, v = std::min(63, (i * 63) / (2 * steps - 1));
+      SetPt(seats, i, 0, {e ? x1 : x0, y, -half}, 0, v);
+      SetPt(seats, i, 1, {e ? x1 : x0, y, half}, 255, v);
+    }
+  }
+  m.Meshes.push_back(seats);
+  const float depth = 1.3f * steps, top = 1.0f + 0.9f * (steps - 1);
+  const int32_t concrete = ColorValue(176, 176, 170), roof = ColorValue(200, 40, 36);
+  m.Meshes.push_back(Quad({0, 0, -half}, {0, 0, half}, {0, 1.0f, half}, {0, 1.0f, -half}, concrete));  // front wall
+  m.Meshes.push_back(Quad({depth, 0, -half}, {depth, 0, half}, {depth, top + 3.2f, half}, {depth, top + 3.2f, -half},
+                          Shaded(concrete, 0.8f)));                                                // back wall
+  for (float z : {-half, half})
+    m.Meshes.push_back(Quad({0, 0, z}, {depth, 0, z}, {depth, top + 3.2f, z}, {0, 1.0f, z}, Shaded(concrete, 0.9f)));
+  m.Meshes.push_back(Quad({-1.0f, top + 2.4f, -half - 0.5f}, {-1.0f, top + 2.4f, half + 0.5f},
+                          {depth, top + 3.4f, half + 0.5f}, {depth, top + 3.4f, -half - 0.5f}, roof));
+  for (float z : {-half + 0.3f, 0.0f, half - 0.3f})
+    m.Meshes.push_back(Box({-0.9f, 0, z - 0.15f}, {-0.6f, top + 2.45f, z + 0.15f}, ColorValue(90, 90, 96)));
+  for (float z : {-10.0f, 0.0f, 10.0f}) m.Spheres.push_back({3.0f, 1.5f, z, 3.0f, {}});
+  return m;
+}
+
+Model StartGantry(float halfSpan) {
+  Model m;
+  m.Mass = heavy;
+  const int32_t steel = ColorValue(60, 64, 74), beam = ColorValue(230, 230, 230), lamp = ColorValue(210, 16, 16);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * halfSpan;
+    m.Meshes.push_back(Box({x - 0.35f, 0, -0.35f}, {x + 0.35f, 7.2f, 0.35f}, steel));
+    m.Spheres.push_back({x, 1.0f, 0, 0.7f, {}});
+  }
+  const V3 lo{-halfSpan, 6.0f, -0.5f}, hi{halfSpan, 7.2f, 0.5f};
+  m.Meshes.push_back(Box(lo, hi, beam));
+  m.Meshes.push_back(BoxTop(lo, hi, Shaded(beam, 0.9f)));
+  m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}, steel));
+  // Five start lights on a black panel facing the grid.
+  m.Meshes.push_back(Quad({-3.2f, 6.15f, -0.52f}, {3.2f, 6.15f, -0.52f}, {3.2f, 7.05f, -0.52f}, {-3.2f, 7.05f, -0.52f},
+                          ColorValue(20, 20, 22)));
+  for (int k = 0; k < 5; ++k) {
+    const float x = -2.5f + 1.25f * k;
+    m.Meshes.push_back(Quad({x - 0.35f, 6.35f, -0.54f}, {x + 0.35f, 6.35f, -0.54f}, {x + 0.35f, 6.85f, -0.54f},
+                            {x - 0.35f, 6.85f, -0.54f}, lamp));
+  }
+  return m;
+}
+
+Model PitBuilding() {
+  Model m;
+  m.Mass = heavy;
+  const float half = 20, depth = 10, height = 5;
+  const int32_t wall = ColorValue(226, 226, 220), door = ColorValue(52, 58, 66), band = ColorValue(196, 30, 30);
+  m.Meshes.push_back(Box({0, 0, -half}, {depth, height, half}, wall));
+  m.Meshes.push_back(BoxTop({0, 0, -half}, {depth, height, half}, ColorValue(150, 150, 150)));
+  for (int k = 0; k < 4; ++k) {
+    const float z0 = -half + 1.5f + 10.0f * k, z1 = z0 + 7;
+    m.Meshes.push_back(Quad({-0.03f, 0, z0}, {-0.03f, 0, z1}, {-0.03f, 3.4f, z1}, {-0.03f, 3.4f, z0}, door));
+  }
+  m.Meshes.push_back(Quad({-0.04f, 4.0f, -half}, {-0.04f, 4.0f, half}, {-0.04f, 4.7f, half}, {-0.04f, 4.7f, -half}, band));
+  m.Meshes.push_back(Quad({-2.5f, height, -half}, {-2.5f, height, half}, {0, height + 0.2f, half},
+                          {0, height + 0.2f, -half}, ColorValue(120, 124, 130)));  // the canopy over the doors
+  for (float z : {-15.0f, -5.0f, 5.0f, 15.0f}) m.Spheres.push_back({4.5f, 2.0f, z, 4.5f, {}});
+  return m;
+}
+
+Model BrakeBoard(int bars) {
+  Model m;
+  m.Mass = 0.5f;
+  m.Meshes.push_back(Box({-0.08f, 0, -0.08f}, {0.08f, 1.0f, 0.08f}, ColorValue(120, 120, 120)));
+  m.Meshes.push_back(Quad({-0.9f, 1.0f, -0.1f}, {0.9f, 1.0f, -0.1f}, {0.9f, 2.4f, -0.1f}, {-0.9f, 2.4f, -0.1f},
+                          ColorValue(240, 240, 240)));
+  for (int k = 0; k < bars; ++k) {
+    const float y = 1.15f + 0.42f * k;
+    m.Meshes.push_back(Quad({-0.7f, y, -0.12f}, {0.7f, y, -0.12f}, {0.7f, y + 0.25f, -0.12f}, {-0.7f, y + 0.25f, -0.12f},
+                            ColorValue(20, 20, 20)));
+  }
+  m.Spheres.push_back({0, 0.6f, 0, 0.4f, {}});
+  return m;
+}
+
+// Spectators in rows: heads and shirts in many colours over the grey seats, never pure black
+// (black texels are see-through).
+void WriteSceneryTextures() {
+  Image img = MakeImage(256, 64, 120, 122, 128);
+  const Rgb shirts[6] = {{200, 40, 40}, {40, 80, 190}, {230, 200, 40}, {240, 240, 240}, {40, 150, 60}, {230, 120, 30}};
+  for (int y = 0; y < 64; y += 5)
+    for (int x = 1; x < 256; x += 3) {
+      if (Hash01(x, y, 71) < 0.18f) continue;
+      const Rgb shirt = shirts[int(Hash01(x, y, 72) * 6) % 6];
+      FillRect(img, float(x), float(y + 2), float(x + 2), float(y + 4), shirt);
+      FillRect(img, float(x) + 0.5f, float(y), float(x) + 1.5f, float(y + 2), Rgb{224, 180, 150});
+    }
+  WriteBmp("data/models/scenery/crowd.bmp", img);
+}
+
+}  // namespace assetgen

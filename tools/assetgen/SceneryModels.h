@@ -1,0 +1,19 @@
+// Scenery models, each built along its local Z axis (the way it is laid beside the track); light
+// ones tip over when a car hits them, heavy ones barely move.
+#pragma once
+#include "Model.h"
+
+namespace assetgen {
+
+Model PineTree();
+Model BroadleafTree();
+Model PoplarTree();
+Model TyreWall();                    // three tyre stacks, 3 long
+Model Barrier(int32_t color);        // a plastic barrier, 3 long
+Model Grandstand();                  // 30 long, the seats rising toward +X, roofed
+Model StartGantry(float halfSpan);   // pillars at +-halfSpan across X, lights facing -Z
+Model PitBuilding();                 // 40 long, garage doors on its -X face
+Model BrakeBoard(int bars);          // a marker board with one to three bars
+void WriteSceneryTextures();         // the crowd picture the stands use
+
+}  // namespace assetgen

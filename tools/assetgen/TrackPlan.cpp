@@ -1,0 +1,101 @@
+#include "TrackPlan.h"
+#include <algorithm>
+#include <cmath>
+
+namespace assetgen {
+
+namespace {
+
+struct Target {
+  double S = 0, Lat = 0, R = 0;
+  double AltLat = 0;  // the other line through the corner
+};
+
+Circle ToCircle(double s, double lat, double r) {
+  Circle c;
+  PointAt(s, lat, c.X, c.Z);
+  c.R = r;
+  return c;
+}
+
+// Straights get a checkpoint every 110 units or less; corners one per 0.5 radians or less, so that
+// the line from one to the next keeps to the asphalt. Each piece ends with one.
+std::vector<Target> Targets() {
+  const TrackLayout& t = Layout();
+  std::vector<Target> out;
+  double s = 0;
+  for (const TrackPiece& p : t.Pieces) {
+    const bool arc = p.Radius != 0;
+    const double len = arc ? std::fabs(p.Length) * p.Radius : p.Length;
+    const int n = std::max(1, int(std::ceil(arc ? std::fabs(p.Length) / 0.5 : len / 110)));
+    for (int k = 1; k <= n; ++k) {
+      Target g;
+      g.S = s + len * k / n;
+      g.R = 12;
+      if (arc && p.Radius > 100) g.AltLat = (p.Length > 0 ? 1 : -1) * 5;  // the sweeper's inside line
+      out.push_back(g);
+    }
+    s += len;
+  }
+  // Begin the list with the first checkpoint past the start line.
+  auto first = std::find_if(out.begin(), out.end(), [&](const Target& g) { return g.S > t.StartS + 5; });
+  std::rotate(out.begin(), first, out.end());
+  return out;
+}
+
+}  // namespace
+
+const std::vector<GridSlot>& GridSlots() {
+  static const std::vector<GridSlot> slots = [] {
+    std::vector<GridSlot> v;
+    for (int k = 0; k < 6; ++k) v.push_back({Layout().StartS - 8 - 7.0 * k, k % 2 == 0 ? 4.0 : -4.0});
+    return v;
+  }();
+  return slots;
+}
+
+std::vector<Circle> Checkpoints() {
+  std::vector<Circle> out;
+  for (const Target& g : Targets()) out.push_back(ToCircle(g.S, g.Lat, g.R));
+  return out;
+}
+
+std::vector<Circle> AltCheckpoints() {
+  std::vector<Circle> out;
+  for (const Target& g : Targets()) out.push_back(ToCircle(g.S, g.AltLat, g.R));
+  return out;
+}
+
+// A greedy cover of the grass by circles: candidates on a grid, each as large as its clearance
+// from the asphalt (kerbs included) and the pond allows, largest first, each kept only where no
+// kept circle already covers its centre.
+std::vector<Circle> GrassCircles() {
+  const TrackLayout& t = Layout();
+  const double world = t.GroundSize / t.GroundScale, kerb = 1.7;
+  std::vector<Circle> candidates;
+  for (double z = 8; z < world - 8; z += 5)
+    for (double x = 8; x < world - 8; x += 5) {
+      const double pond = std::hypot(x - t.Pond.X, z - t.Pond.Z) - t.Pond.R - 2.5;
+      const double r = std::min({OutsideAsphalt(x, z) - kerb, pond, 40.0, x - 6, z - 6, world - 6 - x, world - 6 - z});
+      if (r >= 2) candidates.push_back({x, z, r});
+    }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Circle& a, const Circle& b) { return a.R > b.R; });
+  std::vector<Circle> kept;
+  for (const Circle& c : candidates) {
+    bool covered = false;
+    for (const Circle& k : kept)
+      if (std::hypot(c.X - k.X, c.Z - k.Z) < k.R * 0.9) {
+        covered = true;
+        break;
+      }
+    if (!covered) kept.push_back(c);
+  }
+  return kept;
+}
+
+std::vector<Circle> WaterCircles() {
+  const Circle& p = Layout().Pond;
+  return {{p.X, p.Z, p.R - 0.5}};
+}
+
+}  // namespace assetgen

@@ -1,0 +1,144 @@
+#include "TrackScenery.h"
+#include <cmath>
+#include <functional>
+#include "ArtUtil.h"
+#include "AssetGen.h"
+#include "SceneryModels.h"
+#include "TrackLayout.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+struct Placed {
+  double X = 0, Z = 0, Yaw = 0;
+};
+
+// Places copies of one model: the first with "LoadObject", the others with "DuplicateLastObj".
+struct Script {
+  std::string Text;
+  std::vector<Circle> Taken;  // ground kept clear of trees
+
+  void Place(const std::string& name, const Model& model, const std::vector<Placed>& at, double clearance) {
+    if (at.empty()) return;
+    WriteText("data/models/scenery/" + name + ".3dm", ModelText(model));
+    for (size_t i = 0; i < at.size(); ++i) {
+      const Placed& p = at[i];
+      const std::string where = Num(p.X) + ",0," + Num(p.Z) + "," + Num(p.Yaw) + ",0,1\r\n";
+      Text += i == 0 ? "LoadObject,\"data\\models\\scenery\\" + name + ".3dm\"," + where : "DuplicateLastObj," + where;
+      Taken.push_back({p.X, p.Z, clearance});
+    }
+  }
+};
+
+// Game heading of an object whose local +X points along the world direction (dx, dz).
+double YawForX(double dx, double dz) { return std::atan2(dz, dx); }
+
+double WorldSize() { return Layout().GroundSize / Layout().GroundScale; }
+
+bool InsideWorld(double x, double z, double margin) {
+  return x > margin && z > margin && x < WorldSize() - margin && z < WorldSize() - margin;
+}
+
+bool ClearOfPond(double x, double z, double gap) {
+  const Circle& p = Layout().Pond;
+  return std::hypot(x - p.X, z - p.Z) > p.R + gap;
+}
+
+// Tyre walls behind the run-off of the corners that have them, a segment every 3.4 units.
+std::vector<Placed> TyreWalls() {
+  const TrackLayout& t = Layout();
+  std::vector<Placed> out;
+  for (size_t i = 0; i < t.Centre.size(); ++i) {
+    const TrackSample& c = t.Centre[i];
+    if (!t.Pieces[size_t(c.Piece)].TyreWall) continue;
+    const double lat = (c.Curvature > 0 ? -1 : 1) * (c.HalfWidth + 27);
+    double x, z;
+    PointAt(c.S, lat, x, z);
+    if (!out.empty() && std::hypot(x - out.back().X, z - out.back().Z) < 3.4) continue;
+    if (OutsideAsphalt(x, z) < 20 || !ClearOfPond(x, z, 4) || !InsideWorld(x, z, 10)) continue;
+    out.push_back({x, z, YawAt(c.S)});
+  }
+  return out;
+}
+
+// The pit wall between the start straight and the pit lane, alternating red and white.
+std::vector<Placed> PitWall(int parity) {
+  std::vector<Placed> out;
+  for (int k = 0; 209 + 3.2 * k < 402; ++k)
+    if (k % 2 == parity) out.push_back({209 + 3.2 * k, 186.2, -pi / 2});
+  return out;
+}
+
+std::vector<Placed> Grandstands() {
+  std::vector<Placed> out = {{300, 229, YawForX(0, 1)}, {334, 229, YawForX(0, 1)}, {230, 366, YawForX(0, -1)}};
+  // One outside turn 1, facing the braking zone.
+  const TrackSample& c = SampleAt(380 + 47);
+  const double ox = c.TZ, oz = -c.TX;  // to the right of the track: the outside of a left turn
+  out.push_back({c.X + ox * 42, c.Z + oz * 42, YawForX(ox, oz)});
+  return out;
+}
+
+std::vector<Placed> PitBuildings() {
+  std::vector<Placed> out;
+  for (double x : {237.0, 283.0, 329.0, 375.0}) out.push_back({x, 166.5, YawForX(0, -1)});
+  return out;
+}
+
+// Brake markers on the right before turn 1: three bars at 150, two at 100, one at 50.
+std::vector<Placed> BrakeBoards(int bars) {
+  double x, z;
+  PointAt(380 - 50.0 * bars, -(9 + 3.5), x, z);
+  return {{x, z, YawAt(380 - 50.0 * bars)}};
+}
+
+bool ClearOf(const std::vector<Circle>& taken, double x, double z) {
+  for (const Circle& c : taken)
+    if (std::hypot(x - c.X, z - c.Z) < c.R) return false;
+  return true;
+}
+
+// Trees on a jittered grid, thinned by a noise field into copses and rows, away from the asphalt,
+// the pond and everything already built; the kind changes from copse to copse.
+std::vector<Placed> Trees(const std::vector<Circle>& taken, int kind) {
+  std::vector<Placed> out;
+  const double spacing = 13;
+  for (double gz = spacing / 2; gz < WorldSize(); gz += spacing)
+    for (double gx = spacing / 2; gx < WorldSize(); gx += spacing) {
+      const int ix = int(gx / spacing), iz = int(gz / spacing);
+      const double x = gx + (Hash01(ix, iz, 81) - 0.5) * spacing * 0.7;
+      const double z = gz + (Hash01(ix, iz, 82) - 0.5) * spacing * 0.7;
+      const float density = Fbm(float(x / 90), float(z / 90), 2, 83);
+      const int k = int(Fbm(float(x / 120), float(z / 120), 2, 84) * 3.999f) % 3;
+      if (k != kind || density < 0.5f || !InsideWorld(x, z, 12)) continue;
+      if (OutsideAsphalt(x, z) < 30 || !ClearOfPond(x, z, 10) || !ClearOf(taken, x, z)) continue;
+      out.push_back({x, z, Hash01(ix, iz, 85) * 6.28});
+    }
+  return out;
+}
+
+}  // namespace
+
+std::string WriteScenery() {
+  WriteSceneryTextures();
+  Script s;
+  const TrackLayout& t = Layout();
+  double gx, gz;
+  PointAt(t.StartS, 0, gx, gz);
+  s.Place("gantry", StartGantry(11.5f), {{gx, gz, YawAt(t.StartS)}}, 14);
+  s.Place("pits", PitBuilding(), PitBuildings(), 26);
+  s.Place("stand", Grandstand(), Grandstands(), 24);
+  s.Place("tyres", TyreWall(), TyreWalls(), 4);
+  s.Place("barrier_red", Barrier(ColorValue(210, 36, 30)), PitWall(0), 3);
+  s.Place("barrier_white", Barrier(ColorValue(236, 236, 232)), PitWall(1), 3);
+  for (int bars = 1; bars <= 3; ++bars) s.Place("board" + std::to_string(bars), BrakeBoard(bars), BrakeBoards(bars), 3);
+  const std::vector<Circle> built = s.Taken;
+  s.Place("pine", PineTree(), Trees(built, 0), 0);
+  s.Place("oak", BroadleafTree(), Trees(built, 1), 0);
+  s.Place("poplar", PoplarTree(), Trees(built, 2), 0);
+  return s.Text;
+}
+
+}  // namespace assetgen
