@@ -1,0 +1,58 @@
+// Plays the engine loop through the real wave output into SDL's disk audio driver: 1.5 s at
+// pitch 0.5 and amplitude 125, then 1.5 s at pitch 1 and amplitude 250. The loop is a sine of 16
+// cycles per 1024 samples, so the two halves should be 86 Hz and 172 Hz, the second 6 dB louder.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include "platform/Backend.h"
+#include "platform/Window.h"
+#include "shell/Form1.h"
+#include "sound/waveOut_Module.h"
+
+using namespace torvane;
+
+namespace {
+
+intptr_t Quiet(int16_t, uint32_t, intptr_t, intptr_t) { return 0; }
+
+void PlayFor(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    backend::RunPosted();  // the done messages reach EngineWindowProc here
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: engine_disk_play OUTPUT.raw\n");
+    return 2;
+  }
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", argv[1], 1);
+  Form1 = MakeWidget(wkWindow, -1, "Form1");
+  SetWindowProc(Form1, Quiet);
+  savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+  engineSample.resize(1024);
+  for (size_t k = 0; k < engineSample.size(); ++k)
+    engineSample[k] = int16_t(std::lround(100 * std::sin(2 * 3.14159265358979 * 16 * double(k) / 1024)));
+  enginePitch = 0.5f;
+  engineAmplitude = 125;
+  WaveOutOpen();
+  if (waveOutHandle == -1) return 1;
+  WaveOutPrepareHeader();
+  WaveOutWrite();
+  PlayFor(1.5);
+  enginePitch = 1.0f;
+  engineAmplitude = 250;
+  PlayFor(1.5);
+  WaveOutReset();
+  WaveOutUnprepareHeader();
+  WaveOutClose();
+  backend::RunPosted();
+  return 0;
+}
