@@ -132,14 +132,16 @@ TEST(HeadlessWindows, MaximisingFillsTheScreenAndNormalRestoresThePlacement) {
   widgets[size_t(form)].OnResize = [&] { resizes++; };
   MoveWindow(form, 150, 300, 9000, 4680);
   ShowWindow(form);
-  EXPECT_EQ(resizes, 2) << "sized once, then the first show";
+  EXPECT_EQ(resizes, 1) << "from the first show on";
   SetWindowState(form, wsMaximised);
   EXPECT_EQ(ClientWidthTwips(form), 800 * 15);
   EXPECT_EQ(ClientHeightTwips(form), 600 * 15);
   SetWindowState(form, wsNormal);
   const Widget& w = widgets[size_t(form)];
   EXPECT_EQ((std::vector<int32_t>{w.Left, w.Top, w.Width, w.Height}), (std::vector<int32_t>{150, 300, 9000, 4680}));
-  EXPECT_EQ(resizes, 4);
+  EXPECT_EQ(resizes, 3);
+  MoveWindow(form, 0, 0, 9000, 4680);
+  EXPECT_EQ(resizes, 3) << "moved, not resized";
   CentreWindow(form);
   EXPECT_EQ(w.Left, (800 * 15 - 9000) / 2);
   EXPECT_EQ(w.Top, (600 * 15 - 4680) / 2);
@@ -180,6 +182,21 @@ TEST(Frames, WideningFlipsBottomUpRowsIntoFourByteTopDownPixels) {
   backend::WidenFrame(bits, 2, 2, 8, out, 12);
   const uint8_t expected[24] = {7, 8, 9, 0, 10, 11, 12, 0, 0, 0, 0, 0, 1, 2, 3, 0, 4, 5, 6, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(out, out + 24), std::vector<uint8_t>(expected, expected + 24));
+}
+
+TEST(Frames, WideningMatchesPixelByPixelCopyingAtEveryWidth) {
+  for (int32_t width = 1; width <= 9; width++) {
+    const int32_t height = 3, stride = (width * 3 + 3) & ~3, pitch = width * 4 + 8;
+    std::vector<uint8_t> bits(size_t(stride) * height);
+    for (size_t i = 0; i < bits.size(); i++) bits[i] = uint8_t(i * 37 + 11);
+    std::vector<uint8_t> out(size_t(pitch) * height, 0xEE), expected = out;
+    for (int32_t y = 0; y < height; y++)
+      for (int32_t x = 0; x < width; x++)
+        for (int k = 0; k < 4; k++)
+          expected[size_t(y * pitch + x * 4 + k)] = k < 3 ? bits[size_t((height - 1 - y) * stride + x * 3 + k)] : 0;
+    backend::WidenFrame(bits.data(), width, height, stride, out.data(), pitch);
+    EXPECT_EQ(out, expected) << "width " << width;
+  }
 }
 
 TEST(Frames, StretchToPictureFillsThePictureBoxAtItsPixelSize) {

@@ -64,7 +64,8 @@ void Resize(int16_t window, int32_t width, int32_t height) {
   bool changed = w.Width != width || w.Height != height;
   w.Width = width;
   w.Height = height;
-  if (changed) Notify(widgets[size_t(window)].OnResize);
+  // As on the screen: a window tells of its size from its first showing on.
+  if (changed && Record(window).shownOnce) Notify(widgets[size_t(window)].OnResize);
 }
 
 void CallMouse(int16_t widget, int buttons, int x, int y,

@@ -338,8 +338,13 @@ void Redraw(int16_t window) {
   const Widget& win = widgets[size_t(window)];
   if (win.Caption != SDL_GetWindowTitle(nw->window)) SDL_SetWindowTitle(nw->window, win.Caption.c_str());
   SDL_RenderSetClipRect(r, nullptr);
-  SetDrawColour(r, win.BackColor);
-  SDL_RenderClear(r);
+  int winW = 0, winH = 0;
+  SDL_GetRendererOutputSize(r, &winW, &winH);
+  bool frameCovers = nw->hasFrame && nw->frame && nw->destW >= winW && nw->destH >= winH;
+  if (!frameCovers) {
+    SetDrawColour(r, win.BackColor);
+    SDL_RenderClear(r);
+  }
   if (nw->hasFrame && nw->frame) {
     SDL_Rect dst{0, 0, nw->destW, nw->destH};
     SDL_RenderCopy(r, nw->frame, nullptr, &dst);

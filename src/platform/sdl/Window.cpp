@@ -156,6 +156,9 @@ void ShowWindow(int16_t window) {
   SDL_SetWindowTitle(nw->window, widgets[size_t(window)].Caption.c_str());
   SDL_ShowWindow(nw->window);
   SDL_RaiseWindow(nw->window);
+  // A main window takes the keyboard also where no window manager hands it over; the splash,
+  // which takes no input, does not.
+  if (widgets[size_t(window)].ShowInTaskbar) SDL_SetWindowInputFocus(nw->window);
   backend::activeWindow = window;
   nw->dirty = true;
   if (!nw->shownOnce) {
