@@ -55,34 +55,51 @@ Title FitTitle(int width, int height, int pad) {
   return MakeTitle("TORVANE", "2", 8, pad);
 }
 
-// A race car seen from behind, w pixels wide, standing on the road at (cx, baseY).
+// A race car seen from behind, w pixels wide, standing on the road at (cx, baseY). Shapes are given
+// in units of a hundredth of the car's width, y negative upwards from the road.
 void CarRear(Image& img, float cx, float baseY, float w, Rgb paint) {
   auto P = [&](float x, float y) { return Vec2{cx + x * w / 100, baseY + y * w / 100}; };
-  FillEllipse(img, cx, baseY, w * 0.56f, w * 0.06f, Hex(0x000000), 0.7f);  // shadow on the road
-  for (int side = -1; side <= 1; side += 2) {
-    float s = float(side);
-    FillPolygon(img, {P(s * 35, -24), P(s * 51, -24), P(s * 51, 0), P(s * 35, 0)}, Hex(0x101114));
-    FillPolygon(img, {P(s * 37, -22), P(s * 49, -22), P(s * 49, -19), P(s * 37, -19)}, Hex(0x2A2C31));
+  auto Box = [&](float x0, float y0, float x1, float y1, Rgb c, float alpha = 1) {
+    FillPolygon(img, {P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1)}, c, alpha);
+  };
+  FillEllipse(img, cx, baseY - w * 0.01f, w * 0.6f, w * 0.07f, Hex(0x000000), 0.85f);  // shadow
+  for (float s : {-1.0f, 1.0f}) {  // tyres, with a sheen on their shoulders
+    Box(s * 34, -27, s * 53, 0, Hex(0x0E0F12));
+    Box(s * 36, -26, s * 51, -23, Hex(0x34363C));
+    for (float t = -21; t < -1; t += 4) Box(s * 35, t, s * 52, t + 1.2f, Hex(0x1C1D22));
   }
-  std::vector<Vec2> body = {P(-47, -6), P(47, -6), P(49, -22), P(40, -33), P(-40, -33), P(-49, -22)};
-  Mask bodyMask = PolygonMask(img.Width, img.Height, body);
-  float top = baseY - w * 0.33f, bottom = baseY - w * 0.06f;
-  PaintMask(img, bodyMask, 0, 0, [&](int, int y) {
-    return Scale(paint, Lerp(1.15f, 0.55f, Clamp01((float(y) - top) / (bottom - top))));
+  std::vector<Vec2> body = {P(-45, -5), P(45, -5), P(48, -21), P(41, -33), P(-41, -33), P(-48, -21)};
+  float top = baseY - w * 0.33f, bottom = baseY - w * 0.05f;
+  PaintMask(img, PolygonMask(img.Width, img.Height, body), 0, 0, [&](int, int y) {
+    float t = Clamp01((float(y) - top) / (bottom - top));
+    Rgb c = Scale(paint, Lerp(1.2f, 0.5f, t));
+    return Mix(c, Hex(0xFFFFFF), 0.35f * std::exp(-std::pow((t - 0.13f) / 0.05f, 2.0f)));  // shoulder crease
   });
-  FillPolygon(img, {P(-28, -33), P(28, -33), P(21, -49), P(-21, -49)}, Scale(paint, 0.8f));   // cabin
-  FillPolygon(img, {P(-24, -35), P(24, -35), P(18.5f, -47), P(-18.5f, -47)}, Hex(0x15191F)); // rear window
-  FillPolygon(img, {P(-7, -33), P(7, -33), P(5, -49), P(-5, -49)}, Hex(0xF2F2F2), 0.85f);    // stripe
-  FillPolygon(img, {P(-6, -6), P(6, -6), P(6, -31), P(-6, -31)}, Hex(0xF2F2F2), 0.85f);
-  FillPolygon(img, {P(-38, -13), P(38, -13), P(36, -6), P(-36, -6)}, Hex(0x0C0D10));       // diffuser
-  for (int side = -1; side <= 1; side += 2) {
-    float s = float(side);
-    FillPolygon(img, {P(s * 27, -25), P(s * 43, -25), P(s * 44, -29), P(s * 28, -29)}, Hex(0xFF2A1A));
-    FillCircle(img, cx + s * w * 0.12f, baseY - w * 0.095f, w * 0.025f, Hex(0x2A2A2E));     // exhausts
-    FillPolygon(img, {P(s * 40, -50), P(s * 42, -50), P(s * 42, -33), P(s * 40, -33)}, Hex(0x17181C));
+  FillPolygon(img, {P(-29, -33), P(29, -33), P(22, -49), P(-22, -49)}, Scale(paint, 0.85f));  // cabin
+  PaintMask(img, PolygonMask(img.Width, img.Height, {P(-25, -34.5f), P(25, -34.5f), P(19.5f, -47), P(-19.5f, -47)}),
+            0, 0, [&](int x, int y) {  // rear window with a sky reflection
+              float t = Clamp01((float(y) - (baseY - w * 0.47f)) / (w * 0.125f));
+              float streak = 0.5f + 0.5f * std::sin((float(x) - cx) / w * 40 + float(y) / w * 30);
+              return Mix(Mix(Hex(0x485468), Hex(0x0E1116), t), Hex(0x6A7890), 0.15f * streak);
+            });
+  for (float s : {-1.0f, 1.0f}) Box(s * 3, -5.5f, s * 9, -32.5f, Hex(0xF4F4F0), 0.9f);  // racing stripes
+  Box(-36, -13, 36, -5, Hex(0x0B0C0F));                                                  // diffuser
+  for (float f = -30; f <= 30; f += 7.5f) Box(f - 0.6f, -13, f + 0.6f, -5, Hex(0x2A2C32));
+  for (float s : {-1.0f, 1.0f}) {
+    Box(s * 26, -24, s * 44, -30, Hex(0x0A0A0C));                 // light housing
+    Box(s * 27.5f, -25.2f, s * 42.5f, -28.8f, Hex(0xFF2418));     // rear light
+    Box(s * 29, -26.5f, s * 41, -27.5f, Hex(0xFFB0A0), 0.9f);     // its bright core
+    FillCircle(img, cx + s * w * 0.14f, baseY - w * 0.085f, w * 0.028f, Hex(0x8A8E96));  // exhausts
+    FillCircle(img, cx + s * w * 0.14f, baseY - w * 0.085f, w * 0.018f, Hex(0x141416));
+    Box(s * 39.5f, -33, s * 41.5f, -52, Hex(0x17181C));           // wing pylons
+    Box(s * 47.5f, -47, s * 50, -60, Hex(0x22242A));              // end plates
   }
-  FillPolygon(img, {P(-49, -55), P(49, -55), P(49, -50), P(-49, -50)}, Hex(0x1E2026));  // rear wing
-  FillPolygon(img, {P(-49, -55), P(49, -55), P(49, -54), P(-49, -54)}, Hex(0x8A8E98));
+  Box(-49, -58, 49, -52, Hex(0x1E2026));                            // rear wing
+  Box(-49, -58, 49, -57, Hex(0x9A9EA8));
+  Box(-8, -21, 8, -14, Hex(0xF0F0EC));                              // number plate
+  Mask number = TextMask("T2", std::max(6, int(w * 0.075f)), 0.2f, 0, 0);
+  PaintMask(img, number, int(cx) - number.Width / 2, int(baseY - w * 0.175f) - number.Height / 2,
+            [](int, int) { return Hex(0x141418); });
 }
 
 // Red glow round the car's rear lights (added light, so it brightens what lies behind).
@@ -175,8 +192,54 @@ Image Logo() {
   return img;
 }
 
-// Night at the circuit: a floodlit straight bending away on the right, a grandstand glowing in the
-// distance, the wet track reflecting the lights, and a car on the right-hand side.
+// Night at the circuit. The menu stretches this picture from the window's left edge and centres its
+// entries on the window, which puts them over the middle to right half of the picture: that part
+// stays dark and calm, and the car, the grandstand and the floodlights keep to the left and the edges.
+struct Mast {
+  float X, Height;
+};
+
+void Floodlights(Image& img, const std::vector<Mast>& masts, float horizon) {
+  std::vector<Vec2> lamps;
+  for (const Mast& m : masts) {
+    float lampY = horizon - m.Height;
+    FillPolygon(img, {{m.X - 7, lampY}, {m.X + 7, lampY}, {m.X + 60, horizon + 6}, {m.X - 60, horizon + 6}},
+                Hex(0xFFE8C0), 0.06f);
+    StrokeLine(img, {m.X, horizon + 4}, {m.X, lampY}, 2.2f, Hex(0x1A1C22));
+    FillRect(img, m.X - 8, lampY - 5, m.X + 8, lampY, Hex(0xFFF4D8));
+    lamps.push_back({m.X, lampY - 2.5f});
+  }
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x)
+      for (Vec2 l : lamps) {
+        float d = std::hypot((float(x) - l.X) * 0.7f, float(y) - l.Y);
+        AddPixel(img, x, y, Hex(0xFFD8A0), 0.55f * std::exp(-d / 9) + 0.18f * std::exp(-d / 45));
+      }
+  for (const Mast& m : masts)  // the wet track mirrors each lamp as a soft streak
+    for (int y = int(horizon) + 2; y < img.Height; ++y) {
+      float t = (float(y) - horizon) / (float(img.Height) - horizon);
+      for (int dx = -6; dx <= 6; ++dx)
+        AddPixel(img, int(m.X) + dx, y, Hex(0xFFD8A0), 0.2f * (1 - t) * std::exp(-float(dx * dx) / 10));
+    }
+}
+
+void Grandstand(Image& img, float x0, float x1, float horizon) {
+  FillRect(img, x0, horizon - 26, x1, horizon, Hex(0x141826));
+  FillPolygon(img, {{x0 - 6, horizon - 30}, {x1 + 6, horizon - 30}, {x1, horizon - 26}, {x0, horizon - 26}}, Hex(0x2A3044));
+  for (int i = 0; i < int(x1 - x0); ++i) {  // the crowd's lights
+    float x = x0 + 4 + Hash01(i, 0, 6) * (x1 - x0 - 8), y = horizon - 23 + Hash01(i, 1, 6) * 20;
+    FillCircle(img, x, y, 0.6f, Mix(Hex(0xFFE0A0), Hex(0xA0C0FF), Hash01(i, 2, 6)), 0.55f);
+  }
+}
+
+// In a window wider than the picture, black follows its right edge: fade into it.
+void FadeRightEdge(Image& img, float fraction) {
+  float start = float(img.Width) * (1 - fraction);
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = int(start); x < img.Width; ++x)
+      SetPixel(img, x, y, Scale(GetPixel(img, x, y), 1 - SmoothStep(start, float(img.Width), float(x) + 0.5f)));
+}
+
 Image MenuBackground() {
   constexpr int kW = 756, kH = 400;
   constexpr float kHorizon = 214;
@@ -185,54 +248,26 @@ Image MenuBackground() {
     for (int x = 0; x < kW; ++x) {
       float t = float(y) / kHorizon;
       Rgb sky = Mix(Hex(0x05070F), Hex(0x1C2440), Clamp01(t));
-      float haze = std::exp(-std::fabs(float(y) - kHorizon) / 26) * (0.35f + 0.65f * float(x) / kW);
+      float haze = std::exp(-std::fabs(float(y) - kHorizon) / 26) * (1 - 0.6f * float(x) / kW);
       SetPixel(img, x, y, Mix(sky, Hex(0x5A5078), haze * 0.7f));
     }
   for (int i = 0; i < 140; ++i) {  // stars
     float x = Hash01(i, 0, 5) * kW, y = Hash01(i, 1, 5) * (kHorizon - 40);
-    FillCircle(img, x, y, 0.5f + 0.5f * Hash01(i, 2, 5), Hex(0xDCE4FF), 0.3f + 0.5f * Hash01(i, 3, 5));
+    FillCircle(img, x, y, 0.5f + 0.5f * Hash01(i, 2, 5), Hex(0xDCE4FF), 0.25f + 0.45f * Hash01(i, 3, 5));
   }
-  // Grandstand in the distance with its lights.
-  FillRect(img, 420, kHorizon - 26, 700, kHorizon, Hex(0x141826));
-  FillPolygon(img, {{414, kHorizon - 30}, {706, kHorizon - 30}, {700, kHorizon - 26}, {420, kHorizon - 26}}, Hex(0x2A3044));
-  for (int i = 0; i < 260; ++i) {
-    float x = 424 + Hash01(i, 0, 6) * 272, y = kHorizon - 23 + Hash01(i, 1, 6) * 20;
-    FillCircle(img, x, y, 0.6f, Mix(Hex(0xFFE0A0), Hex(0xA0C0FF), Hash01(i, 2, 6)), 0.6f);
-  }
+  Grandstand(img, 60, 300, kHorizon);
   FillRect(img, 0, kHorizon, kW, kH, Hex(0x07080C));
-  for (int x = 0; x < kW; ++x) {  // tree line and tyre walls along the far side of the circuit
-    float top = kHorizon - 3 - 12 * Fbm(float(x) / 14, 0.5f, 3, 8) * (1 - SmoothStep(380, 430, float(x)));
+  for (int x = 0; x < kW; ++x) {  // tree line along the far side of the circuit
+    float top = kHorizon - 3 - 12 * Fbm(float(x) / 14, 0.5f, 3, 8) * SmoothStep(300, 340, float(x));
     FillRect(img, float(x), top, float(x + 1), kHorizon + 1, Hex(0x06070B));
   }
-  // Floodlight masts: lamp heads, soft beams down to the track and a halo round each head.
-  const float masts[] = {470, 560, 640, 715};
-  std::vector<Vec2> lamps;
-  for (float mx : masts) {
-    float h = 70 + (mx - 470) * 0.35f, lampY = kHorizon - h;
-    FillPolygon(img, {{mx - 7, lampY}, {mx + 7, lampY}, {mx + 60, kHorizon + 6}, {mx - 60, kHorizon + 6}},
-                Hex(0xFFE8C0), 0.07f);
-    StrokeLine(img, {mx, kHorizon + 4}, {mx, lampY}, 2.2f, Hex(0x1A1C22));
-    FillRect(img, mx - 8, lampY - 5, mx + 8, lampY, Hex(0xFFF4D8));
-    lamps.push_back({mx, lampY - 2.5f});
-  }
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
-      for (Vec2 l : lamps) {
-        float d = std::hypot((float(x) - l.X) * 0.7f, float(y) - l.Y);
-        AddPixel(img, x, y, Hex(0xFFD8A0), 0.55f * std::exp(-d / 9) + 0.18f * std::exp(-d / 45));
-      }
-  DrawRoad(img, {560, kHorizon, 620}, Hex(0x1C1E24), Hex(0x2A2C36), 0.55f);
-  // Wet asphalt: the floodlights mirrored as soft vertical streaks.
-  for (float mx : masts)
-    for (int y = int(kHorizon) + 2; y < kH; ++y) {
-      float t = (float(y) - kHorizon) / (kH - kHorizon);
-      for (int dx = -6; dx <= 6; ++dx)
-        AddPixel(img, int(mx) + dx, y, Hex(0xFFD8A0), 0.22f * (1 - t) * std::exp(-float(dx * dx) / 10));
-    }
-  CarRear(img, 600, 372, 210, Hex(0x1E5AC8));
-  TailGlow(img, 600, 372, 210, 1.0f);
-  SpeedLines(img, 30, kHorizon + 20, kH - 8, Hex(0x8090B0), 0.18f, 23);
-  Vignette(img, 0.6f);
+  Floodlights(img, {{40, 150}, {128, 118}, {205, 96}, {280, 80}, {668, 150}}, kHorizon);
+  DrawRoad(img, {250, kHorizon, 640}, Hex(0x1C1E24), Hex(0x2A2C36), 0.55f);
+  CarRear(img, 170, 374, 200, Hex(0x1E5AC8));
+  TailGlow(img, 170, 374, 200, 1.0f);
+  SpeedLines(img, 30, kHorizon + 20, kH - 8, Hex(0x8090B0), 0.16f, 23);
+  Vignette(img, 0.5f);
+  FadeRightEdge(img, 0.1f);
   return img;
 }
 
