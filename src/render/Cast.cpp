@@ -1,100 +1,231 @@
-// Ground and sky casting of one column band.
+// Ground and sky casting of one column band. Everything that depends only on the row or only on
+// the column is worked out once; rows are walked inside blocks of neighbouring columns so that
+// the texel reads of one row stay close together. Every pixel keeps the exact arithmetic of the
+// rules (double sums of float products, rounding half to even), so the bytes do not change.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 #include "render/Mod3D.h"
 #include "vehicles/modDinamica.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace torvane {
 
 namespace {
 
+constexpr int32_t blockColumns = 8;
+constexpr int32_t maxTaps = 14;       // rowFilter never exceeds 14
+constexpr int32_t border = maxTaps + 1;  // the anisotropic filter keeps its taps inside the picture
+
+// Nearest integer, halves to even; INT32_MIN for anything outside the 32-bit range (never a
+// texel). The processor's conversion rounds exactly so in its default mode.
+inline int32_t RoundOrMin(double v) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+  double r = std::nearbyint(v);
+  return r >= -2147483648.0 && r < 2147483648.0 ? int32_t(r) : std::numeric_limits<int32_t>::min();
+#endif
+}
+
 struct PicView {
   const uint8_t* Bits = nullptr;
-  int32_t Width = 0, Height = 0, Stride = 0;
+  int32_t Width = 0, Height = 0;
+  size_t Stride = 0;
 };
 
 // A picture whose storage does not hold the size recorded for it is treated as missing.
 PicView ViewOf(const BITMAP& header, const PicArray2D& pic) {
   if (!PicHolds(pic, header.bmWidth, header.bmHeight)) return {};
-  return {PicData(pic), header.bmWidth, header.bmHeight, int32_t(PicStride(header.bmWidth))};
+  return {PicData(pic), header.bmWidth, header.bmHeight, PicStride(header.bmWidth)};
 }
 
-const uint8_t* Texel(const PicView& p, int32_t u, int32_t v) { return p.Bits + size_t(v) * p.Stride + size_t(u) * 3; }
-
-void Put(uint8_t* px, const uint8_t* src) {
+inline void Put(uint8_t* px, const uint8_t* src) {
   px[0] = src[0];
   px[1] = src[1];
   px[2] = src[2];
 }
 
+// Three channels in 16-bit lanes of one word: blue bits 0-15, red 16-31, green 32-47. Tent sums
+// reach at most 225 x 255, so the lanes never carry into each other.
+inline uint64_t Spread(const uint8_t* texel) {
+  uint32_t x;
+  std::memcpy(&x, texel, 4);  // the fourth byte lies inside the picture: taps keep off its edge
+  return uint64_t(x & 0x00FF00FFu) | uint64_t(x & 0x0000FF00u) << 24;
+}
+
+// Exact division of a lane (below 2^16) by a divisor of at most 225: (x * M) >> 32.
+inline uint8_t DivideLane(uint64_t sum, int shift, uint64_t magic) {
+  return uint8_t((((sum >> shift) & 0xFFFF) * magic) >> 32);
+}
+inline uint64_t Reciprocal(uint32_t divisor) { return (uint64_t(1) << 32) / divisor + 1; }
+
+struct Scene {
+  int variant;
+  PicView sky, ground, smooth;
+  double camX, camZ, cosYaw, sinYaw, scale;
+  bool anyGround;  // variant 2 needs a picture wider and higher than its two borders
+};
+
+struct RowSetup {
+  bool Ground;
+  double A, B;  // camX - sinYaw x rowGround and cosYaw x rowGround + camZ
+  float Slant;
+  const uint8_t* Sky;
+  double T, Keep;                  // linear: weight of the smoothed texel and of the sharp one
+  int32_t Taps, Mode;              // anisotropic: n, and 0 centre alone, 1 three taps, 2 tent
+  uint64_t CentreWeight, SideWeight, Magic;  // three taps: 2 (50 - b) and b over 100
+};
+
+// Texel offsets of the anisotropic taps of one column. The rounding of u + du depends on the
+// parity of u when du ends in exactly .5, so each tap has one offset per parity of (u, v).
+struct ColumnSetup {
+  float Lat;
+  size_t SkyByte;
+  std::ptrdiff_t Plus[4][maxTaps + 1], Minus[4][maxTaps + 1];
+};
+
+int32_t NearestOffset(int32_t parity, float d) { return RoundOrMin(double(parity) + double(d)) - parity; }
+
+void SetUpRow(const Scene& s, int32_t k, RowSetup& row) {
+  const size_t r = size_t(k + rowBase);
+  row.Ground = rowAngle[r] < -0.01 && s.anyGround;
+  row.Sky = s.sky.Bits ? s.sky.Bits + size_t(RoundOrMin(double(k) / frameHeight * (s.sky.Height - 1))) * s.sky.Stride
+                       : nullptr;
+  if (!row.Ground) return;
+  row.A = s.camX - s.sinYaw * rowGround[r];
+  row.B = s.cosYaw * rowGround[r] + s.camZ;
+  row.Slant = rowSlant[r];
+  float f = rowFilter[r];
+  row.T = f;
+  row.Keep = 1 - double(f);
+  row.Taps = f >= 1 ? std::min(int32_t(std::floor(f)), maxTaps) : 0;
+  row.Mode = row.Taps >= 1 ? 2 : f > 0.3f ? 1 : 0;  // compared as stored: exactly 0.3 is the centre alone
+  if (row.Mode == 1) {
+    uint64_t b = uint64_t(RoundOrMin(double(f) / 0.03));
+    row.CentreWeight = 2 * (50 - b);
+    row.SideWeight = b;
+    row.Magic = Reciprocal(100);
+  } else if (row.Mode == 2) {
+    row.Magic = Reciprocal(uint32_t((row.Taps + 1) * (row.Taps + 1)));
+  }
+}
+
+void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col) {
+  int32_t skyColumn = ((skyOffset + x) % 820 + 820) % 820;
+  if (s.sky.Bits && skyColumn >= s.sky.Width) skyColumn %= s.sky.Width;  // a narrow sky repeats
+  col.SkyByte = size_t(skyColumn) * 3;
+  col.Lat = float((double(x) - centerX) / Zoom);
+  if (s.variant != 2) return;
+  double a = std::atan(double(col.Lat)) + camYaw;
+  float stepU = float(s.sinYaw * std::sin(a)), stepV = float(s.cosYaw * std::cos(a));
+  const std::ptrdiff_t stride = std::ptrdiff_t(s.ground.Stride);
+  for (int32_t l = 1; l <= maxTaps; ++l) {
+    float du = float(double(stepU) * l), dv = float(double(stepV) * l);
+    for (int32_t p = 0; p < 4; ++p) {
+      int32_t pu = p & 1, pv = p >> 1;
+      col.Plus[p][l] = NearestOffset(pv, dv) * stride + NearestOffset(pu, du) * 3;
+      col.Minus[p][l] = NearestOffset(pv, -dv) * stride + NearestOffset(pu, -du) * 3;
+    }
+  }
+}
+
+// The ground texel of one pixel by the variant's rule; false where the sky shows instead.
+template <int Variant>
+inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& col, uint8_t* px) {
+  float m = col.Lat * row.Slant;  // a float product, as stored
+  int32_t u = RoundOrMin((row.A + s.cosYaw * double(m)) * s.scale);
+  int32_t v = RoundOrMin((row.B + s.sinYaw * double(m)) * s.scale);
+  const PicView& g = s.ground;
+  if constexpr (Variant != 2) {
+    if (uint32_t(u) >= uint32_t(g.Width) || uint32_t(v) >= uint32_t(g.Height)) return false;
+    size_t at = size_t(v) * g.Stride + size_t(u) * 3;
+    const uint8_t* G = g.Bits + at;
+    if constexpr (Variant == 0) {
+      Put(px, G);
+    } else {
+      const uint8_t* S = s.smooth.Bits + at;
+      for (int c = 0; c < 3; ++c) px[c] = uint8_t(int32_t(row.T * S[c] + row.Keep * G[c]));
+    }
+    return true;
+  } else {
+    if (uint32_t(u) - uint32_t(border) >= uint32_t(g.Width - 2 * border) ||
+        uint32_t(v) - uint32_t(border) >= uint32_t(g.Height - 2 * border))
+      return false;
+    const uint8_t* centre = g.Bits + size_t(v) * g.Stride + size_t(u) * 3;
+    if (row.Mode == 0) {
+      Put(px, centre);
+      return true;
+    }
+    const int32_t parity = (u & 1) | (v & 1) << 1;
+    const std::ptrdiff_t* plus = col.Plus[parity];
+    const std::ptrdiff_t* minus = col.Minus[parity];
+    uint64_t sum;
+    if (row.Mode == 1) {
+      sum = row.CentreWeight * Spread(centre) + row.SideWeight * (Spread(centre + minus[1]) + Spread(centre + plus[1]));
+    } else {
+      const int32_t n = row.Taps;
+      sum = uint64_t(n + 1) * Spread(centre);
+      for (int32_t l = 1; l <= n; ++l) sum += uint64_t(n + 1 - l) * (Spread(centre + minus[l]) + Spread(centre + plus[l]));
+    }
+    px[0] = DivideLane(sum, 0, row.Magic);
+    px[1] = DivideLane(sum, 32, row.Magic);
+    px[2] = DivideLane(sum, 16, row.Magic);
+    return true;
+  }
+}
+
+template <int Variant>
+void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSetup* cols, int32_t x0, int32_t count) {
+  static const uint8_t black[3] = {0, 0, 0};
+  const int32_t W = frameWidth;
+  const size_t stride = PicStride(W);
+  uint8_t* frame = PicData(frameBuffer);
+  for (int32_t k = 0; k < frameHeight; ++k) {
+    const RowSetup& row = rows[size_t(k)];
+    std::fill_n(depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), size_t(count), depthReset);
+    uint8_t* px = frame + size_t(k) * stride + size_t(x0) * 3;
+    for (int32_t i = 0; i < count; ++i, px += 3) {
+      const ColumnSetup& col = cols[i];
+      if (row.Ground && GroundPixel<Variant>(s, row, col, px)) continue;
+      Put(px, row.Sky ? row.Sky + col.SkyByte : black);
+    }
+  }
+}
+
+template <int Variant>
+void CastColumns(const Scene& s, const Band& band) {
+  thread_local std::vector<RowSetup> rows;
+  thread_local std::vector<ColumnSetup> cols(blockColumns);
+  rows.resize(size_t(frameHeight));
+  for (int32_t k = 0; k < frameHeight; ++k) SetUpRow(s, k, rows[size_t(k)]);
+  for (int32_t x0 = band.FirstColumn; x0 <= band.LastColumn; x0 += blockColumns) {
+    if (castStop.load(std::memory_order_relaxed)) return;  // past the deadline: leave the rest as it is
+    int32_t count = std::min(blockColumns, band.LastColumn - x0 + 1);
+    for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)]);
+    CastBlock<Variant>(s, rows, cols.data(), x0, count);
+  }
+}
+
 }  // namespace
 
 void CastBand(int variant, const Band& band) {
-  const int32_t W = frameWidth, H = frameHeight;
-  uint8_t* frame = PicData(frameBuffer);
-  const size_t stride = size_t(WidthBytes(W));
-  PicView sky = ViewOf(skyHeader, skyPicture);
-  PicView ground = ViewOf(groundHeader, groundImage);
-  PicView smooth = ViewOf(groundHeader, groundImageSmooth);
-  if (!smooth.Bits) smooth = ground;
-  static const uint8_t black[3] = {0, 0, 0};
-  for (int32_t x = band.FirstColumn; x <= band.LastColumn; ++x) {
-    if (castStop.load(std::memory_order_relaxed)) return;
-    int32_t skyColumn = (skyOffset + x) % 820;
-    if (sky.Bits && skyColumn >= sky.Width) skyColumn %= sky.Width;  // a narrow sky repeats
-    float lat = float((double(x) - centerX) / Zoom);
-    double a = std::atan(double(lat)) + camYaw;
-    float stepU = float(sinYaw * std::sin(a)), stepV = float(cosYaw * std::cos(a));
-    for (int32_t k = 0; k < H; ++k) {
-      depthBuffer[size_t(k) * W + x] = depthReset;
-      uint8_t* px = frame + size_t(k) * stride + size_t(x) * 3;
-      float angle = rowAngle[size_t(k + rowBase)];
-      if (angle < -0.01 && ground.Bits) {
-        float slant = rowSlant[size_t(k + rowBase)], dist = rowGround[size_t(k + rowBase)];
-        float m = float(double(lat) * slant);
-        double u = std::nearbyint((double(camX) - double(sinYaw) * dist + double(cosYaw) * m) * groundScale);
-        double v = std::nearbyint((double(cosYaw) * dist + camZ + double(sinYaw) * m) * groundScale);
-        float f = rowFilter[size_t(k + rowBase)];
-        if (variant != 2 && u >= 0 && u < ground.Width && v >= 0 && v < ground.Height) {
-          const uint8_t* g = Texel(ground, int32_t(u), int32_t(v));
-          if (variant == 0) {
-            Put(px, g);
-          } else {
-            const uint8_t* s = Texel(smooth, int32_t(u), int32_t(v));
-            for (int c = 0; c < 3; ++c) px[c] = uint8_t(std::floor(double(f) * s[c] + (1 - double(f)) * g[c]));
-          }
-          continue;
-        }
-        if (variant == 2 && u >= 15 && u < ground.Width - 15 && v >= 15 && v < ground.Height - 15) {
-          auto T = [&](double p, double q) { return Texel(ground, int32_t(std::nearbyint(p)), int32_t(std::nearbyint(q))); };
-          int32_t n = int32_t(std::floor(f));
-          const uint8_t* centre = T(u, v);
-          if (n >= 1) {
-            int32_t sum[3];
-            for (int c = 0; c < 3; ++c) sum[c] = (n + 1) * centre[c];
-            for (int32_t l = 1; l <= n; ++l) {
-              float du = float(double(stepU) * l), dv = float(double(stepV) * l);
-              const uint8_t *lo = T(u - du, v - dv), *hi = T(u + du, v + dv);
-              for (int c = 0; c < 3; ++c) sum[c] += (n + 1 - l) * (lo[c] + hi[c]);
-            }
-            for (int c = 0; c < 3; ++c) px[c] = uint8_t(sum[c] / ((n + 1) * (n + 1)));
-          } else if (f > 0.3f) {  // compared as stored: exactly 0.3 takes the centre alone
-            int32_t b = int32_t(std::nearbyint(double(f) / 0.03));
-            const uint8_t *lo = T(u - stepU, v - stepV), *hi = T(u + stepU, v + stepV);
-            for (int c = 0; c < 3; ++c) px[c] = uint8_t((2 * (50 - b) * centre[c] + b * (lo[c] + hi[c])) / 100);
-          } else {
-            Put(px, centre);
-          }
-          continue;
-        }
-      }
-      if (!sky.Bits) {
-        Put(px, black);
-        continue;
-      }
-      int32_t s = int32_t(std::nearbyint(double(k) / H * (sky.Height - 1)));
-      Put(px, Texel(sky, skyColumn, s));
-    }
-  }
+  if (!FrameReady() || band.FirstColumn < 0 || band.LastColumn >= frameWidth || variant < 0 || variant > 2) return;
+  Scene s;
+  s.variant = variant;
+  s.sky = ViewOf(skyHeader, skyPicture);
+  s.ground = ViewOf(groundHeader, groundImage);
+  s.smooth = ViewOf(groundHeader, groundImageSmooth);
+  if (!s.smooth.Bits) s.smooth = s.ground;  // no smoothed copy: blend the picture with itself
+  s.camX = camX, s.camZ = camZ, s.cosYaw = cosYaw, s.sinYaw = sinYaw, s.scale = groundScale;
+  s.anyGround = s.ground.Bits && (variant != 2 || (s.ground.Width > 2 * border && s.ground.Height > 2 * border));
+  if (variant == 0) CastColumns<0>(s, band);
+  if (variant == 1) CastColumns<1>(s, band);
+  if (variant == 2) CastColumns<2>(s, band);
 }
 
 }  // namespace torvane

@@ -41,8 +41,9 @@ struct WorkerPool {
     quit = false;
   }
 
-  void Run(size_t index) {
-    uint64_t seen = 0;
+  // A new worker starts from the generation of its creation: it must not take a past frame
+  // for a new one.
+  void Run(size_t index, uint64_t seen) {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
       wake.wait(hold, [&] { return quit || generation != seen; });
@@ -63,7 +64,7 @@ struct WorkerPool {
     try {
       while (int32_t(threads.size()) < n) {
         size_t index = threads.size();
-        threads.emplace_back([this, index] { Run(index); });
+        threads.emplace_back([this, index, now = generation] { Run(index, now); });
       }
     } catch (const std::system_error&) {
     }
@@ -236,10 +237,15 @@ void ApplyResolution(int32_t width, int32_t height) {
   for (auto* table : {&rowAngle, &rowSlant, &rowGround, &rowFilter}) table->assign(rows, 0.0f);
 }
 
+bool FrameReady() {
+  return frameWidth > 0 && frameHeight > 0 && PicHolds(frameBuffer, frameWidth, frameHeight) &&
+         depthBuffer.size() == size_t(frameWidth) * size_t(frameHeight) && rowBase >= 0 &&
+         rowAngle.size() == size_t(frameHeight) + size_t(rowBase) && rowSlant.size() == rowAngle.size() &&
+         rowGround.size() == rowAngle.size() && rowFilter.size() == rowAngle.size();
+}
+
 void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
-  if (frameWidth < 1 || frameHeight < 1 || depthBuffer.size() != size_t(frameWidth) * size_t(frameHeight) ||
-      PicBytes(frameBuffer) < size_t(WidthBytes(frameWidth)) * size_t(frameHeight))
-    return;  // no resolution applied yet
+  if (!FrameReady()) return;  // no resolution applied yet
   ComputeSkyOffset();
   if (TxtFilter >= 0 && TxtFilter <= 2) {
     ComputeRowTables();

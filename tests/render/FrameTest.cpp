@@ -230,7 +230,15 @@ TEST(RenderFrame, WorkerCountChangesAreTakenAtTheNextResolution) {
     RenderFrame(-1, 0, 0);
     EXPECT_TRUE(one == FrameBytes()) << n;
   }
-  ShutdownRenderWorkers();
-  RenderFrame(-1, 0, 0);  // the pool starts again when needed
-  EXPECT_TRUE(one == FrameBytes());
+  // The pool starts again when needed, and its new workers wait for the next frame: none may
+  // cast a band after RenderFrame has returned.
+  for (int round = 0; round < 50; ++round) {
+    ShutdownRenderWorkers();
+    FillFramePixels(0);
+    RenderFrame(-1, 0, 0);
+    std::vector<uint8_t> shown = FrameBytes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(one == shown) << round;
+    ASSERT_TRUE(shown == FrameBytes()) << round;
+  }
 }

@@ -89,14 +89,15 @@ inline void AddSheet(float x, float y, float z, float yaw, float pitch, float si
   objects.push_back(o);
 }
 
-// About `sheets` x 2 x n x n triangles spread around the camera at (0, 2, 0) looking along +Z.
-inline void AddScene(int sheets, int16_t n) {
+// About `sheets` x 2 x n x n triangles spread ahead of a camera at (x, 2, z) looking along +Z.
+inline void AddScene(int sheets, int16_t n, float x = 0, float z = 0) {
   int16_t texture = AddTexture(128, 21);
   for (int s = 0; s < sheets; ++s) {
     float angle = float(s) * 0.61f, dist = 6.0f + float(s % 9) * 4.0f;
     bool textured = s % 2 == 1;
-    AddSheet(std::sin(angle) * dist * 0.6f, 1.0f + float(s % 3), std::cos(angle) * dist + 8, angle, 0.3f * float(s % 4),
-             3.0f, n, textured ? -1 : int32_t(0x203040 + 0x101010 * (s % 7)), textured ? texture : 0, 128);
+    AddSheet(x + std::sin(angle) * dist * 0.6f, 1.0f + float(s % 3), z + std::cos(angle) * dist + 8, angle,
+             0.3f * float(s % 4), 3.0f, n, textured ? -1 : int32_t(0x203040 + 0x101010 * (s % 7)),
+             textured ? texture : 0, 128);
   }
 }
 

@@ -1,0 +1,154 @@
+// The renderer's frame at the game's resolutions and filters, the ground pass alone on one thread
+// and on the pool, and the plain reference cast beside it. The run ends with the ratios: optimised
+// cast against the reference, and the pool's efficiency against one thread.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include "race/RealTrack.h"
+#include "render/RenderReference.h"
+#include "render/RenderScene.h"
+
+namespace torvane {
+namespace {
+
+bool realTrack = false;
+
+// The generated track when the data tree holds it (camera behind the first car), otherwise a
+// 2048 x 2048 ground, an 820-wide sky and a few thousand triangles ahead of the camera.
+void LoadWorld() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  realTrack = test::LoadRealTrack(TORVANE_DATA_DIR);
+  if (realTrack) {
+    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
+    const Obj& car = objects[size_t(players[0].CarObj)];
+    testscene::PlaceCamera(car.X, car.Y + 7, car.Z - 14, car.Yaw, -0.1f);
+    for (int tick = 0; tick < 60; ++tick) ChaseView(players[0].CarObj, 0);
+    return;
+  }
+  objects.clear();
+  textures.clear();
+  testscene::MakeBackground(2048, 820, 300);
+  testscene::AddScene(60, 6, 1024, 900);  // 60 sheets of 72 triangles
+  testscene::PlaceCamera(1024, 2.5f, 900, 0.1f, -0.12f);
+}
+
+void UseFrame(int32_t w, int32_t h, int16_t filter, int16_t workers) {
+  LoadWorld();
+  TxtFilter = filter;
+  if (frameWidth != w || frameHeight != h || workerThreadCount != workers) {
+    workerThreadCount = workers;
+    ApplyResolution(w, h);
+  }
+}
+
+int16_t PoolWorkers() { return int16_t(std::min(2 * int(std::thread::hardware_concurrency()) + 1, 32)); }
+
+void Frame(benchmark::State& state, int16_t workers) {
+  UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), workers);
+  for (auto _ : state) RenderFrame(-1, 0, 0);
+  state.counters["workers"] = bandCount;
+  state.counters["real_track"] = realTrack;
+}
+
+void BM_RenderFrame(benchmark::State& state) { Frame(state, PoolWorkers()); }
+// 2 x 2 + 1: the workers of a 2-core machine (run under `taskset -c 0,1` to give it 2 cores).
+void BM_RenderFrameFiveWorkers(benchmark::State& state) { Frame(state, 5); }
+
+// The ground and sky pass alone: the whole frame as one band on this thread, on the pool, and
+// the reference version on this thread.
+void BM_CastOneThread(benchmark::State& state) {
+  UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
+  RenderFrame(-1, 0, 0);  // row tables
+  for (auto _ : state) CastBand(TxtFilter, Band{0, frameWidth - 1});
+}
+
+void CastOnPool(benchmark::State& state, int16_t workers) {
+  UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), workers);
+  std::vector<Obj> scene;
+  scene.swap(objects);  // the background alone
+  for (auto _ : state) RenderFrame(-1, 0, 0);
+  scene.swap(objects);
+  state.counters["workers"] = bandCount;
+}
+void BM_CastPool(benchmark::State& state) { CastOnPool(state, PoolWorkers()); }
+void BM_CastPoolFiveWorkers(benchmark::State& state) { CastOnPool(state, 5); }
+
+void BM_CastReference(benchmark::State& state) {
+  UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
+  RenderFrame(-1, 0, 0);
+  for (auto _ : state) reference::CastFrame(TxtFilter);
+}
+
+void FrameSizes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{600, 312}, {1024, 768}, {1200, 900}})
+    for (int filter = 0; filter <= 2; ++filter) b->Args({w, h, filter});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+void LargeFrame(benchmark::internal::Benchmark* b) {
+  for (int filter = 0; filter <= 2; ++filter) b->Args({1200, 900, filter});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_RenderFrame)->Name("RenderFrame")->Apply(FrameSizes);
+BENCHMARK(BM_RenderFrameFiveWorkers)->Name("RenderFrameFiveWorkers")->Apply(FrameSizes);
+BENCHMARK(BM_CastOneThread)->Name("CastOneThread")->Apply(LargeFrame);
+BENCHMARK(BM_CastPool)->Name("CastPool")->Apply(LargeFrame);
+BENCHMARK(BM_CastPoolFiveWorkers)->Name("CastPoolFiveWorkers")->Apply(LargeFrame);
+BENCHMARK(BM_CastReference)->Name("CastReference")->Apply(LargeFrame);
+
+// Prints the runs as usual and keeps their times for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        auto w = run.counters.find("workers");
+        if (w != run.counters.end()) workers_[run.benchmark_name()] = double(w->second);
+      }
+  }
+
+  void PrintRatios() const {
+    for (int filter = 0; filter <= 2; ++filter) {
+      std::string args = "/1200/900/" + std::to_string(filter) + "/real_time";
+      double one = Time("CastOneThread" + args), ref = Time("CastReference" + args);
+      if (one > 0 && ref > 0) std::printf("filter %d: optimised cast %.2fx faster than the reference (1 thread)\n", filter, ref / one);
+      for (const char* pool : {"CastPoolFiveWorkers", "CastPool"}) {
+        std::string name = pool + args;
+        double t = Time(name), n = Workers(name);
+        if (one > 0 && t > 0 && n > 0) {
+          double used = std::min(n, double(std::thread::hardware_concurrency()));
+          std::printf("filter %d: %s %d workers: %.2fx one thread, efficiency %.0f %% over %d cores\n", filter, pool,
+                      int(n), one / t, 100 * one / t / used, int(used));
+        }
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_, workers_;
+  double Time(const std::string& name) const { auto it = times_.find(name); return it == times_.end() ? 0 : it->second; }
+  double Workers(const std::string& name) const {
+    auto it = workers_.find(name);
+    return it == workers_.end() ? 0 : it->second;
+  }
+};
+
+}  // namespace
+}  // namespace torvane
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  torvane::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
