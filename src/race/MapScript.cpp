@@ -36,11 +36,15 @@ void Place(int16_t object, const Placement& p) {
   o.Visible = p.Visible;
 }
 
-// A model file that made nothing leaves nothing to place, drive or copy; the script goes on.
-bool MadeSomething(int16_t object, const std::string& modelPath) {
-  if (object >= 0) return true;
-  ShowTrappedError(GameError(errBadFormat, "Il modello '" + ShownField(modelPath) + "' non ha creato nessun oggetto"),
-                   "LoadMap");
+// Loads a model for the script. One that made nothing leaves nothing to place, drive or copy:
+// said once (unless its own error said it already), and the script goes on.
+bool LoadModel(MapRun& run, const std::string& modelPath) {
+  bool failed = false;
+  run.LastObject = LoadModelObject(modelPath, failed);
+  if (run.LastObject >= 0) return true;
+  if (!failed)
+    ShowTrappedError(GameError(errBadFormat, "Il modello '" + ShownField(modelPath) + "' non ha creato nessun oggetto"),
+                     "LoadMap");
   return false;
 }
 
@@ -52,23 +56,20 @@ void DoLoadMapTexture(MapRun& run) {
 
 void DoLoad3DM(MapRun& run) {
   std::string path = ReadPath(run);
-  run.LastObject = LoadModelObject(path);
-  MadeSomething(run.LastObject, path);
+  LoadModel(run, path);
 }
 
 void DoLoadObject(MapRun& run) {
   std::string path = ReadPath(run);
   Placement p = ReadPlacement(run.Reader);
-  run.LastObject = LoadModelObject(path);
-  if (MadeSomething(run.LastObject, path)) Place(run.LastObject, p);
+  if (LoadModel(run, path)) Place(run.LastObject, p);
 }
 
 void DoLoadPlayer(MapRun& run) {
   std::string playerPath = ReadPath(run);
   std::string modelPath = ReadPath(run);
   Placement p = ReadPlacement(run.Reader);
-  run.LastObject = LoadModelObject(modelPath);
-  if (!MadeSomething(run.LastObject, modelPath)) return;
+  if (!LoadModel(run, modelPath)) return;
   MakePlayer(playerPath, run.LastObject);
   Place(run.LastObject, p);
 }

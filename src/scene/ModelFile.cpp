@@ -163,18 +163,21 @@ std::string FolderOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-static ModelRun RunModelFile(const std::string& path) {
+static ModelRun RunModelFile(const std::string& path, bool& failed) {
   ModelRun run;
   run.Folder = FolderOf(path);
-  if (!Trap("LoadObject", [&] { RunModel(run, path); }))
-    DropLinksOutsideGrids(run);  // what was made before the error stays safe to collide with
+  failed = !Trap("LoadObject", [&] { RunModel(run, path); });
+  if (failed) DropLinksOutsideGrids(run);  // what was made before the error stays safe to collide with
   return run;
 }
 
-int16_t LoadObject(const std::string& path) { return RunModelFile(path).Current; }
+int16_t LoadObject(const std::string& path) {
+  bool failed = false;
+  return RunModelFile(path, failed).Current;
+}
 
-int16_t LoadModelObject(const std::string& path) {
-  ModelRun run = RunModelFile(path);
+int16_t LoadModelObject(const std::string& path, bool& failed) {
+  ModelRun run = RunModelFile(path, failed);
   return run.Made.empty() ? int16_t(-1) : run.Made.back();
 }
 

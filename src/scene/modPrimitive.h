@@ -170,8 +170,9 @@ int16_t TakeSlot(std::vector<Record>& table, int16_t count) {
 std::string FolderOf(const std::string& path);
 int16_t LoadObject(const std::string& path);
 // As LoadObject, but returns the last object the file made (-1 when none), even when a polyline
-// came after it: what the map script places, drives and copies is always an object.
-int16_t LoadModelObject(const std::string& path);
+// came after it: what the map script places, drives and copies is always an object. failed is
+// set when the file stopped on an error (already shown).
+int16_t LoadModelObject(const std::string& path, bool& failed);
 
 // Bitmap font and screen elements. `surface` is the scratch picture box used while loading.
 void LoadFont(const std::string& folder, int16_t surface);

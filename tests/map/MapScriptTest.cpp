@@ -149,6 +149,14 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
   EXPECT_FLOAT_EQ(objects[1].X, 4);
 }
 
+TEST_F(MapScript, MissingModelIsReportedOnce) {
+  Run("LoadObject,\"<path>absent.3dm\",9,9,9,0,0,1\r\nDuplicateLastObj,1,1,1,0,0,1\r\n");
+  ASSERT_EQ(headless::messages.size(), 2u);
+  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: maps\\m\\absent.3dm in LoadObject");
+  EXPECT_EQ(headless::messages[1].Text, "'DuplicateLastObj' senza un oggetto da copiare in LoadMap");
+  EXPECT_EQ(ObjCount, 0);
+}
+
 TEST_F(MapScript, ModelEndingWithAPolylinePlacesItsObject) {
   MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);  // the arrow: its index equals the polyline's
   WriteFile("maps\\m\\lined.3dm", box + "MakePoly,2,255,1\r\n");

@@ -103,9 +103,12 @@ TEST_F(ModelFile, PolylineCommands) {
 
 TEST_F(ModelFile, LastCreationMayBeAPolyline) {
   WriteFile("m.3dm", magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nMakePoly,2,0,1\r\n");
+  bool failed = true;
   EXPECT_EQ(LoadObject("m.3dm"), 0);  // the polyline
-  EXPECT_EQ(LoadModelObject("m.3dm"), 3);
-  EXPECT_EQ(LoadModelObject("none.3dm"), -1);
+  EXPECT_EQ(LoadModelObject("m.3dm", failed), 3);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(LoadModelObject("none.3dm", failed), -1);
+  EXPECT_TRUE(failed);
 }
 
 TEST_F(ModelFile, TwoModelsShareATexture) {
