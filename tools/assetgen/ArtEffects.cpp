@@ -44,19 +44,21 @@ float SmokeDensity(float x, float y) {
     float dx = x - b.X, dy = y - b.Y;
     d += std::exp(-(dx * dx + dy * dy) / (b.R * b.R));
   }
-  return Clamp01(d * 0.55f) * (0.45f + 0.8f * Fbm(x / 4, y / 4, 4, 5));
+  return Clamp01(d * 0.55f) * (0.45f + 0.8f * Fbm(x / 5, y / 5, 3, 5));
 }
 
+// Without alpha a soft edge would fade through dark greys, a sooty rim round a pale puff: the rim
+// is thinned out pixel by pixel instead, each pixel either bright smoke or transparent.
 Image SmokePuff() {
   Image img = MakeImage(kSprite, kSprite);
   for (int y = 0; y < kSprite; ++y) {
     for (int x = 0; x < kSprite; ++x) {
       float px = float(x) + 0.5f, py = float(y) + 0.5f;
       float density = SmokeDensity(px, py);
-      float lit = Clamp01(0.55f + (density - SmokeDensity(px + 1.5f, py + 1.5f)) * 2.5f);
-      Rgb grey = Mix(Hex(0x74767C), Hex(0xECEEF2), lit);
-      if (density < kCutoff) continue;
-      SetPixel(img, x, y, Scale(grey, SmoothStep(kCutoff, 0.55f, density)));
+      if (density < kCutoff || Hash01(x, y, 7) > SmoothStep(kCutoff, 0.3f, density)) continue;
+      float lit = Clamp01(0.55f + (density - SmokeDensity(px + 1.5f, py + 1.5f)) * 2.0f);
+      Rgb grey = Mix(Hex(0xA4A7AE), Hex(0xF0F1F4), lit);
+      SetPixel(img, x, y, Scale(grey, 0.8f + 0.2f * SmoothStep(0.1f, 0.5f, density)));
     }
   }
   ClearBorder(img);
