@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include "race/RealTrack.h"
+#include "vehicles/TestScene.h"
+
+namespace torvane {
+namespace {
+
+// An oval of two 300-unit straights joined by half circles of radius 80, checkpoints every
+// 50 units or so, and six cars of four spheres each in single file, the faster ones behind.
+void OvalRace() {
+  test::EmptyWorld();
+  test::SmallHud();
+  test::SmallPictures();
+  test::GreyGround(1000, 1000);
+  std::vector<Sfere> ring;
+  for (int k = 0; k < 6; ++k) ring.push_back(test::Circle(200, float(200 + 60 * k), 12));
+  for (int k = 0; k <= 5; ++k) {
+    const double a = 3.141592653589793 * k / 6;
+    ring.push_back(test::Circle(float(280 - 80 * std::cos(a)), float(560 + 80 * std::sin(a)), 12));
+  }
+  for (int k = 0; k < 6; ++k) ring.push_back(test::Circle(360, float(560 - 60 * k), 12));
+  for (int k = 0; k <= 5; ++k) {
+    const double a = 3.141592653589793 * k / 6;
+    ring.push_back(test::Circle(float(280 + 80 * std::cos(a)), float(200 - 80 * std::sin(a)), 12));
+  }
+  test::SetTargets(checkpoints, checkpointCount, ring);
+  altCheckpoints = checkpoints;
+  for (int16_t i = 0; i < 6; ++i) {
+    test::CarSpec spec;
+    spec.X = 200;
+    spec.Z = float(180 - 10 * i);
+    spec.MaxSpeed = float(3 + 0.05 * i);
+    spec.Acceleration = 0.08f;
+    spec.Deceleration = 0.005f;
+    spec.Brake = 0.15f;
+    spec.WRS = 0.06f;
+    spec.Control = 1;
+    const int16_t p = test::AddCar(spec, 1, 4);
+    for (int16_t s = 0; s < 4; ++s) EditObjSfere(players[p].CarObj, s, 0, 0.5f, float(-1.8 + 1.2 * s), 0.9f);
+    test::CarOf(p).BoundRadius = 3;
+  }
+  carTemplate = test::CarOf(0);
+  lapCount = 2;
+  raceOver = false;
+  gameTime = 0;
+  MinZoom = 156;
+}
+
+// Whether any sphere of car a overlaps a sphere of car b.
+bool Touching(const Obj& a, const Obj& b) {
+  SetRotation(objectRotationA, a.Yaw, a.Pitch);
+  SetRotation(objectRotationB, b.Yaw, b.Pitch);
+  for (const Sfere& sa : a.Sferes) {
+    const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
+    for (const Sfere& sb : b.Sferes) {
+      const Vec3 cb = ObjectToWorldB(b.X, b.Y, b.Z, sb.X, sb.Y, sb.Z);
+      if (SpaceDistance(ca.X, ca.Y, ca.Z, cb.X, cb.Y, cb.Z) < sa.R + sb.R) return true;
+    }
+  }
+  return false;
+}
+
+TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
+  OvalRace();
+  int touchingTicks[6][6] = {}, longestContact = 0, contacts = 0;
+  float worstDamage = 0;
+  while (gameTime < 300000 &&
+         !std::all_of(players.begin(), players.begin() + playerCount, [](const Player& p) { return p.Laps >= lapCount; })) {
+    test::RaceTick();
+    for (int16_t i = 0; i < playerCount; ++i) {
+      ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));
+      for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
+        const bool touching = Touching(test::CarOf(i), test::CarOf(j));
+        touchingTicks[i][j] = touching ? touchingTicks[i][j] + 1 : 0;
+        contacts += touching;
+        longestContact = std::max(longestContact, touchingTicks[i][j]);
+      }
+    }
+  }
+  for (int16_t i = 0; i < playerCount; ++i) {
+    EXPECT_GE(players[i].Laps, lapCount) << "car " << i;
+    worstDamage = std::max(worstDamage, players[i].Damage);
+  }
+  EXPECT_TRUE(raceOver);
+  EXPECT_GT(worstDamage, 0);  // the faster cars behind catch up: contacts happen
+  // Slow cars aiming at one checkpoint lean on each other for a while, but never stay glued.
+  EXPECT_LE(longestContact, 400) << "two cars stayed in contact for more than ten seconds";
+  std::printf("all finished at %.1f s; ticks with cars in contact after the step %d, longest %d; worst damage %.2f\n",
+              gameTime / 1000.0, contacts, longestContact, worstDamage);
+}
+
+}  // namespace
+}  // namespace torvane
