@@ -1,9 +1,17 @@
-// The in-game console: the command interpreter.
+// The in-game console: the command interpreter. Its line is the text of the HUD label hudConsole;
+// answers and errors replace it.
 #pragma once
 #include <string>
 
 namespace torvane {
 
 void RunConsoleLine(const std::string& line);
+
+// The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), read without changing
+// the process locale.
+char UserDecimalPoint();
+// A number as the console answers it: at most `digits` significant digits, no trailing zeros,
+// the user's decimal separator.
+std::string FormatConsoleNumber(double value, int digits);
 
 }  // namespace torvane

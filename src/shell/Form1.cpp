@@ -1,18 +1,320 @@
 #include "shell/Form1.h"
+#include "platform/Music.h"
+#include "platform/System.h"
+#include "platform/Webcam.h"
+#include "platform/Window.h"
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
+#include "shell/Common.h"
+#include "shell/GameTick.h"
+#include "shell/Hud.h"
+#include "shell/Keyboard.h"
+#include "shell/Menu.h"
+#include "shell/Options.h"
+#include "shell/frmLogo.h"
+#include "shell/modWinDrag.h"
+#include "sound/Music.h"
+#include "sound/waveOut_Module.h"
+#include "vehicles/modDinamica.h"
+#include "webcam/modEffects.h"
+#include "webcam/modEscapi.h"
 
 namespace torvane {
 
-bool ProgramStart() { return false; }
-void Form1_Load() {}
-void InitVideo() {}
-void InitAudio() {}
-void Inizializza() {}
-void StartProcess() {}
-void StopProcess() {}
-void ShowMainMenu() {}
-void RenderTick() {}
-void PauseToggle() {}
-bool Form1_Unload() { return true; }
-void ReleaseScene() {}
+namespace {
+
+const char* const closingLine = "\r\nL'applicazione verrà chiusa";
+
+Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+
+// Runs a start-up module; a failure shows its message and ends the process.
+template <class Body>
+void StartupModule(const std::string& message, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception&) {
+    MessageBox(message + closingLine, "Torvane", iconError);
+    startupAborted = true;
+  }
+}
+
+void SetUpClocks() {
+  GameT.interval = 25;
+  GameT.tick = GameTick;
+  RenderT.interval = 40;
+  RenderT.mininterval = 2;
+  RenderT.tick = RenderTick;
+  CaptureT.interval = 40;
+  CaptureT.mininterval = 5;
+  CaptureT.resolution = 2;
+  CaptureT.tick = CaptureTick;
+  tmrLogo.interval = 100;
+  tmrLogo.tick = LogoTick;
+  tmrLogo.enabled = true;
+  for (PrecisionTimer* t : {&GameT, &RenderT, &CaptureT, &tmrLogo}) RegisterTimer(*t);
+}
+
+void WireForm1Events() {
+  Widget& form = W(Form1);
+  form.OnKeyDown = Form1_KeyDown;
+  form.OnKeyUp = Form1_KeyUp;
+  form.OnKeyPress = Form1_KeyPress;
+  form.OnResize = Form1_Resize;
+  form.OnCloseRequest = Form1_Unload;
+  // The menu pictures are part of the window's surface: they drag it too.
+  for (int16_t surface : {Form1, imgLogo, imgLogoBG}) {
+    W(surface).OnMouseDown = [](int buttons, int, int) { DragMouseDown(buttons); };
+    W(surface).OnMouseMove = [](int buttons, int, int) { DragMouseMove(buttons); };
+    W(surface).OnMouseUp = [](int, int, int) { DragMouseUp(); };
+  }
+}
+
+void StartupSettings() {
+  const int n = ProcessorCount();
+  workerThreadCount = CInt(2.0 * n + 1);
+  TxtFilter = n > 1 ? 2 : 1;
+  effectsQuality = n > 1 ? 1.0f : 0.75f;
+  captureParams.mWidth = 107;
+  captureParams.mHeight = 80;
+  Randomize();
+}
+
+void HookWindow() {
+  WindowProc previous = SetWindowProc(Form1, EngineWindowProc);
+  if (previous == nullptr)
+    MessageBox("Errore durante il subclassing della finestra!", "Errore", iconError);
+  else
+    savedWindowProc = reinterpret_cast<intptr_t>(previous);
+}
+
+void ShowDriverPicture(bool visible) { labelPics.at(size_t(driverPicture)).Visible = visible; }
+
+void StartWebcam() {
+  if (!webcamEnabled) {
+    ShowDriverPicture(false);
+    return;
+  }
+  const int32_t code = StartCapture(captureParams, captureBuffer);
+  if (code != 0) MessageBox(CaptureErrorText(code), "Torvane", iconError);
+  ShowDriverPicture(code == 0);
+}
+
+void MeasureFrameRate() {
+  const uint32_t t = GetTickCount();
+  if (int32_t(t - uint32_t(fpsNextUpdate)) < 0) return;
+  const int32_t passed = int32_t(t - uint32_t(fpsTime));
+  if (passed > 0) fpsShown = int32_t(int64_t(RenderT.tickCount) * 1000 / passed);
+  RenderT.tickCount = 0;
+  fpsTime = int32_t(t);
+  UpdateFpsLabel();
+  fpsNextUpdate = int32_t(t + 500);
+}
+
+// One shaken coordinate of the driver window: centred on base when shaking hard.
+int32_t ShakenOffset(float r, double base) {
+  const double centred = shakeAmplitude > 1 ? double(r) - 0.5 : double(r);
+  return CLng(centred * shakeAmplitude + base);
+}
+
+void UpdateDriverPicture() {
+  if (!webcamEnabled) return;
+  if (!PollCapture(captureBuffer, 0, 0, 107, 80, webcamFrameInfo, webcamFrame)) return;
+  const float r = Rnd(), r2 = Rnd();
+  webcamOffsetX = ShakenOffset(r, 10);
+  webcamOffsetY = ShakenOffset(r2, 5);
+  ReplaceBackground(webcamFrame, insideHeader, insidePicture);
+  LabelPic& picture = labelPics.at(size_t(driverPicture));
+  CopyWindow(webcamFrame, webcamFrameInfo, webcamOffsetX, webcamOffsetY, 70, 70, picture.Header, picture.Image);
+}
+
+void StartupSteps() {
+  StartupSettings();
+  PlacePanels();
+  lastCommand = "\\";
+  LoadFont("data\\fonts\\Font_01", tPic);
+  InitSceneStore();
+  InitRaceTables();
+  playerCount = 0;
+  InitVideo();
+  if (startupAborted) return;
+  InitAudio();
+  if (startupAborted) return;
+  Inizializza();
+  cGameOptOK_Click();
+  cVidOptOK_Click();
+  ConfirmAudioOptions();
+  for (int16_t i = 0; i < bindableActionCount; ++i) LoadKeyBinding(i);
+}
+
+}  // namespace
+
+void CreateForm1() {
+  Form1 = MakeWidget(wkWindow, -1, "Form1");
+  Widget& form = W(Form1);
+  form.Caption = "Torvane";
+  form.KeyPreview = true;
+  form.BackColor = blackColour;
+  form.Width = 600 * TwipsPerPixelX();
+  form.Height = 312 * TwipsPerPixelY();
+  SetWindowIcon(Form1, "data\\images\\icon.bmp");
+  LoadCursorPicture(cursorMenu, "data\\images\\cursor.bmp", 0, 0);
+  LoadCursorPicture(cursorEmpty, "data\\images\\cursor_empty.bmp", 0, 0);
+  tPic = MakeControl(wkPictureBox, Form1, "tPic", 0, 0, 0, 0);
+  W(tPic).Visible = false;
+  CreateMenu();
+  CreateCredits();
+  CreateOptionsMenu();
+  CreateVideoOptions();
+  CreateAudioPanel();
+  CreateGameOptions();
+  CreateControls();
+  CreateWebcamPanel();
+  WireForm1Events();
+  SetUpClocks();
+}
+
+bool ProgramStart() {
+  if (!AcquireSingleInstance()) return false;
+  CreateSplash();
+  ShowWindow(frmLogo);
+  DoEvents();
+  CreateForm1();
+  Form1_Load();
+  if (!startupAborted) return true;
+  DestroyWindow(frmLogo);
+  DestroyWindow(Form1);
+  QuitEventLoop();
+  return false;
+}
+
+void Form1_Load() { Trap("Load", StartupSteps); }
+
+void InitVideo() {
+  StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
+    LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture);
+    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
+    LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
+    LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
+    LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
+    LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
+    groundScale = 1.0f;
+    webcamFrameInfo = BITMAPINFOHEADER{};
+    webcamFrameInfo.biSize = 40;
+    webcamFrameInfo.biWidth = 107;
+    webcamFrameInfo.biHeight = 80;
+    webcamFrameInfo.biPlanes = 1;
+    webcamFrameInfo.biBitCount = 24;
+    MakePicArray2D(webcamFrameInfo, webcamFrame);
+    const int32_t devices = setupESCAPI();
+    W(chkWebcam).Enabled = devices != 0;
+    W(chkWebcam).Checked = devices > 0;
+  });
+}
+
+void InitAudio() {
+  StartupModule("Si è verificato un errore durante l'inizializzazione del modulo audio", [] {
+    effectsVolume = 1.0f;
+    ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+    trackIndex = CInt(double(Rnd()) * double(trackList.size() - 1));
+    onMusicDone = NextTrack;
+    LoadEngineSample();
+    waveOutHandle = -1;
+    HookWindow();
+    enginePitch = 0.1f;
+  });
+}
+
+void Inizializza() {
+  Trap("Inizializza", [] {
+    nearLimit = 0.01f;
+    farLimit = 400;
+    Radius = 14;
+    camX = 0, camY = 0, camZ = -14;
+    camYaw = 0, camPitch = 0;
+    RefreshCameraTrig();
+    lightRed = lightGreen = lightBlue = 1.0f;
+    MakeTexture("data\\textures\\glass.bmp");
+    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
+    arrowObject = LoadObject("data\\models\\gps.3dm");
+    cupObject = LoadObject("data\\models\\cup.3dm");
+    LoadMap("data\\maps\\map_01\\map.loader");
+    carTemplate = objects.at(size_t(players.at(0).CarObj));
+    CreateHud();
+  });
+}
+
+void StartProcess() {
+  Trap("StartProcess", [] {
+    if (RenderT.enabled) return;
+    tmrLogo.enabled = false;
+    StartWebcam();
+    SetWindowCursor(Form1, cursorEmpty);
+    GameT.enabled = true;
+    // Resuming from the menu always runs the race: a pause left before Escape ends here.
+    labels.at(size_t(hudPause)).Visible = 0;
+    fpsTime = int32_t(GetTickCount());
+    RenderT.enabled = true;
+    if (waveOutHandle == -1) {
+      WaveOutOpen();
+      WaveOutPrepareHeader();
+      WaveOutWrite();
+    }
+  });
+}
+
+void StopProcess() {
+  Trap("StopProcess", [] {
+    if (!RenderT.enabled) return;
+    GameT.enabled = false;
+    RenderT.enabled = false;
+    SetWindowCursor(Form1, cursorMenu);
+    if (waveOutHandle != -1) {
+      WaveOutReset();
+      WaveOutUnprepareHeader();
+      WaveOutClose();
+    }
+    if (webcamEnabled) StopCapture(1000);
+  });
+}
+
+void ShowMainMenu() {
+  W(Form1).BackColor = blackColour;
+  ClearWindow(Form1);
+  ShowMenu(true);
+  tmrLogo.enabled = true;
+}
+
+void RenderTick() {
+  Guarded(MeasureFrameRate);
+  Guarded(UpdateDriverPicture);
+  UpdateHud();
+  Guarded([] { RenderFrame(Form1, viewWidth, viewHeight); });
+}
+
+void PauseToggle() {
+  GameT.enabled = !GameT.enabled;
+  labels.at(size_t(hudPause)).Visible = !GameT.enabled;
+}
+
+bool Form1_Unload() {
+  if (waveOutHandle != -1) return false;
+  Trap("Unload", [] {
+    ReleaseScene();
+    if (savedWindowProc != 0) SetWindowProc(Form1, reinterpret_cast<WindowProc>(savedWindowProc));
+    savedWindowProc = 0;
+    MusicCommand("close");
+  });
+  return true;
+}
+
+void ReleaseScene() {
+  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &smokeSprite, &waterSprite, &fireRedSprite,
+                          &fireYellowSprite, &insidePicture})
+    PicArrayKill(*pic);
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].Free == 0) KillObj(int16_t(i));
+  for (size_t i = 0; i < sprites.size(); ++i)
+    if (sprites[i].Free == 0) KillSprite(int16_t(i));
+}
 
 }  // namespace torvane

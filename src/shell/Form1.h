@@ -52,6 +52,8 @@ inline PrecisionTimer GameT, RenderT, CaptureT, tmrLogo, Timer1;
 
 // Windows (indices in the widget table).
 inline int16_t Form1 = -1, frmLogo = -1, tPic = -1;
+// Set when a start-up failure ends the process after its message.
+inline bool startupAborted = false;
 
 // A step of a tick that may fail: skipped without a message, so that the tick goes on.
 template <class Step>
@@ -65,6 +67,7 @@ void Guarded(Step&& step) {
 // Program start (splash, single instance, Form1 load); returns false when the process should
 // end at once (second instance, start-up failure).
 bool ProgramStart();
+void CreateForm1();  // the window with every control, bottom-most first, and its clocks
 void Form1_Load();
 void InitVideo();
 void InitAudio();

@@ -1,0 +1,55 @@
+// The main menu, the credits, the common look of the window's panels and the layout of every
+// element of Form1 on resize, and the flicker of the title logo.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include "platform/Window.h"
+
+namespace torvane {
+
+// Colours of the common look (red + 256 green + 65536 blue).
+constexpr uint32_t panelColour = 65536 * 32;
+constexpr uint32_t buttonColour = 256 * 128 + 65536 * 128;
+constexpr uint32_t menuTextColour = 224 + 256 * 224 + 65536 * 224;
+constexpr uint32_t whiteColour = 0xFFFFFF;
+constexpr uint32_t lightGreyColour = 192 + 256 * 192 + 65536 * 192;
+constexpr uint32_t blackColour = 0;
+
+// Widget indices, -1 until made.
+inline int16_t cSTART = -1, cOPZIONI = -1, cCREDIT = -1, cEXIT = -1;
+inline int16_t cSTART2 = -1, cOPZIONI2 = -1, cCREDIT2 = -1, cEXIT2 = -1;
+inline int16_t imgLogo = -1, imgLogoBG = -1;
+inline int16_t panelCredits = -1, cCreditOK = -1;
+inline std::array<int16_t, 4> lblCredit = {-1, -1, -1, -1};
+
+inline int32_t logoFlickerCount = 0;
+inline const std::string creditAuthor = "Il gruppo di sviluppo di Torvane";
+
+// The common look.
+int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top,
+                    int32_t width, int32_t height);
+int16_t MakePanel(const std::string& name);  // full-window frame of Form1, hidden
+int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& caption, int32_t width);
+int16_t MakeButton(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
+                   std::function<void()> onClick);
+int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
+                     int32_t width);
+void ShowPicture(int16_t image, const std::string& bmpPath);  // fills an image control from a picture file
+
+// The menu (bottom-most controls of Form1) and the credits panel.
+void CreateMenu();
+void CreateCredits();
+void ShowMenu(bool visible);  // the four entries with their shadows, the logo and the background
+bool LogoVisibleAt(int32_t count, bool current);
+void LogoTick();
+void Form1_Resize();
+
+void cSTART_Click();
+void cOPZIONI_Click();
+void cCREDIT_Click();
+void cEXIT_Click();
+void cCreditOK_Click();
+
+}  // namespace torvane

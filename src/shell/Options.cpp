@@ -1,0 +1,369 @@
+#include "shell/Options.h"
+#include <charconv>
+#include <cmath>
+#include "platform/Window.h"
+#include "render/Mod3D.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "shell/Keyboard.h"
+#include "shell/Menu.h"
+#include "sound/Music.h"
+#include "webcam/modEffects.h"
+
+namespace torvane {
+
+namespace {
+
+Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+
+void Warn(const std::string& text) { MessageBox(text, "Torvane", iconWarning); }
+
+int16_t MakeValueBox(int16_t panel, const std::string& name, const std::string& text, int32_t top) {
+  int16_t w = MakeControl(wkTextBox, panel, name, 2400, top, 855, 285);
+  Widget& box = W(w);
+  box.Caption = text;
+  box.MaxLength = 4;
+  box.Alignment = 1;
+  return w;
+}
+
+int16_t MakeCheckBox(int16_t panel, const std::string& name, const std::string& caption, int32_t top,
+                     int32_t width) {
+  int16_t w = MakeControl(wkCheckBox, panel, name, 240, top, width, 255);
+  Widget& box = W(w);
+  box.Caption = caption;
+  box.ForeColor = whiteColour;
+  box.BackColor = panelColour;
+  return w;
+}
+
+int16_t MakeClickableValue(int16_t panel, const std::string& name, const std::string& caption, int32_t top,
+                           std::function<void()> onClick) {
+  int16_t w = MakeRowLabel(panel, name, caption, 2280, top, 975);
+  W(w).Alignment = 1;
+  W(w).OnClick = std::move(onClick);
+  return w;
+}
+
+int16_t MakeTab(const std::string& name, const std::string& caption, int32_t left, int16_t subPanel) {
+  int16_t w = MakeButton(panelCtrOpt, name, caption, left, 720, [subPanel] { ShowControlsTab(subPanel); });
+  W(w).Width = 1095;
+  W(w).Height = 255;
+  W(w).Font.Size = 8.25f;
+  return w;
+}
+
+int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible) {
+  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, 3015, height);
+  W(w).BackColor = panelColour;
+  W(w).Visible = visible;
+  return w;
+}
+
+// One row of a controls sub-panel: the action's caption and its key label.
+int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const std::string& tag,
+                   const std::string& keyName, bool bindable, const std::string& tip) {
+  const int32_t top = 120 + 240 * row;
+  const int32_t keyLeft = subPanel == panelCtrMov ? 1680 : 1800;
+  int16_t c = MakeRowLabel(subPanel, W(subPanel).Name + "Caption" + std::to_string(row), caption, 120, top, 1695);
+  W(c).ToolTip = tip;
+  int16_t k = MakeRowLabel(subPanel, W(subPanel).Name + "Key" + std::to_string(row), keyName, keyLeft, top,
+                           3015 - 120 - keyLeft);
+  Widget& key = W(k);
+  key.Alignment = 1;
+  key.Tag = tag;
+  key.ToolTip = tip;
+  key.ForeColor = bindable ? whiteColour : lightGreyColour;
+  return k;
+}
+
+void BindableRow(int16_t subPanel, int row, BindableAction action, const std::string& caption,
+                 const std::string& tip = "") {
+  const int16_t code = defaultKeyCodes[action];
+  cCtrKey[action] = MakeKeyRow(subPanel, row, caption, std::to_string(code), KeyName(code), true, tip);
+  W(cCtrKey[action]).OnClick = [action] { KeyLabelClick(action); };
+}
+
+void FixedRow(int16_t subPanel, int row, int index, const std::string& caption, const std::string& tag,
+              const std::string& keyName) {
+  dCtrKey.at(size_t(index)) = MakeKeyRow(subPanel, row, caption, tag, keyName, false, "");
+  W(dCtrKey[size_t(index)]).OnClick = FixedKeyClick;
+}
+
+void MovementRows() {
+  BindableRow(panelCtrMov, 0, actAccelerate, "Accelera:");
+  BindableRow(panelCtrMov, 1, actBrake, "Freno/Retromarcia:");
+  BindableRow(panelCtrMov, 2, actSteerLeft, "Gira a sinistra:");
+  BindableRow(panelCtrMov, 3, actSteerRight, "Gira a destra:");
+  BindableRow(panelCtrMov, 4, actHandbrake, "Freno a mano:");
+}
+
+void ViewRows() {
+  FixedRow(panelCtrCam, 0, 4, "Seleziona visuale:", "1-7", "1 - 7");
+  BindableRow(panelCtrCam, 1, actLookBack, "Guarda indietro:");
+  BindableRow(panelCtrCam, 2, actPrevPlayer, "Giocatore precedente:");
+  BindableRow(panelCtrCam, 3, actNextPlayer, "Giocatore successivo:");
+  BindableRow(panelCtrCam, 4, actChangeView, "Cambia visuale:", "(solo per la guida)");
+}
+
+void OtherRows() {
+  FixedRow(panelCtrOth, 0, 0, "Apri menu:", "27", "ESC");
+  FixedRow(panelCtrOth, 1, 1, "Apri console:", "220", "\\");
+  FixedRow(panelCtrOth, 2, 2, "Chiudi console:", "27", "ESC");
+  FixedRow(panelCtrOth, 3, 3, "Pausa:", "80", "P");
+  BindableRow(panelCtrOth, 4, actAutopilot, "Pilota automatico:", "(solo a gara completa)");
+  BindableRow(panelCtrOth, 5, actChangeMusic, "Cambia musica:", "(solo a gara completa)");
+}
+
+// The resolution text: false after its warning.
+bool ReadResolution(double& width, double& height) {
+  const std::string r = W(txtRes).Caption;
+  const size_t x = r.find('x');
+  if (x == std::string::npos) {
+    Warn("La risoluzione deve essere nel formato WxH");
+    return false;
+  }
+  if (!ParseNumber(r.substr(0, x), width) || !ParseNumber(r.substr(x + 1), height)) {
+    Warn("I termini della risoluzione devono essere numeri");
+    return false;
+  }
+  if (width < 240 || width > 1200) {
+    Warn("La risoluzione orizzontale deve essere compresa tra 240 e 1200");
+    return false;
+  }
+  if (height < 200 || height > 900) {
+    Warn("La risoluzione verticale deve essere compresa tra 200 e 900");
+    return false;
+  }
+  return true;
+}
+
+// The frame-rate text: false after its warning; a valid rate is applied at once.
+bool ApplyFrameRate() {
+  double rate = 0;
+  if (!ParseNumber(W(txtFreq).Caption, rate)) {
+    Warn("La frequenza di aggiornamento deve essere un numero");
+    return false;
+  }
+  if (rate < 5 || rate > 30) {
+    Warn("La frequenza di aggiornamento deve essere compresa tra 5 e 30 fps");
+    return false;
+  }
+  frameRate = CInt(rate);
+  RenderT.interval = 1000 / frameRate;
+  return true;
+}
+
+void ChangeResolution(int32_t width, int32_t height) {
+  ApplyResolution(width, height);
+  PlaceHud();
+  if (gameTime > 0) {
+    RenderFrame(Form1, viewWidth, viewHeight);
+    ShowMainMenu();
+  }
+}
+
+void ApplyWindowSize(int32_t width, int32_t height) {
+  fullScreen = W(chkFS).Checked;
+  if (fullScreen)
+    SetWindowState(Form1, wsMaximised);
+  else if (W(Form1).State != wsNormal)
+    SetWindowState(Form1, wsNormal);
+  if (W(Form1).State == wsNormal)
+    MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
+}
+
+}  // namespace
+
+bool ParseNumber(const std::string& text, double& value) {
+  size_t first = text.find_first_not_of(' ');
+  size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return false;
+  std::string s = text.substr(first, last - first + 1);
+  bool negative = false;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    s.erase(0, 1);
+  }
+  int digits = 0, separators = 0;
+  for (char& c : s) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' || c == ',') {
+      c = '.';
+      ++separators;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || separators > 1) return false;
+  double v = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (error == std::errc::result_out_of_range) v = HUGE_VAL;
+  else if (error != std::errc() || end != s.data() + s.size()) return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+std::string EffectsQualityName(float quality) {
+  if (quality <= 0) return "nessuno";
+  if (quality <= 0.3f) return "bassa";
+  if (quality <= 0.5f) return "media";
+  return "alta";
+}
+
+std::string TxtFilterName(int16_t filter) {
+  switch (filter) {
+    case 0: return "nessuno";
+    case 1: return "lineare";
+    case 2: return "anisotropico";
+    default: return std::to_string(filter);
+  }
+}
+
+float NextEffectsQuality(float quality) {
+  if (quality <= 0) return 0.3f;
+  if (quality <= 0.3f) return 0.5f;
+  if (quality <= 0.5f) return 1.0f;
+  return 0.0f;
+}
+
+int16_t NextTxtFilter(int16_t filter) { return int16_t(((int32_t(filter) + 1) % 3 + 3) % 3); }
+
+void CreateOptionsMenu() {
+  panelOption = MakePanel("panelOption");
+  MakeTitle(panelOption, "Label12", "Opzioni", 2295);
+  cGameOpt = MakeButton(panelOption, "cGameOpt", "Opzioni di gioco", 240, 960, [] { W(panelGameOpt).Visible = true; });
+  cVidOpt = MakeButton(panelOption, "cVidOpt", "Opzioni video", 240, 1440, cVidOpt_Click);
+  cAudOpt = MakeButton(panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
+    Trap("cAudOpt_Click", OpenAudioOptions);
+  });
+  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] { W(panelCtrOpt).Visible = true; });
+  cOptOK = MakeButton(panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
+}
+
+void CreateGameOptions() {
+  panelGameOpt = MakePanel("panelGameOpt");
+  MakeTitle(panelGameOpt, "Label7", "Opzioni di gioco", 4095);
+  MakeRowLabel(panelGameOpt, "Label3", "Numero giri:", 240, 840, 2055);
+  txtLap = MakeValueBox(panelGameOpt, "txtLap", "5", 840);
+  cGameOptOK = MakeButton(panelGameOpt, "cGameOptOK", "OK", 840, 3600, cGameOptOK_Click);
+}
+
+void CreateVideoOptions() {
+  panelVidOpt = MakePanel("panelVidOpt");
+  MakeTitle(panelVidOpt, "Label5", "Opzioni video", 3615);
+  MakeRowLabel(panelVidOpt, "Label2", "Frequenza fotogrammi:", 240, 840, 2055);
+  txtFreq = MakeValueBox(panelVidOpt, "txtFreq", "20", 840);
+  MakeRowLabel(panelVidOpt, "Label6", "Risoluzione:", 240, 1200, 2055);
+  txtRes = MakeControl(wkComboBox, panelVidOpt, "txtRes", 2400, 1200, 1215, 315);
+  W(txtRes).Caption = "600x312";
+  W(txtRes).Items = {"320x240", "640x480", "600x312", "800x600", "1024x768"};
+  chkFS = MakeCheckBox(panelVidOpt, "chkFS", "Schermo intero", 1560, 3015);
+  W(chkFS).BoxRight = true;
+  MakeRowLabel(panelVidOpt, "Label28", "Qualità effetti:", 240, 1920, 2055);
+  lblEffQ = MakeClickableValue(panelVidOpt, "lblEffQ", EffectsQualityName(effectsQuality), 1920, lblEffQ_Click);
+  MakeRowLabel(panelVidOpt, "Label21", "Filtro texture:", 240, 2280, 2055);
+  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(TxtFilter), 2280, lblTxtFilter_Click);
+  chkWebcam = MakeCheckBox(panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
+  W(chkWebcam).Checked = true;
+  cCamConfig = MakeClickableValue(panelVidOpt, "cCamConfig", "configura...", 2640, [] {
+    if (W(chkWebcam).Checked) CamConfigClick();
+  });
+  cVidOptOK = MakeButton(panelVidOpt, "cVidOptOK", "OK", 720, 3600, cVidOptOK_Click);
+}
+
+void CreateControls() {
+  panelCtrOpt = MakePanel("panelCtrOpt");
+  MakeTitle(panelCtrOpt, "label9", "Controlli", 2415);
+  panelCtrMov = MakeSubPanel("panelCtrMov", 1335, true);
+  panelCtrCam = MakeSubPanel("panelCtrCam", 1335, false);
+  panelCtrOth = MakeSubPanel("panelCtrOth", 1575, false);
+  cCtrMov = MakeTab("cCtrMov", "Movimento", 240, panelCtrMov);
+  cCtrCam = MakeTab("cCtrCam", "Visuale", 1440, panelCtrCam);
+  cCtrOth = MakeTab("cCtrOth", "Altri", 2640, panelCtrOth);
+  MovementRows();
+  ViewRows();
+  OtherRows();
+  txtRecKey = MakeControl(wkTextBox, panelCtrOpt, "txtRecKey", 0, 0, 495, 285);
+  W(txtRecKey).ReadOnly = true;
+  W(txtRecKey).Border = false;
+  W(txtRecKey).OnKeyDown = RecKeyDown;
+  W(txtRecKey).OnLostFocus = EndRebinding;
+  cCtrOptOK = MakeButton(panelCtrOpt, "cCtrOptOK", "OK", 240, 3600, [] {
+    EndRebinding();
+    W(panelCtrOpt).Visible = false;
+  });
+}
+
+void PlacePanels() {
+  W(Form1).BackColor = blackColour;
+  for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, panelCredits}) {
+    W(panel).Left = 0;
+    W(panel).Top = 0;
+  }
+  for (int16_t sub : {panelCtrCam, panelCtrOth}) {
+    W(sub).Left = W(panelCtrMov).Left;
+    W(sub).Top = W(panelCtrMov).Top;
+  }
+  for (int16_t sub : {panelCtrMov, panelCtrCam, panelCtrOth}) W(sub).BackColor = W(panelCtrOpt).BackColor;
+  for (int16_t bar : {picEffVol, picMusVol}) W(bar).BackColor = W(panelAudOpt).BackColor;
+  W(panelCamInfo).BackColor = W(panelWebcam).BackColor;
+  W(txtRecKey).Left -= W(txtRecKey).Width;
+  SetWindowCursor(Form1, cursorMenu);
+}
+
+void cOptOK_Click() { W(panelOption).Visible = false; }
+
+void cGameOptOK_Click() {
+  Trap("cGameOptOK_Click", [] {
+    double laps = 0;
+    if (!ParseNumber(W(txtLap).Caption, laps)) {
+      Warn("Il numero di giri deve essere un numero");
+    } else if (laps < 1 || laps > 99) {
+      Warn("Il numero di giri deve essere compreso tra 1 e 99");
+    } else {
+      lapCount = CInt(laps);
+      W(panelGameOpt).Visible = false;
+    }
+  });
+}
+
+void cVidOpt_Click() {
+  Trap("cVidOpt_Click", [] {
+    W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
+    W(lblEffQ).Caption = EffectsQualityName(effectsQuality);
+    W(chkWebcam).Checked = webcamEnabled;
+    W(panelVidOpt).Visible = true;
+  });
+}
+
+void lblEffQ_Click() {
+  effectsQuality = NextEffectsQuality(effectsQuality);
+  W(lblEffQ).Caption = EffectsQualityName(effectsQuality);
+}
+
+void lblTxtFilter_Click() {
+  TxtFilter = NextTxtFilter(TxtFilter);
+  W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
+}
+
+void cVidOptOK_Click() {
+  Trap("cVidOptOK_Click", [] {
+    double width = 0, height = 0;
+    if (!ApplyFrameRate() || !ReadResolution(width, height)) return;
+    const int32_t w = CLng(width), h = CLng(height);
+    if (width != frameWidth || height != frameHeight) ChangeResolution(w, h);
+    ApplyWindowSize(w, h);
+    webcamEnabled = W(chkWebcam).Checked;
+    W(panelVidOpt).Visible = false;
+  });
+}
+
+void ShowControlsTab(int16_t subPanel) {
+  EndRebinding();
+  for (int16_t sub : {panelCtrMov, panelCtrCam, panelCtrOth}) W(sub).Visible = sub == subPanel;
+}
+
+}  // namespace torvane
