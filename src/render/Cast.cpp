@@ -17,7 +17,7 @@ namespace torvane {
 
 namespace {
 
-constexpr int32_t blockColumns = 8;
+constexpr int32_t blockColumns = 64;  // wide enough that a row of the block fills whole cache lines
 constexpr int32_t maxTaps = 14;       // rowFilter never exceeds 14
 constexpr int32_t border = maxTaps + 1;  // the anisotropic filter keeps its taps inside the picture
 
@@ -77,6 +77,9 @@ struct RowSetup {
   float Slant;
   const uint8_t* Sky;
   double T, Keep;                  // linear: weight of the smoothed texel and of the sharp one
+  bool ExactBlend;                 // linear: T = Mantissa / 2^Shift, and the double sum is exact
+  int64_t Mantissa;
+  int Shift;
   int32_t Taps, Mode;              // anisotropic: n, and 0 centre alone, 1 three taps, 2 tent
   uint64_t CentreWeight, SideWeight, Magic;  // three taps: 2 (50 - b) and b over 100
 };
@@ -85,11 +88,26 @@ struct RowSetup {
 // parity of u when du ends in exactly .5, so each tap has one offset per parity of (u, v).
 struct ColumnSetup {
   float Lat;
-  size_t SkyByte;
-  std::ptrdiff_t Plus[4][maxTaps + 1], Minus[4][maxTaps + 1];
+  uint32_t SkyByte;
+};
+struct ColumnTaps {
+  int32_t Plus[4][maxTaps + 1], Minus[4][maxTaps + 1];  // byte offsets from the centre texel
 };
 
 int32_t NearestOffset(int32_t parity, float d) { return RoundOrMin(double(parity) + double(d)) - parity; }
+
+// t x S + (1 - t) x G in doubles is exact when t is 0 or at least 2^-22 (t a float in [0, 1]):
+// every product and the sum then fit the 53 bits. Its floor is then G + floor(t x (S - G)),
+// with t = Mantissa / 2^Shift an integer multiply and an arithmetic shift.
+void SetUpBlend(float t, RowSetup& row) {
+  row.ExactBlend = false;
+  if (!(t == 0 || (t >= 0x1p-22f && t <= 1))) return;
+  int exponent;
+  float fraction = std::frexp(t, &exponent);  // t = fraction x 2^exponent, fraction in [0.5, 1)
+  row.Mantissa = int64_t(std::ldexp(fraction, 24));
+  row.Shift = 24 - exponent;
+  row.ExactBlend = true;
+}
 
 void SetUpRow(const Scene& s, int32_t k, RowSetup& row) {
   const size_t r = size_t(k + rowBase);
@@ -103,6 +121,7 @@ void SetUpRow(const Scene& s, int32_t k, RowSetup& row) {
   float f = rowFilter[r];
   row.T = f;
   row.Keep = 1 - double(f);
+  SetUpBlend(f, row);
   row.Taps = f >= 1 ? std::min(int32_t(std::floor(f)), maxTaps) : 0;
   row.Mode = row.Taps >= 1 ? 2 : f > 0.3f ? 1 : 0;  // compared as stored: exactly 0.3 is the centre alone
   if (row.Mode == 1) {
@@ -115,28 +134,29 @@ void SetUpRow(const Scene& s, int32_t k, RowSetup& row) {
   }
 }
 
-void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col) {
+void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col, ColumnTaps& taps) {
   int32_t skyColumn = ((skyOffset + x) % 820 + 820) % 820;
   if (s.sky.Bits && skyColumn >= s.sky.Width) skyColumn %= s.sky.Width;  // a narrow sky repeats
-  col.SkyByte = size_t(skyColumn) * 3;
+  col.SkyByte = uint32_t(skyColumn) * 3;
   col.Lat = float((double(x) - centerX) / Zoom);
   if (s.variant != 2) return;
   double a = std::atan(double(col.Lat)) + camYaw;
   float stepU = float(s.sinYaw * std::sin(a)), stepV = float(s.cosYaw * std::cos(a));
-  const std::ptrdiff_t stride = std::ptrdiff_t(s.ground.Stride);
+  const int32_t stride = int32_t(s.ground.Stride);
   for (int32_t l = 1; l <= maxTaps; ++l) {
     float du = float(double(stepU) * l), dv = float(double(stepV) * l);
     for (int32_t p = 0; p < 4; ++p) {
       int32_t pu = p & 1, pv = p >> 1;
-      col.Plus[p][l] = NearestOffset(pv, dv) * stride + NearestOffset(pu, du) * 3;
-      col.Minus[p][l] = NearestOffset(pv, -dv) * stride + NearestOffset(pu, -du) * 3;
+      taps.Plus[p][l] = NearestOffset(pv, dv) * stride + NearestOffset(pu, du) * 3;
+      taps.Minus[p][l] = NearestOffset(pv, -dv) * stride + NearestOffset(pu, -du) * 3;
     }
   }
 }
 
 // The ground texel of one pixel by the variant's rule; false where the sky shows instead.
 template <int Variant>
-inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& col, uint8_t* px) {
+inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& col, const ColumnTaps& taps,
+                        uint8_t* px) {
   float m = col.Lat * row.Slant;  // a float product, as stored
   int32_t u = RoundOrMin((row.A + s.cosYaw * double(m)) * s.scale);
   int32_t v = RoundOrMin((row.B + s.sinYaw * double(m)) * s.scale);
@@ -149,7 +169,11 @@ inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& 
       Put(px, G);
     } else {
       const uint8_t* S = s.smooth.Bits + at;
-      for (int c = 0; c < 3; ++c) px[c] = uint8_t(int32_t(row.T * S[c] + row.Keep * G[c]));
+      if (row.ExactBlend) {
+        for (int c = 0; c < 3; ++c) px[c] = uint8_t(G[c] + ((row.Mantissa * (int32_t(S[c]) - G[c])) >> row.Shift));
+      } else {
+        for (int c = 0; c < 3; ++c) px[c] = uint8_t(int32_t(row.T * S[c] + row.Keep * G[c]));
+      }
     }
     return true;
   } else {
@@ -162,8 +186,8 @@ inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& 
       return true;
     }
     const int32_t parity = (u & 1) | (v & 1) << 1;
-    const std::ptrdiff_t* plus = col.Plus[parity];
-    const std::ptrdiff_t* minus = col.Minus[parity];
+    const int32_t* plus = taps.Plus[parity];
+    const int32_t* minus = taps.Minus[parity];
     uint64_t sum;
     if (row.Mode == 1) {
       sum = row.CentreWeight * Spread(centre) + row.SideWeight * (Spread(centre + minus[1]) + Spread(centre + plus[1]));
@@ -180,7 +204,8 @@ inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& 
 }
 
 template <int Variant>
-void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSetup* cols, int32_t x0, int32_t count) {
+void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSetup* cols, const ColumnTaps* taps,
+               int32_t x0, int32_t count) {
   static const uint8_t black[3] = {0, 0, 0};
   const int32_t W = frameWidth;
   const size_t stride = PicStride(W);
@@ -191,7 +216,7 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
     uint8_t* px = frame + size_t(k) * stride + size_t(x0) * 3;
     for (int32_t i = 0; i < count; ++i, px += 3) {
       const ColumnSetup& col = cols[i];
-      if (row.Ground && GroundPixel<Variant>(s, row, col, px)) continue;
+      if (row.Ground && GroundPixel<Variant>(s, row, col, taps[Variant == 2 ? i : 0], px)) continue;
       Put(px, row.Sky ? row.Sky + col.SkyByte : black);
     }
   }
@@ -201,13 +226,14 @@ template <int Variant>
 void CastColumns(const Scene& s, const Band& band) {
   thread_local std::vector<RowSetup> rows;
   thread_local std::vector<ColumnSetup> cols(blockColumns);
+  thread_local std::vector<ColumnTaps> taps(Variant == 2 ? blockColumns : 1);
   rows.resize(size_t(frameHeight));
   for (int32_t k = 0; k < frameHeight; ++k) SetUpRow(s, k, rows[size_t(k)]);
   for (int32_t x0 = band.FirstColumn; x0 <= band.LastColumn; x0 += blockColumns) {
     if (castStop.load(std::memory_order_relaxed)) return;  // past the deadline: leave the rest as it is
     int32_t count = std::min(blockColumns, band.LastColumn - x0 + 1);
-    for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)]);
-    CastBlock<Variant>(s, rows, cols.data(), x0, count);
+    for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)], taps[Variant == 2 ? size_t(i) : 0]);
+    CastBlock<Variant>(s, rows, cols.data(), taps.data(), x0, count);
   }
 }
 

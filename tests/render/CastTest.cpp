@@ -184,3 +184,35 @@ TEST_F(CastFigures, MissingPicturesShowSkyOrBlackWithoutReading) {
   Cast(0, 0);
   EXPECT_EQ(Pixel(4, groundRow)[0] | Pixel(4, groundRow)[1] | Pixel(4, groundRow)[2], 0);
 }
+
+// Every sharp byte against every smoothed byte, for weights from 0 through tiny ones to 0.875:
+// row k shows texel row k, column x texel column x.
+TEST(LinearBlend, IsExactForEveryPairOfBytes) {
+  workerThreadCount = 1;
+  ApplyResolution(256, 256);
+  BITMAP smoothHeader;
+  MakePicture(256, 256, 1, groundHeader, groundImage);
+  MakePicture(256, 256, 2, smoothHeader, groundImageSmooth);
+  for (int32_t v = 0; v < 256; ++v)
+    for (int32_t u = 0; u < 256; ++u) {
+      std::fill_n(PicData(groundImage) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(u));
+      std::fill_n(PicData(groundImageSmooth) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(v));
+    }
+  groundScale = 1;
+  PlaceCamera(128, 2, 0, 0, 0);
+  Lcg rng{77};
+  const float weights[] = {0, 0x1p-30f, 1e-9f, 0x1p-23f, 0x1p-22f, 3e-7f, 0.1f, 0.3333f, 0.5f, 0.875f, 0.7f, 0.0625f};
+  for (int32_t k = 0; k < 256; ++k) {
+    size_t r = size_t(k + rowBase);
+    rowAngle[r] = -0.5f, rowSlant[r] = 256, rowGround[r] = float(k);
+    rowFilter[r] = k < 12 ? weights[k] : float(rng.Next() >> 8) / 16777216.0f * 0.875f;
+  }
+  CastBand(1, {0, 255});
+  for (int32_t k = 0; k < 256; ++k) {
+    double t = rowFilter[size_t(k + rowBase)];
+    for (int32_t x = 0; x < 256; ++x) {
+      uint8_t expected = uint8_t(std::floor(t * k + (1 - t) * x));
+      ASSERT_EQ(PicData(frameBuffer)[size_t(k) * 768 + size_t(x) * 3], expected) << "t " << t << " S " << k << " G " << x;
+    }
+  }
+}
