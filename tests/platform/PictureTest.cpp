@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include "platform/Files.h"
 
 using namespace torvane;
@@ -171,4 +172,25 @@ TEST(LoadPicture, ReadsAFileAndFailsForAMissingOne) {
   EXPECT_FALSE(LoadPictureFile("66.bmp", colours, w, h));
   std::remove((std::string(folder) + "/65.bmp").c_str());
   rmdir(folder);
+}
+
+TEST(LoadPicture, EveryTruncationOrDamagedByteIsRefusedOrDecodedSafely) {
+  const Bmp pictures[] = {
+      {3, 2, 24, 0, {}, {}, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}},
+      {5, -2, 4, 0, {red, green, blue}, {}, {{0x01, 0x20, 0x10}, {0x22, 0x11, 0x00}}},
+      {2, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+  };
+  std::mt19937 random(7);
+  for (const Bmp& p : pictures) {
+    const std::vector<uint8_t> whole = Build(p);
+    std::vector<uint32_t> colours;
+    int32_t w = 0, h = 0;
+    for (size_t n = 0; n < whole.size(); n++)
+      EXPECT_FALSE(DecodePicture(std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)), colours, w, h)) << n;
+    for (int round = 0; round < 2000; round++) {
+      std::vector<uint8_t> damaged = whole;
+      for (int k = 0; k < 3; k++) damaged[random() % damaged.size()] = uint8_t(random());
+      if (DecodePicture(damaged, colours, w, h)) EXPECT_EQ(colours.size(), size_t(w) * size_t(h));
+    }
+  }
 }

@@ -58,6 +58,23 @@ std::string WithoutCarriageReturns(std::string text) {
   return out;
 }
 
+// After a modal box: drops the presses made while it was up and the releases of those keys;
+// a key held from before keeps its release, so no held key sticks.
+void DropInputGivenMeanwhile() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  std::vector<SDL_Event> keys(256);
+  int n = SDL_PeepEvents(keys.data(), int(keys.size()), SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT);
+  std::vector<SDL_Scancode> pressed;
+  for (int i = 0; i < n; i++)
+    if (keys[size_t(i)].type == SDL_KEYDOWN) pressed.push_back(keys[size_t(i)].key.keysym.scancode);
+  for (int i = 0; i < n; i++) {
+    SDL_Event& e = keys[size_t(i)];
+    if (e.type == SDL_KEYUP && std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) == pressed.end())
+      SDL_PushEvent(&e);
+  }
+}
+
 void DropFrame(NativeWindow& nw) {
   if (nw.frame) SDL_DestroyTexture(nw.frame);
   nw.frame = nullptr;
@@ -314,7 +331,9 @@ void MessageBox(const std::string& text, const std::string& title, MsgIcon icon)
   std::string shown = WithoutCarriageReturns(text);
   if (SDL_ShowSimpleMessageBox(flags, title.c_str(), shown.c_str(), owner) != 0)
     std::fprintf(stderr, "%s: %s\n", title.c_str(), shown.c_str());
-  mouseCapture = -1;  // the box took the button release
+  // Keys and clicks given while the box was up were meant for it, not for the game.
+  DropInputGivenMeanwhile();
+  mouseCapture = -1;
 }
 
 void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
