@@ -55,51 +55,71 @@ Title FitTitle(int width, int height, int pad) {
   return MakeTitle("TORVANE", "2", 8, pad);
 }
 
-// A race car seen from behind, w pixels wide, standing on the road at (cx, baseY). Shapes are given
-// in units of a hundredth of the car's width, y negative upwards from the road.
-void CarRear(Image& img, float cx, float baseY, float w, Rgb paint) {
-  auto P = [&](float x, float y) { return Vec2{cx + x * w / 100, baseY + y * w / 100}; };
-  auto Box = [&](float x0, float y0, float x1, float y1, Rgb c, float alpha = 1) {
-    FillPolygon(img, {P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1)}, c, alpha);
-  };
-  FillEllipse(img, cx, baseY - w * 0.01f, w * 0.6f, w * 0.07f, Hex(0x000000), 0.85f);  // shadow
-  for (float s : {-1.0f, 1.0f}) {  // tyres, with a sheen on their shoulders
-    Box(s * 34, -27, s * 53, 0, Hex(0x0E0F12));
-    Box(s * 36, -26, s * 51, -23, Hex(0x34363C));
-    for (float t = -21; t < -1; t += 4) Box(s * 35, t, s * 52, t + 1.2f, Hex(0x1C1D22));
+// A race car seen from behind, Width pixels wide, standing on the road at (X, Y). Its shapes are
+// given in hundredths of the car's width, y negative upwards from the road.
+struct CarView {
+  Image& Img;
+  float X, Y, Width;
+  Vec2 P(float x, float y) const { return {X + x * Width / 100, Y + y * Width / 100}; }
+  void Box(float x0, float y0, float x1, float y1, Rgb c, float alpha = 1) const {
+    FillPolygon(Img, {P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1)}, c, alpha);
   }
-  std::vector<Vec2> body = {P(-45, -5), P(45, -5), P(48, -21), P(41, -33), P(-41, -33), P(-48, -21)};
-  float top = baseY - w * 0.33f, bottom = baseY - w * 0.05f;
-  PaintMask(img, PolygonMask(img.Width, img.Height, body), 0, 0, [&](int, int y) {
+};
+
+void CarWheels(const CarView& car) {
+  FillEllipse(car.Img, car.X, car.Y - car.Width * 0.01f, car.Width * 0.6f, car.Width * 0.07f, Hex(0x000000), 0.85f);
+  for (float s : {-1.0f, 1.0f}) {  // tyres, with a sheen on their shoulders and the tread
+    car.Box(s * 34, -27, s * 53, 0, Hex(0x0E0F12));
+    car.Box(s * 36, -26, s * 51, -23, Hex(0x34363C));
+    for (float t = -21; t < -1; t += 4) car.Box(s * 35, t, s * 52, t + 1.2f, Hex(0x1C1D22));
+  }
+}
+
+void CarBody(const CarView& car, Rgb paint) {
+  std::vector<Vec2> body = {car.P(-45, -5), car.P(45, -5), car.P(48, -21), car.P(41, -33), car.P(-41, -33), car.P(-48, -21)};
+  float top = car.Y - car.Width * 0.33f, bottom = car.Y - car.Width * 0.05f;
+  PaintMask(car.Img, PolygonMask(car.Img.Width, car.Img.Height, body), 0, 0, [&](int, int y) {
     float t = Clamp01((float(y) - top) / (bottom - top));
     Rgb c = Scale(paint, Lerp(1.2f, 0.5f, t));
     return Mix(c, Hex(0xFFFFFF), 0.35f * std::exp(-std::pow((t - 0.13f) / 0.05f, 2.0f)));  // shoulder crease
   });
-  FillPolygon(img, {P(-29, -33), P(29, -33), P(22, -49), P(-22, -49)}, Scale(paint, 0.85f));  // cabin
-  PaintMask(img, PolygonMask(img.Width, img.Height, {P(-25, -34.5f), P(25, -34.5f), P(19.5f, -47), P(-19.5f, -47)}),
-            0, 0, [&](int x, int y) {  // rear window with a sky reflection
-              float t = Clamp01((float(y) - (baseY - w * 0.47f)) / (w * 0.125f));
-              float streak = 0.5f + 0.5f * std::sin((float(x) - cx) / w * 40 + float(y) / w * 30);
-              return Mix(Mix(Hex(0x485468), Hex(0x0E1116), t), Hex(0x6A7890), 0.15f * streak);
-            });
-  for (float s : {-1.0f, 1.0f}) Box(s * 3, -5.5f, s * 9, -32.5f, Hex(0xF4F4F0), 0.9f);  // racing stripes
-  Box(-36, -13, 36, -5, Hex(0x0B0C0F));                                                  // diffuser
-  for (float f = -30; f <= 30; f += 7.5f) Box(f - 0.6f, -13, f + 0.6f, -5, Hex(0x2A2C32));
+  FillPolygon(car.Img, {car.P(-29, -33), car.P(29, -33), car.P(22, -49), car.P(-22, -49)}, Scale(paint, 0.85f));
+  std::vector<Vec2> window = {car.P(-25, -34.5f), car.P(25, -34.5f), car.P(19.5f, -47), car.P(-19.5f, -47)};
+  PaintMask(car.Img, PolygonMask(car.Img.Width, car.Img.Height, window), 0, 0, [&](int x, int y) {
+    float t = Clamp01((float(y) - (car.Y - car.Width * 0.47f)) / (car.Width * 0.125f));
+    float streak = 0.5f + 0.5f * std::sin((float(x) - car.X) / car.Width * 40 + float(y) / car.Width * 30);
+    return Mix(Mix(Hex(0x485468), Hex(0x0E1116), t), Hex(0x6A7890), 0.15f * streak);  // sky reflected
+  });
+  for (float s : {-1.0f, 1.0f}) car.Box(s * 3, -5.5f, s * 9, -32.5f, Hex(0xF4F4F0), 0.9f);  // racing stripes
+}
+
+void CarDetails(const CarView& car) {
+  car.Box(-36, -13, 36, -5, Hex(0x0B0C0F));  // diffuser
+  for (float f = -30; f <= 30; f += 7.5f) car.Box(f - 0.6f, -13, f + 0.6f, -5, Hex(0x2A2C32));
   for (float s : {-1.0f, 1.0f}) {
-    Box(s * 26, -24, s * 44, -30, Hex(0x0A0A0C));                 // light housing
-    Box(s * 27.5f, -25.2f, s * 42.5f, -28.8f, Hex(0xFF2418));     // rear light
-    Box(s * 29, -26.5f, s * 41, -27.5f, Hex(0xFFB0A0), 0.9f);     // its bright core
-    FillCircle(img, cx + s * w * 0.14f, baseY - w * 0.085f, w * 0.028f, Hex(0x8A8E96));  // exhausts
-    FillCircle(img, cx + s * w * 0.14f, baseY - w * 0.085f, w * 0.018f, Hex(0x141416));
-    Box(s * 39.5f, -33, s * 41.5f, -52, Hex(0x17181C));           // wing pylons
-    Box(s * 47.5f, -47, s * 50, -60, Hex(0x22242A));              // end plates
+    car.Box(s * 26, -24, s * 44, -30, Hex(0x0A0A0C));              // light housing
+    car.Box(s * 27.5f, -25.2f, s * 42.5f, -28.8f, Hex(0xFF2418));  // rear light
+    car.Box(s * 29, -26.5f, s * 41, -27.5f, Hex(0xFFB0A0), 0.9f);  // its bright core
+    Vec2 pipe = car.P(s * 14, -8.5f);
+    FillCircle(car.Img, pipe.X, pipe.Y, car.Width * 0.028f, Hex(0x8A8E96));  // exhausts
+    FillCircle(car.Img, pipe.X, pipe.Y, car.Width * 0.018f, Hex(0x141416));
+    car.Box(s * 39.5f, -33, s * 41.5f, -52, Hex(0x17181C));  // wing pylons
+    car.Box(s * 47.5f, -47, s * 50, -60, Hex(0x22242A));     // end plates
   }
-  Box(-49, -58, 49, -52, Hex(0x1E2026));                            // rear wing
-  Box(-49, -58, 49, -57, Hex(0x9A9EA8));
-  Box(-8, -21, 8, -14, Hex(0xF0F0EC));                              // number plate
-  Mask number = TextMask("T2", std::max(6, int(w * 0.075f)), 0.2f, 0, 0);
-  PaintMask(img, number, int(cx) - number.Width / 2, int(baseY - w * 0.175f) - number.Height / 2,
+  car.Box(-49, -58, 49, -52, Hex(0x1E2026));  // rear wing
+  car.Box(-49, -58, 49, -57, Hex(0x9A9EA8));
+  car.Box(-8, -21, 8, -14, Hex(0xF0F0EC));    // number plate
+  Mask number = TextMask("T2", std::max(6, int(car.Width * 0.075f)), 0.2f, 0, 0);
+  Vec2 plate = car.P(0, -17.5f);
+  PaintMask(car.Img, number, int(plate.X) - number.Width / 2, int(plate.Y) - number.Height / 2,
             [](int, int) { return Hex(0x141418); });
+}
+
+void CarRear(Image& img, float cx, float baseY, float w, Rgb paint) {
+  CarView car{img, cx, baseY, w};
+  CarWheels(car);
+  CarBody(car, paint);
+  CarDetails(car);
 }
 
 // Red glow round the car's rear lights (added light, so it brightens what lies behind).

@@ -177,13 +177,6 @@ void FillPolygon(Image& img, const std::vector<Vec2>& pts, Rgb c, float alpha) {
   PaintMask(img, m, 0, 0, [c](int, int) { return c; }, alpha);
 }
 
-void VerticalGradient(Image& img, int y0, int y1, Rgb top, Rgb bottom) {
-  for (int y = std::max(0, y0); y < std::min(img.Height, y1); ++y) {
-    Rgb c = Mix(top, bottom, y1 - y0 > 1 ? float(y - y0) / float(y1 - y0 - 1) : 0);
-    for (int x = 0; x < img.Width; ++x) SetPixel(img, x, y, c);
-  }
-}
-
 void Vignette(Image& img, float strength) {
   for (int y = 0; y < img.Height; ++y) {
     for (int x = 0; x < img.Width; ++x) {

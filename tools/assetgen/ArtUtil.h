@@ -45,7 +45,6 @@ void FillEllipse(Image& img, float cx, float cy, float rx, float ry, Rgb c, floa
 void StrokeLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float alpha = 1);
 void StrokePolyline(Image& img, const std::vector<Vec2>& pts, float width, Rgb c, float alpha = 1);
 void FillPolygon(Image& img, const std::vector<Vec2>& pts, Rgb c, float alpha = 1);
-void VerticalGradient(Image& img, int y0, int y1, Rgb top, Rgb bottom);
 // Darkens the picture toward its borders (strength 0..1 at the corners).
 void Vignette(Image& img, float strength);
 
@@ -72,15 +71,10 @@ struct GlyphImage {
   int Advance = 0;            // pen advance in pixels
   std::vector<uint8_t> Coverage;  // 0..255, top-down
 };
-struct FaceMetrics {
-  int Ascender = 0, Descender = 0, CapHeight = 0;  // pixels; Descender below the baseline, positive
-};
 std::string SansBoldFacePath();
-bool FaceHasChar(uint32_t codepoint);
 // Renders one character at pixelSize pixels per em, slanted by slant (x shift per unit of height);
 // false when the face has no such character.
 bool RenderGlyph(uint32_t codepoint, int pixelSize, float slant, GlyphImage& out);
-FaceMetrics MetricsAt(int pixelSize);
 // A line of text as a mask with pad empty pixels all round; tracking adds pixels between letters.
 // baseline, when given, receives the mask row of the baseline.
 Mask TextMask(const std::string& text, int pixelSize, float slant, int tracking, int pad,

@@ -59,8 +59,6 @@ std::string SansBoldFacePath() {
   return path;
 }
 
-bool FaceHasChar(uint32_t codepoint) { return FT_Get_Char_Index(TheFace().Handle, codepoint) != 0; }
-
 bool RenderGlyph(uint32_t codepoint, int pixelSize, float slant, GlyphImage& out) {
   FT_Face f = TheFace().Handle;
   FT_UInt index = FT_Get_Char_Index(f, codepoint);
@@ -80,17 +78,6 @@ bool RenderGlyph(uint32_t codepoint, int pixelSize, float slant, GlyphImage& out
     for (int x = 0; x < out.Width; ++x)
       out.Coverage[size_t(y) * out.Width + x] = bm.buffer[y * bm.pitch + x];
   return true;
-}
-
-FaceMetrics MetricsAt(int pixelSize) {
-  SetSize(pixelSize, 0);
-  FT_Face f = TheFace().Handle;
-  FaceMetrics m;
-  m.Ascender = int(std::lround(double(f->size->metrics.ascender) / 64.0));
-  m.Descender = int(std::lround(double(-f->size->metrics.descender) / 64.0));
-  GlyphImage h;
-  if (RenderGlyph('H', pixelSize, 0, h)) m.CapHeight = h.Top;
-  return m;
 }
 
 Mask TextMask(const std::string& text, int pixelSize, float slant, int tracking, int pad, int* baseline) {
