@@ -23,6 +23,16 @@ void WaitABit() {
   CaptureWait();
 }
 
+// Waits for the frame in progress until the deadline: 0 when it came, 1024 when it did not.
+int32_t WaitForFrame(int32_t timeoutMs) {
+  const uint32_t deadline = GetTickCount() + uint32_t(timeoutMs);
+  for (;;) {
+    if (isCaptureDone(0) != 0) return 0;
+    WaitABit();
+    if (int32_t(GetTickCount() - deadline) >= 0) return errCaptureFailed;
+  }
+}
+
 }  // namespace
 
 int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer) {
@@ -39,16 +49,6 @@ int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer) {
     return e.Number;
   } catch (const std::exception& e) {
     return ToGameError(e).Number;
-  }
-}
-
-// Waits for the frame in progress until the deadline: 0 when it came, 1024 when it did not.
-static int32_t WaitForFrame(int32_t timeoutMs) {
-  const uint32_t deadline = GetTickCount() + uint32_t(timeoutMs);
-  for (;;) {
-    if (isCaptureDone(0) != 0) return 0;
-    WaitABit();
-    if (int32_t(GetTickCount() - deadline) >= 0) return errCaptureFailed;
   }
 }
 
