@@ -190,7 +190,9 @@ TEST(LoadPicture, EveryTruncationOrDamagedByteIsRefusedOrDecodedSafely) {
     for (int round = 0; round < 2000; round++) {
       std::vector<uint8_t> damaged = whole;
       for (int k = 0; k < 3; k++) damaged[random() % damaged.size()] = uint8_t(random());
-      if (DecodePicture(damaged, colours, w, h)) EXPECT_EQ(colours.size(), size_t(w) * size_t(h));
+      if (DecodePicture(damaged, colours, w, h)) {
+        EXPECT_EQ(colours.size(), size_t(w) * size_t(h));
+      }
     }
   }
 }
