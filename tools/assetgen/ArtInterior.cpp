@@ -20,10 +20,15 @@ void Cabin(Image& img) {
   const std::vector<Vec2> window = {{14, 7}, {93, 7}, {101, 44}, {6, 44}};
   Mask glass = PolygonMask(kWidth, kHeight, window);
   PaintMask(img, glass, 0, 0, [](int x, int y) {
-    if (y < 27) return Mix(Hex(0x6E9CD4), Hex(0xC8DCEC), float(y) / 27);
-    float stand = (x > 20 && x < 70 && y < 33) ? 1.0f : 0.0f;  // the grandstand across the track
-    Rgb ground = Mix(Hex(0x6C8A58), Hex(0x55585E), SmoothStep(34, 40, float(y)));
-    return Mix(ground, Mix(Hex(0x8A8E98), Hex(0xB05040), Hash01(x / 2, y / 2, 92) * 0.5f), stand);
+    if (y < 24) return Mix(Hex(0x6E9CD4), Hex(0xC8DCEC), float(y) / 24);
+    if (x > 22 && x < 72 && y < 34) {  // a grandstand across the track: roof, crowd
+      if (y < 26) return Hex(0x50545C);
+      Rgb crowd = Mix(Hex(0x9A9EA6), Mix(Hex(0xC84A3A), Hex(0x3A6AC8), Hash01(x, y, 95)), 0.5f);
+      return Mix(Hex(0x8A8E96), crowd, Hash01(x, y, 92) > 0.45f ? 1.0f : 0.0f);
+    }
+    if (y < 36) return Mix(Hex(0x6C8A58), Hex(0x587A48), Hash01(x, y, 96) * 0.5f);  // grass verge
+    if (y < 38) return (x / 3) % 2 ? Hex(0xC8C8C8) : Hex(0xB83028);  // kerb
+    return Mix(Hex(0x5A5C62), Hex(0x4A4C52), Hash01(x, y, 97));      // the track behind the car
   });
   StrokePolyline(img, {{14, 7}, {93, 7}, {101, 44}, {6, 44}, {14, 7}}, 2.4f, Hex(0x0C0D10));
   for (int x = 8; x < 100; x += 6)
