@@ -122,21 +122,32 @@ int32_t Neighbour(int32_t i, int32_t step, int32_t n) {
   return k >= 0 && k < n ? k : i;
 }
 
+// Pixel x of one row from the three rows around it, the columns mirrored at the ends.
+void SmoothPixel(const uint8_t* const rows[3], uint8_t* out, int32_t x, int32_t width) {
+  size_t columns[3] = {size_t(Neighbour(x, -1, width)) * 3, size_t(x) * 3, size_t(Neighbour(x, 1, width)) * 3};
+  for (size_t b = 0; b < 3; ++b) {
+    uint32_t sum = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        if (r != 1 || c != 1) sum += rows[r][columns[c] + b];
+    out[size_t(x) * 3 + b] = uint8_t(sum / 8);
+  }
+}
+
 void SmoothGround(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, size_t stride) {
+  const size_t rowBytes = size_t(width) * 3;
   for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* rows[3] = {src + size_t(Neighbour(y, -1, height)) * stride, src + size_t(y) * stride,
-                              src + size_t(Neighbour(y, 1, height)) * stride};
+    const uint8_t* const rows[3] = {src + size_t(Neighbour(y, -1, height)) * stride, src + size_t(y) * stride,
+                                    src + size_t(Neighbour(y, 1, height)) * stride};
+    const uint8_t *below = rows[0], *row = rows[1], *above = rows[2];
     uint8_t* out = dst + size_t(y) * stride;
-    for (int32_t x = 0; x < width; ++x) {
-      size_t columns[3] = {size_t(Neighbour(x, -1, width)) * 3, size_t(x) * 3, size_t(Neighbour(x, 1, width)) * 3};
-      for (size_t b = 0; b < 3; ++b) {
-        uint32_t sum = 0;
-        for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c)
-            if (r != 1 || c != 1) sum += rows[r][columns[c] + b];
-        out[size_t(x) * 3 + b] = uint8_t(sum / 8);
-      }
-    }
+    // Inside the row every byte's neighbours lie 3 bytes either side: one flat loop.
+    for (size_t i = 3; i + 3 < rowBytes; ++i)
+      out[i] = uint8_t(
+          (below[i - 3] + below[i] + below[i + 3] + row[i - 3] + row[i + 3] + above[i - 3] + above[i] + above[i + 3]) >>
+          3);
+    SmoothPixel(rows, out, 0, width);
+    SmoothPixel(rows, out, width - 1, width);
   }
 }
 
