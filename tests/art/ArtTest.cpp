@@ -311,8 +311,10 @@ TEST_F(EngineSample, FiresRegularlyWithALittleRoughness) {
 
 // The generator is deterministic: a second run into a fresh folder writes the same bytes.
 TEST(Generator, WritesTheSameDataEveryRun) {
-  std::filesystem::path tool = std::filesystem::path(TORVANE_DATA_DIR) / "tools" / "assetgen";
-  if (!std::filesystem::is_regular_file(tool)) GTEST_SKIP() << "no generator binary at " << tool;
+  std::filesystem::path build(TORVANE_DATA_DIR), tool;
+  for (const auto& candidate : {build / "tools" / "assetgen", build / "tools" / "assetgen" / "assetgen", build / "assetgen"})
+    if (tool.empty() && std::filesystem::is_regular_file(candidate)) tool = candidate;
+  if (tool.empty()) GTEST_SKIP() << "no generator binary in " << build;
   std::filesystem::path out = std::filesystem::temp_directory_path() / ("torvane_art_" + std::to_string(::getpid()));
   std::filesystem::remove_all(out);
   ASSERT_EQ(std::system((tool.string() + " " + out.string()).c_str()), 0);
