@@ -45,6 +45,7 @@ struct Decoder {
 };
 
 bool OpenDecoder(const std::string& path, Decoder& d) {
+  av_log_set_level(AV_LOG_QUIET);  // the game logs nothing; damaged frames are skipped silently
   AVFormatContext* f = nullptr;
   if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
   d.format.reset(f);
