@@ -361,11 +361,11 @@ void Redraw(int16_t window) {
   nw->dirty = false;
 }
 
-void RedrawDue(bool force) {
+void RedrawDue(bool withoutWaiting) {
   double now = NowMs();
   for (size_t i = 0; i < natives.size(); i++) {
     NativeWindow* nw = Native(int16_t(i));
-    if (nw && (force || (now - nw->drawnAt >= redrawPeriod && NeedsRedraw(int16_t(i), now)))) Redraw(int16_t(i));
+    if (nw && (withoutWaiting || now - nw->drawnAt >= redrawPeriod) && NeedsRedraw(int16_t(i), now)) Redraw(int16_t(i));
   }
 }
 

@@ -251,7 +251,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
 }
 
 // One turn of the loop: the events waiting (after at most waitMs), posted work, due ticks, drawing.
-void Turn(int waitMs, bool forceDraw) {
+void Turn(int waitMs, bool drawWithoutWaiting) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, waitMs)) {
     int handled = 0;
@@ -263,7 +263,7 @@ void Turn(int waitMs, bool forceDraw) {
   backend::RunPosted();
   ServiceTimers(NowMs());
   backend::RunPosted();
-  RedrawDue(forceDraw);
+  RedrawDue(drawWithoutWaiting);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ int CaretFromX(int16_t textBox, int x);  // character index nearest to pixel x i
 
 // Drawing.
 void Redraw(int16_t window);
-void RedrawDue(bool force);  // every window whose look changed, at most ~60 times a second
+// Every window whose look changed, at most ~60 times a second unless withoutWaiting.
+void RedrawDue(bool withoutWaiting);
 double NextRedrawDue(double now);
 void ReleaseTextures(NativeWindow& nw);
 void SetDrawColour(SDL_Renderer* r, uint32_t colour, uint8_t alpha = 255);

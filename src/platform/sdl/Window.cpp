@@ -334,6 +334,7 @@ void MessageBox(const std::string& text, const std::string& title, MsgIcon icon)
   // Keys and clicks given while the box was up were meant for it, not for the game.
   DropInputGivenMeanwhile();
   mouseCapture = -1;
+  SDL_CaptureMouse(SDL_FALSE);
 }
 
 void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
