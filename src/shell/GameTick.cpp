@@ -77,8 +77,10 @@ void CameraStep() {
   }
 }
 
-void GameTick() {
-  gameTime = GameT.elapsed;
+namespace {
+
+// The steps after the clock.
+void SimulationStep() {
   RankPlayers();
   EngineSoundValues();
   if (raceOver) AnimateCup();
@@ -91,6 +93,15 @@ void GameTick() {
   }
   if (webcamEnabled) DecayShake();
   CameraStep();
+}
+
+}  // namespace
+
+void GameTick() {
+  gameTime = GameT.elapsed;
+  if (playerCount <= 0) return;
+  // A fault in one step must not take the window down: the rest of this tick is skipped.
+  Guarded(SimulationStep);
 }
 
 }  // namespace torvane

@@ -1,0 +1,58 @@
+// The whole game started on the headless backend against the generated data, past its splash.
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+#include "platform/Files.h"
+#include "platform/Headless.h"
+#include "platform/Window.h"
+#include "race/modOggetti.h"
+#include "scene/modPrimitive.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "shell/Keyboard.h"
+#include "shell/Menu.h"
+#include "shell/Options.h"
+
+namespace torvane::test {
+
+// The texts of the message boxes shown so far.
+inline std::vector<std::string> MessageTexts() {
+  std::vector<std::string> texts;
+  for (const headless::ShownMessage& m : headless::messages) texts.push_back(m.Text);
+  return texts;
+}
+
+inline Widget& Control(int16_t index) { return widgets.at(size_t(index)); }
+inline Label& HudText(int16_t index) { return labels.at(size_t(index)); }
+
+class GameTest : public ::testing::Test {
+ protected:
+  // Starts the game from `dataFolder` and lets the splash end; false when the start-up ended.
+  bool Start(const std::string& dataFolder = TORVANE_DATA_DIR) {
+    SetBaseFolder(dataFolder);
+    headless::SetProcessorCount(2);
+    if (!ProgramStart()) return false;
+    headless::AdvanceTime(1000);
+    return true;
+  }
+  void SetUp() override { ASSERT_TRUE(Start()) << ::testing::PrintToString(MessageTexts()); }
+
+  void StartRace() { headless::Click(cSTART); }
+  void TypeConsole(const std::string& text) { headless::TypeText(text); }
+  // Opens the console with the backslash key (its typed character arrives while still closed).
+  void OpenConsole() { headless::TapKey(keyConsole); }
+  void Submit(const std::string& line) {
+    OpenConsole();
+    headless::TypeText(line.substr(1));
+    headless::KeyPress(13);
+  }
+  const std::string& ConsoleLine() { return HudText(hudConsole).Text; }
+};
+
+// The same fixture without starting: tests that start the game themselves.
+class StartupTest : public GameTest {
+ protected:
+  void SetUp() override {}
+};
+
+}  // namespace torvane::test

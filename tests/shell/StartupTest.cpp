@@ -1,0 +1,133 @@
+#include <filesystem>
+#include "GameFixture.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+#include "sound/Music.h"
+#include "sound/waveOut_Module.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+namespace fs = std::filesystem;
+
+// A copy of the generated data tree without one file.
+std::string DataWithout(const std::string& name, const std::string& gamePath) {
+  const fs::path copy = fs::temp_directory_path() / ("torvane-shell-" + name);
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  fs::copy(fs::path(TORVANE_DATA_DIR) / "data", copy / "data", fs::copy_options::recursive);
+  fs::copy(fs::path(TORVANE_DATA_DIR) / "soundtracks", copy / "soundtracks", fs::copy_options::recursive);
+  std::string relative = gamePath;
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  fs::remove(copy / relative);
+  return copy.string();
+}
+
+TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
+  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_FALSE(headless::WindowLoaded(frmLogo));
+  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_EQ(Control(cSTART).Caption, "Avvia partita");
+  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(RenderT.enabled);
+  EXPECT_TRUE(tmrLogo.enabled);
+  EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
+}
+
+TEST_F(GameTest, StartUpValues) {
+  EXPECT_EQ(workerThreadCount, 5);
+  EXPECT_EQ(TxtFilter, 2);
+  EXPECT_FLOAT_EQ(effectsQuality, 1.0f);
+  EXPECT_EQ(lapCount, 5);
+  EXPECT_EQ(frameRate, 20);
+  EXPECT_EQ(RenderT.interval, 50);
+  EXPECT_EQ(frameWidth, 600);
+  EXPECT_EQ(frameHeight, 312);
+  EXPECT_FLOAT_EQ(MinZoom, 156);
+  EXPECT_FLOAT_EQ(Zoom, 312);
+  EXPECT_EQ(viewWidth, 600);
+  EXPECT_EQ(viewHeight, 312);
+  EXPECT_EQ(Control(Form1).Width, 600 * 15);
+  EXPECT_EQ(Control(Form1).Height, 312 * 15);
+  EXPECT_EQ(lastCommand, "\\");
+  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_NE(savedWindowProc, 0);
+  EXPECT_FLOAT_EQ(enginePitch, 0.1f);
+  EXPECT_EQ(engineVolumeFactor, 25);
+  EXPECT_TRUE(musicOn);
+  EXPECT_GT(playerCount, 1);
+  EXPECT_EQ(keyBinding, defaultKeyCodes);
+  EXPECT_FLOAT_EQ(camZ, -14);
+  EXPECT_FLOAT_EQ(Radius, 14);
+  EXPECT_GE(cupObject, 0);
+  EXPECT_GE(arrowObject, 0);
+}
+
+TEST_F(StartupTest, OneProcessorGivesLinearFilterAndHighQuality) {
+  SetBaseFolder(TORVANE_DATA_DIR);
+  headless::SetProcessorCount(1);
+  ASSERT_TRUE(ProgramStart());
+  EXPECT_EQ(workerThreadCount, 3);
+  EXPECT_EQ(TxtFilter, 1);
+  EXPECT_FLOAT_EQ(effectsQuality, 0.75f);
+}
+
+TEST_F(StartupTest, SecondInstanceEndsAtOnceShowingNothing) {
+  headless::SetOtherInstanceRunning(true);
+  SetBaseFolder(TORVANE_DATA_DIR);
+  EXPECT_FALSE(ProgramStart());
+  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(frmLogo, -1);
+  EXPECT_EQ(Form1, -1);
+}
+
+TEST_F(StartupTest, SplashStaysForOneSecond) {
+  SetBaseFolder(TORVANE_DATA_DIR);
+  ASSERT_TRUE(ProgramStart());
+  EXPECT_TRUE(IsShown(frmLogo));
+  EXPECT_FALSE(IsShown(Form1));
+  headless::AdvanceTime(999);
+  EXPECT_TRUE(IsShown(frmLogo));
+  headless::AdvanceTime(1);
+  EXPECT_FALSE(headless::WindowLoaded(frmLogo));
+  EXPECT_TRUE(IsShown(Form1));
+}
+
+TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
+  const std::string data = DataWithout("engine", "data\\sounds\\engine_01.pcm");
+  EXPECT_FALSE(Start(data));
+  ASSERT_EQ(headless::messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+  EXPECT_EQ(headless::messages[0].Text,
+            "Si è verificato un errore durante l'inizializzazione del modulo audio\r\nL'applicazione verrà chiusa");
+  EXPECT_EQ(headless::messages[0].Icon, iconError);
+  EXPECT_TRUE(headless::QuitRequested());
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_EQ(playerCount, 0) << "the world is not loaded after the failure";
+}
+
+TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
+  const std::string data = DataWithout("sky", "data\\images\\sky.bmp");
+  ASSERT_TRUE(Start(data));
+  ASSERT_EQ(headless::messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+  EXPECT_NE(headless::messages[0].Text.find(" in LoadPicArray2D"), std::string::npos) << headless::messages[0].Text;
+  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_GT(playerCount, 1);
+  EXPECT_EQ(frameWidth, 600);
+}
+
+TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
+  const std::string data = DataWithout("map", "data\\maps\\map_01\\map.loader");
+  ASSERT_TRUE(Start(data));
+  ASSERT_FALSE(headless::messages.empty());
+  EXPECT_NE(headless::messages[0].Text.find("map.loader in LoadMap"), std::string::npos) << headless::messages[0].Text;
+  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_EQ(playerCount, 0);
+  headless::Click(cSTART);
+  headless::AdvanceTime(5000);
+  EXPECT_EQ(gameTime, 5000);
+  EXPECT_GT(headless::lastFrame.Count, 0);
+}
+
+}  // namespace torvane::test
