@@ -215,3 +215,16 @@ TEST(ScaleRgb24, AveragesTheSourcePixelsEachTargetCovers) {
   v4l2cam::ScaleRgb24(rgb, 2, 2, 8, up, 2, 2);
   EXPECT_EQ(up[1], 8 | (40 << 8) | (100 << 16));
 }
+
+TEST(RealV4l2, NodesThatAreNoCamerasAreNotCounted) {
+  const fs::path dev = fs::temp_directory_path() / ("plaindev_" + std::to_string(::getpid()));
+  fs::create_directories(dev);
+  std::ofstream(dev / "video0") << "not a device";
+  v4l2cam::deviceFolder = dev.string();  // through libv4l2 itself
+  EXPECT_EQ(setupESCAPI(), 0);
+  std::vector<int32_t> buffer(107 * 80);
+  SimpleCapParams params{buffer.data(), 107, 80};
+  EXPECT_EQ(initCapture(0, &params), 0);
+  v4l2cam::deviceFolder = "/dev";
+  fs::remove_all(dev);
+}
