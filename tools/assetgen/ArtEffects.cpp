@@ -65,22 +65,28 @@ Image SmokePuff() {
   return img;
 }
 
-// A water splash: a spray fan rising from the middle of the bottom, with flying droplets.
+// A water splash: jets of spray fanning up and out from the wheel, bending under their own weight
+// and breaking into drops, over a low cloud of mist.
 Image WaterSplash() {
   Image img = MakeImage(kSprite, kSprite);
-  for (int y = 0; y < kSprite; ++y) {
+  const Vec2 base{16, 28};
+  for (int y = 0; y < kSprite; ++y)
     for (int x = 0; x < kSprite; ++x) {
-      float dx = (float(x) + 0.5f - 16) / 16, up = (27 - float(y)) / 24;
-      float fan = up > 0 ? Clamp01(1 - std::fabs(dx) / (0.25f + 0.6f * up)) * Clamp01(1.2f - up) : 0;
-      float streaks = 0.5f + 0.5f * std::sin(std::atan2(dx, up + 0.2f) * 9);
-      float density = fan * (0.5f + 0.5f * streaks) * (0.6f + 0.5f * Fbm(float(x) / 3, float(y) / 3, 2, 9));
-      SetPixel(img, x, y, SpriteTexel(Mix(Hex(0xA8C8F0), Hex(0xF4FAFF), Clamp01(density * 1.3f)), density));
+      float dx = (float(x) + 0.5f - base.X) / 10, dy = (float(y) + 0.5f - base.Y) / 3.5f;
+      AddPixel(img, x, y, Hex(0x9CC0EC), 0.6f * Clamp01(1 - std::sqrt(dx * dx + dy * dy)));
     }
-  }
-  for (int i = 0; i < 14; ++i) {
-    float a = kPi * (0.12f + 0.76f * Hash01(i, 1, 31)), r = 6 + 9 * Hash01(i, 2, 31);
-    float cx = 16 + std::cos(a) * r * 1.1f, cy = 26 - std::sin(a) * r * 1.3f;
-    FillCircle(img, cx, cy, 0.9f + 1.1f * Hash01(i, 3, 31), Hex(0xDCEBFF));
+  constexpr int kJets = 13;
+  for (int j = 0; j < kJets; ++j) {
+    float a = (-0.95f + 1.9f * (float(j) + 0.5f) / kJets) + (Hash01(j, 0, 31) - 0.5f) * 0.15f;
+    float len = 13 + 11 * Hash01(j, 1, 31);
+    Vec2 prev = base;
+    for (int k = 1; k <= 8; ++k) {
+      float t = float(k) / 8;
+      Vec2 p{base.X + std::sin(a) * len * t * (1 + 0.3f * t), base.Y - std::cos(a) * len * t + 9 * t * t * std::fabs(std::sin(a))};
+      AddLine(img, prev, p, Lerp(2.4f, 0.9f, t), Mix(Hex(0xA8CCF4), Hex(0xF0F8FF), t), 0.55f);  // jets add up
+      prev = p;
+    }
+    FillCircle(img, prev.X, prev.Y, 0.8f + 0.6f * Hash01(j, 2, 31), Hex(0xE6F2FF));
   }
   ClearBorder(img);
   return img;

@@ -125,7 +125,9 @@ static float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-void StrokeLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float alpha) {
+// Calls put(x, y, coverage) for every pixel the stroke touches.
+template <typename Put>
+static void StrokeCoverage(const Image& img, Vec2 a, Vec2 b, float width, Put put) {
   float h = width / 2;
   int xa = std::max(0, int(std::min(a.X, b.X) - h - 1)), xb = std::min(img.Width - 1, int(std::max(a.X, b.X) + h + 1));
   int ya = std::max(0, int(std::min(a.Y, b.Y) - h - 1)), yb = std::min(img.Height - 1, int(std::max(a.Y, b.Y) + h + 1));
@@ -134,9 +136,17 @@ void StrokeLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float alpha) {
       float d = SegmentDistance({float(x) + 0.5f, float(y) + 0.5f}, a, b);
       // Thin strokes keep their weight as fainter coverage instead of vanishing.
       float cover = width < 1 ? width * Clamp01(1 - d) : Clamp01(h + 0.5f - d);
-      BlendPixel(img, x, y, c, alpha * cover);
+      if (cover > 0) put(x, y, cover);
     }
   }
+}
+
+void StrokeLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float alpha) {
+  StrokeCoverage(img, a, b, width, [&](int x, int y, float cover) { BlendPixel(img, x, y, c, alpha * cover); });
+}
+
+void AddLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float amount) {
+  StrokeCoverage(img, a, b, width, [&](int x, int y, float cover) { AddPixel(img, x, y, c, amount * cover); });
 }
 
 void StrokePolyline(Image& img, const std::vector<Vec2>& pts, float width, Rgb c, float alpha) {

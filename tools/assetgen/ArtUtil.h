@@ -43,6 +43,7 @@ void FillRect(Image& img, float x0, float y0, float x1, float y1, Rgb c, float a
 void FillCircle(Image& img, float cx, float cy, float r, Rgb c, float alpha = 1);
 void FillEllipse(Image& img, float cx, float cy, float rx, float ry, Rgb c, float alpha = 1);
 void StrokeLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float alpha = 1);
+void AddLine(Image& img, Vec2 a, Vec2 b, float width, Rgb c, float amount);  // additive, for light
 void StrokePolyline(Image& img, const std::vector<Vec2>& pts, float width, Rgb c, float alpha = 1);
 void FillPolygon(Image& img, const std::vector<Vec2>& pts, Rgb c, float alpha = 1);
 // Darkens the picture toward its borders (strength 0..1 at the corners).
