@@ -146,15 +146,13 @@ void DrawRoad(Image& img, const Road& r, Rgb asphaltNear, Rgb asphaltFar, float 
     float half = r.BottomHalfWidth * t, kerb = half * 0.09f;
     float depth = 1 / std::max(t, 0.02f);  // distance along the road, for kerb and dash spacing
     for (int x = 0; x < img.Width; ++x) {
-      float dx = float(x) + 0.5f - r.VanishX - (1 - t) * 0;
-      float ax = std::fabs(dx);
+      float ax = std::fabs(float(x) + 0.5f - r.VanishX);
       if (ax > half + kerb) continue;
-      Rgb c = Mix(asphaltFar, asphaltNear, t);
-      c = Scale(c, 0.9f + 0.2f * Hash01(x, y, 7));
-      if (ax > half) c = (int(depth * 1.2f) % 2) ? Scale(Hex(0xC81E1E), kerbBright) : Scale(Hex(0xE8E8E8), kerbBright);
-      else if (ax < half * 0.015f + 0.4f && int(depth * 0.8f) % 2) c = Mix(c, Hex(0xD8D8D0), 0.8f * kerbBright);
-      float edge = Clamp01(half + kerb + 0.5f - ax);
-      BlendPixel(img, x, y, c, edge);
+      Rgb c = Scale(Mix(asphaltFar, asphaltNear, t), 0.9f + 0.2f * Hash01(x, y, 7));  // grainy asphalt
+      bool centreLine = ax < half * 0.015f + 0.4f && int(depth * 0.8f) % 2;
+      if (ax > half) c = Scale(int(depth * 1.2f) % 2 ? Hex(0xC81E1E) : Hex(0xE8E8E8), kerbBright);
+      else if (centreLine) c = Mix(c, Hex(0xD8D8D0), 0.8f * kerbBright);
+      BlendPixel(img, x, y, c, Clamp01(half + kerb + 0.5f - ax));
     }
   }
 }
