@@ -132,6 +132,7 @@ int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshC
                 uint8_t visible, float mass);
 int16_t DuplicateObj(int16_t source, float x, float y, float z, float yaw, float pitch, uint8_t visible);
 void KillObj(int16_t index);
+// A new link table of one zeroed slot; LinkCount goes back to 0 with the old links.
 void EditObjSfere(int16_t obj, int16_t sfere, float x, float y, float z, float r);
 void AddSfereLink(int16_t obj, int16_t sfere, int16_t mesh, int16_t i, int16_t j);
 void EditObjMesh(int16_t obj, int16_t mesh, int16_t countI, int16_t countJ, int32_t color, int16_t textureIndex);
@@ -167,14 +168,19 @@ int16_t TakeSlot(std::vector<Record>& table, int16_t count) {
 }
 
 // Model files (.3dm).
-std::string FolderOf(const std::string& path);
+std::string FolderOf(const std::string& path);  // up to the last "\" (or "/"), empty without one
+// Runs a model file; returns the object or polyline made last, -1 when none. Errors are shown
+// " in LoadObject" and end the file; what was made stays, with any sphere link that names a point
+// outside its mesh's grid dropped.
 int16_t LoadObject(const std::string& path);
 // As LoadObject, but returns the last object the file made (-1 when none), even when a polyline
 // came after it: what the map script places, drives and copies is always an object. failed is
 // set when the file stopped on an error (already shown).
 int16_t LoadModelObject(const std::string& path, bool& failed);
 
-// Bitmap font and screen elements. `surface` is the scratch picture box used while loading.
+// Bitmap font and screen elements. `surface` is the scratch picture box used while loading (it
+// shows the glyph loaded last; -1 for none). A glyph file that is not a picture ends the load
+// with error 481 " in LoadFont".
 void LoadFont(const std::string& folder, int16_t surface);
 int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
                   uint8_t blue, uint8_t visible, const std::string& text);
