@@ -12,8 +12,7 @@ constexpr int kSprite = 32;
 constexpr int kGlass = 64;
 constexpr float kPi = 3.14159265f;
 
-// Density below this is left pure black, so every sprite fades out into transparency with no
-// ring of near-black pixels round it; the outermost pixels are always black.
+// Density below this is left pure black: every sprite fades out into transparency.
 constexpr float kCutoff = 0.06f;
 
 Rgb SpriteTexel(Rgb colour, float density) {
@@ -21,8 +20,9 @@ Rgb SpriteTexel(Rgb colour, float density) {
   return Scale(colour, SmoothStep(kCutoff, 0.4f, density));
 }
 
-// Pixels too dark to tell from black become black: no faint square round the particle.
-void ClearBorder(Image& img) {
+// Pixels too dark to tell from black become black (no faint square round the particle), and the
+// outermost pixels are black whatever the shape, so a particle never ends in a hard cut.
+void FinishSprite(Image& img) {
   for (size_t i = 0; i < img.Rgb.size(); i += 3)
     if (std::max({img.Rgb[i], img.Rgb[i + 1], img.Rgb[i + 2]}) < 8) img.Rgb[i] = img.Rgb[i + 1] = img.Rgb[i + 2] = 0;
   for (int i = 0; i < img.Width; ++i) {
@@ -61,7 +61,7 @@ Image SmokePuff() {
       SetPixel(img, x, y, Scale(grey, 0.8f + 0.2f * SmoothStep(0.1f, 0.5f, density)));
     }
   }
-  ClearBorder(img);
+  FinishSprite(img);
   return img;
 }
 
@@ -88,7 +88,7 @@ Image WaterSplash() {
     }
     FillCircle(img, prev.X, prev.Y, 0.8f + 0.6f * Hash01(j, 2, 31), Hex(0xE6F2FF));
   }
-  ClearBorder(img);
+  FinishSprite(img);
   return img;
 }
 
@@ -113,7 +113,7 @@ Image Flame(Rgb edge, Rgb body, Rgb core, uint32_t seed) {
       SetPixel(img, x, y, SpriteTexel(c, heat * 1.6f));
     }
   }
-  ClearBorder(img);
+  FinishSprite(img);
   return img;
 }
 
