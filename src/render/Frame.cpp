@@ -204,13 +204,6 @@ void DrawOverlay() {
 
 }  // namespace
 
-int32_t RoundToInt32(double v) {
-  double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return r > 0 ? std::numeric_limits<int32_t>::max()
-                                                                : std::numeric_limits<int32_t>::min();
-  return int32_t(r);
-}
-
 void ApplyResolution(int32_t width, int32_t height) {
   frameWidth = width;
   frameHeight = height;

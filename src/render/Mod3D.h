@@ -3,11 +3,16 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace torvane {
 
@@ -87,7 +92,16 @@ struct Vec3 { float X = 0, Y = 0, Z = 0; };
 struct FramePoint { Vec3 World, Camera; };
 constexpr float depthReset = 3.402823e38f;  // depth of the background: everything lies in front
 // Nearest integer, halves to even, saturated to the 32-bit range (projections of far points).
-int32_t RoundToInt32(double v);
+inline int32_t RoundToInt32(double v) {
+  if (std::fabs(v) < 2147483647.0) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(v));  // rounds half to even in the default mode, like nearbyint
+#else
+    return int32_t(std::nearbyint(v));
+#endif
+  }
+  return v > 0 ? INT32_MAX : INT32_MIN;
+}
 Vec3 ToCameraSpace(float x, float y, float z);
 Vec3 ObjectToWorld(float ox, float oy, float oz, float px, float py, float pz);
 Vec3 ObjectToWorldB(float ox, float oy, float oz, float px, float py, float pz);

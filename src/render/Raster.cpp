@@ -1,6 +1,8 @@
 // The triangle rasteriser: transform, depth rejection, shading, near clipping, scan-line filling.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <utility>
 #include "render/Mod3D.h"
 #include "vehicles/modDinamica.h"
@@ -86,18 +88,64 @@ Edge EdgeSteps(const ScreenVertex& a, const ScreenVertex& b) {
   return {float((double(b.X) - a.X) / dy), float((double(b.Z) - a.Z) / dy)};
 }
 
-// One scan line: long-edge end (xa, za), short-edge end (xb, zb); span both ends included.
-template <class Pixel>
-void Span(int32_t i, int32_t xa, float za, int32_t xb, float zb, Pixel&& pixel) {
-  if (xa == xb) return;
-  float dz = float((double(zb) - za) / (double(xb) - xa));
-  int32_t from = std::max(std::min(xa, xb), 0), to = std::min(std::max(xa, xb), frameWidth - 1);
-  uint8_t* row = PicData(frameBuffer) + size_t(i) * size_t(WidthBytes(frameWidth));
-  float* depth = depthBuffer.data() + size_t(i) * size_t(frameWidth);
-  for (int32_t p = from; p <= to; ++p) {
-    float z = float(double(za) + (double(p) - xa) * dz);
-    pixel(p, z, row + size_t(p) * 3, depth[p]);
+// One scan line: long-edge end (xa, za), short-edge end (xb, zb); the span runs over both
+// ends, cut to the frame, with the depth worked out afresh at each column.
+struct SpanRun {
+  int32_t From, To;
+  float Dz;
+  uint8_t* Row;
+  float* Depth;
+};
+
+bool StartSpan(int32_t i, int32_t xa, float za, int32_t xb, float zb, SpanRun& run) {
+  if (xa == xb) return false;
+  run.Dz = float((double(zb) - za) / (double(xb) - xa));
+  run.From = std::max(std::min(xa, xb), 0);
+  run.To = std::min(std::max(xa, xb), frameWidth - 1);
+  run.Row = PicData(frameBuffer) + size_t(i) * PicStride(frameWidth);
+  run.Depth = depthBuffer.data() + size_t(i) * size_t(frameWidth);
+  return run.From <= run.To;
+}
+
+inline float SpanDepth(const SpanRun& run, int32_t p, int32_t xa, float za) {
+  return float(double(za) + (double(p) - xa) * run.Dz);
+}
+
+// nearest(uS + (xb - p)(uL - uS) / (xb - xa)) for p = from, from + 1, ... in integers. The
+// rules' floating formula (1 - q) uS + q uL, q = (xb - p) / (xb - xa), lies within 2^-30 of
+// that exact value while |xb - xa| <= 2^28 and the texel coordinates within 2^20, and the exact
+// value lies at least 2^-29 away from any half it is not equal to: so both round alike, except
+// on an exact half (Tie), which the caller settles with the formula itself.
+struct TexelStepper {
+  int64_t Q, R, TwoD, StepQ, StepR;
+  int32_t Base;
+
+  static void FloorDiv(int64_t a, int64_t b, int64_t& q, int64_t& r) {
+    q = a / b;
+    r = a - q * b;
+    if (r < 0) r += b, --q;
   }
+  void Start(int32_t uS, int32_t uL, int32_t xa, int32_t xb, int32_t p) {
+    int64_t d = int64_t(xb) - xa, sign = d > 0 ? 1 : -1, delta = int64_t(uL) - uS;
+    TwoD = 2 * d * sign;
+    Base = uS;
+    FloorDiv(2 * sign * (int64_t(xb) - p) * delta + d * sign, TwoD, Q, R);
+    FloorDiv(2 * sign * delta, TwoD, StepQ, StepR);
+  }
+  int32_t Value() const { return Base + int32_t(Q); }
+  bool Tie() const { return R == 0; }
+  void Next() {
+    Q -= StepQ;
+    R -= StepR;
+    if (R < 0) R += TwoD, --Q;
+  }
+};
+
+bool StepperExact(int32_t xa, int32_t xb, std::initializer_list<int32_t> texels) {
+  if (std::llabs(int64_t(xb) - xa) > (int64_t(1) << 28)) return false;
+  for (int32_t t : texels)
+    if (t > (1 << 20) || t < -(1 << 20)) return false;
+  return true;
 }
 
 // Both parts of a row-sorted triangle; span(i, xa, za, xb, zb, lower) per scan line.
@@ -179,11 +227,15 @@ void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t re
   ScreenVertex v[3] = {a, b, c};
   if (!SortByRow(v)) return;
   ScanTriangle(v, [&](int32_t i, int32_t xa, float za, int32_t xb, float zb, bool) {
-    Span(i, xa, za, xb, zb, [&](int32_t, float z, uint8_t* px, float& depth) {
-      if (!(z < depth)) return;
-      depth = z;
+    SpanRun run;
+    if (!StartSpan(i, xa, za, xb, zb, run)) return;
+    for (int32_t p = run.From; p <= run.To; ++p) {
+      float z = SpanDepth(run, p, xa, za);
+      if (!(z < run.Depth[p])) continue;
+      run.Depth[p] = z;
+      uint8_t* px = run.Row + size_t(p) * 3;
       px[0] = blue, px[1] = green, px[2] = red;
-    });
+    }
   });
 }
 
@@ -200,15 +252,32 @@ void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const 
     const ScreenVertex &lo = lower ? v[0] : v[1], &hi = lower ? v[1] : v[2];
     double s2 = (double(hi.Y) - i) / (double(hi.Y) - lo.Y);
     int32_t uS = Blend(lo.U, hi.U, s2), vS = Blend(lo.V, hi.V, s2);
-    Span(i, xa, za, xb, zb, [&](int32_t p, float z, uint8_t* px, float& depth) {
+    SpanRun run;
+    if (!StartSpan(i, xa, za, xb, zb, run)) return;
+    auto formula = [&](int32_t p, int32_t shortEnd, int32_t longEnd) {
       double q = (double(xb) - p) / (double(xb) - xa);
-      int32_t u = std::clamp(RoundToInt32((1 - q) * uS + q * uL), 0, tw - 1);
-      int32_t vv = std::clamp(RoundToInt32((1 - q) * vS + q * vL), 0, th - 1);
-      const uint8_t* t = bits + size_t(vv) * tstride + size_t(u) * 3;
-      if ((t[0] | t[1] | t[2]) == 0 || !(z < depth)) return;
-      depth = z;
+      return RoundToInt32((1 - q) * shortEnd + q * longEnd);
+    };
+    auto pixel = [&](int32_t p, int32_t u, int32_t w) {
+      const uint8_t* t = bits + size_t(std::clamp(w, 0, th - 1)) * tstride + size_t(std::clamp(u, 0, tw - 1)) * 3;
+      if ((t[0] | t[1] | t[2]) == 0) return;  // black is transparent: neither pixel nor depth changes
+      float z = SpanDepth(run, p, xa, za);
+      if (!(z < run.Depth[p])) return;
+      run.Depth[p] = z;
+      uint8_t* px = run.Row + size_t(p) * 3;
       px[0] = t[0], px[1] = t[1], px[2] = t[2];
-    });
+    };
+    if (!StepperExact(xa, xb, {uS, uL, vS, vL})) {
+      for (int32_t p = run.From; p <= run.To; ++p) pixel(p, formula(p, uS, uL), formula(p, vS, vL));
+      return;
+    }
+    TexelStepper su, sv;
+    su.Start(uS, uL, xa, xb, run.From);
+    sv.Start(vS, vL, xa, xb, run.From);
+    for (int32_t p = run.From; p <= run.To; ++p, su.Next(), sv.Next()) {
+      if (su.Tie() || sv.Tie()) pixel(p, formula(p, uS, uL), formula(p, vS, vL));
+      else pixel(p, su.Value(), sv.Value());
+    }
   });
 }
 
