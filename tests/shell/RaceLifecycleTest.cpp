@@ -1,0 +1,161 @@
+#include "GameFixture.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
+  StartRace();
+  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(RenderT.enabled);
+  EXPECT_FALSE(tmrLogo.enabled);
+  EXPECT_NE(waveOutHandle, -1);
+  EXPECT_EQ(headless::WindowCursor(Form1), cursorEmpty);
+  EXPECT_FALSE(IsShown(cSTART));
+  EXPECT_FALSE(IsShown(cSTART2));
+  EXPECT_FALSE(IsShown(imgLogo));
+  EXPECT_FALSE(IsShown(imgLogoBG));
+  EXPECT_EQ(Control(cSTART).Caption, "Continua");
+  EXPECT_EQ(Control(cSTART2).Caption, "Continua");
+  headless::AdvanceTime(500);
+  EXPECT_GT(headless::lastFrame.Count, 0);
+  EXPECT_EQ(headless::lastFrame.DestWidth, 600);
+  EXPECT_EQ(headless::lastFrame.DestHeight, 312);
+  EXPECT_EQ(headless::lastFrame.Width, 600);
+}
+
+TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
+  headless::AdvanceTime(2000);
+  EXPECT_EQ(headless::lastFrame.Count, 0);
+  headless::TapKey(keyPause);
+  headless::TapKey(keyConsole);
+  headless::KeyDown(38);
+  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(HudText(hudPause).Visible);
+  EXPECT_FALSE(HudText(hudConsole).Visible);
+  headless::KeyUp(38);
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(IsShown(cSTART));
+}
+
+TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
+  StartRace();
+  headless::AdvanceTime(1000);
+  const intptr_t handle = waveOutHandle;
+  StartProcess();
+  EXPECT_EQ(waveOutHandle, handle);
+  EXPECT_TRUE(GameT.enabled);
+  StopProcess();
+  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(RenderT.enabled);
+  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
+  StopProcess();
+  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+}
+
+TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
+  StartRace();
+  headless::AdvanceTime(2000);
+  headless::TapKey(keyEscape);
+  EXPECT_FALSE(GameT.enabled);
+  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(cSTART2));
+  EXPECT_TRUE(IsShown(imgLogoBG));
+  EXPECT_EQ(Control(cSTART).Caption, "Continua");
+  EXPECT_TRUE(tmrLogo.enabled);
+  const int32_t reached = gameTime;
+  const int64_t frames = headless::lastFrame.Count;
+  headless::AdvanceTime(3000);
+  EXPECT_EQ(gameTime, reached);
+  EXPECT_EQ(headless::lastFrame.Count, frames);
+  headless::Click(cSTART);
+  headless::AdvanceTime(1000);
+  EXPECT_NEAR(gameTime, reached + 1000, 25);
+}
+
+TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
+  StartRace();
+  headless::AdvanceTime(1000);
+  headless::TapKey(keyPause);
+  EXPECT_FALSE(GameT.enabled);
+  EXPECT_TRUE(RenderT.enabled);
+  EXPECT_TRUE(HudText(hudPause).Visible);
+  const int32_t frozen = gameTime;
+  const int64_t frames = headless::lastFrame.Count;
+  const std::string fps = HudText(hudFps).Text;
+  headless::AdvanceTime(2000);
+  EXPECT_EQ(gameTime, frozen);
+  EXPECT_EQ(GameT.elapsed, frozen);
+  EXPECT_GE(headless::lastFrame.Count, frames + 35);
+  EXPECT_EQ(HudText(hudFps).Text, "20 fps");
+  headless::TapKey(keyPause);
+  EXPECT_TRUE(GameT.enabled);
+  EXPECT_FALSE(HudText(hudPause).Visible);
+  headless::AdvanceTime(500);
+  EXPECT_GT(gameTime, frozen);
+}
+
+TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
+  StartRace();
+  headless::AdvanceTime(500);
+  headless::TapKey(keyPause);
+  headless::TapKey(keyEscape);
+  headless::Click(cSTART);
+  EXPECT_TRUE(GameT.enabled);
+  EXPECT_FALSE(HudText(hudPause).Visible);
+}
+
+TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
+  StartRace();
+  headless::AdvanceTime(500);
+  RequestClose(Form1);
+  EXPECT_TRUE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(GameT.enabled);
+  headless::TapKey(keyPause);
+  RequestClose(Form1);
+  EXPECT_TRUE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(skyPicture.Bits != nullptr);
+  headless::TapKey(keyEscape);
+  headless::Click(cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(headless::QuitRequested());
+  EXPECT_TRUE(skyPicture.Bits == nullptr);
+  EXPECT_EQ(savedWindowProc, 0);
+  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+}
+
+TEST_F(GameTest, ExitFromTheMenuCloses) {
+  headless::Click(cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(headless::QuitRequested());
+}
+
+TEST_F(GameTest, CarsWaitForTheCountdown) {
+  StartRace();
+  const Obj& car = objects.at(size_t(players.at(1).CarObj));
+  const float x = car.X, z = car.Z;
+  GameT.elapsed = 2950;
+  headless::AdvanceTime(25);
+  EXPECT_LT(gameTime, 3000);
+  EXPECT_EQ(car.X, x);
+  EXPECT_EQ(car.Z, z);
+  headless::AdvanceTime(1000);
+  EXPECT_TRUE(car.X != x || car.Z != z) << "the computer cars start at 3000 ms";
+}
+
+TEST_F(GameTest, HeldAccelerateMovesTheUserCarOnlyWhileHeld) {
+  StartRace();
+  GameT.elapsed = 3000;
+  Player& user = players.at(size_t(userPlayer));
+  headless::KeyDown(38);
+  EXPECT_TRUE(keyAccelerate);
+  headless::AdvanceTime(1000);
+  EXPECT_GT(user.Speed, 0);
+  headless::KeyUp(38);
+  EXPECT_FALSE(keyAccelerate);
+}
+
+}  // namespace torvane::test
