@@ -67,26 +67,31 @@ int NamedKeyCode(SDL_Scancode s) {
   }
 }
 
-// Punctuation keys by the character they type, as the Windows layouts name them.
-int PunctuationCode(SDL_Keycode k) {
-  switch (k) {
-    case ';': return 186;
-    case '=': case '+': return 187;
-    case ',': return 188;
-    case '-': return 189;
-    case '.': return 190;
-    case '/': return 191;
-    case '`': return 192;
-    case '[': return 219;
-    case '\\': return 220;  // on every layout, the key that types the backslash opens the console
-    case ']': return 221;
-    case '\'': return 222;
-    case '<': return 226;
-    default: return 0;
-  }
+struct Punctuation {
+  SDL_Keycode sym;
+  SDL_Scancode home;  // where the key sits on a US keyboard
+  int code;
+};
+
+constexpr Punctuation punctuation[] = {
+    {';', SDL_SCANCODE_SEMICOLON, 186},    {'=', SDL_SCANCODE_EQUALS, 187},
+    {'+', SDL_SCANCODE_EQUALS, 187},       {',', SDL_SCANCODE_COMMA, 188},
+    {'-', SDL_SCANCODE_MINUS, 189},        {'.', SDL_SCANCODE_PERIOD, 190},
+    {'/', SDL_SCANCODE_SLASH, 191},        {'`', SDL_SCANCODE_GRAVE, 192},
+    {'[', SDL_SCANCODE_LEFTBRACKET, 219},  {'\\', SDL_SCANCODE_BACKSLASH, 220},
+    {']', SDL_SCANCODE_RIGHTBRACKET, 221}, {'\'', SDL_SCANCODE_APOSTROPHE, 222},
+    {'<', SDL_SCANCODE_NONUSBACKSLASH, 226},
+};
+
+// Punctuation keys by the character they type, as the Windows layouts name them; atHome: only
+// a key in its US place.
+int PunctuationCode(SDL_Keycode sym, SDL_Scancode s, bool atHome) {
+  for (const Punctuation& p : punctuation)
+    if (p.sym == sym && (!atHome || p.home == s)) return p.code;
+  return 0;
 }
 
-// Keys typing letters outside ASCII (Italian ò à ù è ì ...) by where they sit.
+// Keys away from their US places (Italian ' ì è + ò à ù < ...) by where they sit.
 int PositionalCode(SDL_Scancode s) {
   switch (s) {
     case SDL_SCANCODE_SEMICOLON: return 192;
@@ -276,8 +281,10 @@ int KeyCode(const SDL_Keysym& key) {
   if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) return 65 + (key.scancode - SDL_SCANCODE_A);
   if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9) return 49 + (key.scancode - SDL_SCANCODE_1);
   if (key.scancode == SDL_SCANCODE_0) return 48;
-  if (int code = PunctuationCode(key.sym)) return code;
-  return PositionalCode(key.scancode);
+  if (key.sym == '\\') return 220;  // on every layout, the key that types the backslash opens the console
+  if (int code = PunctuationCode(key.sym, key.scancode, true)) return code;
+  if (int code = PositionalCode(key.scancode)) return code;
+  return PunctuationCode(key.sym, key.scancode, false);
 }
 
 void HandleEvent(const SDL_Event& e) {
