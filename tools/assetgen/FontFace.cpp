@@ -29,6 +29,7 @@ std::string FindFaceFile() {
     path = reinterpret_cast<const char*>(file);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  FcFini();  // only the file name is kept: fontconfig's caches can go
   if (path.empty()) throw std::runtime_error("no sans-serif bold face found through fontconfig");
   return path;
 }
