@@ -2,7 +2,9 @@
 // becomes the last command), the last command read back, and a done notification on the UI
 // thread. "open" and "close" notify at once (1 success, 8 failure); "play" notifies 1 when the
 // track has played to its end and 2 when a "close" stopped it first. A file that cannot be
-// opened or decoded never gives 1 for its play.
+// opened or decoded never gives 1 for its play. The notifications of "open", "close", a refused
+// "play" and a superseded play come before MusicCommand returns, so the last command a handler
+// reads is the one that caused them; the end of a play comes later, as an event of the UI thread.
 #pragma once
 #include <cstdint>
 #include <functional>
