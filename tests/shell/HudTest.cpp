@@ -1,0 +1,218 @@
+#include "GameFixture.h"
+#include "render/Mod3D.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+struct Place {
+  const char* name;
+  int16_t* label;
+  int x, y;
+};
+
+void ExpectPlaces(const std::vector<Place>& places) {
+  for (const Place& p : places) {
+    EXPECT_EQ(HudText(*p.label).X, p.x) << p.name;
+    EXPECT_EQ(HudText(*p.label).Y, p.y) << p.name;
+  }
+}
+
+TEST_F(GameTest, HudElementsAt600x312) {
+  ExpectPlaces({{"speed", &hudSpeed, 565, 13},        {"unit", &hudSpeedUnit, 599, 18},
+                {"gear", &hudGear, 599, 1},           {"rank", &hudRank, 599, 281},
+                {"laps", &hudLaps, 599, 262},         {"fps", &hudFps, 1, 292},
+                {"countdown", &hudCountdown, 300, 136}, {"result", &hudResult, 300, 136},
+                {"pause", &hudPause, 300, 234},       {"console", &hudConsole, 1, 272},
+                {"debug", &hudDebug, 599, 232},       {"title", &hudTrackTitle, 1, 15}});
+  EXPECT_EQ(HudText(hudLapsCaption).Y, 264);
+  EXPECT_EQ(labelPics.at(size_t(driverPicture)).X, 5);
+  EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 222);
+  EXPECT_EQ(screenRects.at(size_t(hudDamageBar)).X, 0);
+  EXPECT_EQ(screenRects.at(size_t(hudDamageBar)).Y, 3);
+}
+
+TEST_F(GameTest, HudElementsLookAsCreated) {
+  struct Look {
+    int16_t* label;
+    const char* text;
+    int align;
+    float scale;
+    int tab;
+    uint8_t r, g, b;
+    bool visible;
+  };
+  const Look looks[] = {{&hudSpeedUnit, "Km/h", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&hudSpeed, "0", 1, 0.9f, 4, 255, 255, 255, true},
+                        {&hudGear, "N", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&hudRank, "0/0", 1, 0.9f, 4, 255, 255, 255, true},
+                        {&hudResult, "", 2, 1.0f, 4, 255, 255, 255, false},
+                        {&hudLapsCaption, "Giri", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&hudLaps, "0/0", 1, 0.7f, 4, 255, 255, 255, true},
+                        {&hudFps, "0 fps", 0, 0.6f, 4, 200, 0, 0, true},
+                        {&hudCountdown, "", 2, 2.0f, 4, 255, 255, 255, true},
+                        {&hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
+                        {&hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
+                        {&hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
+                        {&hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false}};
+  for (const Look& l : looks) {
+    const Label& label = HudText(*l.label);
+    SCOPED_TRACE(l.text);
+    if (*l.label != hudTrackTitle) {  // the music may have started
+      EXPECT_EQ(label.Text, l.text);
+      EXPECT_EQ(bool(label.Visible), l.visible);
+    }
+    EXPECT_EQ(label.Align, l.align);
+    EXPECT_FLOAT_EQ(label.Scale, l.scale);
+    EXPECT_EQ(label.TabWidth, l.tab);
+    EXPECT_EQ(label.Red, l.r);
+    EXPECT_EQ(label.Green, l.g);
+    EXPECT_EQ(label.Blue, l.b);
+  }
+  const LabelPic& picture = labelPics.at(size_t(driverPicture));
+  EXPECT_EQ(picture.Header.bmWidth, 70);
+  EXPECT_EQ(picture.Header.bmHeight, 70);
+  const ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  EXPECT_EQ(bar.Width, 15);
+  EXPECT_EQ(bar.Height, 8);
+  EXPECT_FALSE(bar.Visible);
+}
+
+TEST_F(GameTest, HudFollowsAnotherResolution) {
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  Control(txtRes).Caption = "1024x768";
+  headless::Click(cVidOptOK);
+  ASSERT_EQ(frameWidth, 1024);
+  ExpectPlaces({{"speed", &hudSpeed, 989, 13},         {"unit", &hudSpeedUnit, 1023, 18},
+                {"gear", &hudGear, 1023, 1},           {"rank", &hudRank, 1023, 737},
+                {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},
+                {"countdown", &hudCountdown, 512, 364}, {"result", &hudResult, 512, 364},
+                {"pause", &hudPause, 512, 576},        {"console", &hudConsole, 1, 728},
+                {"debug", &hudDebug, 1023, 688},       {"caption", &hudLapsCaption, 984, 720},
+                {"title", &hudTrackTitle, 1, 15}});
+  EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 678);
+}
+
+TEST_F(GameTest, PauseLabelHeightRoundsHalfToEven) {
+  Control(txtRes).Caption = "640x202";  // 151.5 -> 152
+  cVidOptOK_Click();
+  EXPECT_EQ(HudText(hudPause).Y, 152);
+  Control(txtRes).Caption = "640x206";  // 154.5 -> 154
+  cVidOptOK_Click();
+  EXPECT_EQ(HudText(hudPause).Y, 154);
+}
+
+TEST_F(GameTest, CountdownBoundaries) {
+  const std::pair<int32_t, const char*> cases[] = {{0, "3"},    {999, "3"},    {1000, "2"},  {1999, "2"},
+                                                   {2000, "1"}, {2999, "1"},   {3000, "Via!"}, {3999, "Via!"}};
+  for (const auto& [time, text] : cases) {
+    gameTime = time;
+    UpdateHud();
+    EXPECT_EQ(HudText(hudCountdown).Text, text) << time;
+    EXPECT_TRUE(HudText(hudCountdown).Visible) << time;
+  }
+  gameTime = 4000;
+  UpdateHud();
+  EXPECT_FALSE(HudText(hudCountdown).Visible);
+  gameTime = 0;
+  UpdateHud();
+  EXPECT_FALSE(HudText(hudCountdown).Visible) << "never shown again by the update";
+}
+
+TEST_F(GameTest, FrameRateColourThreshold) {
+  const std::pair<int32_t, bool> cases[] = {{0, true}, {17, true}, {18, false}, {20, false}, {25, false}};
+  for (const auto& [fps, red] : cases) {
+    fpsShown = fps;
+    UpdateFpsLabel();
+    const Label& label = HudText(hudFps);
+    EXPECT_EQ(label.Text, std::to_string(fps) + " fps");
+    EXPECT_EQ(label.Red, red ? 200 : 0) << fps;
+    EXPECT_EQ(label.Green, red ? 0 : 200) << fps;
+    EXPECT_EQ(label.Blue, 0);
+  }
+}
+
+TEST_F(GameTest, DamageBarTable) {
+  struct Case {
+    float damage;
+    uint8_t r, g, b;
+    int width;
+  };
+  const Case cases[] = {{0, 0, 180, 0, 599},   {1, 0, 180, 0, 482},   {2, 230, 230, 0, 365}, {3, 230, 230, 0, 249},
+                        {4, 180, 0, 0, 132},   {5, 180, 0, 0, 15},    {7, 180, 0, 0, 15},    {2.5f, 230, 230, 0, 307}};
+  ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  bar.Visible = 1;
+  for (const Case& c : cases) {
+    players.at(size_t(cameraTarget)).Damage = c.damage;
+    UpdateHud();
+    EXPECT_EQ(bar.Red, c.r) << c.damage;
+    EXPECT_EQ(bar.Green, c.g) << c.damage;
+    EXPECT_EQ(bar.Blue, c.b) << c.damage;
+    EXPECT_EQ(bar.Width, c.width) << c.damage;
+  }
+  bar.Visible = 0;
+  players.at(size_t(cameraTarget)).Damage = 0;
+  UpdateHud();
+  EXPECT_EQ(bar.Red, 230) << "a hidden bar is left alone";
+}
+
+TEST_F(GameTest, MusicTitleFadesInStaysAndFadesOut) {
+  Label& title = HudText(hudTrackTitle);
+  const std::pair<int32_t, float> cases[] = {{0, 0},        {750, 0.5f},  {1499, 1499 / 1500.0f}, {1500, 1},
+                                             {3499, 1},     {3500, 1},    {4250, 0.5f},           {4999, 1 / 1500.0f}};
+  for (const auto& [e, opacity] : cases) {
+    title.Visible = 1;
+    trackStartTime = 10000;
+    gameTime = 10000 + e;
+    UpdateHud();
+    EXPECT_TRUE(title.Visible) << e;
+    EXPECT_NEAR(title.Opacity, opacity, 1e-6) << e;
+  }
+  gameTime = 15000;
+  UpdateHud();
+  EXPECT_FALSE(title.Visible);
+}
+
+TEST_F(GameTest, SpeedGearRankAndLaps) {
+  Player& p = players.at(size_t(cameraTarget));
+  const std::pair<float, const char*> speeds[] = {{-0.5f, "18"}, {0, "0"}, {1, "36"}, {-0.51f, "19"}, {2.99f, "107"}};
+  for (const auto& [speed, text] : speeds) {
+    p.Speed = speed;
+    UpdateHud();
+    EXPECT_EQ(HudText(hudSpeed).Text, text) << speed;
+    EXPECT_EQ(HudText(hudGear).Text, GearLetter(speed));
+  }
+  p.Rank = 2;
+  UpdateHud();
+  EXPECT_EQ(HudText(hudRank).Text, "2/" + std::to_string(playerCount));
+  p.Laps = 0;
+  UpdateHud();
+  EXPECT_EQ(HudText(hudLaps).Text, "1/5");
+  const int16_t narrow = HudText(hudLapsCaption).X;
+  EXPECT_EQ(narrow, 600 - MeasureText(0.7f, "1/5", 4) - 6);
+  p.Laps = 9;
+  lapCount = 15;
+  UpdateHud();
+  EXPECT_EQ(HudText(hudLaps).Text, "10/15");
+  EXPECT_EQ(HudText(hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);
+  EXPECT_LT(HudText(hudLapsCaption).X, narrow);
+  raceOver = true;
+  p.Laps = 3;
+  UpdateHud();
+  EXPECT_EQ(HudText(hudLaps).Text, "10/15") << "no laps update after the finish";
+}
+
+TEST_F(GameTest, DiagnosticsLine) {
+  HudText(hudDebug).Visible = 1;
+  UpdateHud();
+  EXPECT_EQ(HudText(hudDebug).Text, "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t50");
+}
+
+TEST_F(GameTest, FrameRateIsMeasuredEveryHalfSecond) {
+  StartRace();
+  headless::AdvanceTime(2000);
+  EXPECT_EQ(HudText(hudFps).Text, "20 fps");
+  EXPECT_EQ(HudText(hudFps).Green, 200);
+}
+
+}  // namespace torvane::test
