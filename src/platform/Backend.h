@@ -18,6 +18,7 @@ bool Usable(int16_t widget);        // shown and enabled together with every anc
 bool TakesFocus(int16_t widget);    // a usable text box, check box or drop-down
 bool IsTextual(int16_t widget);     // text box or drop-down
 void MoveFocus(int16_t widget);     // the previous control gets OnLostFocus
+void LeaveHiddenFocus();            // a focused control hidden or disabled meanwhile loses the focus
 
 // Input as the windows deliver it: the window's own handlers first when it previews keys (or
 // when no control of it has the focus), then the focused control and its built-in editing.

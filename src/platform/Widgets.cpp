@@ -91,6 +91,10 @@ void MoveFocus(int16_t widget) {
   }
 }
 
+void LeaveHiddenFocus() {
+  if (focused >= 0 && !Usable(focused)) MoveFocus(-1);
+}
+
 // The control of window that gets keys after the window: the focused one when it can take them.
 static int16_t KeyTarget(int16_t window) {
   if (focused < 0 || TopWindow(focused) != window || !Usable(focused)) return -1;

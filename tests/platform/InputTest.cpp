@@ -60,7 +60,7 @@ TEST_F(InputTest, KeysGoToTheWindowAloneWhenTheFocusedControlIsHidden) {
   SetFocus(box);
   widgets[size_t(panel)].Visible = false;
   headless::TapKey(66);
-  EXPECT_EQ(log, (Log{"form down 66", "form press 98", "form up 66"}));
+  EXPECT_EQ(log, (Log{"box lost focus", "form down 66", "form press 98", "form up 66"}));
   EXPECT_EQ(widgets[size_t(box)].Caption, "");
 }
 
@@ -148,4 +148,15 @@ TEST_F(InputTest, MouseEventsReachTheWidgetsHandlers) {
   headless::MouseMove(form, mbLeft, 5, 6);
   headless::MouseUp(form, mbLeft, 5, 6);
   EXPECT_EQ(seen, (std::vector<std::string>{"down 1 3,4", "move 1 5,6", "up 1 5,6"}));
+}
+
+TEST_F(InputTest, HidingTheFocusedControlTakesTheFocusAwayFromIt) {
+  SetFocus(box);
+  widgets[size_t(label)].OnClick = [this] { widgets[size_t(panel)].Visible = false; };  // an "OK" closing its panel
+  headless::Click(label);
+  EXPECT_EQ(log, (Log{"box lost focus"}));
+  EXPECT_EQ(FocusedWidget(), form);
+  widgets[size_t(panel)].Visible = true;
+  headless::TapKey(65);
+  EXPECT_EQ(widgets[size_t(box)].Caption, "") << "the box got no focus back by being shown";
 }

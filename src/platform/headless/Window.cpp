@@ -46,9 +46,11 @@ void Notify(const std::function<void()>& fn) {
 template <class Fn>
 void Dispatch(Fn&& fn) {
   RunDueNow();
+  backend::LeaveHiddenFocus();
   SyncTimers(VirtualNow());
   fn();
   RunDueNow();
+  backend::LeaveHiddenFocus();
 }
 
 int16_t KeyWindow() {

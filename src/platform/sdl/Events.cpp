@@ -263,11 +263,14 @@ void Turn(int waitMs, bool drawWithoutWaiting) {
     do {
       HandleEvent(e);
       SyncTimers(NowMs());
+      backend::LeaveHiddenFocus();
     } while (++handled < maxEventsPerTurn && !quitRequested && SDL_PollEvent(&e));
   }
   backend::RunPosted();
   ServiceTimers(NowMs());
   backend::RunPosted();
+  backend::LeaveHiddenFocus();
+  if (dropList.combo >= 0 && !backend::Usable(dropList.combo)) dropList.combo = -1;
   RedrawDue(drawWithoutWaiting);
 }
 
