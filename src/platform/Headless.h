@@ -20,7 +20,12 @@ void SetProcessorCount(int n);
 void SetOtherInstanceRunning(bool running);
 void SetScreenSize(int32_t widthPixels, int32_t heightPixels);
 
-// Input, delivered as the real backend does (key preview: the focused window first).
+// Input, delivered as the real backend does: keys to the window holding the focused control
+// (else the window shown last), its own handlers first when it previews keys, then the control
+// and its built-in editing. Click is a left press and release on the widget: focus for text
+// boxes, check boxes and drop-downs, a check box toggles, then OnClick; hidden or disabled
+// widgets take no input. MouseDown/Move/Up only call the widget's handlers (pixels inside it).
+// Work these post runs before they return.
 void KeyDown(int keyCode);
 void KeyUp(int keyCode);
 void KeyPress(int charCode);
