@@ -65,7 +65,7 @@ struct Widget {
   std::function<void(int charCode)> OnKeyPress;         // character codes (Latin-1, controls 3, 8, 13, 22)
   std::function<void()> OnLostFocus;
   std::function<void()> OnChange;  // text edited by the user
-  std::function<void()> OnResize;  // windows: client area changed
+  std::function<void()> OnResize;  // windows: client area changed; also at the first show
   std::function<bool()> OnCloseRequest;  // windows: false refuses the close
 };
 
@@ -115,7 +115,10 @@ void DoEvents();       // process what is pending, then return
 using WindowProc = intptr_t (*)(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);
 WindowProc SetWindowProc(int16_t window, WindowProc proc);  // returns the previous one, 0 on failure
 intptr_t CallWindowProc(WindowProc proc, int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);
-void PostWindowMessage(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);  // any thread
+// Any thread. Delivered by the loop, never inside the call: after the current event (headless:
+// after the injected event, or by the next AdvanceTime or DoEvents), to the procedure the window
+// has then; messages of a destroyed window are dropped.
+void PostWindowMessage(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam);
 // Runs fn on the UI thread, in order with the other events (any thread may call it).
 void PostToUiThread(std::function<void()> fn);
 
