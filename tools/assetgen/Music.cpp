@@ -1,9 +1,9 @@
-// The soundtrack: an original synthesised tune (drums, bass, chord pad, arpeggio and lead over
-// an A minor - F - C - G loop at 126 bpm), encoded as mp3 with FFmpeg's mp3 encoder.
+// The soundtrack: original synthesised tunes (drums, bass, chord pad, arpeggio and lead over a
+// loop of four chords), encoded as mp3 with FFmpeg's mp3 encoder.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 #include "AssetGen.h"
@@ -18,11 +18,10 @@ namespace assetgen {
 namespace {
 
 constexpr int rate = 44100;
-constexpr double bpm = 126;
-constexpr double beat = 60.0 / bpm;
-constexpr double bar = 4 * beat;
-constexpr double step = beat / 2;  // an eighth note
 constexpr double pi = 3.14159265358979323846;
+
+// The tempo of the song being made: a beat, a bar of four and an eighth note, in seconds.
+double beat = 0.5, bar = 2.0, step = 0.25;
 
 struct Stereo {
   std::vector<float> left, right;
@@ -126,29 +125,71 @@ void Pluck(Stereo& mix, double t, int midi, float pan, float gain) {
 struct Note {
   int stepInPhrase, midi, steps;
 };
+using Phrase = std::vector<Note>;  // four bars of the lead, in eighth notes
 
-// Two four-bar phrases of the lead, in eighth notes.
-const std::vector<Note> phraseA = {{0, 76, 2},  {2, 74, 1},  {3, 72, 1},  {4, 74, 2},  {6, 76, 2},
-                                   {8, 77, 3},  {11, 76, 1}, {12, 72, 4}, {16, 72, 2}, {18, 74, 1},
-                                   {19, 76, 1}, {20, 79, 3}, {23, 76, 1}, {24, 74, 4}, {28, 71, 2},
-                                   {30, 74, 2}};
-const std::vector<Note> phraseB = {{0, 81, 2},  {2, 79, 1},  {3, 76, 1},  {4, 79, 2},  {6, 81, 2},
-                                   {8, 77, 2},  {10, 76, 1}, {11, 77, 1}, {12, 81, 4}, {16, 79, 2},
-                                   {18, 76, 2}, {20, 72, 2}, {22, 76, 2}, {24, 74, 3}, {27, 72, 1},
-                                   {28, 71, 4}};
-
-const std::vector<std::vector<int>> chords = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
-const int bassRoots[4] = {33, 29, 36, 31};
-
-// What plays in each bar of the arrangement.
+// What plays in each bar of a section of the arrangement.
 struct Section {
   int bars;
   bool kick, snare, hats, bass, pad, arp;
-  const std::vector<Note>* lead;  // played from the section's first bar, repeated every 4 bars
-  const std::vector<Note>* lead2; // the second four bars, when the section has eight
+  const Phrase* lead;   // played from the section's first bar, repeated every 4 bars
+  const Phrase* lead2;  // the second four bars, when the section has eight
 };
 
-void RenderBar(Stereo& mix, const Section& s, int barInSection, int chordIndex, double t, Noise& noise) {
+// A song: a loop of four chords (one a bar) with their bass roots, and its arrangement.
+struct Song {
+  std::string title;
+  double bpm;
+  std::vector<std::vector<int>> chords;
+  std::vector<int> bassRoots;
+  std::vector<Section> sections;
+};
+
+// "Ultimo Giro": A minor - F - C - G at 126 bpm.
+const Phrase phraseA = {{0, 76, 2},  {2, 74, 1},  {3, 72, 1},  {4, 74, 2},  {6, 76, 2},  {8, 77, 3},
+                        {11, 76, 1}, {12, 72, 4}, {16, 72, 2}, {18, 74, 1}, {19, 76, 1}, {20, 79, 3},
+                        {23, 76, 1}, {24, 74, 4}, {28, 71, 2}, {30, 74, 2}};
+const Phrase phraseB = {{0, 81, 2},  {2, 79, 1},  {3, 76, 1},  {4, 79, 2},  {6, 81, 2},  {8, 77, 2},
+                        {10, 76, 1}, {11, 77, 1}, {12, 81, 4}, {16, 79, 2}, {18, 76, 2}, {20, 72, 2},
+                        {22, 76, 2}, {24, 74, 3}, {27, 72, 1}, {28, 71, 4}};
+// "Rettilineo": D - A - B minor - G at 138 bpm.
+const Phrase phraseC = {{0, 78, 2},  {2, 76, 1},  {3, 74, 1},  {4, 76, 2},  {6, 69, 2},  {8, 73, 3},
+                        {11, 74, 1}, {12, 76, 4}, {16, 74, 2}, {18, 73, 1}, {19, 71, 1}, {20, 74, 2},
+                        {22, 78, 2}, {24, 79, 3}, {27, 78, 1}, {28, 76, 4}};
+const Phrase phraseD = {{0, 81, 3},  {3, 78, 1},  {4, 76, 2},  {6, 74, 2},  {8, 73, 2},  {10, 76, 2},
+                        {12, 81, 2}, {14, 79, 2}, {16, 78, 2}, {18, 74, 1}, {19, 76, 1}, {20, 78, 3},
+                        {23, 76, 1}, {24, 74, 4}, {28, 74, 2}, {30, 76, 2}};
+
+const std::vector<Song> songs = {
+    {"Ultimo Giro",
+     126,
+     {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}},
+     {33, 29, 36, 31},
+     {
+         {4, false, false, true, false, true, false, nullptr, nullptr},  // intro
+         {4, true, true, true, true, true, false, nullptr, nullptr},     // groove
+         {8, true, true, true, true, true, false, &phraseA, &phraseA},   // verse
+         {8, true, true, true, true, true, true, &phraseA, &phraseB},    // chorus
+         {4, false, false, false, true, true, true, &phraseB, nullptr},  // break
+         {8, true, true, true, true, true, true, &phraseA, &phraseB},    // chorus
+         {4, true, false, true, true, true, false, nullptr, nullptr},    // outro
+     }},
+    {"Rettilineo",
+     138,
+     {{62, 66, 69}, {61, 64, 69}, {59, 62, 66}, {59, 62, 67}},
+     {38, 33, 35, 31},
+     {
+         {4, true, false, true, true, false, false, nullptr, nullptr},   // drums and bass
+         {8, true, true, true, true, true, true, &phraseC, &phraseC},    // verse
+         {8, true, true, true, true, true, true, &phraseC, &phraseD},    // chorus
+         {4, false, false, true, false, true, true, &phraseD, nullptr},  // break
+         {4, true, true, true, true, true, false, nullptr, nullptr},     // build
+         {8, true, true, true, true, true, true, &phraseC, &phraseD},    // chorus
+         {4, true, false, true, true, true, true, nullptr, nullptr},     // outro
+     }},
+};
+
+void RenderBar(Stereo& mix, const Song& song, const Section& s, int barInSection, int chordIndex, double t,
+               Noise& noise) {
   for (int b = 0; b < 4; ++b) {
     const double bt = t + b * beat;
     if (s.kick) Kick(mix, bt);
@@ -159,16 +200,16 @@ void RenderBar(Stereo& mix, const Section& s, int barInSection, int chordIndex, 
   if (s.bass)
     for (int e = 0; e < 8; ++e) {
       const int octave = (e == 3 || e == 7) ? 12 : 0;
-      Bass(mix, t + e * step, bassRoots[chordIndex] + octave, step * 0.9);
+      Bass(mix, t + e * step, song.bassRoots[size_t(chordIndex)] + octave, step * 0.9);
     }
-  if (s.pad) PadChord(mix, t, chords[size_t(chordIndex)], bar + 0.2, 0.05f);
+  if (s.pad) PadChord(mix, t, song.chords[size_t(chordIndex)], bar + 0.2, 0.05f);
   if (s.arp)
     for (int e = 0; e < 16; ++e) {
-      const std::vector<int>& c = chords[size_t(chordIndex)];
+      const std::vector<int>& c = song.chords[size_t(chordIndex)];
       const int n = c[size_t(e % 3)] + 12 + (e % 6 >= 3 ? 12 : 0);
       Pluck(mix, t + e * step / 2, n, (e % 2) ? 0.5f : -0.5f, 0.06f);
     }
-  const std::vector<Note>* phrase = (barInSection % 8 < 4 || !s.lead2) ? s.lead : s.lead2;
+  const Phrase* phrase = (barInSection % 8 < 4 || !s.lead2) ? s.lead : s.lead2;
   if (!phrase) return;
   const int first = (barInSection % 4) * 8;
   for (const Note& n : *phrase)
@@ -176,27 +217,21 @@ void RenderBar(Stereo& mix, const Section& s, int barInSection, int chordIndex, 
       Lead(mix, t + (n.stepInPhrase - first) * step, n.midi, n.steps * step * 0.92, 0.16f);
 }
 
-Stereo Compose() {
-  const std::vector<Section> sections = {
-      {4, false, false, true, false, true, false, nullptr, nullptr},       // intro
-      {4, true, true, true, true, true, false, nullptr, nullptr},          // groove
-      {8, true, true, true, true, true, false, &phraseA, &phraseA},        // verse
-      {8, true, true, true, true, true, true, &phraseA, &phraseB},         // chorus
-      {4, false, false, false, true, true, true, &phraseB, nullptr},       // break
-      {8, true, true, true, true, true, true, &phraseA, &phraseB},         // chorus
-      {4, true, false, true, true, true, false, nullptr, nullptr},         // outro
-  };
+Stereo Compose(const Song& song) {
+  beat = 60.0 / song.bpm;
+  bar = 4 * beat;
+  step = beat / 2;
   int totalBars = 0;
-  for (const Section& s : sections) totalBars += s.bars;
+  for (const Section& s : song.sections) totalBars += s.bars;
   Stereo mix;
   const size_t length = size_t((totalBars * bar + 3.0) * rate);
   mix.left.assign(length, 0);
   mix.right.assign(length, 0);
   Noise noise;
   int barIndex = 0;
-  for (const Section& s : sections)
-    for (int b = 0; b < s.bars; ++b, ++barIndex) RenderBar(mix, s, b, barIndex % 4, barIndex * bar, noise);
-  PadChord(mix, totalBars * bar, chords[0], 2.8, 0.06f);  // the closing chord rings out
+  for (const Section& s : song.sections)
+    for (int b = 0; b < s.bars; ++b, ++barIndex) RenderBar(mix, song, s, b, barIndex % 4, barIndex * bar, noise);
+  PadChord(mix, totalBars * bar, song.chords[0], 2.8, 0.06f);  // the closing chord rings out
   Kick(mix, totalBars * bar);
   return mix;
 }
@@ -300,9 +335,11 @@ void EncodeMp3(const std::string& path, const Stereo& mix) {
 }  // namespace
 
 void WriteMusic() {
-  Stereo mix = Compose();
-  Master(mix);
-  EncodeMp3(OutPath("soundtracks/Ultimo Giro.mp3"), mix);
+  for (const Song& song : songs) {
+    Stereo mix = Compose(song);
+    Master(mix);
+    EncodeMp3(OutPath("soundtracks/" + song.title + ".mp3"), mix);
+  }
 }
 
 }  // namespace assetgen
