@@ -111,6 +111,35 @@ inline float SpanDepth(const SpanRun& run, int32_t p, int32_t xa, float za) {
   return float(double(za) + (double(p) - xa) * run.Dz);
 }
 
+// A flat span: depth test and colour. Four columns at a time where the processor allows, each
+// depth computed exactly as SpanDepth does (the same double products and sums, one rounding).
+void FlatSpan(const SpanRun& run, int32_t xa, float za, const uint8_t colour[3]) {
+  int32_t p = run.From;
+#if defined(__SSE2__)
+  const __m128d base = _mm_set1_pd(double(za)), step = _mm_set1_pd(double(run.Dz));
+  for (; p + 3 <= run.To; p += 4) {
+    __m128d lo = _mm_set_pd(double(p + 1) - xa, double(p) - xa), hi = _mm_set_pd(double(p + 3) - xa, double(p + 2) - xa);
+    __m128 z = _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(base, _mm_mul_pd(lo, step))),
+                             _mm_cvtpd_ps(_mm_add_pd(base, _mm_mul_pd(hi, step))));
+    __m128 depth = _mm_loadu_ps(run.Depth + p);
+    __m128 nearer = _mm_cmplt_ps(z, depth);
+    int mask = _mm_movemask_ps(nearer);
+    if (mask == 0) continue;
+    _mm_storeu_ps(run.Depth + p, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, depth)));
+    uint8_t* px = run.Row + size_t(p) * 3;
+    for (int lane = 0; lane < 4; ++lane, px += 3)
+      if (mask >> lane & 1) px[0] = colour[0], px[1] = colour[1], px[2] = colour[2];
+  }
+#endif
+  for (; p <= run.To; ++p) {
+    float z = SpanDepth(run, p, xa, za);
+    if (!(z < run.Depth[p])) continue;
+    run.Depth[p] = z;
+    uint8_t* px = run.Row + size_t(p) * 3;
+    px[0] = colour[0], px[1] = colour[1], px[2] = colour[2];
+  }
+}
+
 // nearest(uS + (xb - p)(uL - uS) / (xb - xa)) for p = from, from + 1, ... in integers. The
 // rules' floating formula (1 - q) uS + q uL, q = (xb - p) / (xb - xa), lies within 2^-30 of
 // that exact value while |xb - xa| <= 2^28 and the texel coordinates within 2^20, and the exact
@@ -224,18 +253,12 @@ void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3
 }
 
 void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue) {
+  const uint8_t colour[3] = {blue, green, red};
   ScreenVertex v[3] = {a, b, c};
   if (!SortByRow(v)) return;
   ScanTriangle(v, [&](int32_t i, int32_t xa, float za, int32_t xb, float zb, bool) {
     SpanRun run;
-    if (!StartSpan(i, xa, za, xb, zb, run)) return;
-    for (int32_t p = run.From; p <= run.To; ++p) {
-      float z = SpanDepth(run, p, xa, za);
-      if (!(z < run.Depth[p])) continue;
-      run.Depth[p] = z;
-      uint8_t* px = run.Row + size_t(p) * 3;
-      px[0] = blue, px[1] = green, px[2] = red;
-    }
+    if (StartSpan(i, xa, za, xb, zb, run)) FlatSpan(run, xa, za, colour);
   });
 }
 
@@ -258,8 +281,11 @@ void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const 
       double q = (double(xb) - p) / (double(xb) - xa);
       return RoundToInt32((1 - q) * shortEnd + q * longEnd);
     };
+    // The span's texels lie between its ends: when both ends are inside the texture, so is every one.
+    const bool inside = std::min(uS, uL) >= 0 && std::max(uS, uL) < tw && std::min(vS, vL) >= 0 && std::max(vS, vL) < th;
     auto pixel = [&](int32_t p, int32_t u, int32_t w) {
-      const uint8_t* t = bits + size_t(std::clamp(w, 0, th - 1)) * tstride + size_t(std::clamp(u, 0, tw - 1)) * 3;
+      if (!inside) u = std::clamp(u, 0, tw - 1), w = std::clamp(w, 0, th - 1);
+      const uint8_t* t = bits + size_t(w) * tstride + size_t(u) * 3;
       if ((t[0] | t[1] | t[2]) == 0) return;  // black is transparent: neither pixel nor depth changes
       float z = SpanDepth(run, p, xa, za);
       if (!(z < run.Depth[p])) return;
