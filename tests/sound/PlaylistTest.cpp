@@ -155,3 +155,19 @@ TEST_F(MusicFolder, ChangingTrackSupersedesThePlayAndShowsTheTitleAgain) {
   EXPECT_EQ(Title().Text, "b");
   EXPECT_EQ(Title().Opacity, 0);
 }
+
+TEST(GeneratedSoundtrack, HoldsMp3TracksTheListFinds) {
+  SetBaseFolder(TORVANE_DATA_DIR);
+  if (!fs::is_directory(fs::path(TORVANE_DATA_DIR) / "soundtracks")) GTEST_SKIP() << "data not generated yet";
+  std::vector<std::string> list;
+  ASSERT_GE(ListFiles("soundtracks\\", "*.mp3|*.wma", list), 1);
+  for (const std::string& name : list) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile("soundtracks\\" + name, bytes)) << name;
+    ASSERT_GT(bytes.size(), 100000u) << name;  // a minute or more of music
+    const bool id3 = bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3';
+    const bool frame = bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+    EXPECT_TRUE(id3 || frame) << name;
+    EXPECT_FALSE(StripExtension(name).empty());
+  }
+}
