@@ -1,0 +1,262 @@
+#include "GameFixture.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+TEST(KeyNameTest, EveryNamedCodeAndAnUnnamedOne) {
+  const std::pair<int, const char*> names[] = {
+      {8, "Backspace"},    {9, "Tab"},          {13, "Invio"},       {16, "Shift"},       {17, "CTRL"},
+      {19, "Pausa"},       {20, "Bloc Maiusc"}, {27, "ESC"},         {32, "Spazio"},      {33, "Pag su"},
+      {34, "Pag giù"},     {35, "Fine"},        {36, "Home"},        {37, "Freccia sinistra"},
+      {38, "Freccia su"},  {39, "Freccia destra"}, {40, "Freccia giù"}, {42, "Stampa"},   {45, "Ins"},
+      {46, "Cancella"},    {106, "* tn"},       {107, "+ tn"},       {108, "Invio tn"},   {109, "- tn"},
+      {110, ". tn"},       {111, "/ tn"},       {144, "Bloc Num"},   {145, "Bloc Scorr"}, {220, "\\"},
+      {112, "<112>"},      {0, "<0>"},          {255, "<255>"},      {47, "<47>"},        {58, "<58>"},
+      {64, "<64>"},        {91, "<91>"}};
+  for (const auto& [code, name] : names) EXPECT_EQ(KeyName(code), name) << code;
+  for (int c = 65; c <= 90; ++c) EXPECT_EQ(KeyName(c), std::string(1, char(c)));
+  for (int c = 48; c <= 57; ++c) EXPECT_EQ(KeyName(c), std::string(1, char(c)));
+  for (int c = 96; c <= 105; ++c) EXPECT_EQ(KeyName(c), std::to_string(c - 96) + " tn");
+}
+
+class RaceKeysTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    StartRace();
+  }
+};
+
+TEST_F(RaceKeysTest, DrivingKeysHoldTheirFlags) {
+  const std::pair<int, bool*> keys[] = {{38, &keyAccelerate}, {40, &keyBrake},     {37, &keyLeft},
+                                        {39, &keyRight},      {32, &keyHandbrake}, {66, &keyLookBack}};
+  for (const auto& [code, flag] : keys) {
+    headless::KeyDown(code);
+    EXPECT_TRUE(*flag) << code;
+  }
+  for (const auto& [code, flag] : keys) {
+    headless::KeyUp(code);
+    EXPECT_FALSE(*flag) << code;
+  }
+}
+
+TEST_F(RaceKeysTest, ConsoleSwallowsDrivingKeysButTheirFlagsStay) {
+  headless::KeyDown(38);
+  OpenConsole();
+  ASSERT_TRUE(HudText(hudConsole).Visible);
+  EXPECT_EQ(ConsoleLine(), "\\") << "the backslash of the opening stroke is not typed";
+  headless::KeyUp(38);
+  EXPECT_TRUE(keyAccelerate) << "released with the console open";
+  headless::KeyDown(40);
+  EXPECT_FALSE(keyBrake);
+  headless::KeyUp(keyEscape);
+  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_FALSE(IsShown(cSTART)) << "the first Escape only closes the console";
+  headless::KeyDown(38);
+  headless::KeyUp(38);
+  EXPECT_FALSE(keyAccelerate);
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(IsShown(cSTART));
+}
+
+TEST_F(RaceKeysTest, ConsoleLineEditing) {
+  OpenConsole();
+  headless::TypeText("get");
+  EXPECT_EQ(ConsoleLine(), "\\get");
+  headless::KeyPress(8);
+  EXPECT_EQ(ConsoleLine(), "\\ge");
+  for (int i = 0; i < 5; ++i) headless::KeyPress(8);
+  EXPECT_EQ(ConsoleLine(), "\\") << "the backslash stays";
+  headless::KeyPress(13);
+  EXPECT_EQ(lastCommand, "\\") << "a lone backslash is not run";
+  headless::TypeText("àb");
+  headless::KeyPress(8);
+  headless::KeyPress(8);
+  EXPECT_EQ(ConsoleLine(), "\\");
+  headless::TypeText("help");
+  headless::KeyPress(3);
+  EXPECT_EQ(GetClipboardText(), "\\help");
+  SetClipboardText("lst camera");
+  headless::KeyPress(22);
+  EXPECT_EQ(ConsoleLine(), "\\lst camera");
+  SetClipboardText("\\inf");
+  headless::KeyPress(22);
+  EXPECT_EQ(ConsoleLine(), "\\inf");
+  SetClipboardText("");
+  headless::KeyPress(22);
+  EXPECT_EQ(ConsoleLine(), "\\");
+  headless::TypeText("help");
+  headless::KeyPress(13);
+  EXPECT_EQ(lastCommand, "\\help");
+  EXPECT_EQ(ConsoleLine().substr(0, 4), "SET ");
+  headless::KeyPress('x');
+  EXPECT_EQ(ConsoleLine(), "\\x") << "typing over an answer starts a new line";
+  headless::KeyUp(keyRecall);
+  EXPECT_EQ(ConsoleLine(), "\\help");
+}
+
+TEST_F(RaceKeysTest, PlayerAndViewKeys) {
+  ASSERT_GT(playerCount, 2);
+  headless::TapKey(34);
+  EXPECT_EQ(cameraTarget, playerCount - 1) << "previous from player 0 wraps to the last";
+  headless::TapKey(33);
+  EXPECT_EQ(cameraTarget, 0) << "next from the last wraps to 0";
+  headless::TapKey(33);
+  EXPECT_EQ(cameraTarget, 1);
+  for (int digit = 49; digit <= 55; ++digit) {
+    headless::TapKey(digit);
+    EXPECT_EQ(cameraView, digit - 49);
+  }
+  headless::TapKey(54);
+  headless::TapKey(67);
+  EXPECT_EQ(cameraView, 0) << "change view from 5 gives 0";
+  headless::TapKey(67);
+  EXPECT_EQ(cameraView, 1);
+  for (int digit : {56, 57, 48}) {
+    headless::TapKey(digit);
+    EXPECT_EQ(cameraView, 1) << digit;
+  }
+}
+
+TEST_F(RaceKeysTest, AutopilotOnlyAfterTheFinish) {
+  Player& user = players.at(size_t(userPlayer));
+  ASSERT_EQ(user.Control, 0);
+  headless::TapKey(17);
+  EXPECT_EQ(user.Control, 0);
+  raceOver = true;
+  headless::TapKey(17);
+  EXPECT_EQ(user.Control, 1);
+  headless::TapKey(17);
+  EXPECT_EQ(user.Control, 0);
+}
+
+TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
+  keyBinding[actAccelerate] = keyPause;
+  keyBinding[actHandbrake] = keyEscape;
+  keyBinding[actNextPlayer] = keyConsole;
+  headless::KeyDown(keyPause);
+  EXPECT_TRUE(keyAccelerate);
+  headless::KeyUp(keyPause);
+  EXPECT_FALSE(keyAccelerate);
+  EXPECT_TRUE(GameT.enabled) << "P no longer pauses";
+  headless::TapKey(keyEscape);
+  EXPECT_FALSE(IsShown(cSTART)) << "Escape no longer opens the menu";
+  headless::TapKey(keyConsole);
+  EXPECT_EQ(cameraTarget, 1);
+  EXPECT_FALSE(HudText(hudConsole).Visible);
+}
+
+TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
+  keyBinding[actLookBack] = 38;  // accelerate comes first in both lists
+  headless::KeyDown(38);
+  EXPECT_TRUE(keyAccelerate);
+  EXPECT_FALSE(keyLookBack);
+}
+
+class ControlsPanelTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    headless::Click(cOPZIONI);
+    headless::Click(cCtrOpt);
+  }
+};
+
+TEST_F(ControlsPanelTest, RowsTabsAndColours) {
+  EXPECT_TRUE(IsShown(panelCtrMov));
+  EXPECT_FALSE(IsShown(panelCtrCam));
+  headless::Click(cCtrOth);
+  EXPECT_TRUE(IsShown(panelCtrOth));
+  EXPECT_FALSE(IsShown(panelCtrMov));
+  const char* captions[] = {"CTRL", "Tab", "B", "Pag giù", "Pag su", "C",
+                            "Freccia su", "Freccia giù", "Freccia sinistra", "Freccia destra", "Spazio"};
+  for (int i = 0; i < bindableActionCount; ++i) {
+    EXPECT_EQ(Control(cCtrKey[size_t(i)]).Caption, captions[i]);
+    EXPECT_EQ(Control(cCtrKey[size_t(i)]).Tag, std::to_string(defaultKeyCodes[size_t(i)]));
+    EXPECT_EQ(Control(cCtrKey[size_t(i)]).ForeColor, 0xFFFFFFu);
+    EXPECT_EQ(Control(cCtrKey[size_t(i)]).Alignment, 1);
+  }
+  const std::pair<const char*, const char*> fixed[] = {{"27", "ESC"}, {"220", "\\"}, {"27", "ESC"}, {"80", "P"},
+                                                       {"1-7", "1 - 7"}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(Control(dCtrKey[i]).Tag, fixed[i].first);
+    EXPECT_EQ(Control(dCtrKey[i]).Caption, fixed[i].second);
+    EXPECT_EQ(Control(dCtrKey[i]).ForeColor, 192u + 256 * 192 + 65536 * 192);
+  }
+  EXPECT_EQ(Control(cCtrKey[actAccelerate]).Top, 120);
+  EXPECT_EQ(Control(cCtrKey[actHandbrake]).Top, 120 + 4 * 240);
+  EXPECT_EQ(Control(cCtrKey[actAccelerate]).Left, 1680);
+  EXPECT_EQ(Control(cCtrKey[actLookBack]).Left, 1800);
+  EXPECT_EQ(Control(cCtrKey[actChangeMusic]).Top, 120 + 5 * 240);
+  EXPECT_LT(Control(txtRecKey).Left + Control(txtRecKey).Width, 1) << "the capture field lies out of sight";
+  headless::Click(cCtrOptOK);
+  EXPECT_FALSE(IsShown(panelCtrOpt));
+  headless::Click(cCtrOpt);
+  EXPECT_TRUE(IsShown(panelCtrOth)) << "the last chosen tab";
+}
+
+TEST_F(ControlsPanelTest, RebindingByKey) {
+  const int16_t label = cCtrKey[actAccelerate];
+  headless::Click(label);
+  EXPECT_EQ(Control(label).Caption, "</>");
+  EXPECT_EQ(FocusedWidget(), txtRecKey);
+  headless::TapKey(87);
+  EXPECT_EQ(Control(label).Tag, "87");
+  EXPECT_EQ(Control(label).Caption, "W");
+  EXPECT_EQ(keyBinding[actAccelerate], 87);
+  EXPECT_EQ(Control(txtRecKey).Caption, "") << "nothing is typed into the capture field";
+  headless::TapKey(65);
+  EXPECT_EQ(keyBinding[actAccelerate], 87) << "no rebinding waits any more";
+  headless::Click(label);
+  headless::KeyDown(112);
+  EXPECT_EQ(Control(label).Caption, "<112>");
+  EXPECT_EQ(keyBinding[actAccelerate], 112);
+}
+
+TEST_F(ControlsPanelTest, RebindingTheAutopilotLikeAnyOther) {
+  headless::Click(cCtrOth);
+  headless::Click(cCtrKey[actAutopilot]);
+  headless::KeyDown(65);
+  EXPECT_EQ(keyBinding[actAutopilot], 65);
+  EXPECT_EQ(Control(cCtrKey[actAutopilot]).Caption, "A");
+}
+
+TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
+  const int16_t label = cCtrKey[actAccelerate];
+  headless::Click(label);
+  SetFocus(Form1);
+  EXPECT_EQ(Control(label).Caption, "Freccia su");
+  EXPECT_EQ(keyBinding[actAccelerate], 38);
+  headless::Click(label);
+  headless::Click(cCtrKey[actBrake]);
+  EXPECT_EQ(Control(label).Caption, "Freccia su") << "a second label ends the first rebinding";
+  headless::Click(cCtrCam);
+  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù") << "changing tab ends it too";
+  headless::KeyDown(90);
+  EXPECT_EQ(keyBinding[actBrake], 40);
+}
+
+TEST_F(ControlsPanelTest, FixedKeyShowsTheMessage) {
+  headless::Click(cCtrOth);
+  headless::Click(dCtrKey[3]);
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, "Non è possibile modificare il tasto associato a questa azione");
+  EXPECT_EQ(headless::messages[0].Title, "Opzioni");
+  EXPECT_EQ(headless::messages[0].Icon, iconInformation);
+  EXPECT_EQ(Control(dCtrKey[3]).Caption, "P");
+}
+
+TEST_F(ControlsPanelTest, ANewBindingDrivesTheCar) {
+  headless::Click(cCtrKey[actAccelerate]);
+  headless::KeyDown(87);
+  headless::Click(cCtrOptOK);
+  headless::Click(cOptOK);
+  StartRace();
+  headless::KeyDown(87);
+  EXPECT_TRUE(keyAccelerate);
+  headless::KeyUp(87);
+  headless::KeyDown(38);
+  EXPECT_FALSE(keyAccelerate);
+}
+
+}  // namespace torvane::test
