@@ -20,7 +20,6 @@ static void SkipByteOrderMark(FieldReader& reader) {
 
 void OpenFieldFile(FieldReader& reader, const std::string& gamePath) {
   reader = FieldReader{};
-  reader.Path = gamePath;
   if (!ReadWholeFile(gamePath, reader.Data))
     RaiseError(errFileNotFound, ErrorDescription(errFileNotFound) + ": " + ShownField(gamePath));
   SkipByteOrderMark(reader);

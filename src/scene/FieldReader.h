@@ -21,7 +21,6 @@
 namespace torvane {
 
 struct FieldReader {
-  std::string Path;  // as the game wrote it; for messages
   std::vector<uint8_t> Data;
   size_t Pos = 0;
 };
