@@ -1,0 +1,243 @@
+#include "GameFixture.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+class OptionsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    headless::messages.clear();
+  }
+  // The warning the last confirmation showed, empty when none.
+  std::string Warning() {
+    if (headless::messages.empty()) return "";
+    EXPECT_EQ(headless::messages.back().Icon, iconWarning);
+    EXPECT_EQ(headless::messages.back().Title, "Torvane");
+    std::string text = headless::messages.back().Text;
+    headless::messages.clear();
+    return text;
+  }
+  std::string ConfirmVideo(const std::string& rate, const std::string& resolution) {
+    Control(txtFreq).Caption = rate;
+    Control(txtRes).Caption = resolution;
+    Control(panelVidOpt).Visible = true;
+    cVidOptOK_Click();
+    return Warning();
+  }
+};
+
+TEST(ParseNumberTest, PlainDecimalNumbers) {
+  const std::pair<const char*, double> numbers[] = {{"5", 5},     {" 7 ", 7},   {"-3", -3},   {"+4", 4},  {"2,5", 2.5},
+                                                    {"2.5", 2.5}, {".5", 0.5},  {"5.", 5},    {"007", 7}, {"0,02", 0.02}};
+  for (const auto& [text, value] : numbers) {
+    double v = 0;
+    EXPECT_TRUE(ParseNumber(text, v)) << text;
+    EXPECT_DOUBLE_EQ(v, value) << text;
+  }
+  for (const char* text : {"", " ", "abc", "1e3", "1.2.3", "1,2.3", "--1", "+", ".", "1 2", "0x10", "5a", "a5", "1_0"}) {
+    double v = 0;
+    EXPECT_FALSE(ParseNumber(text, v)) << text;
+  }
+}
+
+TEST_F(OptionsTest, LapsValidation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Il numero di giri deve essere un numero"},        {"abc", "Il numero di giri deve essere un numero"},
+      {"0", "Il numero di giri deve essere compreso tra 1 e 99"}, {"100", "Il numero di giri deve essere compreso tra 1 e 99"},
+      {"-3", "Il numero di giri deve essere compreso tra 1 e 99"}, {"0,9", "Il numero di giri deve essere compreso tra 1 e 99"}};
+  for (const auto& [text, warning] : cases) {
+    Control(txtLap).Caption = text;
+    Control(panelGameOpt).Visible = true;
+    cGameOptOK_Click();
+    EXPECT_EQ(Warning(), warning) << text;
+    EXPECT_EQ(lapCount, 5) << text;
+    EXPECT_TRUE(Control(panelGameOpt).Visible) << text;
+  }
+  const std::pair<const char*, int> accepted[] = {{"1", 1}, {"99", 99}, {" 12 ", 12}, {"2,5", 2}, {"3.5", 4}};
+  for (const auto& [text, laps] : accepted) {
+    Control(txtLap).Caption = text;
+    Control(panelGameOpt).Visible = true;
+    cGameOptOK_Click();
+    EXPECT_EQ(Warning(), "") << text;
+    EXPECT_EQ(lapCount, laps) << text;
+    EXPECT_FALSE(Control(panelGameOpt).Visible) << text;
+  }
+}
+
+TEST_F(OptionsTest, FrameRateValidation) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "La frequenza di aggiornamento deve essere un numero"},
+      {"abc", "La frequenza di aggiornamento deve essere un numero"},
+      {"4", "La frequenza di aggiornamento deve essere compresa tra 5 e 30 fps"},
+      {"31", "La frequenza di aggiornamento deve essere compresa tra 5 e 30 fps"}};
+  for (const auto& [rate, warning] : refused) {
+    EXPECT_EQ(ConfirmVideo(rate, "600x312"), warning) << rate;
+    EXPECT_EQ(frameRate, 20);
+    EXPECT_EQ(RenderT.interval, 50);
+    EXPECT_TRUE(Control(panelVidOpt).Visible);
+  }
+  const std::pair<const char*, int> intervals[] = {{"5", 200}, {"20", 50}, {"30", 33}, {"7", 142}};
+  for (const auto& [rate, interval] : intervals) {
+    EXPECT_EQ(ConfirmVideo(rate, "600x312"), "") << rate;
+    EXPECT_EQ(RenderT.interval, interval) << rate;
+    EXPECT_FALSE(Control(panelVidOpt).Visible);
+  }
+}
+
+TEST_F(OptionsTest, ResolutionValidation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"320x240", ""},
+      {"640x480", ""},
+      {"600x312", ""},
+      {"800x600", ""},
+      {"1024x768", ""},
+      {"240x200", ""},
+      {"1200x900", ""},
+      {"239x200", "La risoluzione orizzontale deve essere compresa tra 240 e 1200"},
+      {"1280x720", "La risoluzione orizzontale deve essere compresa tra 240 e 1200"},
+      {"240x199", "La risoluzione verticale deve essere compresa tra 200 e 900"},
+      {"800x901", "La risoluzione verticale deve essere compresa tra 200 e 900"},
+      {"640X480", "La risoluzione deve essere nel formato WxH"},
+      {"640*480", "La risoluzione deve essere nel formato WxH"},
+      {"", "La risoluzione deve essere nel formato WxH"},
+      {"x480", "I termini della risoluzione devono essere numeri"},
+      {"640x", "I termini della risoluzione devono essere numeri"},
+      {"axb", "I termini della risoluzione devono essere numeri"},
+      {"640x480x2", "I termini della risoluzione devono essere numeri"},
+      {" 800 x 600 ", ""},
+  };
+  for (const auto& [text, warning] : cases) {
+    const int32_t w = frameWidth, h = frameHeight;
+    EXPECT_EQ(ConfirmVideo("20", text), warning) << text;
+    if (*warning) {
+      EXPECT_EQ(frameWidth, w) << text;
+      EXPECT_EQ(frameHeight, h) << text;
+      EXPECT_TRUE(Control(panelVidOpt).Visible) << text;
+    }
+  }
+  for (const char* text : {"320x240", "1024x768", "240x200", "1200x900"}) {
+    ConfirmVideo("20", text);
+    const std::string shown = std::to_string(frameWidth) + "x" + std::to_string(frameHeight);
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(Control(Form1).Width, frameWidth * 15);
+    EXPECT_EQ(Control(Form1).Height, frameHeight * 15);
+    EXPECT_EQ(viewWidth, frameWidth);
+    EXPECT_EQ(MinZoom, float(std::min(frameWidth / 2, frameHeight / 2)));
+  }
+}
+
+TEST_F(OptionsTest, ValidFrameRateStaysWhenTheResolutionIsRefused) {
+  EXPECT_EQ(ConfirmVideo("10", "1280x720"), "La risoluzione orizzontale deve essere compresa tra 240 e 1200");
+  EXPECT_EQ(frameRate, 10);
+  EXPECT_EQ(RenderT.interval, 100);
+}
+
+TEST_F(OptionsTest, UnchangedResolutionRebuildsNothing) {
+  StartRace();
+  headless::AdvanceTime(200);
+  headless::TapKey(keyEscape);
+  const auto* buffer = frameBuffer.Bits.get();
+  const int64_t frames = headless::lastFrame.Count;
+  const int64_t clears = headless::clearCount;
+  EXPECT_EQ(ConfirmVideo("20", "600x312"), "");
+  EXPECT_EQ(frameBuffer.Bits.get(), buffer);
+  EXPECT_EQ(headless::lastFrame.Count, frames);
+  EXPECT_EQ(headless::clearCount, clears);
+}
+
+TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
+  EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
+  EXPECT_EQ(frameWidth, 800);
+  EXPECT_EQ(headless::lastFrame.Count, 0);
+  EXPECT_EQ(HudText(hudRank).X, 799);
+}
+
+TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
+  StartRace();
+  headless::AdvanceTime(200);
+  headless::TapKey(keyEscape);
+  const int64_t frames = headless::lastFrame.Count;
+  const int64_t clears = headless::clearCount;
+  EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
+  EXPECT_EQ(headless::lastFrame.Count, frames + 1);
+  EXPECT_EQ(headless::lastFrame.Width, 800);
+  EXPECT_EQ(headless::clearCount, clears + 1);
+  EXPECT_TRUE(IsShown(cSTART));
+}
+
+TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
+  headless::SetScreenSize(1280, 1024);
+  Control(chkFS).Checked = true;
+  EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
+  EXPECT_TRUE(fullScreen);
+  EXPECT_EQ(Control(Form1).State, wsMaximised);
+  EXPECT_EQ(viewWidth, 1280);
+  EXPECT_EQ(viewHeight, 1024);
+  StartRace();
+  headless::AdvanceTime(100);
+  EXPECT_EQ(headless::lastFrame.Width, 640);
+  EXPECT_EQ(headless::lastFrame.DestWidth, 1280);
+  EXPECT_EQ(headless::lastFrame.DestHeight, 1024);
+  headless::TapKey(keyEscape);
+  Control(chkFS).Checked = false;
+  EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
+  EXPECT_EQ(Control(Form1).State, wsNormal);
+  EXPECT_EQ(Control(Form1).Width, 640 * 15);
+  EXPECT_EQ(Control(Form1).Height, 480 * 15);
+  EXPECT_EQ(viewWidth, 640);
+  EXPECT_EQ(viewHeight, 480);
+}
+
+TEST_F(OptionsTest, EffectsQualityCycle) {
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  EXPECT_EQ(Control(lblEffQ).Caption, "alta");
+  const std::pair<float, const char*> steps[] = {{0, "nessuno"}, {0.3f, "bassa"}, {0.5f, "media"}, {1, "alta"}};
+  for (const auto& [value, name] : steps) {
+    headless::Click(lblEffQ);
+    EXPECT_FLOAT_EQ(effectsQuality, value);
+    EXPECT_EQ(Control(lblEffQ).Caption, name);
+  }
+  effectsQuality = 0.75f;
+  headless::Click(lblEffQ);
+  EXPECT_EQ(effectsQuality, 0.0f) << "from the one-processor value";
+}
+
+TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  EXPECT_EQ(Control(lblTxtFilter).Caption, "anisotropico");
+  const std::pair<int16_t, const char*> steps[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
+  for (const auto& [filter, name] : steps) {
+    headless::Click(lblTxtFilter);
+    EXPECT_EQ(TxtFilter, filter);
+    EXPECT_EQ(Control(lblTxtFilter).Caption, name);
+  }
+  EXPECT_EQ(NextTxtFilter(7), 2);
+  EXPECT_EQ(NextTxtFilter(-5), 2);
+  EXPECT_EQ(NextTxtFilter(32767), 2);
+}
+
+TEST_F(OptionsTest, OpeningTheVideoOptionsShowsTheCurrentValues) {
+  TxtFilter = 1;
+  effectsQuality = 0.3f;
+  webcamEnabled = true;
+  Control(txtFreq).Caption = "12";
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  EXPECT_EQ(Control(lblTxtFilter).Caption, "lineare");
+  EXPECT_EQ(Control(lblEffQ).Caption, "bassa");
+  EXPECT_TRUE(Control(chkWebcam).Checked);
+  EXPECT_EQ(Control(txtFreq).Caption, "12") << "texts keep what they last held";
+  EXPECT_EQ(Control(txtRes).Items, (std::vector<std::string>{"320x240", "640x480", "600x312", "800x600", "1024x768"}));
+}
+
+TEST_F(OptionsTest, WebcamBoxFollowsTheDevices) {
+  EXPECT_FALSE(Control(chkWebcam).Enabled) << "no capture device in the test backend";
+  EXPECT_FALSE(webcamEnabled);
+}
+
+}  // namespace torvane::test
