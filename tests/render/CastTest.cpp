@@ -42,7 +42,11 @@ long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
 
 }  // namespace
 
-class CastExactness : public ::testing::TestWithParam<int> {};
+// The deadline is not under test here: a slow machine (or a sanitizer) must not cut a band.
+class CastExactness : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { workerDeadlineMs = 1e7; }
+};
 
 TEST_P(CastExactness, GameCastingGivesTheReferenceBytes) {
   const int filter = GetParam();

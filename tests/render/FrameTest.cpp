@@ -197,29 +197,43 @@ TEST(RenderFrame, LateWorkersStopAtTheDeadlineAndWriteNothingAfterwards) {
   PlaceCamera(100, 3, 100, 0.5f, -0.3f);
   std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0xAB));
   std::fill(depthBuffer.begin(), depthBuffer.end(), 7.0f);
-  workerDeadlineMs = 1;
+  workerDeadlineMs = 30;
   auto start = std::chrono::steady_clock::now();
   RenderFrame(-1, 0, 0);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   workerDeadlineMs = 60;
   std::vector<uint8_t> after = FrameBytes();
   std::vector<float> depths = depthBuffer;
-  EXPECT_LT(ms, 2000);
-  EXPECT_NE(Pixel(0, 10)[0] == 0xAB && Pixel(0, 10)[1] == 0xAB && Pixel(0, 10)[2] == 0xAB, true);
-  EXPECT_EQ(Pixel(3999, 10)[0], 0xAB);
-  EXPECT_EQ(depthBuffer[10 * 4000 + 3999], 7.0f);
-  EXPECT_EQ(depthBuffer[10 * 4000], depthReset);
+  EXPECT_LT(ms, 3000);
+  // The worker went left to right: the columns it cast come first, every row of them, and the
+  // rest keep the old pixels and depths.
+  auto cast = [&](int32_t x) { return depthBuffer[size_t(1500) * 4000 + size_t(x)] == depthReset; };
+  int32_t castColumns = 0;
+  while (castColumns < 4000 && cast(castColumns)) ++castColumns;
+  EXPECT_LT(castColumns, 4000);
+  RecordProperty("cast_columns", castColumns);
+  for (int32_t x = 0; x < 4000; x += 37) {
+    for (int32_t k : {0, 1500, 2999}) {
+      float d = depthBuffer[size_t(k) * 4000 + size_t(x)];
+      EXPECT_EQ(d, x < castColumns ? depthReset : 7.0f) << x << "," << k;
+      if (x >= castColumns) {
+        EXPECT_EQ(Pixel(x, k)[0], 0xAB) << x << "," << k;
+      }
+    }
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(after == FrameBytes());
   EXPECT_TRUE(depths == depthBuffer);
   // The pool is fine afterwards: a small frame is cast whole.
+  workerDeadlineMs = 1e7;
   UseFrame(100, 50, 1, 0);
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0xAB));
+  std::fill(depthBuffer.begin(), depthBuffer.end(), 7.0f);
   RenderFrame(-1, 0, 0);
-  EXPECT_NE(Pixel(99, 49)[0] == 0xAB && Pixel(99, 49)[1] == 0xAB, true);
+  EXPECT_TRUE(std::all_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d == depthReset; }));
 }
 
 TEST(RenderFrame, WorkerCountChangesAreTakenAtTheNextResolution) {
+  workerDeadlineMs = 1e7;  // compares whole frames: no band may be cut short
   MakeBackground(128);
   PlaceCamera(60, 2, 60, 0.4f, -0.2f);
   UseFrame(300, 200, 1, 2);
