@@ -9,7 +9,7 @@ trap 'rm -f "$raw"' EXIT
 stat() {  # start duration [effect...] -> sox's statistics of the left channel
   local start=$1 duration=$2
   shift 2
-  sox -t raw -r 11025 -e signed -b 16 -c 2 -L "$raw" -n trim "$start" "$duration" remix 1 "$@" stat 2>&1
+  sox -t raw -r 44100 -e signed -b 16 -c 2 -L "$raw" -n trim "$start" "$duration" remix 1 "$@" stat 2>&1
 }
 measure() {  # start duration -> "frequency rms"; the low-pass keeps the resampling steps out of
              # sox's zero-crossing estimate of the frequency

@@ -1,11 +1,12 @@
-// Wave output on an SDL audio device: the callback plays the queued buffers back to back and
-// posts each finished one to the window; SDL converts 11025 Hz S16 stereo to what the server wants.
+// Wave output on the shared SDL audio device: the callback resamples the queued 11025 Hz buffers
+// back to back, posts each finished one to the window, and mixes the music in.
 #include <SDL.h>
 #include <algorithm>
-#include <cstring>
 #include <deque>
+#include <vector>
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
+#include "platform/sdl/AudioDevice.h"
 
 namespace torvane {
 
@@ -13,72 +14,116 @@ namespace {
 
 constexpr intptr_t deviceHandle = 0x5A01;
 
-// Shared with the audio callback; the UI thread changes it only under SDL_LockAudioDevice.
-struct WaveDevice {
-  SDL_AudioDeviceID id = 0;
+// Shared with the audio callback; the UI thread changes it only with the device locked.
+struct WaveOutput {
+  bool open = false;
   int16_t window = -1;
   std::deque<WAVEHDR*> queue;
-  uint32_t playedBytes = 0;  // of the front buffer
+  SDL_AudioStream* resampler = nullptr;  // 11025 Hz in, the device's rate out
 };
-WaveDevice device;
+WaveOutput wave;
 
-bool Valid(intptr_t handle) { return device.id != 0 && handle == deviceHandle; }
+SDL_AudioDeviceID device = 0;
+int deviceUsers = 0;
+std::vector<int32_t> mixBuffer;
+std::vector<int16_t> waveBuffer;
+
+bool Valid(intptr_t handle) { return wave.open && handle == deviceHandle; }
 
 void ReturnBuffer(WAVEHDR* h) {
   h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-  PostWindowMessage(device.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
+  PostWindowMessage(wave.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
 }
 
-void SDLCALL PlayQueued(void*, Uint8* stream, int len) {
-  int filled = 0;
-  while (filled < len && !device.queue.empty()) {
-    WAVEHDR* h = device.queue.front();
-    uint32_t left = h->dwBufferLength - device.playedBytes;
-    uint32_t n = std::min<uint32_t>(left, uint32_t(len - filled));
-    std::memcpy(stream + filled, h->lpData + device.playedBytes, n);
-    filled += int(n);
-    device.playedBytes += n;
-    if (device.playedBytes >= h->dwBufferLength) {
-      device.queue.pop_front();
-      device.playedBytes = 0;
-      ReturnBuffer(h);
-    }
+// Feeds queued buffers to the resampler until it holds what the device asks for.
+void MixWave(int32_t* mix, int frames) {
+  if (!wave.open || !wave.resampler) return;
+  const int need = frames * 4;
+  while (SDL_AudioStreamAvailable(wave.resampler) < need && !wave.queue.empty()) {
+    WAVEHDR* h = wave.queue.front();
+    wave.queue.pop_front();
+    SDL_AudioStreamPut(wave.resampler, h->lpData, int(h->dwBufferLength));
+    ReturnBuffer(h);
   }
-  if (filled < len) std::memset(stream + filled, 0, size_t(len - filled));
+  waveBuffer.resize(size_t(frames) * 2);
+  const int got = std::max(0, SDL_AudioStreamGet(wave.resampler, waveBuffer.data(), need)) / 2;
+  for (int i = 0; i < got; ++i) mix[i] += waveBuffer[size_t(i)];
 }
 
-class AudioLock {
+void SDLCALL Mix(void*, Uint8* stream, int len) {
+  const int frames = len / 4;
+  mixBuffer.assign(size_t(frames) * 2, 0);
+  MixWave(mixBuffer.data(), frames);
+  sdlaudio::MixMusic(mixBuffer.data(), frames);
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  for (size_t i = 0; i < mixBuffer.size(); ++i) out[i] = int16_t(std::clamp(mixBuffer[i], -32768, 32767));
+}
+
+class DeviceLock {
  public:
-  AudioLock() { SDL_LockAudioDevice(device.id); }
-  ~AudioLock() { SDL_UnlockAudioDevice(device.id); }
+  DeviceLock() { sdlaudio::LockDevice(); }
+  ~DeviceLock() { sdlaudio::UnlockDevice(); }
 };
 
 }  // namespace
+
+namespace sdlaudio {
+
+bool JoinDevice() {
+  if (deviceUsers == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = outputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = Mix;
+    mixBuffer.reserve(8192);
+    waveBuffer.reserve(8192);
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);  // SDL converts to what the server wants
+    if (device == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(device, 0);
+  }
+  ++deviceUsers;
+  return true;
+}
+
+void LeaveDevice() {
+  if (deviceUsers == 0 || --deviceUsers > 0) return;
+  SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device = 0;
+}
+
+void LockDevice() {
+  if (device) SDL_LockAudioDevice(device);
+}
+void UnlockDevice() {
+  if (device) SDL_UnlockAudioDevice(device);
+}
+
+}  // namespace sdlaudio
 
 uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
   if (!handle) return MMSYSERR_INVALPARAM;
   if (format.wFormatTag != 1 || format.nChannels != 2 || format.nSamplesPerSec != 11025 ||
       format.wBitsPerSample != 16)
     return WAVERR_BADFORMAT;
-  if (device.id != 0) return MMSYSERR_ALLOCATED;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
-  SDL_AudioSpec want{};
-  want.freq = 11025;
-  want.format = AUDIO_S16LSB;
-  want.channels = 2;
-  want.samples = 512;
-  want.callback = PlayQueued;
-  SDL_AudioSpec have{};
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (id == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return MMSYSERR_BADDEVICEID;
+  if (wave.open) return MMSYSERR_ALLOCATED;
+  if (!sdlaudio::JoinDevice()) return MMSYSERR_BADDEVICEID;
+  SDL_AudioStream* resampler = SDL_NewAudioStream(AUDIO_S16LSB, 2, 11025, AUDIO_S16SYS, 2, sdlaudio::outputRate);
+  if (!resampler) {
+    sdlaudio::LeaveDevice();
+    return MMSYSERR_ERROR;
   }
-  device.id = id;
-  device.window = notifyWindow;
-  device.queue.clear();
-  device.playedBytes = 0;
-  SDL_PauseAudioDevice(id, 0);
+  DeviceLock lock;
+  wave.resampler = resampler;
+  wave.window = notifyWindow;
+  wave.queue.clear();
+  wave.open = true;
   *handle = deviceHandle;
   return MMSYSERR_NOERROR;
 }
@@ -93,27 +138,27 @@ uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header) {
 uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
-  AudioLock lock;
+  DeviceLock lock;
   if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
   if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
   header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-  device.queue.push_back(header);
+  wave.queue.push_back(header);
   return MMSYSERR_NOERROR;
 }
 
 uint32_t waveOutReset(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  AudioLock lock;
-  for (WAVEHDR* h : device.queue) ReturnBuffer(h);
-  device.queue.clear();
-  device.playedBytes = 0;
+  DeviceLock lock;
+  for (WAVEHDR* h : wave.queue) ReturnBuffer(h);
+  wave.queue.clear();
+  SDL_AudioStreamClear(wave.resampler);
   return MMSYSERR_NOERROR;
 }
 
 uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
-  AudioLock lock;
+  DeviceLock lock;
   if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
   header->dwFlags &= ~WHDR_PREPARED;
   return MMSYSERR_NOERROR;
@@ -122,12 +167,13 @@ uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
 uint32_t waveOutClose(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   {
-    AudioLock lock;
-    if (!device.queue.empty()) return WAVERR_STILLPLAYING;
+    DeviceLock lock;
+    if (!wave.queue.empty()) return WAVERR_STILLPLAYING;
+    wave.open = false;
+    SDL_FreeAudioStream(wave.resampler);
+    wave.resampler = nullptr;
   }
-  SDL_CloseAudioDevice(device.id);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  device.id = 0;
+  sdlaudio::LeaveDevice();
   return MMSYSERR_NOERROR;
 }
 

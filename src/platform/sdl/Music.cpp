@@ -1,12 +1,15 @@
-// The music control: FFmpeg decodes the file on a decoder thread and queues the sound on an SDL
-// audio device of its own; the end of a play is announced on the UI thread.
+// The music control: FFmpeg decodes the file on a decoder thread into a queue that the shared SDL
+// audio device mixes in; the end of a play is announced on the UI thread.
 #include <SDL.h>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include "platform/Files.h"
 #include "platform/Music.h"
 #include "platform/Window.h"
+#include "platform/sdl/AudioDevice.h"
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,8 +20,19 @@ namespace torvane {
 
 namespace {
 
-constexpr int outputRate = 44100;
-constexpr uint32_t queueAheadBytes = outputRate * 4 / 2;  // half a second of S16 stereo
+using sdlaudio::outputRate;
+constexpr size_t queueAhead = outputRate * 2 / 2;  // half a second of stereo samples
+
+// Decoded sound waiting to be heard: the decoder thread adds, the audio callback takes.
+struct SoundQueue {
+  std::mutex lock;
+  std::deque<int16_t> samples;
+  size_t Size() {
+    std::lock_guard<std::mutex> g(lock);
+    return samples.size();
+  }
+};
+SoundQueue heard;
 
 struct FormatCloser {
   void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -65,9 +79,8 @@ bool OpenDecoder(const std::string& path, Decoder& d) {
   return swr_init(s) >= 0;
 }
 
-// A play in progress: its decoder thread and its own output device.
+// A play in progress and its decoder thread.
 struct Playback {
-  SDL_AudioDeviceID device = 0;
   std::atomic<bool> stop{false};
   std::thread thread;
   ~Playback() {
@@ -88,9 +101,9 @@ void Notify(int16_t code) {
   if (onMusicDone) onMusicDone(code);
 }
 
-// Waits while the device holds enough sound; false when the play was stopped meanwhile.
-bool WaitForRoom(Playback& p, uint32_t limit) {
-  while (!p.stop && SDL_GetQueuedAudioSize(p.device) > limit) SDL_Delay(10);
+// Waits while enough sound is waiting; false when the play was stopped meanwhile.
+bool WaitForRoom(Playback& p, size_t limit) {
+  while (!p.stop && heard.Size() > limit) SDL_Delay(10);
   return !p.stop;
 }
 
@@ -102,8 +115,11 @@ bool QueueFrame(Playback& p, Decoder& d, const AVFrame* frame) {
   const int n = swr_convert(d.resampler.get(), outPlanes, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
                             frame ? frame->nb_samples : 0);
   if (n < 0) return false;
-  if (n > 0 && SDL_QueueAudio(p.device, out.data(), uint32_t(n) * 4) != 0) return false;
-  return WaitForRoom(p, queueAheadBytes);
+  {
+    std::lock_guard<std::mutex> g(heard.lock);
+    heard.samples.insert(heard.samples.end(), out.begin(), out.begin() + ptrdiff_t(n) * 2);
+  }
+  return WaitForRoom(p, queueAhead);
 }
 
 // Sends what the decoder has to the device; counts the frames it gave back. A frame that does
@@ -138,31 +154,17 @@ int16_t DecodeInto(Playback& p, const std::string& path) {
   return ok && frames > 0 ? mciNotifySuccessful : mciNotifyFailure;
 }
 
-SDL_AudioDeviceID OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-  SDL_AudioSpec want{};
-  want.freq = outputRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 2048;
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (id == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return 0;
-  }
-  SDL_PauseAudioDevice(id, 0);
-  return id;
-}
-
 // Ends the play in progress, if any; true when there was one.
 bool StopPlayback() {
   if (!control.playback) return false;
   std::unique_ptr<Playback> p = std::move(control.playback);
   p->stop = true;
   if (p->thread.joinable()) p->thread.join();
-  SDL_ClearQueuedAudio(p->device);
-  SDL_CloseAudioDevice(p->device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard<std::mutex> g(heard.lock);
+    heard.samples.clear();
+  }
+  sdlaudio::LeaveDevice();
   ++control.play;
   return true;
 }
@@ -176,9 +178,8 @@ void EndOfPlay(uint64_t play, int16_t code) {
 void Play() {
   if (StopPlayback()) Notify(mciNotifySuperseded);
   if (!control.opened) return Notify(mciNotifyFailure);
+  if (!sdlaudio::JoinDevice()) return Notify(mciNotifyFailure);
   auto p = std::make_unique<Playback>();
-  p->device = OpenDevice();
-  if (p->device == 0) return Notify(mciNotifyFailure);
   Playback* raw = p.get();
   control.playback = std::move(p);
   const uint64_t play = control.play;
@@ -195,6 +196,13 @@ bool CanDecode(const std::string& gamePath) {
 }
 
 }  // namespace
+
+void sdlaudio::MixMusic(int32_t* mix, int frames) {
+  std::lock_guard<std::mutex> g(heard.lock);
+  const size_t n = std::min(heard.samples.size(), size_t(frames) * 2);
+  for (size_t i = 0; i < n; ++i) mix[i] += heard.samples[i];
+  heard.samples.erase(heard.samples.begin(), heard.samples.begin() + ptrdiff_t(n));
+}
 
 void MusicSetFileName(const std::string& gamePath) { control.fileName = gamePath; }
 

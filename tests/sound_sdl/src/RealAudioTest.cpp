@@ -188,3 +188,26 @@ TEST_F(RealMusic, CloseStopsThePlayWithoutASuccess) {
   EXPECT_EQ(MusicLastCommand(), "whatever");
   EXPECT_EQ(codes.size(), 3u);
 }
+
+TEST_F(RealMusic, PlaysOnWhileTheEngineSoundOpensAndCloses) {
+  Encode("both.mp3", "libmp3lame", 1.2);
+  MusicSetFileName("soundtracks\\both.mp3");
+  MusicCommand("open");
+  MusicCommand("play");
+  returned.clear();
+  const int16_t window = MakeWidget(wkWindow, -1, "engine");
+  SetWindowProc(window, Recorder);
+  intptr_t handle = -1;
+  ASSERT_EQ(waveOutOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);  // one device for both
+  std::array<uint8_t, 2048> data{};
+  WAVEHDR header;
+  header.lpData = data.data();
+  header.dwBufferLength = 2048;
+  ASSERT_EQ(waveOutPrepareHeader(handle, &header), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutWrite(handle, &header), MMSYSERR_NOERROR);
+  ASSERT_TRUE(PumpUntil([] { return !returned.empty(); }));
+  EXPECT_EQ(waveOutUnprepareHeader(handle, &header), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
+  ASSERT_TRUE(PumpUntil([&] { return codes.size() >= 2; }));
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, 1}));  // the music went on to its end
+}
