@@ -214,3 +214,19 @@ TEST(Frames, StretchToPictureFillsThePictureBoxAtItsPixelSize) {
   EXPECT_EQ(std::vector<uint8_t>(w.PicBits.begin(), w.PicBits.begin() + 12), row);
   EXPECT_EQ(std::vector<uint8_t>(w.PicBits.begin() + 12, w.PicBits.end()), row);
 }
+
+TEST(PostedWork, AnAdvanceInsideATickNeverTurnsTheClockBack) {
+  PrecisionTimer t;
+  t.interval = 10;
+  t.tick = [&] {
+    if (t.tickCount == 1) headless::AdvanceTime(25);  // a device waited inside the tick
+    Note("tick");
+  };
+  RegisterTimer(t);
+  t.enabled = true;
+  headless::AdvanceTime(20);
+  EXPECT_EQ(headless::VirtualNow(), 35);
+  headless::AdvanceTime(10);
+  // The ticks missed during the wait follow at once, then the period goes on from them.
+  EXPECT_EQ(events, (std::vector<std::string>{"tick at 35", "tick at 35", "tick at 35", "tick at 40"}));
+}

@@ -1,5 +1,6 @@
 // The virtual clock of the test backend: timers, posted work and device callbacks run in time
 // order as the tests advance time.
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include "platform/Backend.h"
@@ -63,7 +64,7 @@ void AdvanceTime(double ms) {
   double end = now + std::max(ms, 0.0);
   while (RunNextEvent(end)) {
   }
-  now = end;
+  now = std::max(now, end);  // a nested advance (a device waiting inside an event) may have gone further
   SyncTimers(now);
 }
 
