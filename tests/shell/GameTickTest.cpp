@@ -1,0 +1,155 @@
+#include <cmath>
+#include <functional>
+#include "GameFixture.h"
+#include "render/Mod3D.h"
+#include "shell/GameTick.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::test {
+
+// Places every car `distance` to the right of its next checkpoint with `passed` checkpoints behind it.
+void PlaceCars(const std::vector<std::pair<int16_t, float>>& passedAndDistance) {
+  for (size_t i = 0; i < passedAndDistance.size(); ++i) {
+    Player& p = players.at(i);
+    p.NextCheckpoint = 0;
+    p.CheckpointsPassed = passedAndDistance[i].first;
+    Obj& car = objects.at(size_t(p.CarObj));
+    car.X = checkpoints.at(0).X + passedAndDistance[i].second;
+    car.Z = checkpoints.at(0).Z;
+  }
+}
+
+TEST_F(GameTest, RankingWithTies) {
+  ASSERT_EQ(playerCount, 6);
+  PlaceCars({{0, 10}, {0, 5}, {0, 5}, {0, 20}, {1, 50}, {0, 40}});
+  RankPlayers();
+  const int16_t expected[] = {4, 2, 2, 5, 1, 6};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(players[i].Rank, expected[i]) << i;
+}
+
+TEST_F(GameTest, RankingUsesTheGroundPlaneOnly) {
+  PlaceCars({{0, 10}, {0, 10}, {0, 30}, {0, 30}, {0, 30}, {0, 30}});
+  objects.at(size_t(players[0].CarObj)).Y = 100;
+  RankPlayers();
+  EXPECT_EQ(players[0].Rank, 1);
+  EXPECT_EQ(players[1].Rank, 1);
+  EXPECT_EQ(players[2].Rank, 3);
+}
+
+TEST_F(GameTest, ShakeDecaysAndIsHeldWhileDriving) {
+  webcamEnabled = true;
+  Player& user = players.at(size_t(userPlayer));
+  user.Speed = 0;
+  shakeAmplitude = 0.5f;
+  DecayShake();
+  EXPECT_FLOAT_EQ(shakeAmplitude, 0.48f);
+  user.Speed = -1;
+  DecayShake();
+  EXPECT_FLOAT_EQ(shakeAmplitude, 0.6f);
+  shakeAmplitude = 2;
+  DecayShake();
+  EXPECT_FLOAT_EQ(shakeAmplitude, 1.92f);
+}
+
+TEST_F(GameTest, EngineValuesFollowTheFollowedCar) {
+  StartRace();
+  cameraTarget = 2;
+  players[2].Speed = 1.5f;
+  engineVolumeFactor = 20;
+  GameTick();
+  EXPECT_FLOAT_EQ(enginePitch, PitchForSpeed(players[2].Speed));
+  EXPECT_EQ(engineAmplitude, CInt((std::fabs(players[2].Speed) + 5) * 20.0));
+}
+
+TEST_F(GameTest, CupTurnsBeforeTheCameraAfterTheFinish) {
+  raceOver = true;
+  Obj& cup = objects.at(size_t(cupObject));
+  const float yaw = cup.Yaw;
+  camPitch = 0.2f, camYaw = 1, camX = 3, camY = 2, camZ = -4;
+  AnimateCup();
+  EXPECT_FLOAT_EQ(cup.Yaw, yaw + 0.05f);
+  EXPECT_FLOAT_EQ(cup.Pitch, 0.1f);
+  EXPECT_NEAR(cup.X, 3 - 5 * std::sin(1.4), 1e-5);
+  EXPECT_NEAR(cup.Y, 2 + 5 * std::sin(0.5), 1e-5);
+  EXPECT_NEAR(cup.Z, -4 + 5 * std::cos(1.4), 1e-5);
+}
+
+// The camera and arrow values a camera step leaves.
+struct CameraState {
+  float x, y, z, yaw, pitch, zoom, ax, ay, az, ayaw;
+  bool operator==(const CameraState&) const = default;
+};
+
+CameraState Snapshot() {
+  const Obj& arrow = objects.at(size_t(arrowObject));
+  return {camX, camY, camZ, camYaw, camPitch, Zoom, arrow.X, arrow.Y, arrow.Z, arrow.Yaw};
+}
+
+void Restore(const CameraState& s) {
+  camX = s.x, camY = s.y, camZ = s.z, camYaw = s.yaw, camPitch = s.pitch, Zoom = s.zoom;
+  Obj& arrow = objects.at(size_t(arrowObject));
+  arrow.X = s.ax, arrow.Y = s.ay, arrow.Z = s.az, arrow.Yaw = s.ayaw;
+  RefreshCameraTrig();
+}
+
+TEST_F(GameTest, CameraDispatchTable) {
+  using Routine = std::function<void(int16_t, float)>;
+  struct Case {
+    int16_t view;
+    bool back, brake;
+    float speed;
+    Routine camera;
+    std::function<void(int16_t)> arrow;
+  };
+  const Case cases[] = {
+      {0, false, false, 1, ChaseView, StandardArrow},
+      {0, true, false, 1, ReverseChaseView, StandardArrow},
+      {1, false, false, 1, InteriorView, InteriorArrow},
+      {1, true, false, 1, InteriorBackView, InteriorArrow},
+      {1, false, true, 0, InteriorBackView, InteriorArrow},
+      {1, false, true, 0.5f, InteriorView, InteriorArrow},
+      {1, false, false, -0.3f, InteriorBackView, InteriorArrow},
+      {1, false, false, -0.1f, InteriorView, InteriorArrow},
+      {2, false, false, 1, OverheadView, OverheadArrow},
+      {3, false, false, 1, ReverseChaseView, StandardArrow},
+      {3, true, false, 1, ChaseView, StandardArrow},
+      {4, false, false, 1, OrbitView, StandardArrow},
+      {5, false, false, 1, SideView, StandardArrow},
+      {6, false, false, 1, [](int16_t, float) { FixedView(); }, StandardArrow},
+  };
+  cameraTarget = 1;
+  Player& p = players.at(1);
+  objects.at(size_t(p.CarObj)).X += 30;  // away from where the camera starts
+  const CameraState start = Snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "view " << c.view << " back " << c.back << " brake " << c.brake << " speed "
+                                      << c.speed);
+    cameraView = c.view;
+    keyLookBack = c.back;
+    keyBrake = c.brake;
+    p.Speed = c.speed;
+    Restore(start);
+    CameraStep();
+    const CameraState dispatched = Snapshot();
+    Restore(start);
+    c.camera(p.CarObj, c.speed);
+    c.arrow(1);
+    EXPECT_TRUE(dispatched == Snapshot());
+  }
+}
+
+TEST_F(GameTest, NoTickWhilePausedKeepsRanksAndPositions) {
+  StartRace();
+  GameT.elapsed = 3000;
+  headless::AdvanceTime(500);
+  headless::TapKey(keyPause);
+  const Obj car = objects.at(size_t(players[1].CarObj));
+  const int16_t rank = players[1].Rank;
+  const float x = camX;
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(objects.at(size_t(players[1].CarObj)).X, car.X);
+  EXPECT_EQ(players[1].Rank, rank);
+  EXPECT_EQ(camX, x);
+}
+
+}  // namespace torvane::test
