@@ -39,6 +39,17 @@ int32_t NextTab(int32_t origin, int32_t pen, int32_t unit) {
   return origin + unit * ((pen - origin) / unit + 1);
 }
 
+// The step beyond which a line starting at (x, y) inside the frame has left it for good: its
+// far end may project millions of pixels away, and those steps would draw nothing.
+double FrameExit(double x, double dx, int32_t w, double y, double dy, int32_t h) {
+  auto exit = [](double from, double step, int32_t size) -> double {
+    if (step > 0) return (size - from) / step;
+    if (step < 0) return (-1 - from) / step;
+    return INFINITY;
+  };
+  return std::min(exit(x, dx, w), exit(y, dy, h));
+}
+
 }  // namespace
 
 void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue) {
@@ -52,7 +63,7 @@ void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green
   double dx = (sx1 - sx0) / L, dy = (sy1 - sy0) / L, dz = (double(b.Z) - a.Z) / L;
   uint8_t r = NearestByte(red * double(lightRed)), g = NearestByte(green * double(lightGreen)),
           bl = NearestByte(blue * double(lightBlue));
-  for (double t = 0; t <= L; t += 1) {
+  for (double t = 0, end = std::min(L, FrameExit(sx0, dx, frameWidth, sy0, dy, frameHeight)); t <= end; t += 1) {
     double px = std::nearbyint(sx0 + t * dx), py = std::nearbyint(sy0 + t * dy);
     if (!(px >= 0 && px < frameWidth && py >= 0 && py < frameHeight)) continue;
     float z = float(a.Z + t * dz);

@@ -202,3 +202,28 @@ TEST_F(Overlay, MeasureTextGivesTheWidestLine) {
   SetGlyph(0xE8, 7, 7);  // è, drawn with its single-byte code
   EXPECT_EQ(MeasureText(1, "\xC3\xA8", 4), 8);
 }
+
+TEST_F(Overlay, LinesThatLeaveTheFrameDrawTheSamePixelsAndStopThere) {
+  // The far end almost at depth 0: it projects some 10^8 pixels away.
+  float a[3] = {0.1f, 0.05f, 1}, b[3] = {0.2f, 0.3f, 1e-6f};
+  DrawLine3D(a, b, 255, 0, 0);
+  // The same pixels, stepped one by one as the rules say, for the part inside the frame.
+  Vec3 ca = ToCameraSpace(a[0], a[1], a[2]), cb = ToCameraSpace(b[0], b[1], b[2]);
+  double sx0 = double(ca.X) / ca.Z * Zoom + centerX, sy0 = double(ca.Y) / ca.Z * Zoom + centerY;
+  double sx1 = double(cb.X) / cb.Z * Zoom + centerX, sy1 = double(cb.Y) / cb.Z * Zoom + centerY;
+  double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
+  ASSERT_GT(L, 1e6);
+  size_t expected = 0;
+  std::vector<bool> hit(600 * 312, false);
+  for (double t = 0; t <= 2000; t += 1) {
+    double px = std::nearbyint(sx0 + t * (sx1 - sx0) / L), py = std::nearbyint(sy0 + t * (sy1 - sy0) / L);
+    if (px >= 0 && px < 600 && py >= 0 && py < 312 && !hit[size_t(py) * 600 + size_t(px)]) {
+      hit[size_t(py) * 600 + size_t(px)] = true;
+      ++expected;
+      EXPECT_EQ(Pixel(int32_t(px), int32_t(py))[2], 255);
+    }
+  }
+  EXPECT_GT(expected, 100u);
+  EXPECT_EQ(size_t(std::count_if(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; })),
+            expected);
+}
