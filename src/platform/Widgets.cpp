@@ -14,6 +14,7 @@ int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name) {
   w.Parent = kind == wkWindow ? int16_t(-1) : parent;
   w.Name = name;
   w.Visible = kind != wkWindow;  // windows appear with ShowWindow
+  w.Border = kind == wkTextBox;  // as a text box is drawn unless told otherwise
   widgets.push_back(std::move(w));
   return int16_t(widgets.size() - 1);
 }

@@ -41,7 +41,7 @@ struct Widget {
   uint32_t BackColor = 0xFFFFFF;
   bool Transparent = false;  // labels: no background
   int32_t Alignment = 0;     // 0 left, 1 right, 2 centre
-  bool Border = false;       // single border
+  bool Border = false;       // single border; text boxes are made with one
   bool Checked = false;      // check box
   bool BoxRight = false;     // check box drawn right of its caption
   int32_t MaxLength = 0;     // text box, 0 = no limit

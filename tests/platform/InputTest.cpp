@@ -160,3 +160,22 @@ TEST_F(InputTest, HidingTheFocusedControlTakesTheFocusAwayFromIt) {
   headless::TapKey(65);
   EXPECT_EQ(widgets[size_t(box)].Caption, "") << "the box got no focus back by being shown";
 }
+
+TEST(Widgets, NewWidgetsStartAsTheirKindIsDrawnAndWindowsHidden) {
+  int16_t form = MakeWidget(wkWindow, 5, "form");
+  int16_t box = MakeWidget(wkTextBox, form, "box");
+  int16_t label = MakeWidget(wkLabel, form, "label");
+  EXPECT_EQ(widgets[size_t(form)].Parent, -1);
+  EXPECT_FALSE(IsShown(form));
+  EXPECT_FALSE(IsShown(label)) << "until its window is shown";
+  EXPECT_TRUE(widgets[size_t(box)].Border);
+  EXPECT_FALSE(widgets[size_t(label)].Border);
+  ShowWindow(form);
+  EXPECT_TRUE(IsShown(label));
+  EXPECT_EQ(FindWidget("label"), label);
+  EXPECT_EQ(FindWidget("nothing"), -1);
+  int16_t orphan = MakeWidget(wkLabel, -1, "orphan");
+  EXPECT_FALSE(IsShown(orphan)) << "a control outside every window is never shown";
+  widgets[size_t(label)].Parent = label;  // a broken table must not hang the walk up the parents
+  EXPECT_FALSE(IsShown(label));
+}
