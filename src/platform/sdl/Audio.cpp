@@ -2,6 +2,7 @@
 // back to back, posts each finished one to the window, and mixes the music in.
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 #include "platform/WaveOut.h"
@@ -50,13 +51,23 @@ void MixWave(int32_t* mix, int frames) {
   for (int i = 0; i < got; ++i) mix[i] += waveBuffer[size_t(i)];
 }
 
+// Engine and music together can pass full scale: the top quarter of the range is bent softly
+// instead of being cut flat.
+int16_t Limit(int32_t v) {
+  constexpr double knee = 24576, room = 32767 - knee;
+  const double a = std::abs(double(v));
+  if (a <= knee) return int16_t(v);
+  const double bent = knee + room * std::tanh((a - knee) / room);
+  return int16_t(v < 0 ? -bent : bent);
+}
+
 void SDLCALL Mix(void*, Uint8* stream, int len) {
   const int frames = len / 4;
   mixBuffer.assign(size_t(frames) * 2, 0);
   MixWave(mixBuffer.data(), frames);
   sdlaudio::MixMusic(mixBuffer.data(), frames);
   int16_t* out = reinterpret_cast<int16_t*>(stream);
-  for (size_t i = 0; i < mixBuffer.size(); ++i) out[i] = int16_t(std::clamp(mixBuffer[i], -32768, 32767));
+  for (size_t i = 0; i < mixBuffer.size(); ++i) out[i] = Limit(mixBuffer[i]);
 }
 
 class DeviceLock {
