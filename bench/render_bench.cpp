@@ -100,6 +100,8 @@ BENCHMARK(BM_CastOneThread)->Name("CastOneThread")->Apply(LargeFrame);
 BENCHMARK(BM_CastPool)->Name("CastPool")->Apply(LargeFrame);
 BENCHMARK(BM_CastPoolFiveWorkers)->Name("CastPoolFiveWorkers")->Apply(LargeFrame);
 BENCHMARK(BM_CastReference)->Name("CastReference")->Apply(LargeFrame);
+// What releasing and waiting for five workers costs by itself: a frame of 40 x 20 pixels.
+BENCHMARK(BM_CastPoolFiveWorkers)->Name("PoolOverhead")->Args({40, 20, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Prints the runs as usual and keeps their times for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

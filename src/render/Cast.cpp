@@ -203,6 +203,18 @@ inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& 
   }
 }
 
+// The depth reset goes straight to memory where it can: nothing reads those depths until the
+// triangles, and the frame is far larger than the caches.
+inline void ResetDepths(float* depth, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i < count && (reinterpret_cast<uintptr_t>(depth + i) & 15) != 0; ++i) depth[i] = depthReset;
+  const __m128 reset = _mm_set1_ps(depthReset);
+  for (; i + 4 <= count; i += 4) _mm_stream_ps(depth + i, reset);
+#endif
+  for (; i < count; ++i) depth[i] = depthReset;
+}
+
 template <int Variant>
 void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSetup* cols, const ColumnTaps* taps,
                int32_t x0, int32_t count) {
@@ -212,7 +224,7 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
   uint8_t* frame = PicData(frameBuffer);
   for (int32_t k = 0; k < frameHeight; ++k) {
     const RowSetup& row = rows[size_t(k)];
-    std::fill_n(depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), size_t(count), depthReset);
+    ResetDepths(depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), count);
     uint8_t* px = frame + size_t(k) * stride + size_t(x0) * 3;
     for (int32_t i = 0; i < count; ++i, px += 3) {
       const ColumnSetup& col = cols[i];
@@ -230,11 +242,14 @@ void CastColumns(const Scene& s, const Band& band) {
   rows.resize(size_t(frameHeight));
   for (int32_t k = 0; k < frameHeight; ++k) SetUpRow(s, k, rows[size_t(k)]);
   for (int32_t x0 = band.FirstColumn; x0 <= band.LastColumn; x0 += blockColumns) {
-    if (castStop.load(std::memory_order_relaxed)) return;  // past the deadline: leave the rest as it is
+    if (castStop.load(std::memory_order_relaxed)) break;  // past the deadline: leave the rest as it is
     int32_t count = std::min(blockColumns, band.LastColumn - x0 + 1);
     for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)], taps[Variant == 2 ? size_t(i) : 0]);
     CastBlock<Variant>(s, rows, cols.data(), taps.data(), x0, count);
   }
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed depths are seen by whoever waits for this band
+#endif
 }
 
 }  // namespace
