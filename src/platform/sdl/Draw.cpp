@@ -126,7 +126,11 @@ SDL_Texture* PictureTexture(NativeWindow& nw, int16_t i) {
   return cached.texture;
 }
 
-uint32_t TextColour(const Widget& w, int16_t i) { return backend::Usable(i) ? w.ForeColor : grey; }
+// A control looks disabled by its own Enabled only: a disabled window or panel leaves the look
+// of what it holds alone.
+bool LooksEnabled(int16_t i) { return widgets[size_t(i)].Enabled; }
+
+uint32_t TextColour(const Widget& w, int16_t i) { return LooksEnabled(i) ? w.ForeColor : grey; }
 
 int LineHeight(TTF_Font* font) { return font ? TTF_FontLineSkip(font) : 12; }
 
@@ -160,7 +164,7 @@ void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   for (const DrawnLine& l : w.Lines)
     ThickLine(nw.renderer, float(rect.x + l.X1), float(rect.y + l.Y1), float(rect.x + l.X2), float(rect.y + l.Y2),
               w.LineWidth, w.LineColor);
-  if (!backend::Usable(i)) Fill(nw.renderer, rect, w.Kind == wkPictureBox ? w.BackColor : grey, 150);
+  if (w.Kind == wkPictureBox && !LooksEnabled(i)) Fill(nw.renderer, rect, w.BackColor, 150);
   if (w.Border) Frame(nw.renderer, rect, grey);
 }
 
@@ -173,12 +177,12 @@ void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
 
 void DrawTextBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   const Widget& w = widgets[size_t(i)];
-  Fill(nw.renderer, rect, backend::Usable(i) ? w.BackColor : Rgb(240, 240, 240));
+  Fill(nw.renderer, rect, LooksEnabled(i) ? w.BackColor : Rgb(240, 240, 240));
   SDL_Rect inner = rect;
   if (w.Kind == wkComboBox) {
     SDL_Rect arrow{rect.x + rect.w - comboArrowWidth, rect.y, comboArrowWidth, rect.h};
     Fill(nw.renderer, arrow, Rgb(225, 225, 225));
-    DrawDownArrow(nw.renderer, arrow, backend::Usable(i) ? black : grey);
+    DrawDownArrow(nw.renderer, arrow, LooksEnabled(i) ? black : grey);
     inner.w -= comboArrowWidth;
   }
   SDL_Rect clip = Intersect(ClipRect(i), SDL_Rect{inner.x + 1, inner.y, std::max(0, inner.w - 2), inner.h});
@@ -200,10 +204,10 @@ void DrawCheckBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   if (!w.Transparent) Fill(nw.renderer, rect, w.BackColor);
   constexpr int side = 13;
   SDL_Rect box{w.BoxRight ? rect.x + rect.w - side - 1 : rect.x + 1, rect.y + (rect.h - side) / 2, side, side};
-  Fill(nw.renderer, box, backend::Usable(i) ? white : Rgb(230, 230, 230));
+  Fill(nw.renderer, box, LooksEnabled(i) ? white : Rgb(230, 230, 230));
   Frame(nw.renderer, box, Rgb(51, 51, 51));
   if (w.Checked) {
-    uint32_t tick = backend::Usable(i) ? black : grey;
+    uint32_t tick = LooksEnabled(i) ? black : grey;
     ThickLine(nw.renderer, float(box.x + 3), float(box.y + 6), float(box.x + 5.5), float(box.y + 9), 2, tick);
     ThickLine(nw.renderer, float(box.x + 5.5), float(box.y + 9), float(box.x + 10), float(box.y + 3), 2, tick);
   }
