@@ -112,8 +112,8 @@ bool QueueFrame(Playback& p, Decoder& d, const AVFrame* frame) {
   if (room <= 0) return true;
   std::vector<int16_t> out(size_t(room) * 2);
   uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(out.data())};
-  const int n = swr_convert(d.resampler.get(), outPlanes, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                            frame ? frame->nb_samples : 0);
+  const uint8_t** in = frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
+  const int n = swr_convert(d.resampler.get(), outPlanes, room, in, frame ? frame->nb_samples : 0);
   if (n < 0) return false;
   {
     std::lock_guard<std::mutex> g(heard.lock);
@@ -122,8 +122,8 @@ bool QueueFrame(Playback& p, Decoder& d, const AVFrame* frame) {
   return WaitForRoom(p, queueAhead);
 }
 
-// Sends what the decoder has to the device; counts the frames it gave back. A frame that does
-// not decode is skipped, as players do. False when the device took no more sound.
+// Queues what the decoder has to be heard; counts the frames it gave back. A frame that does not
+// decode is skipped, as players do. False when the sound could not be converted.
 bool DrainDecoder(Playback& p, Decoder& d, AVFrame* frame, int64_t& frames) {
   for (;;) {
     int r = avcodec_receive_frame(d.codec.get(), frame);
@@ -135,7 +135,7 @@ bool DrainDecoder(Playback& p, Decoder& d, AVFrame* frame, int64_t& frames) {
   }
 }
 
-// Decodes the whole file into the device and waits until it has been played; the end's code.
+// Decodes the whole file into the queue and waits until it has been heard; the end's code.
 int16_t DecodeInto(Playback& p, const std::string& path) {
   Decoder d;
   std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
