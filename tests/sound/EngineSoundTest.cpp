@@ -73,7 +73,8 @@ TEST(FillEngineBuffer, CarAtRestRepeatsTheLoopEvery5120Frames) {
     for (int k = 0; k < 512; ++k) {
       int16_t v = FrameSample(int16_t(b % 4), k);
       EXPECT_LE(std::abs(v), 128 * 125);
-      if (v == -128 * 125 && (zeroReads.empty() || b * 512 + k > zeroReads.back() + 10)) zeroReads.push_back(b * 512 + k);
+      const int frame = b * 512 + k;
+      if (v == -128 * 125 && (zeroReads.empty() || frame > zeroReads.back() + 10)) zeroReads.push_back(frame);
     }
   }
   ASSERT_GE(zeroReads.size(), 2u);
@@ -252,8 +253,8 @@ TEST_F(EngineRing, FailedOpenReportsEveryCallAndPlaysNothing) {
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "Errore 6 in WaveOutOpen", "Errore 5 in WaveOutPrepareHeader(0)",
                        "Errore 5 in WaveOutPrepareHeader(1)", "Errore 5 in WaveOutPrepareHeader(2)",
-                       "Errore 5 in WaveOutPrepareHeader(3)", "Errore 5 in WaveOutWrite(0)", "Errore 5 in WaveOutWrite(1)",
-                       "Errore 5 in WaveOutWrite(2)", "Errore 5 in WaveOutWrite(3)"}));
+                       "Errore 5 in WaveOutPrepareHeader(3)", "Errore 5 in WaveOutWrite(0)",
+                       "Errore 5 in WaveOutWrite(1)", "Errore 5 in WaveOutWrite(2)", "Errore 5 in WaveOutWrite(3)"}));
   headless::AdvanceTime(500);
   EXPECT_TRUE(passedOn.empty());
   headless::messages.clear();
