@@ -65,12 +65,13 @@ int16_t MakeText(int16_t parent, const std::string& name, const std::string& cap
 void CreateInstructions() {
   panelCamInfo = MakeChild(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
   widgets[size_t(panelCamInfo)].BackColor = panelColour;
-  MakeText(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 615);
-  cStartCamConf = MakeText(panelCamInfo, "cStartCamConf", "qui", 735, 120, 285);
+  // The pieces of the first line follow one another at the widths of the sans-serif face.
+  MakeText(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
+  cStartCamConf = MakeText(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
   widgets[size_t(cStartCamConf)].ForeColor = linkColour;
   widgets[size_t(cStartCamConf)].Font.Bold = true;
   widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
-  MakeText(panelCamInfo, "lblCamInfo1", ", poi esci dal", 1020, 120, 2200);
+  MakeText(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
   // The last sentence runs over the following lines of the box.
   int16_t rest = MakeText(panelCamInfo, "lblCamInfo2",
                           "campo visivo per qualche secondo per portare a termine la configurazione", 120, 375, 3135);
@@ -213,7 +214,7 @@ void CreateWebcamPanel() {
   panel.Border = false;
   panel.Visible = false;
 
-  int16_t title = MakeText(panelWebcam, "Label29", "Webcam", 0, 120, 1695);
+  int16_t title = MakeText(panelWebcam, "Label29", "Webcam", 0, 120, 2295);
   widgets[size_t(title)].Font = FontSpec{"MS Sans Serif", 24, true};
   widgets[size_t(title)].Height = 555;
   widgets[size_t(title)].Alignment = 1;
