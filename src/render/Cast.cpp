@@ -153,53 +153,58 @@ void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col, ColumnTaps& taps) 
   }
 }
 
-// The ground texel of one pixel by the variant's rule; false where the sky shows instead.
+// Where the ground texel of one pixel lies, by the variant's bounds: its byte offset in the
+// picture, or -1 where the sky shows instead. Its neighbours' texels are then fetched together,
+// so that their cache misses overlap.
 template <int Variant>
-inline bool GroundPixel(const Scene& s, const RowSetup& row, const ColumnSetup& col, const ColumnTaps& taps,
-                        uint8_t* px) {
+inline std::ptrdiff_t TexelAt(const Scene& s, const RowSetup& row, const ColumnSetup& col, int32_t& parity) {
   float m = col.Lat * row.Slant;  // a float product, as stored
   int32_t u = RoundOrMin((row.A + s.cosYaw * double(m)) * s.scale);
   int32_t v = RoundOrMin((row.B + s.sinYaw * double(m)) * s.scale);
   const PicView& g = s.ground;
   if constexpr (Variant != 2) {
-    if (uint32_t(u) >= uint32_t(g.Width) || uint32_t(v) >= uint32_t(g.Height)) return false;
-    size_t at = size_t(v) * g.Stride + size_t(u) * 3;
-    const uint8_t* G = g.Bits + at;
-    if constexpr (Variant == 0) {
-      Put(px, G);
-    } else {
-      const uint8_t* S = s.smooth.Bits + at;
-      if (row.ExactBlend) {
-        for (int c = 0; c < 3; ++c) px[c] = uint8_t(G[c] + ((row.Mantissa * (int32_t(S[c]) - G[c])) >> row.Shift));
-      } else {
-        for (int c = 0; c < 3; ++c) px[c] = uint8_t(int32_t(row.T * S[c] + row.Keep * G[c]));
-      }
-    }
-    return true;
+    if (uint32_t(u) >= uint32_t(g.Width) || uint32_t(v) >= uint32_t(g.Height)) return -1;
   } else {
     if (uint32_t(u) - uint32_t(border) >= uint32_t(g.Width - 2 * border) ||
         uint32_t(v) - uint32_t(border) >= uint32_t(g.Height - 2 * border))
-      return false;
-    const uint8_t* centre = g.Bits + size_t(v) * g.Stride + size_t(u) * 3;
-    if (row.Mode == 0) {
-      Put(px, centre);
-      return true;
+      return -1;
+    parity = (u & 1) | (v & 1) << 1;
+  }
+  return std::ptrdiff_t(size_t(v) * g.Stride + size_t(u) * 3);
+}
+
+// The ground pixel from its texel, by the variant's rule.
+template <int Variant>
+inline void GroundPixel(const Scene& s, const RowSetup& row, const ColumnTaps& taps, std::ptrdiff_t at,
+                        int32_t parity, uint8_t* px) {
+  const uint8_t* G = s.ground.Bits + at;
+  if constexpr (Variant == 0) {
+    Put(px, G);
+  } else if constexpr (Variant == 1) {
+    const uint8_t* S = s.smooth.Bits + at;
+    if (row.ExactBlend) {
+      for (int c = 0; c < 3; ++c) px[c] = uint8_t(G[c] + ((row.Mantissa * (int32_t(S[c]) - G[c])) >> row.Shift));
+    } else {
+      for (int c = 0; c < 3; ++c) px[c] = uint8_t(int32_t(row.T * S[c] + row.Keep * G[c]));
     }
-    const int32_t parity = (u & 1) | (v & 1) << 1;
+  } else {
+    if (row.Mode == 0) {
+      Put(px, G);
+      return;
+    }
     const int32_t* plus = taps.Plus[parity];
     const int32_t* minus = taps.Minus[parity];
     uint64_t sum;
     if (row.Mode == 1) {
-      sum = row.CentreWeight * Spread(centre) + row.SideWeight * (Spread(centre + minus[1]) + Spread(centre + plus[1]));
+      sum = row.CentreWeight * Spread(G) + row.SideWeight * (Spread(G + minus[1]) + Spread(G + plus[1]));
     } else {
       const int32_t n = row.Taps;
-      sum = uint64_t(n + 1) * Spread(centre);
-      for (int32_t l = 1; l <= n; ++l) sum += uint64_t(n + 1 - l) * (Spread(centre + minus[l]) + Spread(centre + plus[l]));
+      sum = uint64_t(n + 1) * Spread(G);
+      for (int32_t l = 1; l <= n; ++l) sum += uint64_t(n + 1 - l) * (Spread(G + minus[l]) + Spread(G + plus[l]));
     }
     px[0] = DivideLane(sum, 0, row.Magic);
     px[1] = DivideLane(sum, 32, row.Magic);
     px[2] = DivideLane(sum, 16, row.Magic);
-    return true;
   }
 }
 
@@ -226,10 +231,18 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
     const RowSetup& row = rows[size_t(k)];
     ResetDepths(depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), count);
     uint8_t* px = frame + size_t(k) * stride + size_t(x0) * 3;
+    std::ptrdiff_t at[blockColumns];
+    int32_t parity[blockColumns];
+    for (int32_t i = 0; i < count; ++i) {
+      at[i] = row.Ground ? TexelAt<Variant>(s, row, cols[i], parity[i]) : -1;
+      if (Variant == 1 && at[i] >= 0) {  // two pictures: start both misses before either is needed
+        __builtin_prefetch(s.ground.Bits + at[i]);
+        __builtin_prefetch(s.smooth.Bits + at[i]);
+      }
+    }
     for (int32_t i = 0; i < count; ++i, px += 3) {
-      const ColumnSetup& col = cols[i];
-      if (row.Ground && GroundPixel<Variant>(s, row, col, taps[Variant == 2 ? i : 0], px)) continue;
-      Put(px, row.Sky ? row.Sky + col.SkyByte : black);
+      if (at[i] >= 0) GroundPixel<Variant>(s, row, taps[Variant == 2 ? i : 0], at[i], Variant == 2 ? parity[i] : 0, px);
+      else Put(px, row.Sky ? row.Sky + cols[i].SkyByte : black);
     }
   }
 }
