@@ -1,6 +1,8 @@
 // The real backend's windows: borderless SDL windows placed from their twips, states, cursors,
 // icons, clipboard, message boxes and the frame blit.
 #include <algorithm>
+#define SDL_VIDEO_DRIVER_X11  // the X11 part of the window-system information
+#include <SDL_syswm.h>
 #include <cstdio>
 #include "platform/Backend.h"
 #include "platform/Files.h"
@@ -73,6 +75,27 @@ void DropInputGivenMeanwhile() {
     if (e.type == SDL_KEYUP && std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) == pressed.end())
       SDL_PushEvent(&e);
   }
+}
+
+// The pointer asked of the X server itself: SDL's global position is refreshed only by the
+// input extension's raw events, which not every server sends (synthetic input, Xvfb), and a
+// stale position would stop the window drag.
+bool QueryX11Pointer(int& x, int& y) {
+  using QueryPointer = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned*);
+  static QueryPointer query = [] {
+    void* lib = SDL_LoadObject("libX11.so.6");
+    return lib ? reinterpret_cast<QueryPointer>(SDL_LoadFunction(lib, "XQueryPointer")) : nullptr;
+  }();
+  SDL_Window* any = nullptr;
+  for (NativeWindow& nw : natives) any = any ? any : nw.window;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!query || !any || !SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  return query(info.info.x11.display, DefaultRootWindow(info.info.x11.display), &root, &child, &x, &y, &wx, &wy,
+               &mask) != 0;
 }
 
 void DropFrame(NativeWindow& nw) {
@@ -305,7 +328,7 @@ void SetWindowCursor(int16_t window, CursorKind kind) {
 
 void GetCursorPos(int32_t& x, int32_t& y) {
   int gx = 0, gy = 0;
-  if (EnsureVideo()) SDL_GetGlobalMouseState(&gx, &gy);
+  if (EnsureVideo() && !QueryX11Pointer(gx, gy)) SDL_GetGlobalMouseState(&gx, &gy);
   x = gx;
   y = gy;
 }
