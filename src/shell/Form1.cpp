@@ -251,7 +251,7 @@ void StartProcess() {
     SetWindowCursor(Form1, cursorEmpty);
     GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
-    labels.at(size_t(hudPause)).Visible = 0;
+    Guarded([] { labels.at(size_t(hudPause)).Visible = 0; });
     fpsTime = int32_t(GetTickCount());
     RenderT.enabled = true;
     if (waveOutHandle == -1) {
@@ -293,7 +293,7 @@ void RenderTick() {
 
 void PauseToggle() {
   GameT.enabled = !GameT.enabled;
-  labels.at(size_t(hudPause)).Visible = !GameT.enabled;
+  Guarded([] { labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
 }
 
 bool Form1_Unload() {

@@ -92,19 +92,26 @@ void Form1_KeyDown(int keyCode) {
   if (bool* flag = HeldFlag(keyCode))
     *flag = true;
   else if (Bound(actChangeMusic, keyCode))
-    NextTrack(1);
+    Guarded([] { NextTrack(1); });
 }
 
 void Form1_KeyUp(int keyCode) {
   if (!RenderT.enabled) return;
-  if (ConsoleOpen())
-    ConsoleKeyUp(keyCode);
-  else
-    ReleaseAction(keyCode);
+  // A world that failed to load lacks what some keys act on: such a key does nothing.
+  Guarded([keyCode] {
+    if (ConsoleOpen())
+      ConsoleKeyUp(keyCode);
+    else
+      ReleaseAction(keyCode);
+  });
 }
 
 void Form1_KeyPress(int charCode) {
   if (!RenderT.enabled || !ConsoleOpen()) return;
+  Guarded([charCode] { EditConsoleLine(charCode); });
+}
+
+void EditConsoleLine(int charCode) {
   std::string& line = ConsoleLabel().Text;
   if (line.empty() || line[0] != '\\') line = "\\";
   switch (charCode) {

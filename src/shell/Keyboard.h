@@ -32,6 +32,7 @@ inline int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1
 void Form1_KeyDown(int keyCode);
 void Form1_KeyUp(int keyCode);
 void Form1_KeyPress(int charCode);
+void EditConsoleLine(int charCode);  // a character typed into the open console
 bool ConsoleOpen();
 
 void LoadKeyBinding(int16_t index);

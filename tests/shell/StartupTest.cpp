@@ -128,6 +128,13 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   headless::AdvanceTime(5000);
   EXPECT_EQ(gameTime, 5000);
   EXPECT_GT(headless::lastFrame.Count, 0);
+  for (int key : {keyPause, keyPause, 33, 34, 67, 50, keyConsole, 17, 9}) headless::TapKey(key);
+  headless::TypeText("get player 0 speed");
+  headless::KeyPress(13);
+  headless::AdvanceTime(500);
+  headless::TapKey(keyEscape);
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(IsShown(cSTART));
 }
 
 }  // namespace torvane::test

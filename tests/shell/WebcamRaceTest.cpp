@@ -1,0 +1,82 @@
+#include "GameFixture.h"
+#include "webcam/modEffects.h"
+#include "webcam/modEscapi.h"
+
+namespace torvane::test {
+
+class WebcamRaceTest : public GameTest {
+ protected:
+  void SetUp() override {
+    headless::SetWebcamDeviceCount(1);
+    GameTest::SetUp();
+  }
+  const LabelPic& Driver() { return labelPics.at(size_t(driverPicture)); }
+};
+
+TEST_F(WebcamRaceTest, ADeviceEnablesAndTicksTheWebcamBox) {
+  EXPECT_TRUE(Control(chkWebcam).Enabled);
+  EXPECT_TRUE(Control(chkWebcam).Checked);
+  EXPECT_TRUE(webcamEnabled);
+}
+
+TEST_F(WebcamRaceTest, DriverPictureShowsTheCameraAndKeepsItsPixelsWithoutANewFrame) {
+  headless::QueueWebcamFrame(std::vector<int32_t>(107 * 80, 0x204060));
+  StartRace();
+  EXPECT_TRUE(Driver().Visible);
+  headless::AdvanceTime(200);
+  ASSERT_TRUE(PicData(Driver().Image));
+  const std::vector<uint8_t> shown = *Driver().Image.Bits;
+  EXPECT_NE(std::count(shown.begin(), shown.end(), 0), ptrdiff_t(shown.size())) << "pixels were copied";
+  EXPECT_GE(webcamOffsetX, 10);
+  EXPECT_GE(webcamOffsetY, 5);
+  headless::SetWebcamFrozen(true);
+  const int64_t frames = headless::lastFrame.Count;
+  headless::AdvanceTime(500);
+  EXPECT_GT(headless::lastFrame.Count, frames) << "frames go on without a camera frame";
+  EXPECT_EQ(*Driver().Image.Bits, shown);
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+}
+
+TEST_F(WebcamRaceTest, ShakenWindowStaysNearItsPlace) {
+  StartRace();
+  shakeAmplitude = 8;
+  for (int i = 0; i < 20; ++i) {
+    headless::AdvanceTime(50);
+    EXPECT_GE(webcamOffsetX, 6);
+    EXPECT_LE(webcamOffsetX, 14);
+    EXPECT_GE(webcamOffsetY, 1);
+    EXPECT_LE(webcamOffsetY, 9);
+  }
+}
+
+TEST_F(GameTest, WithoutAWebcamTheDriverPictureIsHidden) {
+  EXPECT_FALSE(Control(chkWebcam).Enabled);
+  StartRace();
+  EXPECT_FALSE(labelPics.at(size_t(driverPicture)).Visible);
+}
+
+TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
+  webcamEnabled = true;  // ticked, but the device is gone
+  StartRace();
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, CaptureErrorText(514));
+  EXPECT_EQ(headless::messages[0].Icon, iconError);
+  EXPECT_FALSE(labelPics.at(size_t(driverPicture)).Visible);
+  EXPECT_TRUE(GameT.enabled);
+  headless::AdvanceTime(500);
+  EXPECT_GT(headless::lastFrame.Count, 0);
+}
+
+TEST_F(GameTest, ConfigureOpensTheWebcamPanelOnlyWhenTicked) {
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  Control(chkWebcam).Checked = false;
+  headless::Click(cCamConfig);
+  EXPECT_FALSE(IsShown(panelWebcam));
+  Control(chkWebcam).Checked = true;
+  headless::Click(cCamConfig);
+  EXPECT_TRUE(IsShown(panelWebcam));
+}
+
+}  // namespace torvane::test
