@@ -1,0 +1,279 @@
+// Each data file of the game in turn removed or damaged: the game says what went wrong the way the
+// loader in question reports it, then either goes on to a race that runs, or ends as it must.
+#include <fstream>
+#include <random>
+#include "WholeGame.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+
+namespace torvane::robust {
+
+namespace {
+
+enum class Harm { Remove, Empty, Truncate, CutInHalf, Garbage };
+enum class Outcome { GoesOn, Ends, EndsOrGoesOn };
+
+const char* const audioFailure =
+    "Si è verificato un errore durante l'inizializzazione del modulo audio\r\nL'applicazione verrà chiusa";
+const char* const anyErrorNumber = "Errore #";
+
+struct Case {
+  const char* name;
+  const char* path;  // game path of the file or folder harmed
+  Harm harm;
+  Outcome outcome;
+  // Every message box shown: "" none at all; "...tail" a text ending in tail; otherwise this exact
+  // text. A leading "?" allows no message at all (garbage that still reads as numbers).
+  const char* text;
+  // Its title: exact, or anyErrorNumber for "Errore " and any error number.
+  const char* title;
+};
+
+const char* const inPic = "... in LoadPicArray2D";
+const char* const inObject = "... in LoadObject";
+const char* const badMagic = "Formato file non supportato in LoadObject";
+
+const Case cases[] = {
+    {"Intact", "data\\.generated", Harm::Garbage, Outcome::GoesOn, "", ""},
+    // Pictures of the start-up and of the scene.
+    {"Sky", "data\\images\\sky.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"Sky", "data\\images\\sky.bmp", Harm::Truncate, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Sky", "data\\images\\sky.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Inside", "data\\images\\inside.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"Inside", "data\\images\\inside.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Smoke", "data\\sprites\\smoke.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"Smoke", "data\\sprites\\smoke.bmp", Harm::CutInHalf, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Water", "data\\sprites\\water.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"Water", "data\\sprites\\water.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"FireRed", "data\\sprites\\fireR.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"FireRed", "data\\sprites\\fireR.bmp", Harm::Truncate, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"FireYellow", "data\\sprites\\fireY.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"FireYellow", "data\\sprites\\fireY.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Glass", "data\\textures\\glass.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"Glass", "data\\textures\\glass.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"DamagedGlass", "data\\textures\\glass_b.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"DamagedGlass", "data\\textures\\glass_b.bmp", Harm::Truncate, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
+    {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::CutInHalf, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"ModelTexture", "data\\models\\scenery\\crowd.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    // The menu art: the menu works without it.
+    {"Splash", "data\\images\\splash.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Splash", "data\\images\\splash.bmp", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"Logo", "data\\images\\logo.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Logo", "data\\images\\logo.bmp", Harm::Truncate, Outcome::GoesOn, "", ""},
+    {"MenuBackground", "data\\images\\menu_bg.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"MenuBackground", "data\\images\\menu_bg.bmp", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"Cursor", "data\\images\\cursor.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Cursor", "data\\images\\cursor.bmp", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"EmptyCursor", "data\\images\\cursor_empty.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"EmptyCursor", "data\\images\\cursor_empty.bmp", Harm::Truncate, Outcome::GoesOn, "", ""},
+    {"Icon", "data\\images\\icon.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Icon", "data\\images\\icon.bmp", Harm::Garbage, Outcome::GoesOn, "", ""},
+    // Models.
+    {"Arrow", "data\\models\\gps.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
+    {"Arrow", "data\\models\\gps.3dm", Harm::Truncate, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"Arrow", "data\\models\\gps.3dm", Harm::CutInHalf, Outcome::GoesOn, inObject, anyErrorNumber},
+    {"Cup", "data\\models\\cup.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
+    {"Cup", "data\\models\\cup.3dm", Harm::Garbage, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"Cup", "data\\models\\cup.3dm", Harm::CutInHalf, Outcome::GoesOn, inObject, anyErrorNumber},
+    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
+    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::CutInHalf, Outcome::GoesOn, inObject, anyErrorNumber},
+    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Garbage, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"OtherCar", "data\\models\\cars\\car_3.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
+    {"OtherCar", "data\\models\\cars\\car_3.3dm", Harm::Truncate, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"Scenery", "data\\models\\scenery\\tyres.3dm", Harm::Remove, Outcome::GoesOn, "...", anyErrorNumber},
+    {"Scenery", "data\\models\\scenery\\oak.3dm", Harm::Garbage, Outcome::GoesOn, "...", "Errore 514"},
+    {"Scenery", "data\\models\\scenery\\pits.3dm", Harm::CutInHalf, Outcome::GoesOn, "...", anyErrorNumber},
+    // The map script, its target lists and a player file.
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::Remove, Outcome::GoesOn, "... in LoadMap", "Errore 53"},
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::Truncate, Outcome::GoesOn,
+     "'LoadM' non è un'istruzione non valida in LoadMap", "Errore 514"},
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::CutInHalf, Outcome::GoesOn, "... in LoadMap", anyErrorNumber},
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::Garbage, Outcome::GoesOn, "... in LoadMap", anyErrorNumber},
+    {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Remove, Outcome::GoesOn, "... in LoadTargets",
+     "Errore 53"},
+    {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Truncate, Outcome::GoesOn, "... in LoadTargets",
+     anyErrorNumber},
+    {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Garbage, Outcome::GoesOn, "?... in LoadTargets",
+     anyErrorNumber},
+    {"AltCheckpoints", "data\\maps\\map_01\\acheckpoints.txt", Harm::Remove, Outcome::GoesOn, "... in LoadTargets",
+     "Errore 53"},
+    {"AltCheckpoints", "data\\maps\\map_01\\acheckpoints.txt", Harm::Truncate, Outcome::GoesOn,
+     "... in LoadTargets", anyErrorNumber},
+    {"Box", "data\\maps\\map_01\\box.txt", Harm::Remove, Outcome::GoesOn, "... in LoadTargets", "Errore 53"},
+    {"Box", "data\\maps\\map_01\\box.txt", Harm::Garbage, Outcome::GoesOn, "?... in LoadTargets", anyErrorNumber},
+    {"Grass", "data\\maps\\map_01\\grass.txt", Harm::Remove, Outcome::GoesOn, "... in LoadTargets", "Errore 53"},
+    {"Grass", "data\\maps\\map_01\\grass.txt", Harm::Truncate, Outcome::GoesOn, "... in LoadTargets",
+     anyErrorNumber},
+    {"Water", "data\\maps\\map_01\\water.txt", Harm::Remove, Outcome::GoesOn, "... in LoadTargets", "Errore 53"},
+    {"Water", "data\\maps\\map_01\\water.txt", Harm::Garbage, Outcome::GoesOn, "?... in LoadTargets",
+     anyErrorNumber},
+    {"FirstPlayer", "data\\maps\\map_01\\player_0.txt", Harm::Remove, Outcome::GoesOn, "... in MakePlayer",
+     "Errore 53"},
+    {"FirstPlayer", "data\\maps\\map_01\\player_0.txt", Harm::Truncate, Outcome::GoesOn, "... in MakePlayer",
+     anyErrorNumber},
+    {"OtherPlayer", "data\\maps\\map_01\\player_3.txt", Harm::Garbage, Outcome::GoesOn, "... in MakePlayer",
+     anyErrorNumber},
+    // The font: a missing glyph is simply absent, an unreadable one is reported.
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Garbage, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
+    {"Glyph", "data\\fonts\\Font_01\\48.bmp", Harm::Truncate, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
+    // Sound and music.
+    {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Remove, Outcome::Ends, audioFailure, "Torvane"},
+    {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Empty, Outcome::EndsOrGoesOn, "", ""},
+    {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Truncate, Outcome::GoesOn, "", ""},
+    {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"Soundtracks", "soundtracks", Harm::Remove, Outcome::GoesOn, "", ""},
+    {"Soundtrack", "soundtracks\\Rettilineo.mp3", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"Soundtrack", "soundtracks\\Ultimo Giro.mp3", Harm::Empty, Outcome::GoesOn, "", ""},
+};
+
+std::string HarmName(Harm harm) {
+  switch (harm) {
+    case Harm::Remove: return "Missing";
+    case Harm::Empty: return "Empty";
+    case Harm::Truncate: return "Truncated";
+    case Harm::CutInHalf: return "CutInHalf";
+    case Harm::Garbage: return "Garbage";
+  }
+  return "";
+}
+
+void WriteBytes(const fs::path& file, const std::vector<char>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<char> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Random bytes of the file's own length (at least 256), the same ones on every run.
+std::vector<char> Garbage(size_t length) {
+  std::mt19937 generator(20261218u);
+  std::vector<char> bytes(std::max<size_t>(length, 256));
+  for (char& b : bytes) b = char(generator() & 0xFF);
+  return bytes;
+}
+
+void Apply(Harm harm, const fs::path& target) {
+  ASSERT_TRUE(fs::exists(target)) << target;
+  std::vector<char> bytes = fs::is_directory(target) ? std::vector<char>() : ReadBytes(target);
+  switch (harm) {
+    case Harm::Remove: fs::remove_all(target); return;
+    case Harm::Empty: bytes.clear(); break;
+    case Harm::Truncate: bytes.resize(5); break;
+    case Harm::CutInHalf: bytes.resize(bytes.size() / 2); break;
+    case Harm::Garbage: bytes = Garbage(bytes.size()); break;
+  }
+  WriteBytes(target, bytes);
+}
+
+bool TextMatches(const std::string& text, const std::string& expected) {
+  if (expected.rfind("...", 0) != 0) return text == expected;
+  const std::string tail = expected.substr(3);
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool TitleMatches(const std::string& title, const std::string& expected) {
+  if (expected != anyErrorNumber) return title == expected;
+  const std::string digits = title.rfind("Errore ", 0) == 0 ? title.substr(7) : "";
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void ExpectMessages(const Case& c) {
+  SCOPED_TRACE(MessageList());
+  std::string text = c.text;
+  if (text.empty()) {
+    EXPECT_TRUE(headless::messages.empty());
+    return;
+  }
+  if (text[0] == '?')
+    text.erase(0, 1);
+  else
+    ASSERT_FALSE(headless::messages.empty());
+  for (const headless::ShownMessage& m : headless::messages) {
+    EXPECT_TRUE(TextMatches(m.Text, text)) << "expected " << text;
+    EXPECT_TRUE(TitleMatches(m.Title, c.title)) << "expected title " << c.title;
+    EXPECT_EQ(m.Icon, iconError);
+  }
+}
+
+void ExpectEnded() {
+  EXPECT_TRUE(headless::QuitRequested());
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  ASSERT_EQ(headless::messages.size(), 1u) << MessageList();
+  EXPECT_EQ(headless::messages[0].Text, audioFailure);
+  EXPECT_EQ(headless::messages[0].Icon, iconError);
+}
+
+// The race as a player would see it: countdown, cars that smoke and burn, every camera view, the
+// cup of the finish; then back to the menu and out. Nothing new is reported on the way.
+void ExpectRaceRuns() {
+  ASSERT_TRUE(IsShownNow(Form1));
+  ASSERT_TRUE(IsShownNow(cSTART));
+  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  const size_t reported = headless::messages.size();
+  headless::Click(cSTART);
+  headless::AdvanceTime(3000);
+  if (playerCount > 0) players.at(size_t(userPlayer)).Control = 1;
+  for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
+  for (int view = 0; view < 7; ++view) {
+    headless::TapKey(keyBinding[actChangeView]);
+    headless::AdvanceTime(700);
+  }
+  raceOver = true;
+  headless::AdvanceTime(1000);
+  EXPECT_GE(gameTime, 8800);
+  EXPECT_GE(headless::lastFrame.Count, 150);
+  EXPECT_EQ(headless::messages.size(), reported) << MessageList();
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(IsShownNow(cSTART));
+  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
+  headless::Click(cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.path << " " << HarmName(c.harm); }
+
+class DamagedData : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DamagedData, IsReportedAndTheGameGoesOnOrEnds) {
+  const Case& c = GetParam();
+  const fs::path copy = CopyOfData(c.name + HarmName(c.harm));
+  Apply(c.harm, InCopy(copy, c.path));
+  headless::SetWebcamDeviceCount(1);  // the driver picture runs too, over the car interior
+  const bool started = StartGame(copy.string());
+  switch (c.outcome) {
+    case Outcome::Ends:
+      EXPECT_FALSE(started);
+      ExpectEnded();
+      break;
+    case Outcome::EndsOrGoesOn:
+      if (!started) {
+        ExpectEnded();
+        break;
+      }
+      [[fallthrough]];
+    case Outcome::GoesOn:
+      ASSERT_TRUE(started) << MessageList();
+      ExpectMessages(c);
+      ExpectRaceRuns();
+      break;
+  }
+  fs::remove_all(copy);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.name) + HarmName(info.param.harm) + "_" + std::to_string(info.index);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, DamagedData, ::testing::ValuesIn(cases), CaseName);
+
+}  // namespace
+
+}  // namespace torvane::robust
