@@ -39,11 +39,13 @@ std::vector<int16_t> CarOwners() {
 }
 
 // The first pair of overlapping spheres, K's spheres outermost, in table order.
-bool FindContact(const Obj& k, const Obj& i, Contact& contact) {
-  SetRotation(objectRotationA, k.Yaw, k.Pitch);
-  SetRotation(objectRotationB, i.Yaw, i.Pitch);
+// centresI is scratch room for the world centres of I's spheres.
+bool FindContact(const Obj& k, const Rotation& turnK, const Obj& i, const Rotation& turnI, Contact& contact,
+                 std::vector<Vec3>& centresI) {
+  objectRotationA = turnK;
+  objectRotationB = turnI;
   const size_t countI = SfereTotal(i);
-  std::vector<Vec3> centresI(countI);
+  centresI.resize(countI);
   for (size_t b = 0; b < countI; ++b)
     centresI[b] = ObjectToWorldB(i.X, i.Y, i.Z, i.Sferes[b].X, i.Sferes[b].Y, i.Sferes[b].Z);
   for (size_t a = 0; a < SfereTotal(k); ++a) {
@@ -108,9 +110,8 @@ Impact Damage(int16_t pK, int16_t pI, double b, double h) {
 void PushApart(Obj& k, Obj& i, const Contact& c, double b, double h, double impactSpeed) {
   const double p = PlaneDistance(k.X, k.Z, i.X, i.Z);
   if (p > 0 && std::isfinite(p)) {
-    const double depth = (c.Rsum - c.S) * (impactSpeed + 1.0);
-    const double ex = (double(k.X) - i.X) / p * depth;
-    const double ez = (double(k.Z) - i.Z) / p * depth;
+    const double ex = (double(k.X) - i.X) / p * (c.Rsum - c.S) * (impactSpeed + 1.0);
+    const double ez = (double(k.Z) - i.Z) / p * (c.Rsum - c.S) * (impactSpeed + 1.0);
     k.X = float(k.X + ex * b);
     k.Z = float(k.Z + ez * b);
     i.X = float(i.X - ex / b);
@@ -145,11 +146,12 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
 
 namespace {
 
-// What the broad test reads of the colliding objects, in table order, packed column by column
-// so the all-pairs loop runs over contiguous values.
+// What the broad test reads of the colliding objects, in table order, packed column by column.
 struct BroadTable {
   std::vector<double> X, Y, Z, R;
   std::vector<int16_t> Index;
+  std::vector<Rotation> Turn;  // the object's rotation, made when first needed
+  std::vector<uint8_t> TurnMade;
 
   void Set(size_t at, int16_t index) {
     const Obj& o = objects[index];
@@ -157,6 +159,15 @@ struct BroadTable {
     Y[at] = o.Y;
     Z[at] = o.Z;
     R[at] = o.BoundRadius;
+    TurnMade[at] = 0;
+  }
+  const Rotation& TurnOf(size_t at) {
+    if (!TurnMade[at]) {
+      const Obj& o = objects[Index[at]];
+      SetRotation(Turn[at], o.Yaw, o.Pitch);
+      TurnMade[at] = 1;
+    }
+    return Turn[at];
   }
   void Build() {
     Index.clear();
@@ -166,19 +177,119 @@ struct BroadTable {
     Y.resize(Index.size());
     Z.resize(Index.size());
     R.resize(Index.size());
+    Turn.resize(Index.size());
+    TurnMade.resize(Index.size());
     for (size_t at = 0; at < Index.size(); ++at) Set(at, Index[at]);
   }
-  // The next b from `from` on whose bounding sphere overlaps a's (the distance of the positions
-  // below the sum of the radii), or the table size.
-  size_t NextOverlap(size_t a, size_t from) const {
-    const double ax = X[a], ay = Y[a], az = Z[a], ar = R[a];
-    for (size_t b = from; b < Index.size(); ++b) {
-      const double dx = X[b] - ax, dy = Y[b] - ay, dz = Z[b] - az, r = ar + R[b];
-      if (dx * dx + dy * dy + dz * dz < r * r && r > 0) return b;
-    }
-    return Index.size();
+  size_t Size() const { return Index.size(); }
+  // The bounding spheres overlap: the distance of the positions is below the sum of the radii.
+  bool Overlap(size_t a, size_t b) const {
+    const double dx = X[b] - X[a], dy = Y[b] - Y[a], dz = Z[b] - Z[a], r = R[a] + R[b];
+    return dx * dx + dy * dy + dz * dz < r * r && r > 0;
   }
 };
+
+// The objects of small bounding radius binned on a grid of the ground plane, so that each meets
+// only those of the nine cells around its own: two of them closer than the sum of their radii lie
+// at most one cell apart. Objects of large radius, or at no finite place, meet every object.
+// Positions beyond the grid's box fall into its edge cells, which keeps neighbours neighbours.
+constexpr double smallRadius = 12, cellSize = 2 * smallRadius;
+constexpr int32_t maxCellsPerSide = 512;
+constexpr int32_t wide = -1;
+
+struct BroadGrid {
+  const BroadTable& Table;
+  double MinX = 0, MinZ = 0;
+  int32_t Columns = 1, Rows = 1;
+  std::vector<std::vector<uint32_t>> Cells;
+  std::vector<int32_t> CellOf;  // per table position; `wide` for the objects that meet all
+  std::vector<uint32_t> Wide;
+
+  explicit BroadGrid(const BroadTable& table) : Table(table) {
+    double maxX = 0, maxZ = 0;
+    bool first = true;
+    for (size_t at = 0; at < Table.Size(); ++at) {
+      if (!Binnable(at)) continue;
+      MinX = first ? Table.X[at] : std::min(MinX, Table.X[at]);
+      MinZ = first ? Table.Z[at] : std::min(MinZ, Table.Z[at]);
+      maxX = first ? Table.X[at] : std::max(maxX, Table.X[at]);
+      maxZ = first ? Table.Z[at] : std::max(maxZ, Table.Z[at]);
+      first = false;
+    }
+    Columns = int32_t(std::clamp((maxX - MinX) / cellSize + 1, 1.0, double(maxCellsPerSide)));
+    Rows = int32_t(std::clamp((maxZ - MinZ) / cellSize + 1, 1.0, double(maxCellsPerSide)));
+    Cells.resize(size_t(Columns) * size_t(Rows));
+    CellOf.assign(Table.Size(), wide);
+    for (size_t at = 0; at < Table.Size(); ++at) Insert(at);
+  }
+  bool Binnable(size_t at) const {
+    return Table.R[at] <= smallRadius && std::fabs(Table.X[at]) < 1e9 && std::fabs(Table.Z[at]) < 1e9;
+  }
+  int32_t Axis(double v, double min, int32_t count) const {
+    return int32_t(std::clamp(std::floor((v - min) / cellSize), 0.0, double(count - 1)));
+  }
+  void Insert(size_t at) {
+    if (!Binnable(at)) {
+      CellOf[at] = wide;
+      Wide.insert(std::lower_bound(Wide.begin(), Wide.end(), uint32_t(at)), uint32_t(at));
+      return;
+    }
+    CellOf[at] = Axis(Table.Z[at], MinZ, Rows) * Columns + Axis(Table.X[at], MinX, Columns);
+    Cells[size_t(CellOf[at])].push_back(uint32_t(at));
+  }
+  // After the object at `at` has moved.
+  void Rebin(size_t at) {
+    std::vector<uint32_t>& list = CellOf[at] == wide ? Wide : Cells[size_t(CellOf[at])];
+    list.erase(std::find(list.begin(), list.end(), uint32_t(at)));
+    Insert(at);
+  }
+  // The positions above `after` that may overlap a, in table order.
+  void Candidates(size_t a, size_t after, std::vector<uint32_t>& out) const {
+    out.clear();
+    if (CellOf[a] == wide) {
+      for (size_t b = after + 1; b < Table.Size(); ++b) out.push_back(uint32_t(b));
+      return;
+    }
+    auto take = [&](const std::vector<uint32_t>& list) {
+      for (uint32_t b : list)
+        if (b > after) out.push_back(b);
+    };
+    take(Wide);
+    const int32_t column = CellOf[a] % Columns, row = CellOf[a] / Columns;
+    for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 1, Rows - 1); ++r)
+      for (int32_t c = std::max(column - 1, 0); c <= std::min(column + 1, Columns - 1); ++c)
+        take(Cells[size_t(r) * size_t(Columns) + size_t(c)]);
+    std::sort(out.begin(), out.end());
+  }
+};
+
+// Scratch room of one collision step.
+struct StepScratch {
+  std::vector<uint32_t> Candidates;
+  std::vector<Vec3> Centres;
+};
+
+// Resolves the first contact of a with each later object, in table order.
+void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int16_t>& owner, size_t a,
+                      StepScratch& scratch) {
+  std::vector<uint32_t>& candidates = scratch.Candidates;
+  grid.Candidates(a, a, candidates);
+  for (size_t next = 0; next < candidates.size(); ++next) {
+    const size_t b = candidates[next];
+    if (!table.Overlap(a, b)) continue;
+    const int16_t k = table.Index[a], i = table.Index[b];
+    Contact c;
+    if (!FindContact(objects[k], table.TurnOf(a), objects[i], table.TurnOf(b), c, scratch.Centres)) continue;
+    Resolve(k, i, owner[k], owner[i], c);
+    table.Set(a, k);
+    table.Set(b, i);
+    grid.Rebin(a);
+    grid.Rebin(b);
+    // a has moved: its neighbours from here on are those around its new place.
+    grid.Candidates(a, b, candidates);
+    next = size_t(-1);
+  }
+}
 
 }  // namespace
 
@@ -186,17 +297,9 @@ void CollisionStep() {
   const std::vector<int16_t> owner = CarOwners();
   BroadTable table;
   table.Build();
-  const size_t n = table.Index.size();
-  for (size_t a = 0; a < n; ++a) {
-    for (size_t b = table.NextOverlap(a, a + 1); b < n; b = table.NextOverlap(a, b + 1)) {
-      const int16_t k = table.Index[a], i = table.Index[b];
-      Contact c;
-      if (!FindContact(objects[k], objects[i], c)) continue;
-      Resolve(k, i, owner[k], owner[i], c);
-      table.Set(a, k);
-      table.Set(b, i);
-    }
-  }
+  BroadGrid grid(table);
+  StepScratch scratch;
+  for (size_t a = 0; a < table.Size(); ++a) CollideWithLater(table, grid, owner, a, scratch);
 }
 
 void DentSphere(int16_t obj, int16_t sfere) {
