@@ -28,10 +28,11 @@ void PutFrame(uint8_t* frame, int16_t v) {
   frame[1] = frame[3] = uint8_t(u >> 8);
 }
 
-// The header a done message points to, only when it is one of ours.
-WAVEHDR* OwnHeader(intptr_t lParam) {
+// The header a done message points to, only when it is one of ours and the device has really
+// given it back: a late message of an earlier opening must not touch a buffer queued again.
+WAVEHDR* ReturnedHeader(intptr_t lParam) {
   for (WAVEHDR& h : waveHeaders)
-    if (reinterpret_cast<intptr_t>(&h) == lParam) return &h;
+    if (reinterpret_cast<intptr_t>(&h) == lParam) return (h.dwFlags & WHDR_INQUEUE) ? nullptr : &h;
   return nullptr;
 }
 
@@ -92,7 +93,7 @@ void WaveOutClose() {
 
 intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam) {
   if (waveOutHandle != -1 && msg == MM_WOM_DONE) {
-    WAVEHDR* h = OwnHeader(lParam);
+    WAVEHDR* h = ReturnedHeader(lParam);
     if (h && h->dwUser >= 0 && h->dwUser < 4) {
       FillEngineBuffer(int16_t(h->dwUser));
       waveOutWrite(waveOutHandle, h);

@@ -223,6 +223,24 @@ TEST_F(EngineRing, ForeignHeadersAndOtherMessagesArePassedOnUntouched) {
   Stop();
 }
 
+TEST_F(EngineRing, LateDoneMessagesOfAnEarlierOpeningLeaveTheQueuedBuffersAlone) {
+  Start();
+  headless::AdvanceTime(bufferMs + 0.5);
+  Stop();  // its four returns are still on their way
+  Start();
+  const float pos = samplePos;
+  auto contents = waveBuffers;
+  headless::AdvanceTime(1);
+  EXPECT_EQ(passedOn.size(), 1u + 4u);
+  EXPECT_EQ(samplePos, pos);
+  EXPECT_EQ(waveBuffers, contents);
+  EXPECT_EQ(Queued(), 4);
+  headless::AdvanceTime(bufferMs);
+  EXPECT_EQ(passedOn.size(), 6u);  // the ring goes on as before
+  EXPECT_NE(samplePos, pos);
+  Stop();
+}
+
 TEST_F(EngineRing, SuspendAndResumeContinueTheLoopAfterTheOldContents) {
   Start();
   headless::AdvanceTime(3 * bufferMs + 0.5);
