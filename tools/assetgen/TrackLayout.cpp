@@ -21,12 +21,11 @@ std::vector<TrackPiece> Pieces() {
   const double chicane = std::acos(1 - 22.0 / 50);  // two 25-unit arcs jog the line 22 units across
   const double chicaneForward = 4 * 25 * std::sin(chicane) + 8;
   return {
-      Straight(380, 9),                       // the start straight
-      Arc(pi / 2, 60, true, true, true),      // turn 1 after the hardest braking of the lap
-      Straight(40),
+      Straight(340, 9),                       // the start straight
+      Arc(pi / 2, 100, true, true, true),     // turn 1, wide enough for the whole field on lap one
+      Straight(190 - chicaneForward),
       Arc(chicane, 25, true), Arc(-chicane, 25, true), Straight(8), Arc(-chicane, 25, true),
       Arc(chicane, 25, true),                 // the chicane
-      Straight(190 - chicaneForward),
       Arc(pi / 2, 130, false),                // the fast sweeper, the pond outside it
       Straight(170),
       Arc(pi / 2, 40, true),
@@ -126,7 +125,7 @@ TrackLayout Build() {
   t.Pond = {611, 631, 28};
   t.Box = {300, 177, 4};
   t.Paddock = {196, 136, 414, 174};
-  t.StartS = 100;
+  t.StartS = 150;
   return t;
 }
 

@@ -27,11 +27,13 @@ std::vector<Target> Targets() {
   for (const TrackPiece& p : t.Pieces) {
     const bool arc = p.Radius != 0;
     const double len = arc ? std::fabs(p.Length) * p.Radius : p.Length;
-    const int n = std::max(1, int(std::ceil(arc ? std::fabs(p.Length) / 0.5 : len / 110)));
+    // The start straight has one, at its end, so that the two columns of the grid merge slowly.
+    const double spacing = &p == &t.Pieces.front() ? 1e9 : 110;
+    const int n = std::max(1, int(std::ceil(arc ? std::fabs(p.Length) / 0.5 : len / spacing)));
     for (int k = 1; k <= n; ++k) {
       Target g;
       g.S = s + len * k / n;
-      g.R = 12;
+      g.R = 16;
       if (arc && p.Radius > 100) g.AltLat = (p.Length > 0 ? 1 : -1) * 5;  // the sweeper's inside line
       out.push_back(g);
     }
@@ -48,7 +50,7 @@ std::vector<Target> Targets() {
 const std::vector<GridSlot>& GridSlots() {
   static const std::vector<GridSlot> slots = [] {
     std::vector<GridSlot> v;
-    for (int k = 0; k < 6; ++k) v.push_back({Layout().StartS - 8 - 7.0 * k, k % 2 == 0 ? 4.0 : -4.0});
+    for (int k = 0; k < 6; ++k) v.push_back({Layout().StartS - 8 - 20.0 * k, k % 2 == 0 ? 4.0 : -4.0});
     return v;
   }();
   return slots;

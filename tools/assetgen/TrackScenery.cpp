@@ -75,7 +75,7 @@ std::vector<Placed> PitWall(int parity) {
 std::vector<Placed> Grandstands() {
   std::vector<Placed> out = {{300, 229, YawForX(0, 1)}, {334, 229, YawForX(0, 1)}, {230, 366, YawForX(0, -1)}};
   // One outside turn 1, facing the braking zone.
-  const TrackSample& c = SampleAt(380 + 47);
+  const TrackSample& c = SampleAt(340 + 78);
   const double ox = c.TZ, oz = -c.TX;  // to the right of the track: the outside of a left turn
   out.push_back({c.X + ox * 42, c.Z + oz * 42, YawForX(ox, oz)});
   return out;
@@ -90,8 +90,8 @@ std::vector<Placed> PitBuildings() {
 // Brake markers on the right before turn 1: three bars at 150, two at 100, one at 50.
 std::vector<Placed> BrakeBoards(int bars) {
   double x, z;
-  PointAt(380 - 50.0 * bars, -(9 + 3.5), x, z);
-  return {{x, z, YawAt(380 - 50.0 * bars)}};
+  PointAt(340 - 50.0 * bars, -(9 + 3.5), x, z);
+  return {{x, z, YawAt(340 - 50.0 * bars)}};
 }
 
 bool ClearOf(const std::vector<Circle>& taken, double x, double z) {

@@ -1,0 +1,90 @@
+// The computer drivers race round the generated circuit with the game's own race, collision and
+// driving steps: every car must lap at race pace and keep to the asphalt.
+#include <gtest/gtest.h>
+#include <map>
+#include "TrackData.h"
+
+namespace torvane::test {
+namespace {
+
+struct CarLog {
+  std::vector<double> LapTimes;  // seconds per completed lap
+  int TicksOffAsphalt = 0, TicksInWater = 0, Ticks = 0;
+  int LongestStill = 0, still = 0;
+};
+
+// One game tick as the game runs it once the countdown is over: race progress, collisions, drivers.
+}  // namespace
+void Tick() {
+  RaceStep();
+  CollisionStep();
+  ComputerDriverStep();
+  UserDrivingStep();
+}
+
+namespace {
+std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {
+  if (computerDrivesTheUser) players[0].Control = 1;
+  lapCount = 100;
+  std::vector<CarLog> logs(static_cast<size_t>(playerCount));
+  std::vector<int> lastLapTick(size_t(playerCount), 0), lapsSeen(size_t(playerCount), 0);
+  for (int tick = 1; tick <= 40 * 60 * 3; ++tick) {
+    Tick();
+    bool allDone = true;
+    for (int i = 0; i < playerCount; ++i) {
+      const Player& p = players[size_t(i)];
+      if (p.Control == 0) continue;
+      CarLog& log = logs[size_t(i)];
+      const Obj& o = objects[size_t(p.CarObj)];
+      ++log.Ticks;
+      const Ground g = GroundAt(o.X, o.Z);
+      if (!Drivable(g)) ++log.TicksOffAsphalt;
+      if (g == Ground::Water) ++log.TicksInWater;
+      log.still = std::fabs(p.Speed) < 0.2f ? log.still + 1 : 0;
+      log.LongestStill = std::max(log.LongestStill, log.still);
+      if (p.Laps > lapsSeen[size_t(i)]) {
+        log.LapTimes.push_back((tick - lastLapTick[size_t(i)]) * 0.025);
+        lastLapTick[size_t(i)] = tick;
+        lapsSeen[size_t(i)] = p.Laps;
+      }
+      if (p.Laps < laps) allDone = false;
+    }
+    if (allDone) break;
+  }
+  return logs;
+}
+
+class RaceSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadTrack(); }
+};
+
+TEST_F(RaceSimTest, AComputerCarAloneLapsAtRacePace) {
+  for (int i = 0; i < playerCount; ++i) objects[size_t(players[size_t(i)].CarObj)].X += i == 1 ? 0 : 10000;
+  for (int i = 0; i < playerCount; ++i) players[size_t(i)].Control = i == 1 ? 1 : 0;
+  const std::vector<CarLog> logs = Race(3, false);
+  const CarLog& log = logs[1];
+  ASSERT_EQ(log.LapTimes.size(), 3u);
+  std::printf("alone: %f %f %f off %d/%d\n", log.LapTimes[0], log.LapTimes[1], log.LapTimes[2], log.TicksOffAsphalt,
+              log.Ticks);
+  EXPECT_GE(log.LapTimes[1], 25);
+  EXPECT_LE(log.LapTimes[1], 40);
+  EXPECT_LT(log.TicksOffAsphalt, log.Ticks / 20);
+}
+
+// The grid is laid out so that the field gets away cleanly: nobody touches before every car has
+// passed the first checkpoint at the end of the start straight.
+TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
+  players[0].Control = 1;
+  bool everyonePassedTheFirst = false;
+  for (int tick = 0; tick < 40 * 30 && !everyonePassedTheFirst; ++tick) {
+    Tick();
+    everyonePassedTheFirst = true;
+    for (int i = 0; i < playerCount; ++i) everyonePassedTheFirst &= players[size_t(i)].CheckpointsPassed > 0;
+  }
+  EXPECT_TRUE(everyonePassedTheFirst);
+  for (int i = 0; i < playerCount; ++i) EXPECT_EQ(players[size_t(i)].Damage, 0) << "player " << i;
+}
+
+}  // namespace
+}  // namespace torvane::test

@@ -1,0 +1,161 @@
+// The generated circuit: what the ground picture shows where the race expects asphalt, grass,
+// water and the service box.
+#include <gtest/gtest.h>
+#include "TrackData.h"
+
+namespace torvane::test {
+namespace {
+
+class TrackLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadTrack(); }
+};
+
+TEST_F(TrackLayoutTest, LoadsWithoutAnyMessage) {
+  for (const auto& m : headless::messages) ADD_FAILURE() << m.Title << ": " << m.Text;
+  EXPECT_EQ(playerCount, 6);
+  EXPECT_GE(checkpointCount, 20);
+  EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
+  EXPECT_EQ(boxCount, 1);
+  EXPECT_GT(grassCount, 50);
+  EXPECT_GE(waterCount, 1);
+  EXPECT_GT(groundHeader.bmWidth, 1500);
+  EXPECT_GT(groundHeader.bmHeight, 1500);
+}
+
+TEST_F(TrackLayoutTest, OnlyPlayerZeroIsTheUsers) {
+  ASSERT_EQ(playerCount, 6);
+  EXPECT_EQ(players[0].Control, 0);
+  for (int i = 1; i < playerCount; ++i) EXPECT_NE(players[size_t(i)].Control, 0) << "player " << i;
+}
+
+TEST_F(TrackLayoutTest, CheckpointsAndTheirAlternativesLieOnAsphalt) {
+  for (int i = 0; i < checkpointCount; ++i) {
+    const Sfere& c = checkpoints[size_t(i)];
+    const Sfere& a = altCheckpoints[size_t(i)];
+    EXPECT_TRUE(Drivable(GroundAt(c.X, c.Z))) << "checkpoint " << i << " at " << c.X << ", " << c.Z;
+    EXPECT_TRUE(Drivable(GroundAt(a.X, a.Z))) << "alternative " << i << " at " << a.X << ", " << a.Z;
+    EXPECT_GT(c.R, 7);
+    EXPECT_LT(c.R, 21);
+  }
+}
+
+// The computer drives straight from one checkpoint to the next: that line must keep to the asphalt.
+TEST_F(TrackLayoutTest, TheLineBetweenConsecutiveCheckpointsKeepsToTheAsphalt) {
+  for (int i = 0; i < checkpointCount; ++i) {
+    const Sfere& a = checkpoints[size_t(i)];
+    const Sfere& b = checkpoints[size_t((i + 1) % checkpointCount)];
+    const double d = GroundDistance(a, b);
+    for (double t = 0; t <= d; t += 0.5) {
+      const double x = a.X + (b.X - a.X) * t / d, z = a.Z + (b.Z - a.Z) * t / d;
+      const Ground g = GroundAt(x, z);
+      ASSERT_NE(g, Ground::Water) << "leg " << i << " at " << x << ", " << z;
+      ASSERT_TRUE(Drivable(g)) << "leg " << i << " leaves the asphalt at " << x << ", " << z;
+    }
+  }
+}
+
+TEST_F(TrackLayoutTest, CheckpointsFollowOneAnotherAtSensibleDistances) {
+  double lap = 0;
+  for (int i = 0; i < checkpointCount; ++i) {
+    const double d = GroundDistance(checkpoints[size_t(i)], checkpoints[size_t((i + 1) % checkpointCount)]);
+    EXPECT_GT(d, 8) << "leg " << i;
+    EXPECT_LT(d, 360) << "leg " << i;  // the start straight has a single one, at its end
+    lap += d;
+  }
+  EXPECT_GT(lap, 1500);
+  EXPECT_LT(lap, 2500);
+}
+
+// Nine points of a circle: its centre and eight at nine tenths of its radius.
+template <class F>
+void ForCirclePoints(const Sfere& c, F f) {
+  f(c.X, c.Z);
+  for (int k = 0; k < 8; ++k) f(c.X + 0.9 * c.R * std::cos(k * 0.785398), c.Z + 0.9 * c.R * std::sin(k * 0.785398));
+}
+
+TEST_F(TrackLayoutTest, GrassCirclesCoverRunOffNeverAsphaltOrWater) {
+  for (int i = 0; i < grassCount; ++i)
+    ForCirclePoints(grassAreas[size_t(i)], [&](double x, double z) {
+      const Ground g = GroundAt(x, z);
+      EXPECT_FALSE(Drivable(g) || g == Ground::Water) << "grass circle " << i << " shows " << int(g) << " at " << x
+                                                      << ", " << z;
+    });
+}
+
+TEST_F(TrackLayoutTest, TheRunOffBesideTheTrackIsCoveredByGrass) {
+  // Points just off the edge of every leg between checkpoints: a car there must be slowed.
+  int uncovered = 0, tested = 0;
+  for (double x = 20; x < 690; x += 7)
+    for (double z = 20; z < 690; z += 7) {
+      const Ground g = GroundAt(x, z);
+      if (g != Ground::Grass && g != Ground::Gravel) continue;
+      bool nearTrack = false;
+      for (double dx = -6; dx <= 6 && !nearTrack; dx += 3)
+        for (double dz = -6; dz <= 6 && !nearTrack; dz += 3) nearTrack = Drivable(GroundAt(x + dx, z + dz));
+      if (nearTrack) continue;  // right at the edge a car is still half on the asphalt
+      ++tested;
+      bool covered = false;
+      for (int i = 0; i < grassCount && !covered; ++i)
+        covered = std::hypot(x - grassAreas[size_t(i)].X, z - grassAreas[size_t(i)].Z) < grassAreas[size_t(i)].R;
+      if (!covered) ++uncovered;
+    }
+  EXPECT_GT(tested, 1000);
+  EXPECT_LT(uncovered, tested / 50) << uncovered << " of " << tested << " grass points slow nobody";
+}
+
+TEST_F(TrackLayoutTest, WaterCirclesShowThePond) {
+  ASSERT_GE(waterCount, 1);
+  for (int i = 0; i < waterCount; ++i)
+    ForCirclePoints(waterAreas[size_t(i)], [&](double x, double z) {
+      EXPECT_EQ(GroundAt(x, z), Ground::Water) << "water circle " << i << " at " << x << ", " << z;
+    });
+}
+
+TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
+  ASSERT_EQ(boxCount, 1);
+  const Sfere& b = boxAreas[0];
+  int paint = 0;
+  ForCirclePoints(b, [&](double x, double z) {
+    const Ground g = GroundAt(x, z);
+    EXPECT_TRUE(Drivable(g)) << x << ", " << z;
+    if (g == Ground::Paint) ++paint;
+  });
+  EXPECT_GT(paint, 0) << "the box markings are not where the box is";
+  for (int i = 0; i < checkpointCount; ++i)
+    EXPECT_GT(GroundDistance(b, checkpoints[size_t(i)]), checkpoints[size_t(i)].R + b.R) << "checkpoint " << i;
+}
+
+// The world lies in the positive quadrant, inside the picture minus the 15 texels that the
+// anisotropic filter never shows.
+TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
+  const double lo = 15 / groundScale + 5, hiX = (groundHeader.bmWidth - 15) / groundScale - 5,
+               hiZ = (groundHeader.bmHeight - 15) / groundScale - 5;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const Obj& o = objects[i];
+    if (o.Free != 0) continue;
+    EXPECT_GT(o.X, lo) << "object " << i;
+    EXPECT_GT(o.Z, lo) << "object " << i;
+    EXPECT_LT(o.X, hiX) << "object " << i;
+    EXPECT_LT(o.Z, hiZ) << "object " << i;
+  }
+  for (double x = 0; x < groundHeader.bmWidth / groundScale; x += 2)
+    for (double z : {0.0, 30.0, groundHeader.bmHeight / double(groundScale) - 30, groundHeader.bmHeight / double(groundScale) - 1}) {
+      EXPECT_EQ(GroundAt(x, z), Ground::Grass) << x << ", " << z;
+      EXPECT_EQ(GroundAt(z, x), Ground::Grass) << z << ", " << x;
+    }
+}
+
+TEST_F(TrackLayoutTest, TheGridStandsOnAsphaltBehindTheFirstCheckpoint) {
+  for (int i = 0; i < playerCount; ++i) {
+    const Obj& o = objects[size_t(players[size_t(i)].CarObj)];
+    EXPECT_TRUE(Drivable(GroundAt(o.X, o.Z))) << "player " << i;
+    // Facing the first checkpoint within a few degrees.
+    const double toX = checkpoints[0].X - o.X, toZ = checkpoints[0].Z - o.Z, d = std::hypot(toX, toZ);
+    EXPECT_GT((-std::sin(o.Yaw) * toX + std::cos(o.Yaw) * toZ) / d, 0.98) << "player " << i;
+    EXPECT_GT(d, checkpoints[0].R + 5) << "player " << i << " starts inside the first checkpoint";
+  }
+}
+
+}  // namespace
+}  // namespace torvane::test
