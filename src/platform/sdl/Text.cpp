@@ -11,28 +11,42 @@ namespace {
 
 constexpr size_t maxCachedTexts = 512;
 
-// The layouts were drawn for "MS Sans Serif"; a face with Arial's widths keeps the captions
-// inside their labels, so that is asked for first, any sans-serif face after it.
+// The layouts were drawn for "MS Sans Serif": a face with Arial's widths keeps the captions
+// inside their labels. Fontconfig offers one under that name when one is installed; otherwise a
+// narrow sans-serif face comes closest.
+const char* const arialWidths[] = {"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "Helvetica"};
+
+struct FaceMatch {
+  std::string file, family;
+};
+
+FaceMatch Match(const char* family, bool bold, int width) {
+  FaceMatch found;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WIDTH, width);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* text = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch && text)
+    found.file = reinterpret_cast<const char*>(text);
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch && text)
+    found.family = reinterpret_cast<const char*>(text);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
 std::string FacePath(bool bold) {
-  std::string path;
-  if (!FcInit()) return path;
-  for (const char* family : {"Arial", "sans-serif"}) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      path = reinterpret_cast<const char*>(file);
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    if (!path.empty()) break;
-  }
-  return path;
+  if (!FcInit()) return {};
+  FaceMatch arial = Match("Arial", bold, FC_WIDTH_NORMAL);
+  for (const char* family : arialWidths)
+    if (arial.family == family && !arial.file.empty()) return arial.file;
+  return Match("sans-serif", bold, FC_WIDTH_SEMICONDENSED).file;
 }
 
 const std::string& Face(bool bold) {
