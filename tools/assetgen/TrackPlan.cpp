@@ -29,7 +29,8 @@ std::vector<Target> Targets() {
     const double len = arc ? std::fabs(p.Length) * p.Radius : p.Length;
     // The start straight has one, at its end, so that the two columns of the grid merge slowly.
     const double spacing = &p == &t.Pieces.front() ? 1e9 : 110;
-    const int n = std::max(1, int(std::ceil(arc ? std::fabs(p.Length) / 0.5 : len / spacing)));
+    // A short straight between two arcs needs none of its own.
+    const int n = !arc && len < 20 ? 0 : std::max(1, int(std::ceil(arc ? std::fabs(p.Length) / 0.5 : len / spacing)));
     for (int k = 1; k <= n; ++k) {
       Target g;
       g.S = s + len * k / n;
