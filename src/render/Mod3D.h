@@ -62,7 +62,6 @@ void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3
 struct ScreenVertex { int32_t X, Y; float Z; int32_t U = 0, V = 0; };
 // The same triangles from points already placed in the world and in camera space (a mesh
 // transforms each grid point once); texel coordinates travel beside them.
-struct Vec3;
 struct FramePoint;
 struct TexelUV { int32_t U = 0, V = 0; };
 void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, uint8_t red,

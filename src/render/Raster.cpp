@@ -222,11 +222,20 @@ void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FrameP
                         uint8_t green, uint8_t blue) {
   ClipVertex v[3] = {FromCamera(p0.Camera), FromCamera(p1.Camera), FromCamera(p2.Camera)};
   if (DepthRejected(v)) return;
-  double shade = Shade(p0.World, p1.World, p2.World);
-  if (std::isnan(shade)) return;
-  uint8_t r = LitChannel(red, shade, lightRed), g = LitChannel(green, shade, lightGreen),
-          b = LitChannel(blue, shade, lightBlue);
-  ClipAndFill(v, [&](ScreenVertex a, ScreenVertex bb, ScreenVertex c) { FillFlatTriangle(a, bb, c, r, g, b); });
+  // The shade (three arctangents) is worked out only for a triangle that reaches the frame.
+  bool lit = false;
+  uint8_t r = 0, g = 0, b = 0;
+  ClipAndFill(v, [&](ScreenVertex a, ScreenVertex bb, ScreenVertex c) {
+    ScreenVertex sorted[3] = {a, bb, c};
+    if (!SortByRow(sorted)) return;
+    if (!lit) {
+      double shade = Shade(p0.World, p1.World, p2.World);
+      if (std::isnan(shade)) return;  // degenerate: nothing at all is drawn
+      r = LitChannel(red, shade, lightRed), g = LitChannel(green, shade, lightGreen), b = LitChannel(blue, shade, lightBlue);
+      lit = true;
+    }
+    FillFlatTriangle(a, bb, c, r, g, b);
+  });
 }
 
 void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, TexelUV t0,
