@@ -92,8 +92,8 @@ int32_t ScreenHeightPixels();
 void SetWindowIcon(int16_t window, const std::string& bmpPath);
 
 // Focus, cursor, clipboard.
-void SetFocus(int16_t widget);
-int16_t FocusedWidget();
+void SetFocus(int16_t widget);   // a control, or a window: then no control of it has the focus
+int16_t FocusedWidget();         // the focused control, else the active window; -1 when none
 void LoadCursorPicture(CursorKind kind, const std::string& bmpPath, int hotX, int hotY);
 void SetWindowCursor(int16_t window, CursorKind kind);
 void GetCursorPos(int32_t& x, int32_t& y);  // screen pixels
