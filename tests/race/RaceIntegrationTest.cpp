@@ -15,6 +15,8 @@ struct CarLog {
   int32_t longestStall = 0;
   int16_t passed = 0;
   int32_t finishTime = 0;
+  int32_t hurtTicks = 0;         // ticks in which the car took damage
+  float damage = 0;
 };
 
 // Whether any sphere of car a overlaps a sphere of car b.
@@ -55,7 +57,9 @@ class RealRace : public ::testing::Test {
         log.passed = p.CheckpointsPassed;
         log.lastProgress = gameTime;
       }
-      log.longestStall = std::max(log.longestStall, gameTime - std::max(log.lastProgress, 3000));
+      if (log.finishTime == 0) log.longestStall = std::max(log.longestStall, gameTime - std::max(log.lastProgress, 3000));
+      log.hurtTicks += p.Damage > log.damage;
+      log.damage = p.Damage;
       if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(gameTime);
       if (p.Laps >= lapCount && log.finishTime == 0) log.finishTime = gameTime;
     }
@@ -74,8 +78,9 @@ class RealRace : public ::testing::Test {
     });
     for (size_t place = 0; place < order.size(); ++place) {
       const int16_t i = order[place];
-      std::printf("%zu. car %d finished at %.2f s, damage %.2f, longest stall %.2f s, laps:", place + 1, i,
-                  logs[i].finishTime / 1000.0, players[i].Damage, logs[i].longestStall / 1000.0);
+      std::printf("%zu. car %d finished at %.2f s, damage %.2f taken in %d ticks, longest stall %.2f s, laps:",
+                  place + 1, i, logs[i].finishTime / 1000.0, players[i].Damage, logs[i].hurtTicks,
+                  logs[i].longestStall / 1000.0);
       int32_t start = 3000;
       for (int32_t end : logs[i].lapEnds) {
         std::printf(" %.2f", (end - start) / 1000.0);
@@ -94,7 +99,7 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   int contacts = 0, contactsAtStart = 0;
   float closest = 1e9f;
   gameTime = 0;
-  while (!AllFinished() && gameTime < 900000) {
+  while (!AllFinished() && gameTime < 600000) {
     test::RaceTick();
     Watch();
     for (int16_t i = 0; i < playerCount; ++i) {
