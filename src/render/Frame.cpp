@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -18,7 +17,7 @@ namespace {
 
 // Workers are started once and then released for every frame: creating threads per frame costs
 // more than a band takes. Worker i casts band i; nothing is ever killed, a late worker is told
-// to stop through castStop and leaves at its next column.
+// to stop through castStop and leaves before its next block of columns.
 struct WorkerPool {
   std::mutex lock;
   std::condition_variable wake, done;
@@ -88,7 +87,7 @@ struct WorkerPool {
     auto allDone = [&] { return finished == active; };
     if (!done.wait_until(hold, deadline, allDone)) {
       castStop.store(true);
-      done.wait(hold, allDone);  // each leaves within one column; then nobody writes any more
+      done.wait(hold, allDone);  // each leaves within one block of columns; then nobody writes any more
     }
   }
 };
