@@ -1,6 +1,7 @@
 // What both backends share beyond the game's interfaces: focus and input routing, text-box
 // editing, the window procedures and the posted-event queue, frame conversion. Not for game code.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,7 +12,7 @@ namespace torvane::backend {
 inline int16_t focused = -1;       // control with the keyboard focus, -1 none
 inline int16_t activeWindow = -1;  // window that receives keys when no control has the focus
 inline int caret = 0;              // caret of the focused text box, in characters
-inline void (*wakeUiLoop)() = nullptr;  // set by a backend whose loop sleeps (any thread calls it)
+inline std::atomic<void (*)()> wakeUiLoop{nullptr};  // set by a backend whose loop sleeps; any thread calls it
 
 int16_t TopWindow(int16_t widget);  // the window holding widget, -1 when none
 bool Usable(int16_t widget);        // shown and enabled together with every ancestor

@@ -22,7 +22,7 @@ void Post(std::function<void()> fn) {
     std::lock_guard<std::mutex> hold(queueLock);
     posted.push_back(std::move(fn));
   }
-  if (backend::wakeUiLoop) backend::wakeUiLoop();
+  if (auto wake = backend::wakeUiLoop.load()) wake();
 }
 
 }  // namespace
