@@ -1,0 +1,64 @@
+// The circuit seen through the game's own renderer: the fixed camera shows the start straight, and
+// the chase camera on the grid shows the cars and the track ahead. The frames are written to the
+// build folder as track_fixed.bmp and track_chase.bmp for a look.
+#include <gtest/gtest.h>
+#include <fstream>
+#include "TrackData.h"
+
+namespace torvane::test {
+namespace {
+
+class TrackViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadTrack();
+    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
+    workerThreadCount = 2;
+    ApplyResolution(640, 480);
+  }
+};
+
+void SaveFrame(const std::string& name) {
+  std::ofstream out(std::string(TORVANE_DATA_DIR) + "/" + name, std::ios::binary);
+  const uint32_t stride = uint32_t(PicStride(frameWidth)), size = stride * uint32_t(frameHeight);
+  auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("BM", 2);
+  put32(54 + size), put32(0), put32(54), put32(40), put32(uint32_t(frameWidth)), put32(uint32_t(frameHeight));
+  put16(1), put16(24), put32(0), put32(size), put32(2835), put32(2835), put32(0), put32(0);
+  out.write(reinterpret_cast<const char*>(PicData(frameBuffer)), std::streamsize(size));
+}
+
+// The share of the frame's pixels that show asphalt-grey ground, by the ground classifier.
+double AsphaltShare() {
+  int asphalt = 0;
+  for (int y = 0; y < frameHeight; ++y)
+    for (int x = 0; x < frameWidth; ++x) {
+      const uint8_t* p = PicData(frameBuffer) + size_t(y) * PicStride(frameWidth) + size_t(x) * 3;
+      if (Drivable(Classify({p[2], p[1], p[0]}))) ++asphalt;
+    }
+  return double(asphalt) / (frameWidth * frameHeight);
+}
+
+void Settle(void (*view)()) {
+  for (int k = 0; k < 300; ++k) view();
+}
+
+TEST_F(TrackViewTest, TheFixedViewShowsTheStartStraight) {
+  Settle([] { FixedView(); });
+  RenderFrame(-1, 0, 0);
+  SaveFrame("track_fixed.bmp");
+  EXPECT_GT(AsphaltShare(), 0.08);
+}
+
+TEST_F(TrackViewTest, TheChaseViewOnTheGridShowsTheTrackAhead) {
+  const int16_t car = players[0].CarObj;
+  Settle([] { ChaseView(players[0].CarObj, 0); });
+  RenderFrame(-1, 0, 0);
+  SaveFrame("track_chase.bmp");
+  EXPECT_GT(AsphaltShare(), 0.15);
+  EXPECT_GE(car, 0);
+}
+
+}  // namespace
+}  // namespace torvane::test
