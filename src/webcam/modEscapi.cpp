@@ -27,7 +27,7 @@ void WaitABit() {
 int32_t WaitForFrame(int32_t timeoutMs) {
   const uint32_t deadline = GetTickCount() + uint32_t(timeoutMs);
   for (;;) {
-    if (isCaptureDone(0) != 0) return 0;
+    if (isCaptureDone(0) != 0 || !captureRunning) return 0;  // done, or ended by an event meanwhile
     WaitABit();
     if (int32_t(GetTickCount() - deadline) >= 0) return errCaptureFailed;
   }
@@ -56,7 +56,7 @@ int32_t StopCapture(int32_t timeoutMs) {
   int32_t code = 0;
   // Without a capture of ours there is no frame to wait for.
   if (captureRunning && timeoutMs == -1) {
-    while (isCaptureDone(0) == 0) WaitABit();
+    while (captureRunning && isCaptureDone(0) == 0) WaitABit();
   } else if (captureRunning && timeoutMs != 0) {
     code = WaitForFrame(timeoutMs);
   }
