@@ -1,0 +1,107 @@
+// One short session of the whole game, as a player has it: menu, race, driving, the menu again,
+// pause, the finish on autopilot, and out.
+#include "WholeGame.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+#include "vehicles/modDinamica.h"
+
+namespace torvane::robust {
+
+namespace {
+
+void Hold(int keyCode, double ms) {
+  headless::KeyDown(keyCode);
+  headless::AdvanceTime(ms);
+  headless::KeyUp(keyCode);
+}
+
+// Twenty seconds at the wheel: the countdown, then throttle with steering, braking and the handbrake.
+void DriveForTwentySeconds() {
+  headless::AdvanceTime(3000);
+  headless::KeyDown(keyBinding[actAccelerate]);
+  for (int round = 0; round < 4; ++round) {
+    headless::AdvanceTime(2000);
+    Hold(keyBinding[round % 2 ? actSteerLeft : actSteerRight], 800);
+    Hold(keyBinding[actHandbrake], 200);
+  }
+  headless::KeyUp(keyBinding[actAccelerate]);
+  Hold(keyBinding[actBrake], 1000);
+  Hold(keyBinding[actLookBack], 1000);
+  headless::AdvanceTime(3000);
+}
+
+// Runs the race until the user's car has finished, at most `limitMs` of virtual time.
+bool RunToFinish(double limitMs) {
+  for (double t = 0; t < limitMs && !raceOver; t += 500) headless::AdvanceTime(500);
+  return raceOver;
+}
+
+TEST(WholeGame, SessionFromMenuToFinishAndExit) {
+  ASSERT_TRUE(StartGame()) << MessageList();
+  SetRandomSeed(7);  // the same race on every run
+  ASSERT_TRUE(IsShownNow(cSTART));
+  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+
+  headless::Click(cSTART);
+  const Obj& car = objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
+  const float startX = car.X, startZ = car.Z;
+  DriveForTwentySeconds();
+  EXPECT_NEAR(gameTime, 20000, 50);
+  EXPECT_GT(PlaneDistance(car.X, car.Z, startX, startZ), 20) << "the user's car was driven away from the grid";
+  EXPECT_GE(headless::lastFrame.Count, 350);
+
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(IsShownNow(cSTART));
+  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
+  EXPECT_FALSE(GameT.enabled);
+  const int32_t suspended = gameTime;
+  headless::AdvanceTime(2000);
+  EXPECT_EQ(gameTime, suspended);
+  headless::Click(cSTART);
+  EXPECT_FALSE(IsShownNow(cSTART));
+  headless::AdvanceTime(1000);
+  EXPECT_NEAR(gameTime, suspended + 1000, 30);
+
+  headless::TapKey(keyPause);
+  EXPECT_TRUE(labels.at(size_t(hudPause)).Visible);
+  const int32_t paused = gameTime;
+  const int64_t frames = headless::lastFrame.Count;
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(gameTime, paused);
+  EXPECT_GT(headless::lastFrame.Count, frames) << "frames go on while paused";
+  headless::TapKey(keyPause);
+  EXPECT_FALSE(labels.at(size_t(hudPause)).Visible);
+
+  lapCount = 1;
+  // Repaired first: a car damaged beyond about 2 that has come to rest facing away from its
+  // checkpoint cannot start again, which is looked at by the soak test.
+  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " damage 0");
+  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " control 1");
+  EXPECT_FALSE(ConsoleOpen()) << "a command that worked closes the console";
+  EXPECT_EQ(players.at(size_t(userPlayer)).Control, 1);
+  ASSERT_TRUE(RunToFinish(240000)) << "the autopilot finishes one lap within four minutes; laps "
+                                    << players.at(size_t(userPlayer)).Laps << " next checkpoint "
+                                    << players.at(size_t(userPlayer)).NextCheckpoint << " passed "
+                                    << players.at(size_t(userPlayer)).CheckpointsPassed << " game time " << gameTime
+                                    << " frames " << headless::lastFrame.Count;
+  headless::AdvanceTime(1000);
+  const Label& result = labels.at(size_t(hudResult));
+  EXPECT_TRUE(result.Visible);
+  EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
+  EXPECT_EQ(cameraView, 5);
+  const Player& user = players.at(size_t(userPlayer));
+  EXPECT_EQ(objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3) << "the cup of the first three, rank " << user.Rank;
+  EXPECT_LT(PlaneDistance(objects.at(size_t(cupObject)).X, objects.at(size_t(cupObject)).Z, camX, camZ), 6)
+      << "the cup turns in front of the camera";
+
+  headless::TapKey(keyEscape);
+  EXPECT_TRUE(IsShownNow(cEXIT));
+  headless::Click(cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(headless::QuitRequested());
+  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+}
+
+}  // namespace
+
+}  // namespace torvane::robust
