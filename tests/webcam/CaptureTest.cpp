@@ -127,6 +127,15 @@ TEST_F(Camera, StopWaitsForTheFrameInProgress) {
   EXPECT_GE(headless::VirtualNow() - start, 5000);
 }
 
+TEST_F(Camera, StopEndsItsWaitWhenAnEventEndedTheCaptureMeanwhile) {
+  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  headless::SetWebcamFrozen(true);
+  headless::ScheduleVirtual(headless::VirtualNow() + 100, [] { StopCapture(0); });  // a second OK click
+  const double start = headless::VirtualNow();
+  EXPECT_EQ(StopCapture(-1), 0);
+  EXPECT_LT(headless::VirtualNow() - start, 110);
+}
+
 TEST_F(Camera, StopWithoutACaptureReturnsAtOnce) {
   const double before = headless::VirtualNow();
   EXPECT_EQ(StopCapture(1000), 0);
