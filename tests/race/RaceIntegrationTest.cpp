@@ -16,6 +16,7 @@ struct CarLog {
   int16_t passed = 0;
   int32_t finishTime = 0;
   int32_t hurtTicks = 0;         // ticks in which the car took damage
+  int32_t firstHurt = 0;         // game time of its first damage
   float damage = 0;
 };
 
@@ -58,7 +59,7 @@ class RealRace : public ::testing::Test {
         log.lastProgress = gameTime;
       }
       if (log.finishTime == 0) log.longestStall = std::max(log.longestStall, gameTime - std::max(log.lastProgress, 3000));
-      log.hurtTicks += p.Damage > log.damage;
+      if (p.Damage > log.damage && log.hurtTicks++ == 0) log.firstHurt = gameTime;
       log.damage = p.Damage;
       if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(gameTime);
       if (p.Laps >= lapCount && log.finishTime == 0) log.finishTime = gameTime;
@@ -135,9 +136,8 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   EXPECT_TRUE(raceOver);
   EXPECT_EQ(cameraView, 5);
   // Collisions happened and were resolved: damage taken, and no two cars ever sat inside each other.
-  double damage = 0;
-  for (int16_t i = 0; i < playerCount; ++i) damage += players[i].Damage;
-  EXPECT_GT(damage, 0);
+  // The pack touches within the first seconds after the start.
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const CarLog& l) { return l.firstHurt > 0 && l.firstHurt < 15000; }));
   EXPECT_GT(closest, 1.0f);
 }
 
