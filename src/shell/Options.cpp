@@ -239,7 +239,10 @@ void CreateOptionsMenu() {
   cAudOpt = MakeButton(panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
     Trap("cAudOpt_Click", OpenAudioOptions);
   });
-  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] { W(panelCtrOpt).Visible = true; });
+  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] {
+    W(panelCtrOpt).Visible = true;
+    SetFocus(txtRecKey);  // keys typed on the panel reach no other field
+  });
   cOptOK = MakeButton(panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
 }
 
