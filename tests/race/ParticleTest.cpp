@@ -6,7 +6,7 @@ namespace torvane {
 namespace {
 
 using test::CarOf;
-using test::CarSpec;
+using test::CarSetup;
 
 class Particles : public ::testing::Test {
  protected:
@@ -15,11 +15,11 @@ class Particles : public ::testing::Test {
     test::SmallPictures();
     effectsQuality = 1;
     gameTime = 25;
-    CarSpec spec;
-    spec.X = 10;
-    spec.Z = 20;
-    spec.Yaw = 0.5f;
-    car = test::AddCar(spec);
+    CarSetup setup;
+    setup.X = 10;
+    setup.Z = 20;
+    setup.Yaw = 0.5f;
+    car = test::AddCar(setup);
   }
   int Alive(int32_t kind) {
     int n = 0;

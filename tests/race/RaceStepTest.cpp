@@ -6,7 +6,7 @@ namespace torvane {
 namespace {
 
 using test::CarOf;
-using test::CarSpec;
+using test::CarSetup;
 using test::Circle;
 
 class Race : public ::testing::Test {
@@ -21,8 +21,8 @@ class Race : public ::testing::Test {
     effectsQuality = 1;
     cameraView = 0;
     cupObject = MakeObj(0, 0, 0, 0, 0, 8, 0, 0, 1);
-    user = test::AddCar(CarSpec{});
-    CarSpec other;
+    user = test::AddCar(CarSetup{});
+    CarSetup other;
     other.Control = 1;
     other.X = 500;
     computer = test::AddCar(other);

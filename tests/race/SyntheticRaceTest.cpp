@@ -28,16 +28,16 @@ void OvalRace() {
   test::SetTargets(checkpoints, checkpointCount, ring);
   altCheckpoints = checkpoints;
   for (int16_t i = 0; i < 6; ++i) {
-    test::CarSpec spec;
-    spec.X = 200;
-    spec.Z = float(180 - 10 * i);
-    spec.MaxSpeed = float(3 + 0.05 * i);
-    spec.Acceleration = 0.08f;
-    spec.Deceleration = 0.005f;
-    spec.Brake = 0.15f;
-    spec.WRS = 0.06f;
-    spec.Control = 1;
-    const int16_t p = test::AddCar(spec, 1, 4);
+    test::CarSetup setup;
+    setup.X = 200;
+    setup.Z = float(180 - 10 * i);
+    setup.MaxSpeed = float(3 + 0.05 * i);
+    setup.Acceleration = 0.08f;
+    setup.Deceleration = 0.005f;
+    setup.Brake = 0.15f;
+    setup.WRS = 0.06f;
+    setup.Control = 1;
+    const int16_t p = test::AddCar(setup, 1, 4);
     for (int16_t s = 0; s < 4; ++s) EditObjSfere(players[p].CarObj, s, 0, 0.5f, float(-1.8 + 1.2 * s), 0.9f);
     test::CarOf(p).BoundRadius = 3;
   }

@@ -7,7 +7,7 @@ namespace torvane {
 namespace {
 
 using test::CarOf;
-using test::CarSpec;
+using test::CarSetup;
 
 TEST(EaseYaw, TakesTheShortWayAcrossTheSeam) {
   struct Case { float from, target, k, expected; } cases[] = {
@@ -43,11 +43,11 @@ class Views : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EmptyWorld();
-    CarSpec spec;
-    spec.X = 10;
-    spec.Z = 20;
-    spec.Yaw = 0.5f;
-    car = test::AddCar(spec);
+    CarSetup setup;
+    setup.X = 10;
+    setup.Z = 20;
+    setup.Yaw = 0.5f;
+    car = test::AddCar(setup);
     obj = players[car].CarObj;
     CarOf(car).Pitch = 0.2f;
     camX = camY = camZ = 0;
@@ -178,11 +178,11 @@ class Arrow : public ::testing::Test {
   void SetUp() override {
     test::EmptyWorld();
     arrowObject = MakeObj(0, 0, 0, 0, 0, 0, 0, 1, 1);
-    CarSpec spec;
-    spec.X = 5;
-    spec.Z = -3;
-    spec.Yaw = 1.0f;
-    car = test::AddCar(spec);
+    CarSetup setup;
+    setup.X = 5;
+    setup.Z = -3;
+    setup.Yaw = 1.0f;
+    car = test::AddCar(setup);
     test::SetTargets(checkpoints, checkpointCount,
                      {test::Circle(float(5 - 50 * std::sin(1.0)), float(-3 + 50 * std::cos(1.0)), 5)});
   }

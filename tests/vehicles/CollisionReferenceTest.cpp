@@ -103,13 +103,13 @@ void Crowd(uint32_t seed) {
     const float x = Rnd() * 150, z = Rnd() * 150;
     const float radius = n % 17 == 0 ? 20 + Rnd() * 30 : 0.5f + Rnd() * 10;
     if (n % 5 == 0) {
-      test::CarSpec spec;
-      spec.X = x;
-      spec.Z = z;
-      spec.Yaw = Rnd() * 7;
-      spec.Speed = Rnd() * 4 - 0.5f;
-      spec.Mass = 0.5f + Rnd();
-      const int16_t p = test::AddCar(spec, 1, 3);
+      test::CarSetup setup;
+      setup.X = x;
+      setup.Z = z;
+      setup.Yaw = Rnd() * 7;
+      setup.Speed = Rnd() * 4 - 0.5f;
+      setup.Mass = 0.5f + Rnd();
+      const int16_t p = test::AddCar(setup, 1, 3);
       Obj& o = test::CarOf(p);
       for (int16_t s = 0; s < 3; ++s) EditObjSfere(players[p].CarObj, s, 0, 0.5f, float(s - 1) * 1.5f, 0.9f);
       o.BoundRadius = 3;

@@ -8,7 +8,7 @@ namespace {
 using test::AddCar;
 using test::AddScenery;
 using test::CarOf;
-using test::CarSpec;
+using test::CarSetup;
 
 class Collisions : public ::testing::Test {
  protected:
@@ -21,13 +21,13 @@ class Collisions : public ::testing::Test {
   // A car with `spheres` spheres of radius 1 at its origin, 21 meshes of 2 x 2 points, each
   // sphere linked to point (0, 0) of mesh s (sphere s dents mesh s).
   int16_t Car(float x, float z, float yaw, float speed, float mass = 1, int16_t spheres = 1) {
-    CarSpec spec;
-    spec.X = x;
-    spec.Z = z;
-    spec.Yaw = yaw;
-    spec.Speed = speed;
-    spec.Mass = mass;
-    const int16_t p = AddCar(spec, 21, spheres);
+    CarSetup setup;
+    setup.X = x;
+    setup.Z = z;
+    setup.Yaw = yaw;
+    setup.Speed = speed;
+    setup.Mass = mass;
+    const int16_t p = AddCar(setup, 21, spheres);
     const int16_t obj = players[p].CarObj;
     for (int16_t m = 0; m < 21; ++m) {
       EditObjMesh(obj, m, 2, 2, 0, 0);
@@ -188,9 +188,9 @@ TEST_F(Collisions, LinksToMissingMeshesOrPointsAreSkipped) {
 }
 
 TEST_F(Collisions, WindscreenRuleSkipsACarWithoutMeshTwenty) {
-  CarSpec spec;
-  spec.Speed = 4;
-  const int16_t car = AddCar(spec, 2, 8);
+  CarSetup setup;
+  setup.Speed = 4;
+  const int16_t car = AddCar(setup, 2, 8);
   AddScenery(1.5f, 0, 1);
   for (int16_t s = 0; s < 7; ++s) objects[players[car].CarObj].Sferes[s].R = 0.01f;
   CollisionStep();

@@ -7,7 +7,7 @@ namespace torvane {
 namespace {
 
 using test::CarOf;
-using test::CarSpec;
+using test::CarSetup;
 
 // A point at distance d from (x, z) along heading a.
 Sfere Ahead(double x, double z, double a, double d, float r = 3) {
@@ -19,16 +19,16 @@ class Driver : public ::testing::Test {
   void SetUp() override {
     test::EmptyWorld();
     test::GreyGround(256, 256);
-    CarSpec spec;
-    spec.X = 100;
-    spec.Z = 100;
-    spec.Yaw = 0.4f;
-    spec.Control = 1;
-    spec.Brake = 0.2f;
-    spec.Acceleration = 0.05f;
-    spec.Deceleration = 0.01f;
-    spec.WRS = 0.05f;
-    car = test::AddCar(spec);
+    CarSetup setup;
+    setup.X = 100;
+    setup.Z = 100;
+    setup.Yaw = 0.4f;
+    setup.Control = 1;
+    setup.Brake = 0.2f;
+    setup.Acceleration = 0.05f;
+    setup.Deceleration = 0.01f;
+    setup.WRS = 0.05f;
+    car = test::AddCar(setup);
   }
   // Checkpoint 0 at distance d1 and turn a1 from the car's heading; checkpoint 1 such that the
   // following leg turns by a2 from the car's heading.

@@ -7,7 +7,7 @@ namespace torvane {
 namespace {
 
 using test::CarOf;
-using test::CarSpec;
+using test::CarSetup;
 
 uint8_t GreyAfter(float f) { return uint8_t(std::nearbyint(200 * double(f))); }
 
@@ -37,10 +37,10 @@ class UserDriving : public ::testing::Test {
     keyAccelerate = keyBrake = keyLeft = keyRight = keyHandbrake = keyLookBack = false;
     steerLean = 0;
     test::GreyGround(64, 64);
-    CarSpec spec;
-    spec.X = 30;
-    spec.Z = 30;
-    car = test::AddCar(spec);
+    CarSetup setup;
+    setup.X = 30;
+    setup.Z = 30;
+    car = test::AddCar(setup);
   }
   Player& P() { return players[car]; }
   int16_t car = 0;
@@ -207,10 +207,10 @@ TEST_F(UserDriving, AdvanceMovesAlongTheHeadingByHalfTheSpeed) {
 TEST(TyreMarks, DarkenBothTracksTickAfterTickInStorageRows) {
   test::EmptyWorld();
   test::GreyGround(16, 8);
-  CarSpec spec;
-  spec.X = 5;
-  spec.Z = 3;
-  const int16_t car = test::AddCar(spec);
+  CarSetup setup;
+  setup.X = 5;
+  setup.Z = 3;
+  const int16_t car = test::AddCar(setup);
   LayTyreMarks(car, 0.7f);
   EXPECT_EQ(test::GroundByte(6, 3, 0), 140);
   EXPECT_EQ(test::GroundByte(6, 3, 2), 140);
@@ -231,11 +231,11 @@ TEST(TyreMarks, OnlyTheTrackInsideTheTextureIsLaid) {
   for (const Case& c : cases) {
     test::EmptyWorld();
     test::GreyGround(16, 8);
-    CarSpec spec;
-    spec.X = c.x;
-    spec.Z = c.z;
-    spec.Yaw = c.yaw;
-    LayTyreMarks(test::AddCar(spec), 0.5f);
+    CarSetup setup;
+    setup.X = c.x;
+    setup.Z = c.z;
+    setup.Yaw = c.yaw;
+    LayTyreMarks(test::AddCar(setup), 0.5f);
     EXPECT_EQ(test::DarkenedTexels(), c.inside) << c.x << ", " << c.z;
   }
 }
@@ -244,10 +244,10 @@ TEST(TyreMarks, RoundToTheNearestTexelWithHalvesToEven) {
   test::EmptyWorld();
   test::GreyGround(16, 8);
   groundScale = 0.5f;
-  CarSpec spec;
-  spec.X = 9;  // tracks at 10 and 8 world units: columns 5 and 4
-  spec.Z = 5;  // row 2.5 rounds to 2
-  LayTyreMarks(test::AddCar(spec), 0.5f);
+  CarSetup setup;
+  setup.X = 9;  // tracks at 10 and 8 world units: columns 5 and 4
+  setup.Z = 5;  // row 2.5 rounds to 2
+  LayTyreMarks(test::AddCar(setup), 0.5f);
   EXPECT_EQ(test::GroundByte(5, 2), 100);
   EXPECT_EQ(test::GroundByte(4, 2), 100);
   EXPECT_EQ(test::DarkenedTexels(), 2);

@@ -27,7 +27,7 @@ inline void EmptyWorld() {
   SetRandomSeed(12345);
 }
 
-struct CarSpec {
+struct CarSetup {
   float X = 0, Z = 0, Yaw = 0;
   float Speed = 0;
   float Mass = 1;
@@ -36,8 +36,8 @@ struct CarSpec {
 };
 
 // A player with a car object carrying one sphere of radius 1 at its origin.
-inline int16_t AddCar(const CarSpec& spec, int16_t meshCount = 1, int16_t sfereCount = 1) {
-  const int16_t obj = MakeObj(spec.X, 0, spec.Z, spec.Yaw, 0, meshCount, sfereCount, 1, spec.Mass);
+inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfereCount = 1) {
+  const int16_t obj = MakeObj(setup.X, 0, setup.Z, setup.Yaw, 0, meshCount, sfereCount, 1, setup.Mass);
   for (int16_t s = 0; s < sfereCount; ++s) EditObjSfere(obj, s, 0, 0, 0, 1);
   objects[obj].BoundRadius = 1.5f;
   const int16_t i = playerCount;
@@ -45,15 +45,15 @@ inline int16_t AddCar(const CarSpec& spec, int16_t meshCount = 1, int16_t sfereC
   Player& p = players[i];
   p = Player{};
   p.CarObj = obj;
-  p.MaxSpeed = p.CurMaxSpeed = spec.MaxSpeed;
-  p.MaxSpeedR = p.CurMaxSpeedR = spec.MaxSpeedR;
-  p.Acceleration = p.CurAcceleration = spec.Acceleration;
-  p.Brake = p.CurBrake = spec.Brake;
-  p.Deceleration = p.CurDeceleration = spec.Deceleration;
-  p.WRS = p.CurWRS = spec.WRS;
-  p.Speed = spec.Speed;
+  p.MaxSpeed = p.CurMaxSpeed = setup.MaxSpeed;
+  p.MaxSpeedR = p.CurMaxSpeedR = setup.MaxSpeedR;
+  p.Acceleration = p.CurAcceleration = setup.Acceleration;
+  p.Brake = p.CurBrake = setup.Brake;
+  p.Deceleration = p.CurDeceleration = setup.Deceleration;
+  p.WRS = p.CurWRS = setup.WRS;
+  p.Speed = setup.Speed;
   p.CornerFactor = 1;
-  p.Control = spec.Control;
+  p.Control = setup.Control;
   playerCount = int16_t(i + 1);
   return i;
 }
