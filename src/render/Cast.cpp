@@ -84,12 +84,12 @@ struct RowSetup {
   uint64_t CentreWeight, SideWeight, Magic;  // three taps: 2 (50 - b) and b over 100
 };
 
-// Texel offsets of the anisotropic taps of one column. The rounding of u + du depends on the
-// parity of u when du ends in exactly .5, so each tap has one offset per parity of (u, v).
 struct ColumnSetup {
   float Lat;
   uint32_t SkyByte;
 };
+// Texel offsets of the anisotropic taps of one column. The rounding of u + du depends on the
+// parity of u when du ends in exactly .5, so each tap has one offset per parity of (u, v).
 struct ColumnTaps {
   int32_t Plus[4][maxTaps + 1], Minus[4][maxTaps + 1];  // byte offsets from the centre texel
 };

@@ -220,3 +220,24 @@ TEST(LinearBlend, IsExactForEveryPairOfBytes) {
     }
   }
 }
+
+// Camera caches chosen so that the anisotropic steps are exactly 0.5 texel: every odd tap then
+// falls on a half, where rounding depends on the parity of the centre texel.
+TEST(AnisotropicTaps, HalfTexelStepsRoundLikeTheRules) {
+  workerDeadlineMs = 1e7;
+  MakeBackground(300, 820, 100);
+  struct Case { float yaw, sin, cos; };
+  const Case cases[] = {{1.570796f, 0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 1, 0.5f}, {1.570796f, 0.5f, 1}};
+  for (const Case& c : cases) {
+    PlaceCamera(150.5f, 4, 140.25f, c.yaw, -0.2f);
+    sinYaw = c.sin, cosYaw = c.cos;
+    TxtFilter = 2;
+    workerThreadCount = 3;
+    ApplyResolution(320, 241);
+    RenderFrame(-1, 0, 0);
+    std::vector<uint8_t> game = FrameBytes();
+    FillFramePixels(0x5A);
+    reference::CastFrame(2);
+    EXPECT_TRUE(game == FrameBytes()) << c.sin << "," << c.cos;
+  }
+}
