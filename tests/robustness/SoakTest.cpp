@@ -1,0 +1,106 @@
+// The whole game left racing for a long time with smoke and fire everywhere: the tables stay
+// bounded, the cars stay on the map and keep going, the memory stays where it was after start-up.
+#include <algorithm>
+#include "WholeGame.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+
+namespace torvane::robust {
+
+namespace {
+
+// Damage given to each car, by player index: fire for one, smoke of two strengths for the others.
+// The user's car (0) drives on autopilot with light smoke.
+constexpr float damageByPlayer[] = {1.5f, 1.5f, 3.0f, 1.5f, 3.0f, 8.0f};
+
+float DamageFor(int16_t player) { return damageByPlayer[size_t(player) % std::size(damageByPlayer)]; }
+
+// Particles alive at once can be at most: per car and tick one emission of at most two particles
+// and one water splash of two, each living at most 25 ticks (water: 3 x speed + 5 ticks).
+size_t MostParticles() { return 1 + size_t(playerCount) * 4 * 25; }
+
+struct Watch {
+  std::vector<int32_t> lastProgress;  // game time at which each car last passed a checkpoint
+  std::vector<int16_t> passed;
+  int32_t longestWait = 0;
+  int16_t slowestPlayer = -1;
+};
+
+void SetAllDamage() {
+  for (int16_t p = 0; p < playerCount; ++p)
+    TypeConsoleLine("\\set player " + std::to_string(p) + " damage " + std::to_string(DamageFor(p)));
+}
+
+// A car whose acceleration in force does not beat its friction and one turning step cannot
+// start again once it stands facing away from its checkpoint: it is left out of the stall watch.
+bool CanDrive(const Player& p) { return p.CurAcceleration > 2 * p.CurDeceleration; }
+
+void CheckCars(Watch& w) {
+  const double worldWidth = groundHeader.bmWidth / groundScale, worldDepth = groundHeader.bmHeight / groundScale;
+  for (int16_t i = 0; i < playerCount; ++i) {
+    const Player& p = players.at(size_t(i));
+    const Obj& car = objects.at(size_t(p.CarObj));
+    EXPECT_TRUE(car.X >= 0 && car.X <= worldWidth && car.Z >= 0 && car.Z <= worldDepth)
+        << "car " << i << " left the map at (" << car.X << ", " << car.Z << ") at " << gameTime << " ms";
+    if (p.CheckpointsPassed != w.passed[size_t(i)] || !CanDrive(p)) {
+      w.passed[size_t(i)] = p.CheckpointsPassed;
+      w.lastProgress[size_t(i)] = gameTime;
+    }
+    const int32_t waiting = gameTime - w.lastProgress[size_t(i)];
+    if (waiting > w.longestWait) w.longestWait = waiting, w.slowestPlayer = i;
+  }
+}
+
+int16_t LeaderLaps() {
+  int16_t laps = 0;
+  for (int16_t i = 0; i < playerCount; ++i) laps = std::max(laps, players.at(size_t(i)).Laps);
+  return laps;
+}
+
+void Soak(int16_t laps) {
+  ASSERT_TRUE(StartGame()) << MessageList();
+  SetRandomSeed(11);
+  effectsQuality = 1.0f;
+  lapCount = 32000;
+  headless::Click(cSTART);
+  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " control 1");
+  ASSERT_EQ(players.at(size_t(userPlayer)).Control, 1);
+  SetAllDamage();
+  headless::AdvanceTime(10000);
+  const int64_t startKb = ResidentKb();
+  const size_t startSprites = sprites.size();
+  Watch w{std::vector<int32_t>(size_t(playerCount), gameTime), std::vector<int16_t>(size_t(playerCount), 0)};
+  for (int16_t i = 0; i < playerCount; ++i) w.passed[size_t(i)] = players.at(size_t(i)).CheckpointsPassed;
+  size_t mostLive = 0;
+  const int32_t timeLimit = gameTime + int32_t(laps) * 240000;
+  while (LeaderLaps() < laps && gameTime < timeLimit && !::testing::Test::HasFailure()) {
+    headless::AdvanceTime(5000);
+    SetAllDamage();  // the service box repairs whoever stands in it
+    CheckCars(w);
+    mostLive = std::max(mostLive, size_t(particleCount));
+    ASSERT_LE(particles.size(), MostParticles()) << "at " << gameTime << " ms";
+    ASSERT_LE(sprites.size(), startSprites + MostParticles()) << "at " << gameTime << " ms";
+  }
+  EXPECT_GE(LeaderLaps(), laps) << "game time " << gameTime;
+  EXPECT_LE(w.longestWait, 20000) << "car " << w.slowestPlayer << " passed no checkpoint for " << w.longestWait
+                                  << " ms (now at checkpoint " << players.at(size_t(w.slowestPlayer)).NextCheckpoint
+                                  << ")";
+  EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
+  EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
+  EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
+  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
+              "%ld kB -> %ld kB\n",
+              LeaderLaps(), gameTime, static_cast<long long>(headless::lastFrame.Count), mostLive,
+              static_cast<long>(startKb), static_cast<long>(ResidentKb()));
+}
+
+TEST(Soak, TenLaps) { Soak(10); }
+
+// The long run: ctest leaves it out; run it with
+// tests_robustness --gtest_also_run_disabled_tests --gtest_filter=Soak.DISABLED_TwoHundredLaps
+TEST(Soak, DISABLED_TwoHundredLaps) { Soak(200); }
+
+}  // namespace
+
+}  // namespace torvane::robust
