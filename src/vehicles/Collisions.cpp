@@ -243,16 +243,17 @@ struct BroadGrid {
     list.erase(std::find(list.begin(), list.end(), uint32_t(at)));
     Insert(at);
   }
-  // The positions above `after` that may overlap a, in table order.
-  void Candidates(size_t a, size_t after, std::vector<uint32_t>& out) const {
+  // The positions above `after` whose bounding spheres overlap that of a, in table order.
+  void Overlapping(size_t a, size_t after, std::vector<uint32_t>& out) const {
     out.clear();
     if (CellOf[a] == wide) {
-      for (size_t b = after + 1; b < Table.Size(); ++b) out.push_back(uint32_t(b));
+      for (size_t b = after + 1; b < Table.Size(); ++b)
+        if (Table.Overlap(a, b)) out.push_back(uint32_t(b));
       return;
     }
     auto take = [&](const std::vector<uint32_t>& list) {
       for (uint32_t b : list)
-        if (b > after) out.push_back(b);
+        if (b > after && Table.Overlap(a, b)) out.push_back(b);
     };
     take(Wide);
     const int32_t column = CellOf[a] % Columns, row = CellOf[a] / Columns;
@@ -273,10 +274,9 @@ struct StepScratch {
 void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int16_t>& owner, size_t a,
                       StepScratch& scratch) {
   std::vector<uint32_t>& candidates = scratch.Candidates;
-  grid.Candidates(a, a, candidates);
+  grid.Overlapping(a, a, candidates);
   for (size_t next = 0; next < candidates.size(); ++next) {
     const size_t b = candidates[next];
-    if (!table.Overlap(a, b)) continue;
     const int16_t k = table.Index[a], i = table.Index[b];
     Contact c;
     if (!FindContact(objects[k], table.TurnOf(a), objects[i], table.TurnOf(b), c, scratch.Centres)) continue;
@@ -286,7 +286,7 @@ void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int1
     grid.Rebin(a);
     grid.Rebin(b);
     // a has moved: its neighbours from here on are those around its new place.
-    grid.Candidates(a, b, candidates);
+    grid.Overlapping(a, b, candidates);
     next = size_t(-1);
   }
 }
