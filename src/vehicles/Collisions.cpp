@@ -142,10 +142,6 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
     shakeAmplitude = float(std::min(40.0 * m.Energy, 4.0));
 }
 
-}  // namespace
-
-namespace {
-
 // What the broad test reads of the colliding objects, in table order, packed column by column.
 struct BroadTable {
   std::vector<double> X, Y, Z, R;
