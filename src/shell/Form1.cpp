@@ -23,6 +23,7 @@ namespace torvane {
 
 namespace {
 
+bool form1Unloaded = false;
 const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
@@ -298,6 +299,7 @@ void PauseToggle() {
 
 bool Form1_Unload() {
   if (waveOutHandle != -1) return false;
+  form1Unloaded = true;
   Trap("Unload", [] {
     ReleaseScene();
     if (savedWindowProc != 0) SetWindowProc(Form1, reinterpret_cast<WindowProc>(savedWindowProc));
@@ -305,6 +307,14 @@ bool Form1_Unload() {
     MusicCommand("close");
   });
   return true;
+}
+
+void ProgramEnd() {
+  if (Form1 >= 0 && !form1Unloaded) {
+    StopProcess();
+    if (Form1_Unload()) DestroyWindow(Form1);
+  }
+  ShutdownRenderWorkers();
 }
 
 void ReleaseScene() {

@@ -78,6 +78,9 @@ void ShowMainMenu();
 void RenderTick();
 void PauseToggle();
 bool Form1_Unload();  // false: the close is refused
+// After the event loop: when the system ended it (a quit request) with the window still open, the
+// race is stopped and the window closed as the exit entry would, so that no device outlives it.
+void ProgramEnd();
 void ReleaseScene();
 
 }  // namespace torvane

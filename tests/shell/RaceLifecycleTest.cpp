@@ -159,3 +159,26 @@ TEST_F(GameTest, HeldAccelerateMovesTheUserCarOnlyWhileHeld) {
 }
 
 }  // namespace torvane::test
+
+namespace torvane::test {
+
+TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
+  StartRace();
+  headless::AdvanceTime(500);
+  ProgramEnd();
+  EXPECT_FALSE(GameT.enabled);
+  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(skyPicture.Bits == nullptr);
+  EXPECT_EQ(savedWindowProc, 0);
+}
+
+TEST_F(GameTest, EndOfTheLoopAfterTheExitEntryClosesNothingTwice) {
+  headless::Click(cEXIT);
+  ASSERT_FALSE(headless::WindowLoaded(Form1));
+  headless::messages.clear();
+  ProgramEnd();
+  EXPECT_TRUE(headless::messages.empty());
+}
+
+}  // namespace torvane::test
