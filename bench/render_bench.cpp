@@ -108,12 +108,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        auto w = run.counters.find("workers");
-        if (w != run.counters.end()) workers_[run.benchmark_name()] = double(w->second);
-      }
+    // One time per benchmark: the single run, or the median of repeated runs.
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      std::string name = run.run_name.str();
+      times_[name] = run.GetAdjustedRealTime();
+      auto w = run.counters.find("workers");
+      if (w != run.counters.end()) workers_[name] = double(w->second);
+    }
   }
 
   void PrintRatios() const {

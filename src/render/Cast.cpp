@@ -247,28 +247,59 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
   }
 }
 
-template <int Variant>
-void CastColumns(const Scene& s, const Band& band) {
+// This thread's row set-up for the frame, worked out once whatever it casts.
+const std::vector<RowSetup>& RowsFor(const Scene& s) {
   thread_local std::vector<RowSetup> rows;
-  thread_local std::vector<ColumnSetup> cols(blockColumns);
-  thread_local std::vector<ColumnTaps> taps(Variant == 2 ? blockColumns : 1);
   rows.resize(size_t(frameHeight));
   for (int32_t k = 0; k < frameHeight; ++k) SetUpRow(s, k, rows[size_t(k)]);
-  for (int32_t x0 = band.FirstColumn; x0 <= band.LastColumn; x0 += blockColumns) {
-    if (castStop.load(std::memory_order_relaxed)) break;  // past the deadline: leave the rest as it is
-    int32_t count = std::min(blockColumns, band.LastColumn - x0 + 1);
-    for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)], taps[Variant == 2 ? size_t(i) : 0]);
-    CastBlock<Variant>(s, rows, cols.data(), taps.data(), x0, count);
-  }
+  return rows;
+}
+
+// The block of columns from x0, at most to last.
+template <int Variant>
+void CastColumnsFrom(const Scene& s, const std::vector<RowSetup>& rows, int32_t x0, int32_t last) {
+  thread_local std::vector<ColumnSetup> cols(blockColumns);
+  thread_local std::vector<ColumnTaps> taps(Variant == 2 ? blockColumns : 1);
+  int32_t count = std::min(blockColumns, last - x0 + 1);
+  for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)], taps[Variant == 2 ? size_t(i) : 0]);
+  CastBlock<Variant>(s, rows, cols.data(), taps.data(), x0, count);
+}
+
+inline void FlushStreamedDepths() {
 #if defined(__SSE2__)
-  _mm_sfence();  // the streamed depths are seen by whoever waits for this band
+  _mm_sfence();  // the streamed depths are seen by whoever waits for this thread
 #endif
 }
 
-}  // namespace
+template <int Variant>
+void CastColumns(const Scene& s, const Band& band) {
+  const std::vector<RowSetup>& rows = RowsFor(s);
+  for (int32_t x0 = band.FirstColumn; x0 <= band.LastColumn; x0 += blockColumns) {
+    if (castStop.load(std::memory_order_relaxed)) break;  // past the deadline: leave the rest as it is
+    CastColumnsFrom<Variant>(s, rows, x0, band.LastColumn);
+  }
+  FlushStreamedDepths();
+}
 
-void CastBand(int variant, const Band& band) {
-  if (!FrameReady() || band.FirstColumn < 0 || band.LastColumn >= frameWidth || variant < 0 || variant > 2) return;
+// Own band first, block by block, then whatever blocks the other bands have left: a worker
+// that the system keeps waiting no longer holds up the frame. Each block is claimed once.
+template <int Variant>
+void CastClaimed(const Scene& s, int32_t self) {
+  const std::vector<RowSetup>& rows = RowsFor(s);
+  for (int32_t n = 0; n < bandCount; ++n) {
+    const int32_t b = (self + n) % bandCount;
+    const Band& band = bandTable[size_t(b)];
+    for (;;) {
+      if (castStop.load(std::memory_order_relaxed)) return FlushStreamedDepths();
+      int32_t x0 = bandNextColumn[size_t(b)].fetch_add(blockColumns, std::memory_order_relaxed);
+      if (x0 > band.LastColumn) break;
+      CastColumnsFrom<Variant>(s, rows, x0, band.LastColumn);
+    }
+  }
+  FlushStreamedDepths();
+}
+
+Scene SceneFor(int variant) {
   Scene s;
   s.variant = variant;
   s.sky = ViewOf(skyHeader, skyPicture);
@@ -277,9 +308,31 @@ void CastBand(int variant, const Band& band) {
   if (!s.smooth.Bits) s.smooth = s.ground;  // no smoothed copy: blend the picture with itself
   s.camX = camX, s.camZ = camZ, s.cosYaw = cosYaw, s.sinYaw = sinYaw, s.scale = groundScale;
   s.anyGround = s.ground.Bits && (variant != 2 || (s.ground.Width > 2 * border && s.ground.Height > 2 * border));
+  return s;
+}
+
+}  // namespace
+
+void CastBand(int variant, const Band& band) {
+  if (!FrameReady() || band.FirstColumn < 0 || band.LastColumn >= frameWidth || variant < 0 || variant > 2) return;
+  Scene s = SceneFor(variant);
   if (variant == 0) CastColumns<0>(s, band);
   if (variant == 1) CastColumns<1>(s, band);
   if (variant == 2) CastColumns<2>(s, band);
+}
+
+void StartSharedCast() {
+  for (int32_t b = 0; b < bandCount; ++b) bandNextColumn[size_t(b)].store(bandTable[size_t(b)].FirstColumn);
+}
+
+void CastBandShared(int variant, int32_t self) {
+  if (!FrameReady() || self < 0 || self >= bandCount || variant < 0 || variant > 2) return;
+  for (int32_t b = 0; b < bandCount; ++b)
+    if (bandTable[size_t(b)].FirstColumn < 0 || bandTable[size_t(b)].LastColumn >= frameWidth) return;
+  Scene s = SceneFor(variant);
+  if (variant == 0) CastClaimed<0>(s, self);
+  if (variant == 1) CastClaimed<1>(s, self);
+  if (variant == 2) CastClaimed<2>(s, self);
 }
 
 }  // namespace torvane

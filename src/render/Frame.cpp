@@ -16,8 +16,8 @@ namespace torvane {
 namespace {
 
 // Workers are started once and then released for every frame: creating threads per frame costs
-// more than a band takes. Worker i casts band i; nothing is ever killed, a late worker is told
-// to stop through castStop and leaves before its next block of columns.
+// more than a band takes. Worker i casts band i, then helps with the others; nothing is ever
+// killed, a late worker is told to stop through castStop and leaves before its next block.
 struct WorkerPool {
   std::mutex lock;
   std::condition_variable wake, done;
@@ -50,9 +50,8 @@ struct WorkerPool {
       seen = generation;
       if (int32_t(index) >= active) continue;
       int v = variant;
-      Band band = bandTable[index];
       hold.unlock();
-      CastBand(v, band);
+      CastBandShared(v, int32_t(index));
       hold.lock();
       if (++finished == active) done.notify_one();
     }
@@ -72,6 +71,7 @@ struct WorkerPool {
 
   void CastAll(int v, int32_t n) {
     int32_t pooled = std::min(Ensure(n), n);
+    StartSharedCast();
     {
       std::lock_guard<std::mutex> hold(lock);
       castStop.store(false);
@@ -81,7 +81,7 @@ struct WorkerPool {
       ++generation;
     }
     wake.notify_all();
-    for (int32_t i = pooled; i < n; ++i) CastBand(v, bandTable[size_t(i)]);  // no thread for these
+    for (int32_t i = pooled; i < n; ++i) CastBandShared(v, i);  // no thread for these bands
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(workerDeadlineMs);
     std::unique_lock<std::mutex> hold(lock);
     auto allDone = [&] { return finished == active; };

@@ -55,6 +55,12 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight);
 void ShutdownRenderWorkers();  // joins the persistent pool (program end)
 
 void CastBand(int variant, const Band& band);
+// The pool's way through the bands: worker `self` casts its own band block by block and then
+// helps with the blocks the others have not claimed yet, so a worker the system keeps waiting
+// does not hold up the frame. StartSharedCast rewinds the claims before each frame.
+inline std::array<std::atomic<int32_t>, 32> bandNextColumn{};
+void StartSharedCast();
+void CastBandShared(int variant, int32_t self);
 
 void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green, uint8_t blue);
 void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0, int32_t u1,
