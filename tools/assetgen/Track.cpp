@@ -25,11 +25,11 @@ struct Team {
 const std::vector<Team>& Teams() {
   static const std::vector<Team> teams = {
       {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.045f, 5.5f, 1.2f, 0.06f, 0.12f, 0.01f, 0, 4},
-      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.046f, 5.6f, 1.2f, 0.06f, 0.12f, 0.01f, 1, 0},
-      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.046f, 5.55f, 1.2f, 0.059f, 0.12f, 0.01f, 1, 1},
-      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.045f, 5.5f, 1.2f, 0.058f, 0.12f, 0.01f, 1, 2},
-      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.045f, 5.45f, 1.2f, 0.057f, 0.12f, 0.01f, 1, 3},
-      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.045f, 5.4f, 1.2f, 0.056f, 0.12f, 0.01f, 1, 5},
+      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.052f, 5.85f, 1.2f, 0.068f, 0.13f, 0.01f, 1, 0},
+      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.051f, 5.8f, 1.2f, 0.066f, 0.13f, 0.01f, 1, 1},
+      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.05f, 5.75f, 1.2f, 0.064f, 0.125f, 0.01f, 1, 2},
+      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.049f, 5.7f, 1.2f, 0.062f, 0.125f, 0.01f, 1, 3},
+      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.048f, 5.65f, 1.2f, 0.06f, 0.12f, 0.01f, 1, 5},
   };
   return teams;
 }
