@@ -115,6 +115,17 @@ const Case cases[] = {
      anyErrorNumber},
     {"OtherPlayer", "data\\maps\\map_01\\player_3.txt", Harm::Garbage, Outcome::GoesOn, "... in MakePlayer",
      anyErrorNumber},
+    // Empty files: a list or a script with nothing in it is valid, the others are reported.
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::Empty, Outcome::GoesOn, "", ""},
+    {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Empty, Outcome::GoesOn, "", ""},
+    {"AltCheckpoints", "data\\maps\\map_01\\acheckpoints.txt", Harm::Empty, Outcome::GoesOn, "", ""},
+    {"Grass", "data\\maps\\map_01\\grass.txt", Harm::Empty, Outcome::GoesOn, "", ""},
+    {"OtherPlayer", "data\\maps\\map_01\\player_4.txt", Harm::Empty, Outcome::GoesOn, "... in MakePlayer",
+     anyErrorNumber},
+    {"OtherCar", "data\\models\\cars\\car_2.3dm", Harm::Empty, Outcome::GoesOn, inObject, anyErrorNumber},
+    {"Sky", "data\\images\\sky.bmp", Harm::Empty, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Empty, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Glyph", "data\\fonts\\Font_01\\32.bmp", Harm::Empty, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
     // The font: a missing glyph is simply absent, an unreadable one is reported.
     {"FontFolder", "data\\fonts\\Font_01", Harm::Remove, Outcome::GoesOn, "", ""},
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
@@ -264,6 +275,16 @@ TEST_P(DamagedData, IsReportedAndTheGameGoesOnOrEnds) {
       ExpectRaceRuns();
       break;
   }
+  fs::remove_all(copy);
+}
+
+// Reporting a missing model once is enough: the copies of it that the script places cannot each
+// ask the player to click a message away.
+TEST(DamagedScenery, AMissingModelIsReportedOnceNotOncePerCopy) {
+  const fs::path copy = CopyOfData("tyres-once");
+  fs::remove(InCopy(copy, "data\\models\\scenery\\tyres.3dm"));
+  ASSERT_TRUE(StartGame(copy.string()));
+  EXPECT_LE(headless::messages.size(), 2u) << headless::messages.size() << " message boxes:\n" << MessageList();
   fs::remove_all(copy);
 }
 
