@@ -13,6 +13,11 @@ inline int16_t focused = -1;       // control with the keyboard focus, -1 none
 inline int16_t activeWindow = -1;  // window that receives keys when no control has the focus
 inline int caret = 0;              // caret of the focused text box, in characters
 inline std::atomic<void (*)()> wakeUiLoop{nullptr};  // set by a backend whose loop sleeps; any thread calls it
+// The clipboard of the backend, for the text boxes' copy and paste (this code calls nothing of
+// a backend directly, so that it links with either in any order).
+inline void (*writeClipboard)(const std::string& text) = nullptr;
+inline std::string (*readClipboard)() = nullptr;
+constexpr int twipsPerPixel = 15;
 
 int16_t TopWindow(int16_t widget);  // the window holding widget, -1 when none
 bool Usable(int16_t widget);        // shown and enabled together with every ancestor

@@ -144,7 +144,7 @@ static void DeleteChar(int16_t w, int at) {
 static void EditByChar(int16_t w, int charCode) {
   const Widget& box = widgets[size_t(w)];
   if (charCode == 3) {
-    SetClipboardText(box.Caption);
+    if (writeClipboard) writeClipboard(box.Caption);
     return;
   }
   if (box.ReadOnly) return;
@@ -152,7 +152,7 @@ static void EditByChar(int16_t w, int charCode) {
   if (charCode == 8) {
     DeleteChar(w, caret - 1);
   } else if (charCode == 22) {
-    InsertText(w, GetClipboardText());
+    InsertText(w, readClipboard ? readClipboard() : std::string());
   } else if (charCode >= 32 && charCode <= 255) {
     InsertText(w, Utf8Char(charCode));
   }
@@ -316,7 +316,7 @@ int TypedChar(int keyCode) {
 }
 
 int32_t Pixels(int32_t twips) {
-  return int32_t(std::nearbyint(double(twips) / double(TwipsPerPixelX())));
+  return int32_t(std::nearbyint(double(twips) / twipsPerPixel));
 }
 
 }  // namespace torvane::backend

@@ -29,6 +29,13 @@ bool quit = false;
 std::string clipboard;
 int32_t cursorX = 0, cursorY = 0;
 
+// The text boxes reach the clipboard through the hooks from the moment this backend is linked.
+const bool clipboardHooked = [] {
+  backend::writeClipboard = SetClipboardText;
+  backend::readClipboard = GetClipboardText;
+  return true;
+}();
+
 bool IsWindow(int16_t w) {
   return w >= 0 && size_t(w) < widgets.size() && widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
 }
@@ -211,8 +218,8 @@ void CentreWindow(int16_t window) {
 
 int32_t ClientWidthTwips(int16_t window) { return IsWindow(window) ? widgets[size_t(window)].Width : 0; }
 int32_t ClientHeightTwips(int16_t window) { return IsWindow(window) ? widgets[size_t(window)].Height : 0; }
-int TwipsPerPixelX() { return 15; }
-int TwipsPerPixelY() { return 15; }
+int TwipsPerPixelX() { return backend::twipsPerPixel; }
+int TwipsPerPixelY() { return backend::twipsPerPixel; }
 int32_t ScreenWidthPixels() { return screenWidth; }
 int32_t ScreenHeightPixels() { return screenHeight; }
 void SetWindowIcon(int16_t, const std::string&) {}

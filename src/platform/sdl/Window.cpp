@@ -126,6 +126,8 @@ bool EnsureVideo() {
   }
   wakeEvent = SDL_RegisterEvents(1);
   backend::wakeUiLoop = Wake;
+  backend::writeClipboard = SetClipboardText;
+  backend::readClipboard = GetClipboardText;
   SDL_StartTextInput();
   state = 1;
   return true;
@@ -292,8 +294,8 @@ void CentreWindow(int16_t window) {
 
 int32_t ClientWidthTwips(int16_t window) { return IsLiveWindow(window) ? widgets[size_t(window)].Width : 0; }
 int32_t ClientHeightTwips(int16_t window) { return IsLiveWindow(window) ? widgets[size_t(window)].Height : 0; }
-int TwipsPerPixelX() { return 15; }
-int TwipsPerPixelY() { return 15; }
+int TwipsPerPixelX() { return backend::twipsPerPixel; }
+int TwipsPerPixelY() { return backend::twipsPerPixel; }
 int32_t ScreenWidthPixels() { return ScreenBounds().w; }
 int32_t ScreenHeightPixels() { return ScreenBounds().h; }
 
