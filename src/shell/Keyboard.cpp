@@ -123,7 +123,7 @@ void EditConsoleLine(int charCode) {
     case 13:
       if (line.size() > 1) {
         lastCommand = line;
-        RunConsoleLine(line);
+        RunConsoleLine(lastCommand);  // the line itself is rewritten by the answer
       }
       break;
     case 8: DropLastChar(line); break;
