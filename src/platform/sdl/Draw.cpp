@@ -213,9 +213,6 @@ void DrawCheckBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   }
   TTF_Font* font = FontFor(w.Font);
   int textX = w.BoxRight ? rect.x : box.x + side + 4;
-  int textW = rect.w - side - 5;
-  int width = TextWidth(font, w.Caption);
-  if (w.Alignment == 1) textX += textW - width;
   DrawText(nw, font, w.Caption, TextColour(w, i), textX, rect.y + (rect.h - LineHeight(font)) / 2);
 }
 
