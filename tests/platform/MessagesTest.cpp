@@ -230,3 +230,25 @@ TEST(PostedWork, AnAdvanceInsideATickNeverTurnsTheClockBack) {
   // The ticks missed during the wait follow at once, then the period goes on from them.
   EXPECT_EQ(events, (std::vector<std::string>{"tick at 35", "tick at 35", "tick at 35", "tick at 40"}));
 }
+
+TEST(HeadlessWindows, CursorClearingAndFocusAreKeptPerWindow) {
+  int16_t form = MakeWidget(wkWindow, -1, "form");
+  int16_t splash = MakeWidget(wkWindow, -1, "splash");
+  int16_t box = MakeWidget(wkTextBox, form, "box");
+  EXPECT_EQ(FocusedWidget(), -1);
+  ShowWindow(splash);
+  ShowWindow(form);
+  EXPECT_EQ(FocusedWidget(), form) << "the window shown last is the active one";
+  SetWindowCursor(form, cursorEmpty);
+  EXPECT_EQ(headless::WindowCursor(form), cursorEmpty);
+  EXPECT_EQ(headless::WindowCursor(splash), cursorArrow);
+  ClearWindow(form);
+  EXPECT_EQ(headless::clearCount, 1);
+  SetFocus(box);
+  EXPECT_EQ(FocusedWidget(), box);
+  DestroyWindow(form);
+  EXPECT_EQ(FocusedWidget(), -1) << "the focus went with the window";
+  EXPECT_FALSE(headless::QuitRequested()) << "the splash is still loaded";
+  QuitEventLoop();
+  EXPECT_TRUE(headless::QuitRequested());
+}
