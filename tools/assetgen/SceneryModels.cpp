@@ -42,7 +42,7 @@ Model TyreWall() {
   const int32_t colors[3] = {ColorValue(26, 26, 28), ColorValue(236, 236, 236), ColorValue(26, 26, 28)};
   for (int k = 0; k < 3; ++k) {
     const float z = float(k - 1);
-    m.Meshes.push_back(Lathe({{0.5f, 0}, {0.5f, 1.0f}, {0.22f, 1.0f}}, 5, 0, z, colors[k]));
+    m.Meshes.push_back(Lathe({{0.5f, 0}, {0.5f, 1.0f}}, 5, 0, z, colors[k]));
     m.Spheres.push_back({0, 0.5f, z, 0.5f, {}});
   }
   return m;

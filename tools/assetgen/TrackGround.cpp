@@ -39,24 +39,33 @@ Field NearestField(const std::vector<TrackSample>& line, double reach) {
   return f;
 }
 
-// Which side of each centre-line sample carries a gravel trap (+1 left, -1 right, 0 none) and
-// whether its edges carry kerbs. Both reach a little past the corner that owns them.
+// Which side of each centre-line sample carries a gravel trap (+1 left, -1 right, 0 none), how deep
+// the trap reaches there (0..1, tapering at its ends), and whether the edges carry kerbs. Both
+// reach a little past the corner that owns them.
 struct EdgeMarks {
   std::vector<int8_t> GravelSide;
+  std::vector<float> GravelDepth;
   std::vector<uint8_t> Kerb;
 };
 
 EdgeMarks MarkEdges() {
   const TrackLayout& t = Layout();
   const int n = int(t.Centre.size());
-  EdgeMarks m{std::vector<int8_t>(size_t(n), 0), std::vector<uint8_t>(size_t(n), 0)};
+  EdgeMarks m{std::vector<int8_t>(size_t(n), 0), std::vector<float>(size_t(n), 0), std::vector<uint8_t>(size_t(n), 0)};
   for (int i = 0; i < n; ++i) {
     const TrackSample& c = t.Centre[size_t(i)];
     const TrackPiece& p = t.Pieces[size_t(c.Piece)];
     if (p.Kerbs)
       for (int k = -12; k <= 12; ++k) m.Kerb[size_t((i + k + n) % n)] = 1;
-    if (p.Gravel)
-      for (int k = -20; k <= 90; ++k) m.GravelSide[size_t((i + k + n) % n)] = int8_t(c.Curvature > 0 ? -1 : 1);
+    const bool first = i == 0 || t.Centre[size_t(i - 1)].Piece != c.Piece;
+    if (p.Gravel && first) {
+      const int len = int(std::lround((std::fabs(p.Length) * p.Radius) / 0.5));
+      for (int k = -20; k <= len + 90; ++k) {
+        const size_t at = size_t((i + k + n) % n);
+        m.GravelSide[at] = int8_t(c.Curvature > 0 ? -1 : 1);
+        m.GravelDepth[at] = std::max(m.GravelDepth[at], SmoothStep(-20, 20, float(k)) * SmoothStep(len + 90, len + 30, float(k)));
+      }
+    }
   }
   return m;
 }
@@ -66,7 +75,7 @@ float Cover(double inside) { return Clamp01(float(0.5 + inside * Layout().Ground
 
 Rgb Grass(double x, double z, int u, int v) {
   const bool light = (int(std::floor(x / 9)) & 1) != 0;  // mowing stripes
-  Rgb c = light ? Rgb{76, 142, 52} : Rgb{62, 124, 44};
+  Rgb c = light ? Rgb{72, 136, 50} : Rgb{64, 126, 45};
   const float patch = Fbm(float(x / 40), float(z / 40), 3, 11) - 0.5f;
   const float grain = Hash01(u, v, 12) - 0.5f;
   return Scale(c, 1 + patch * 0.25f + grain * 0.12f);
@@ -116,7 +125,7 @@ Rgb TrackTexel(Rgb c, double x, double z, int u, int v, const TrackSample& s, co
   const double dx = x - s.X, dz = z - s.Z;
   const double lat = -dx * s.TZ + dz * s.TX, d = std::fabs(lat), hw = s.HalfWidth;
   if (marks.GravelSide[index] != 0 && lat * marks.GravelSide[index] > 0)
-    c = Mix(c, Gravel(u, v), Cover(std::min(d - hw - 3, hw + 24 - d)));
+    c = Mix(c, Gravel(u, v), Cover(std::min(d - hw - 3, hw + 3 + 21 * marks.GravelDepth[index] - d)));
   if (marks.Kerb[index]) {
     const Rgb kerb = (int(std::floor(s.S / 2)) & 1) ? white : kerbRed;
     c = Mix(c, kerb, Cover(std::min(d - hw + 0.2, hw + 1.5 - d)));
@@ -124,7 +133,7 @@ Rgb TrackTexel(Rgb c, double x, double z, int u, int v, const TrackSample& s, co
   Rgb road = Asphalt(x, z, u, v);
   road = Mix(road, white, Cover(std::min(d - (hw - 0.9), hw - 0.35 - d)));
   double along = s.S + dx * s.TX + dz * s.TZ - Layout().StartS;
-  if (std::fabs(along) < 60) road = StartMarks(road, along, lat);
+  if (along > -140 && along < 10) road = StartMarks(road, along, lat);
   return Mix(c, road, Cover(hw - d));
 }
 

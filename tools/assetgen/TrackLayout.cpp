@@ -122,7 +122,7 @@ TrackLayout Build() {
   t.Pieces = Pieces();
   t.Centre = SampleCentre(t.Pieces, t.Length);
   t.Pit = SamplePit();
-  t.Pond = {611, 631, 28};
+  t.Pond = {604, 624, 28};
   t.Box = {300, 177, 4};
   t.Paddock = {196, 136, 414, 174};
   t.StartS = 150;

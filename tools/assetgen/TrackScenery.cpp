@@ -47,19 +47,23 @@ bool ClearOfPond(double x, double z, double gap) {
   return std::hypot(x - p.X, z - p.Z) > p.R + gap;
 }
 
-// Tyre walls behind the run-off of the corners that have them, a segment every 3.4 units.
+// Tyre walls behind the run-off of the middle half of the corners that have them, where a car
+// that runs wide ends up, a segment every 3.4 units.
 std::vector<Placed> TyreWalls() {
   const TrackLayout& t = Layout();
   std::vector<Placed> out;
-  for (size_t i = 0; i < t.Centre.size(); ++i) {
-    const TrackSample& c = t.Centre[i];
-    if (!t.Pieces[size_t(c.Piece)].TyreWall) continue;
-    const double lat = (c.Curvature > 0 ? -1 : 1) * (c.HalfWidth + 27);
-    double x, z;
-    PointAt(c.S, lat, x, z);
-    if (!out.empty() && std::hypot(x - out.back().X, z - out.back().Z) < 3.4) continue;
-    if (OutsideAsphalt(x, z) < 20 || !ClearOfPond(x, z, 4) || !InsideWorld(x, z, 10)) continue;
-    out.push_back({x, z, YawAt(c.S)});
+  double pieceStart = 0;
+  for (const TrackPiece& p : t.Pieces) {
+    const double len = p.Radius == 0 ? p.Length : std::fabs(p.Length) * p.Radius;
+    for (double s = pieceStart + len * 0.25; p.TyreWall && s < pieceStart + len * 0.75; s += 0.5) {
+      const TrackSample& c = SampleAt(s);
+      double x, z;
+      PointAt(s, (c.Curvature > 0 ? -1 : 1) * (c.HalfWidth + 27), x, z);
+      if (!out.empty() && std::hypot(x - out.back().X, z - out.back().Z) < 3.4) continue;
+      if (OutsideAsphalt(x, z) < 20 || !ClearOfPond(x, z, 4) || !InsideWorld(x, z, 10)) continue;
+      out.push_back({x, z, YawAt(s)});
+    }
+    pieceStart += len;
   }
   return out;
 }
@@ -104,7 +108,7 @@ bool ClearOf(const std::vector<Circle>& taken, double x, double z) {
 // the pond and everything already built; the kind changes from copse to copse.
 std::vector<Placed> Trees(const std::vector<Circle>& taken, int kind) {
   std::vector<Placed> out;
-  const double spacing = 13;
+  const double spacing = 15;
   for (double gz = spacing / 2; gz < WorldSize(); gz += spacing)
     for (double gx = spacing / 2; gx < WorldSize(); gx += spacing) {
       const int ix = int(gx / spacing), iz = int(gz / spacing);
@@ -112,7 +116,7 @@ std::vector<Placed> Trees(const std::vector<Circle>& taken, int kind) {
       const double z = gz + (Hash01(ix, iz, 82) - 0.5) * spacing * 0.7;
       const float density = Fbm(float(x / 90), float(z / 90), 2, 83);
       const int k = int(Fbm(float(x / 120), float(z / 120), 2, 84) * 3.999f) % 3;
-      if (k != kind || density < 0.5f || !InsideWorld(x, z, 12)) continue;
+      if (k != kind || density < 0.66f || !InsideWorld(x, z, 12)) continue;
       if (OutsideAsphalt(x, z) < 30 || !ClearOfPond(x, z, 10) || !ClearOf(taken, x, z)) continue;
       out.push_back({x, z, Hash01(ix, iz, 85) * 6.28});
     }
