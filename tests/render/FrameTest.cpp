@@ -256,3 +256,53 @@ TEST(RenderFrame, WorkerCountChangesAreTakenAtTheNextResolution) {
     ASSERT_TRUE(shown == FrameBytes()) << round;
   }
 }
+
+// The scene pass against the rules spelled out: every visible object, every mesh cell as the
+// two triangles (P(i,j), P(i+1,j), P(i,j+1)) and (P(i+1,j+1), P(i+1,j), P(i,j+1)), in order.
+TEST(RenderFrame, MeshCellsAreTheTwoTrianglesOfTheRules) {
+  workerDeadlineMs = 1e7;
+  objects.clear();
+  textures.clear();
+  MakeBackground(256);
+  AddScene(24, 5, 120, 100);
+  objects[3].Visible = 0;
+  objects[5].Meshes[0].Freed = 1;
+  PlaceCamera(120, 2.5f, 100, 0.2f, -0.1f);
+  UseFrame(400, 300, 4, 2);
+  RenderFrame(-1, 0, 0);
+  std::vector<uint8_t> game = FrameBytes();
+  std::vector<float> gameDepth = depthBuffer;
+
+  CastBand(2, {0, 399});
+  for (const Obj& o : objects) {
+    if (!o.Visible) continue;
+    SetRotation(objectRotationA, o.Yaw, o.Pitch);
+    for (const Mesh& m : o.Meshes) {
+      if (m.Freed) continue;
+      auto world = [&](int i, int j) {
+        const MeshPt& p = MeshPoint(m, i, j);
+        Vec3 w = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
+        return std::array<float, 3>{w.X, w.Y, w.Z};
+      };
+      for (int i = 0; i + 1 < m.CountI; ++i)
+        for (int j = 0; j + 1 < m.CountJ; ++j) {
+          auto a = world(i, j), b = world(i + 1, j), c = world(i, j + 1), d = world(i + 1, j + 1);
+          const MeshPt &pa = MeshPoint(m, i, j), &pb = MeshPoint(m, i + 1, j), &pc = MeshPoint(m, i, j + 1),
+                       &pd = MeshPoint(m, i + 1, j + 1);
+          if (m.Color >= 0) {
+            DrawFlatTriangle(a.data(), b.data(), c.data(), m.Red, m.Green, m.Blue);
+            DrawFlatTriangle(d.data(), b.data(), c.data(), m.Red, m.Green, m.Blue);
+          } else {
+            const Texture& t = textures[size_t(m.TextureIndex)];
+            DrawTexturedTriangle(a.data(), b.data(), c.data(), pa.U, pa.V, pb.U, pb.V, pc.U, pc.V, t);
+            DrawTexturedTriangle(d.data(), b.data(), c.data(), pd.U, pd.V, pb.U, pb.V, pc.U, pc.V, t);
+          }
+        }
+    }
+  }
+  EXPECT_TRUE(game == FrameBytes());
+  EXPECT_TRUE(gameDepth == depthBuffer);
+  EXPECT_GT(std::count_if(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; }), 10000);
+  objects.clear();
+  textures.clear();
+}
