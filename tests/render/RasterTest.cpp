@@ -191,3 +191,36 @@ TEST_F(Raster, SpansThatRoundToOneColumnDrawNothing) {
   }
   EXPECT_EQ(drawnRows, 16);
 }
+
+// World triangles all around the camera, most of them partly or wholly out of view or behind
+// it, drawn by the game and by the plain step-by-step version.
+TEST_F(Raster, DrawingFromTheWorldGivesTheReferenceBytes) {
+  Texture texture;
+  MakePicture(33, 21, 8, texture.Header, texture.Image, 7);
+  PlaceCamera(3, 1.5f, -2, 0.7f, -0.15f);
+  Lcg rng{9};
+  auto coord = [&](float spread) { return (float(rng.Next() >> 8) / 16777216.0f - 0.5f) * spread; };
+  struct Tri { float p[3][3]; uint8_t rgb[3]; int32_t uv[6]; };
+  std::vector<Tri> tris(3000);
+  for (Tri& t : tris) {
+    float cx = 3 + coord(60), cy = 1.5f + coord(8), cz = -2 + coord(60), size = 0.05f + std::fabs(coord(6));
+    for (auto& p : t.p) p[0] = cx + coord(size), p[1] = cy + coord(size), p[2] = cz + coord(size);
+    if (rng.Next() % 5 == 0) t.p[2][1] = t.p[1][1] = t.p[0][1];  // horizontal
+    for (auto& c : t.rgb) c = uint8_t(rng.Next() >> 24);
+    for (int n = 0; n < 6; ++n) t.uv[n] = int32_t(rng.Next() >> 8) % 40 - 3;
+  }
+  auto game = After([&] {
+    for (const Tri& t : tris) {
+      DrawFlatTriangle(t.p[0], t.p[1], t.p[2], t.rgb[0], t.rgb[1], t.rgb[2]);
+      DrawTexturedTriangle(t.p[0], t.p[1], t.p[2], t.uv[0], t.uv[1], t.uv[2], t.uv[3], t.uv[4], t.uv[5], texture);
+    }
+  });
+  auto ref = After([&] {
+    for (const Tri& t : tris) {
+      reference::DrawTriangle(t.p[0], t.p[1], t.p[2], t.rgb, nullptr, nullptr);
+      reference::DrawTriangle(t.p[0], t.p[1], t.p[2], nullptr, t.uv, &texture);
+    }
+  });
+  EXPECT_TRUE(game == ref);
+  EXPECT_GT(std::count_if(ref.second.begin(), ref.second.end(), [](float d) { return d != depthReset; }), 20000);
+}

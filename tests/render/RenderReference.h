@@ -166,4 +166,53 @@ inline void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c,
   FillTriangle(a, b, c, nullptr, &texture);
 }
 
+// DrawFlatTriangle and DrawTexturedTriangle step by step: transform, depth rejection, shade,
+// depth order, near clipping, projection, filling. Flat when texture is null.
+inline void DrawTriangle(const float* p0, const float* p1, const float* p2, const uint8_t rgb[3], const int32_t* uv,
+                         const Texture* texture) {
+  struct V { double x, y; float z; int32_t u, v; };
+  const float* p[3] = {p0, p1, p2};
+  V v[3];
+  for (int n = 0; n < 3; ++n) {
+    Vec3 c = ToCameraSpace(p[n][0], p[n][1], p[n][2]);
+    v[n] = {c.X, c.Y, c.Z, uv ? uv[2 * n] : 0, uv ? uv[2 * n + 1] : 0};
+  }
+  const float t = nearLimit;
+  if ((v[0].z <= t && v[1].z <= t && v[2].z <= t) || (v[0].z > farLimit && v[1].z > farLimit && v[2].z > farLimit)) return;
+  uint8_t colour[3] = {0, 0, 0};  // blue, green, red
+  if (!texture) {
+    float ex = Extent3(p0[0], p1[0], p2[0]), ey = Extent3(p0[1], p1[1], p2[1]), ez = Extent3(p0[2], p1[2], p2[2]);
+    if ((ex != 0) + (ey != 0) + (ez != 0) < 2) return;
+    double L = std::sqrt(double(ex) * ex + double(ey) * ey + double(ez) * ez);
+    double a = ex / L, b = ey / L, c = ez / L;
+    float shade = float(1 - (a * OctantAngle(b, c) + b * OctantAngle(c, a) + c * OctantAngle(b, a)) / 18.849552);
+    const float light[3] = {lightBlue, lightGreen, lightRed};
+    for (int ch = 0; ch < 3; ++ch) colour[ch] = uint8_t(Nearest(double(rgb[2 - ch]) * shade * light[ch]));
+  }
+  if (v[0].z > v[1].z) std::swap(v[0], v[1]);
+  if (v[1].z > v[2].z) std::swap(v[1], v[2]);
+  if (v[0].z > v[1].z) std::swap(v[0], v[1]);
+  auto at = [&](const V& nearV, const V& farV, int32_t u, int32_t w) {
+    double s = (double(farV.z) - t) / (double(farV.z) - nearV.z);
+    return V{double(float((1 - s) * farV.x + s * nearV.x)), double(float((1 - s) * farV.y + s * nearV.y)), t, u, w};
+  };
+  auto screen = [](const V& c) {
+    return ScreenVertex{int32_t(Nearest(c.x / c.z * Zoom + centerX)), int32_t(Nearest(c.y / c.z * Zoom + centerY)), c.z,
+                        c.u, c.v};
+  };
+  auto fill = [&](const V& a, const V& b, const V& c) {
+    if (texture) reference::FillTexturedTriangle(screen(a), screen(b), screen(c), *texture);
+    else reference::FillFlatTriangle(screen(a), screen(b), screen(c), colour[2], colour[1], colour[0]);
+  };
+  if (v[0].z >= t) {
+    fill(v[0], v[1], v[2]);
+  } else if (v[1].z > t) {
+    V a = at(v[0], v[1], v[0].u, v[0].v), b = at(v[0], v[2], v[1].u, v[1].v);
+    fill(a, v[1], v[2]);
+    fill(a, b, v[2]);
+  } else {
+    fill(at(v[0], v[2], v[0].u, v[0].v), at(v[1], v[2], v[1].u, v[1].v), v[2]);
+  }
+}
+
 }  // namespace torvane::reference
