@@ -49,6 +49,20 @@ bool DepthRejected(const ClipVertex v[3]) {
          (v[0].Z > farLimit && v[1].Z > farLimit && v[2].Z > farLimit);
 }
 
+// All three vertices (in front of the camera) project a pixel or more beyond one edge of the
+// frame, so that the filler would reject them: tested without the divisions of projecting.
+bool BeyondAnEdge(const ClipVertex v[3]) {
+  if (!(v[0].Z > 0 && Zoom > 0)) return false;
+  const double zoom = Zoom;
+  auto all = [&](auto beyond) { return beyond(v[0]) && beyond(v[1]) && beyond(v[2]); };
+  const double right = frameWidth + 1 - double(centerX), left = -1 - double(centerX);
+  const double top = frameHeight + 1 - double(centerY), bottom = -1 - double(centerY);
+  return all([&](const ClipVertex& c) { return c.X * zoom >= right * c.Z; }) ||
+         all([&](const ClipVertex& c) { return c.X * zoom <= left * c.Z; }) ||
+         all([&](const ClipVertex& c) { return c.Y * zoom >= top * c.Z; }) ||
+         all([&](const ClipVertex& c) { return c.Y * zoom <= bottom * c.Z; });
+}
+
 // Clip points keep the texel coordinates of the vertex whose slot they take.
 template <class Fill>
 void ClipAndFill(ClipVertex v[3], Fill&& fill) {
@@ -56,6 +70,7 @@ void ClipAndFill(ClipVertex v[3], Fill&& fill) {
   SortByDepth(v);
   ScreenVertex s[4];
   if (v[0].Z >= t) {
+    if (BeyondAnEdge(v)) return;
     if (Project(v[0], s[0]) && Project(v[1], s[1]) && Project(v[2], s[2])) fill(s[0], s[1], s[2]);
   } else if (v[1].Z > t) {
     ClipVertex a = AtDepth(v[0], v[1], t, v[0].T), b = AtDepth(v[0], v[2], t, v[1].T);
