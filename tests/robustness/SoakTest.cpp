@@ -9,6 +9,20 @@ namespace torvane::robust {
 
 namespace {
 
+// The address sanitizer keeps freed blocks in quarantine (hundreds of MB): resident memory says
+// nothing about leaks there, its own leak check does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryIsQuarantined = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memoryIsQuarantined = true;
+#else
+constexpr bool memoryIsQuarantined = false;
+#endif
+#else
+constexpr bool memoryIsQuarantined = false;
+#endif
+
 // Damage given to each car, by player index: fire for one, smoke of two strengths for the others.
 // The user's car (0) drives on autopilot with light smoke.
 constexpr float damageByPlayer[] = {1.5f, 1.5f, 3.0f, 1.5f, 3.0f, 8.0f};
@@ -87,7 +101,7 @@ void Soak(int16_t laps) {
                                   << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
   EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
-  EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
+  if (!memoryIsQuarantined) EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
   std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
               "%ld kB -> %ld kB\n",
