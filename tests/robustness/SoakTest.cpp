@@ -101,7 +101,9 @@ void Soak(int16_t laps) {
                                   << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
   EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
-  if (!memoryIsQuarantined) EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
+  if (!memoryIsQuarantined) {
+    EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
+  }
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
   std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
               "%ld kB -> %ld kB\n",
