@@ -22,7 +22,7 @@ TEST(NormaliseAngle, WrapsInThousandthsAndShiftsByTwoPi) {
   for (auto [in, out] : cases) EXPECT_FLOAT_EQ(NormaliseAngle(in), out) << in;
 }
 
-TEST(Angles, UseTheGamesPiAndTreatZerosAsSpecified) {
+TEST(Angles, UseTheGamesPiAndItsRulesForZeros) {
   struct Case { float y, x, direction; double octant; };
   const Case cases[] = {
       {0, -1, 3.141592f, -3.141592},      {1, 0, 1.570796f, 1.570796},      {-1, 0, -1.570796f, -1.570796},
