@@ -6,15 +6,14 @@
 #include "scene/modPrimitive.h"
 #include "shell/Common.h"
 #include "shell/Form1.h"
+#include "vehicles/modDinamica.h"
 
 namespace torvane {
 
 namespace {
 
-double Drift(double step) {
-  const double r = double(Rnd()) - 0.5;
-  return r > 0 ? step : (r < 0 ? -step : 0.0);
-}
+// A random step either way (none when the draw is exactly one half).
+double Drift(double step) { return Sign(double(Rnd()) - 0.5) * step; }
 
 // A game-time deadline in milliseconds, kept within the 32-bit range.
 int32_t Deadline(double ms) { return CLng(std::clamp(ms, -2147483648.0, 2147483647.0)); }

@@ -11,8 +11,6 @@ namespace torvane {
 
 namespace {
 
-double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
 // The heading that points from (x1, z1) to (x2, z2), d being their distance (> 0).
 double HeadingToward(double x1, double z1, double x2, double z2, double d) {
   return -double(DirectionAngle(float((x2 - x1) / d), float((z2 - z1) / d)));

@@ -10,8 +10,6 @@ namespace torvane {
 
 namespace {
 
-double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
 bool ValidPlayer(int16_t player) {
   return player >= 0 && size_t(player) < players.size() && players[player].CarObj >= 0 &&
          size_t(players[player].CarObj) < objects.size();

@@ -11,8 +11,6 @@ namespace torvane {
 
 namespace {
 
-double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
 bool UserCarExists() {
   return userPlayer >= 0 && userPlayer < playerCount && size_t(userPlayer) < players.size() &&
          players[userPlayer].CarObj >= 0 && size_t(players[userPlayer].CarObj) < objects.size();

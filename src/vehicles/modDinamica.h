@@ -16,6 +16,8 @@ void RefreshCameraTrig();
 
 // Driving.
 inline float steerLean = 0;
+// -1, 0 or +1 by the sign of v.
+inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 float SteeringResponse(float v);
 void AdvanceAndFriction(int16_t player);
 void LayTyreMarks(int16_t player, float factor);
