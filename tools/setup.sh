@@ -7,7 +7,7 @@ build=${1:-$top/build}
 shift || true
 
 packages=(build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libfreetype-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libfreetype-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg libv4l-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick sox clang libclang-rt-14-dev)
