@@ -15,8 +15,11 @@ namespace {
 // A random step either way (none when the draw is exactly one half).
 double Drift(double step) { return Sign(double(Rnd()) - 0.5) * step; }
 
-// A game-time deadline in milliseconds, kept within the 32-bit range.
-int32_t Deadline(double ms) { return CLng(std::clamp(ms, -2147483648.0, 2147483647.0)); }
+// A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number
+// leaves no pause).
+int32_t Deadline(double ms) {
+  return std::isnan(ms) ? gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
+}
 
 void Emit(Player& p, const Obj& o) {
   const double s = std::fabs(p.Speed) + 1;

@@ -35,8 +35,11 @@ void SetDamageBarShown(bool shown) {
   if (hudDamageBar >= 0 && size_t(hudDamageBar) < screenRects.size()) screenRects[hudDamageBar].Visible = shown ? 1 : 0;
 }
 
-// A game-time deadline in milliseconds, kept within the 32-bit range.
-int32_t Deadline(double ms) { return CLng(std::clamp(ms, -2147483648.0, 2147483647.0)); }
+// A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number
+// leaves no pause).
+int32_t Deadline(double ms) {
+  return std::isnan(ms) ? gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
+}
 
 std::string ResultText(int16_t rank) {
   switch (rank) {

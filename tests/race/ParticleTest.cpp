@@ -158,6 +158,13 @@ TEST_F(Particles, QualityZeroEmitsNothingButLiveParticlesAge) {
   EXPECT_EQ(particleCount, 0);
 }
 
+TEST_F(Particles, ASpeedThatIsNotANumberEmitsWithoutAPause) {
+  players[car].Damage = 8;
+  players[car].Speed = NAN;
+  EXPECT_NO_THROW(ParticleStep());
+  EXPECT_EQ(players[car].NextSmokeTime, gameTime);
+}
+
 TEST_F(Particles, HalfQualityEmitsHalfAsOften) {
   effectsQuality = 0.5f;
   players[car].Damage = 2;
