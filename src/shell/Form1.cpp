@@ -64,7 +64,11 @@ void WireForm1Events() {
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
   for (int16_t surface : {Form1, imgLogo, imgLogoBG}) {
-    W(surface).OnMouseDown = [](int buttons, int, int) { DragMouseDown(buttons); };
+    W(surface).OnMouseDown = [surface](int buttons, int x, int y) {
+      const int32_t left = W(Form1).Left + (surface == Form1 ? 0 : W(surface).Left);
+      const int32_t top = W(Form1).Top + (surface == Form1 ? 0 : W(surface).Top);
+      DragMouseDown(buttons, left / TwipsPerPixelX() + x, top / TwipsPerPixelY() + y);
+    };
     W(surface).OnMouseMove = [](int buttons, int, int) { DragMouseMove(buttons); };
     W(surface).OnMouseUp = [](int, int, int) { DragMouseUp(); };
   }

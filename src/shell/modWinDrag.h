@@ -8,7 +8,9 @@ inline bool dragging = false;
 inline int32_t dragCursorX = 0, dragCursorY = 0;  // screen pixels at the press
 inline int32_t dragLeft = 0, dragTop = 0;         // window position (twips) at the press
 
-void DragMouseDown(int buttons);
+// The press, at a point of the screen (pixels) taken from the press event itself: the live cursor
+// may already have moved on when the event is handled.
+void DragMouseDown(int buttons, int32_t screenX, int32_t screenY);
 void DragMouseMove(int buttons);
 void DragMouseUp();
 

@@ -143,16 +143,31 @@ TEST_F(GameTest, OptionsMenuReachesItsPanels) {
 
 TEST_F(GameTest, DraggingTheWindowByItsSurface) {
   const int32_t left = Control(Form1).Left, top = Control(Form1).Top;
-  headless::SetCursorPos(100, 100);
+  const int32_t pressX = left / 15 + 10, pressY = top / 15 + 10;
+  headless::SetCursorPos(pressX + 7, pressY + 3);  // the cursor has moved on when the press is handled
   headless::MouseDown(Form1, mbLeft, 10, 10);
-  headless::SetCursorPos(150, 120);
+  headless::SetCursorPos(pressX + 50, pressY + 20);
   headless::MouseMove(Form1, mbLeft, 60, 30);
   EXPECT_EQ(Control(Form1).Left, left + 50 * 15);
   EXPECT_EQ(Control(Form1).Top, top + 20 * 15);
+  headless::SetCursorPos(pressX + 55, pressY + 22);  // a move the window did not report
   headless::MouseUp(Form1, mbLeft, 60, 30);
+  EXPECT_EQ(Control(Form1).Left, left + 55 * 15) << "the release puts the window where the cursor ended";
+  EXPECT_EQ(Control(Form1).Top, top + 22 * 15);
   headless::SetCursorPos(200, 200);
   headless::MouseMove(Form1, 0, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 50 * 15) << "the drag ends with the button";
+  EXPECT_EQ(Control(Form1).Left, left + 55 * 15) << "the drag ends with the button";
+}
+
+TEST_F(GameTest, DraggingByTheBackgroundPicture) {
+  const int32_t left = Control(Form1).Left, top = Control(Form1).Top;
+  const Widget& bg = Control(imgLogoBG);
+  const int32_t pressX = (left + bg.Left) / 15 + 4, pressY = (top + bg.Top) / 15 + 5;
+  headless::MouseDown(imgLogoBG, mbLeft, 4, 5);
+  headless::SetCursorPos(pressX - 30, pressY + 12);
+  headless::MouseMove(imgLogoBG, mbLeft, 0, 0);
+  EXPECT_EQ(Control(Form1).Left, left - 30 * 15);
+  EXPECT_EQ(Control(Form1).Top, top + 12 * 15);
 }
 
 TEST_F(GameTest, NoDragInFullScreenNorFromAControl) {
