@@ -264,6 +264,18 @@ TEST_F(Collisions, HiddenObjectsCollideFreeSlotsDoNot) {
   EXPECT_EQ(players[car].Speed, speed);
 }
 
+TEST_F(Collisions, ObjectsFarOffOrNowhereDoNotUpsetTheRest) {
+  const int16_t lost = AddScenery(NAN, 0, 1);
+  const int16_t far = AddScenery(1e30f, -1e30f, 1);
+  const int16_t car = Car(0, 0, 0, 2);
+  const int16_t rock = AddScenery(1.5f, 0, 1);
+  CollisionStep();
+  EXPECT_LT(players[car].Speed, 2);
+  EXPECT_GT(objects[rock].X, 1.5f);
+  EXPECT_TRUE(std::isnan(objects[lost].X));
+  EXPECT_EQ(objects[far].X, 1e30f);
+}
+
 TEST_F(Collisions, SpheresFollowTheObjectsTurn) {
   // A sphere 3 ahead of a car turned by pi/2 sits at x = -3.
   const int16_t car = Car(0, 0, 1.570796f, 2);
