@@ -69,7 +69,8 @@ struct WorkerPool {
     return int32_t(threads.size());
   }
 
-  void CastAll(int v, int32_t n) {
+  // Sets the workers casting this frame's bands; the deadline runs from here.
+  void Release(int v, int32_t n) {
     int32_t pooled = std::min(Ensure(n), n);
     StartSharedCast();
     {
@@ -81,8 +82,13 @@ struct WorkerPool {
       ++generation;
     }
     wake.notify_all();
+    deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double, std::milli>(std::clamp(workerDeadlineMs, 0.0, 1e9)));
     for (int32_t i = pooled; i < n; ++i) CastBandShared(v, i);  // no thread for these bands
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(workerDeadlineMs);
+  }
+
+  // Returns when no worker writes any more: all done, or stopped at the deadline.
+  void Wait() {
     std::unique_lock<std::mutex> hold(lock);
     auto allDone = [&] { return finished == active; };
     if (!done.wait_until(hold, deadline, allDone)) {
@@ -90,6 +96,8 @@ struct WorkerPool {
       done.wait(hold, allDone);  // each leaves within one block of columns; then nobody writes any more
     }
   }
+
+  std::chrono::steady_clock::time_point deadline;
 };
 
 WorkerPool& Pool() {
@@ -166,7 +174,7 @@ void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
 }
 
 void DrawObjects() {
-  std::vector<FramePoint> pts;
+  thread_local std::vector<FramePoint> pts;
   for (const Obj& o : objects) {
     if (!o.Visible || o.Free != 0 || !ObjectInView(o)) continue;
     SetRotation(objectRotationA, o.Yaw, o.Pitch);
@@ -229,6 +237,26 @@ void ApplyResolution(int32_t width, int32_t height) {
   for (auto* table : {&rowAngle, &rowSlant, &rowGround, &rowFilter}) table->assign(rows, 0.0f);
 }
 
+std::vector<PendingFill>& SceneFills() {
+  static std::vector<PendingFill> fills;
+  return fills;
+}
+
+// The ground and sky pass of one frame, running from construction until destruction (also when
+// the scene pass fails on the way), so that nothing is left writing into the frame.
+struct BackgroundCast {
+  bool Running;
+  explicit BackgroundCast(bool cast) : Running(cast) {
+    if (!Running) return;
+    ComputeRowTables();
+    Pool().Release(TxtFilter, bandCount);
+  }
+  ~BackgroundCast() {
+    pendingFills = nullptr;
+    if (Running) Pool().Wait();
+  }
+};
+
 bool FrameReady() {
   return frameWidth > 0 && frameHeight > 0 && PicHolds(frameBuffer, frameWidth, frameHeight) &&
          depthBuffer.size() == size_t(frameWidth) * size_t(frameHeight) && rowBase >= 0 &&
@@ -239,11 +267,15 @@ bool FrameReady() {
 void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
   if (!FrameReady()) return;  // no resolution applied yet
   ComputeSkyOffset();
-  if (TxtFilter >= 0 && TxtFilter <= 2) {
-    ComputeRowTables();
-    Pool().CastAll(TxtFilter, bandCount);
+  {
+    // While the workers cast the background, the scene's triangles are placed, clipped and
+    // projected; their fills wait for the background and then run in the same order.
+    BackgroundCast background(TxtFilter >= 0 && TxtFilter <= 2);
+    pendingFills = &SceneFills();
+    pendingFills->clear();
+    DrawObjects();
   }
-  DrawObjects();
+  FillPending(SceneFills());
   DrawPolylines();
   for (const Sprite& s : sprites)
     if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, s.X, s.Y, s.Z, s.TexelSize, s.Opacity);

@@ -76,6 +76,16 @@ void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const Fr
                             TexelUV t1, TexelUV t2, const Texture& texture);
 void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue);
 void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const Texture& texture);
+// A fill kept for later: RenderFrame works out the scene's triangles while the background is
+// being cast and fills them, in order, once it is done. While pendingFills is set, the two
+// Draw...TriangleAt operations queue their fills there instead of filling.
+struct PendingFill {
+  ScreenVertex A, B, C;
+  const Texture* Image;  // null: flat, in Red, Green, Blue
+  uint8_t Red, Green, Blue;
+};
+inline std::vector<PendingFill>* pendingFills = nullptr;
+void FillPending(const std::vector<PendingFill>& fills);
 
 void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue);
 void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize, float opacity);

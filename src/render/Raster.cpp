@@ -249,7 +249,8 @@ void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FrameP
       r = LitChannel(red, shade, lightRed), g = LitChannel(green, shade, lightGreen), b = LitChannel(blue, shade, lightBlue);
       lit = true;
     }
-    FillFlatTriangle(a, bb, c, r, g, b);
+    if (pendingFills) pendingFills->push_back({a, bb, c, nullptr, r, g, b});
+    else FillFlatTriangle(a, bb, c, r, g, b);
   });
 }
 
@@ -257,7 +258,17 @@ void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const Fr
                             TexelUV t1, TexelUV t2, const Texture& texture) {
   ClipVertex v[3] = {FromCamera(p0.Camera, t0), FromCamera(p1.Camera, t1), FromCamera(p2.Camera, t2)};
   if (DepthRejected(v)) return;
-  ClipAndFill(v, [&](ScreenVertex a, ScreenVertex b, ScreenVertex c) { FillTexturedTriangle(a, b, c, texture); });
+  ClipAndFill(v, [&](ScreenVertex a, ScreenVertex b, ScreenVertex c) {
+    if (pendingFills) pendingFills->push_back({a, b, c, &texture, 0, 0, 0});
+    else FillTexturedTriangle(a, b, c, texture);
+  });
+}
+
+void FillPending(const std::vector<PendingFill>& fills) {
+  for (const PendingFill& f : fills) {
+    if (f.Image) FillTexturedTriangle(f.A, f.B, f.C, *f.Image);
+    else FillFlatTriangle(f.A, f.B, f.C, f.Red, f.Green, f.Blue);
+  }
 }
 
 void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green,
