@@ -195,9 +195,8 @@ bool TitleMatches(const std::string& title, const std::string& expected) {
   return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void ExpectMessages(const Case& c) {
+void ExpectMessages(std::string text, const std::string& title) {
   SCOPED_TRACE(MessageList());
-  std::string text = c.text;
   if (text.empty()) {
     EXPECT_TRUE(headless::messages.empty());
     return;
@@ -208,7 +207,7 @@ void ExpectMessages(const Case& c) {
     ASSERT_FALSE(headless::messages.empty());
   for (const headless::ShownMessage& m : headless::messages) {
     EXPECT_TRUE(TextMatches(m.Text, text)) << "expected " << text;
-    EXPECT_TRUE(TitleMatches(m.Title, c.title)) << "expected title " << c.title;
+    EXPECT_TRUE(TitleMatches(m.Title, title)) << "expected title " << title;
     EXPECT_EQ(m.Icon, iconError);
   }
 }
@@ -271,12 +270,103 @@ TEST_P(DamagedData, IsReportedAndTheGameGoesOnOrEnds) {
       [[fallthrough]];
     case Outcome::GoesOn:
       ASSERT_TRUE(started) << MessageList();
-      ExpectMessages(c);
+      ExpectMessages(c.text, c.title);
       ExpectRaceRuns();
       break;
   }
   fs::remove_all(copy);
 }
+
+// Files that read well but hold what the game was not made for: tiny pictures, cars off the map
+// or on top of each other, a one-checkpoint track, absurd driving values.
+struct Rewrite {
+  const char* name;
+  const char* path;
+  std::string (*content)(const std::string& original);
+  const char* text;  // as in Case
+  const char* title;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A valid 24-bit BMP of width x height pixels, all of one grey.
+std::string Bmp(int32_t width, int32_t height) {
+  const int32_t stride = (width * 3 + 3) & ~3;
+  std::string file(size_t(54 + stride * height), char(0x80));
+  auto put = [&file](size_t at, uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) file[at + size_t(b)] = char((v >> (8 * b)) & 0xFF);
+  };
+  file[0] = 'B', file[1] = 'M';
+  put(2, uint32_t(file.size()), 4);
+  put(6, 0, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(width), 4);
+  put(22, uint32_t(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(30, 0, 4);
+  put(34, uint32_t(stride * height), 4);
+  for (size_t at = 38; at < 54; ++at) file[at] = 0;
+  return file;
+}
+
+const char* const firstCarPlace = "\"data\\models\\cars\\car_0.3dm\",204,0,204";
+const char* const secondCarLine =
+    "LoadPlayer,\"<path>player_1.txt\",\"data\\models\\cars\\car_1.3dm\",292,0,204,-1.5708,0,1\r\n";
+
+const Rewrite rewrites[] = {
+    {"OnePixelGround", "data\\maps\\map_01\\ground.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OneRowGround", "data\\maps\\map_01\\ground.bmp", [](const std::string&) { return Bmp(64, 1); }, "", ""},
+    {"OnePixelSky", "data\\images\\sky.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OnePixelSmoke", "data\\sprites\\smoke.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OnePixelFire", "data\\sprites\\fireR.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OnePixelGlass", "data\\textures\\glass.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OnePixelInside", "data\\images\\inside.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OnePixelGlyph", "data\\fonts\\Font_01\\48.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    {"OneCheckpoint", "data\\maps\\map_01\\checkpoints.txt",
+     [](const std::string&) { return std::string("300,0,200,12\r\n"); }, "", ""},
+    {"CarOffTheMap", "data\\maps\\map_01\\map.loader",
+     [](const std::string& t) { return Replaced(t, firstCarPlace, "\"data\\models\\cars\\car_0.3dm\",-3000,0,-3000"); },
+     "", ""},
+    {"CarFarAway", "data\\maps\\map_01\\map.loader",
+     [](const std::string& t) { return Replaced(t, firstCarPlace, "\"data\\models\\cars\\car_0.3dm\",9e6,0,9e6"); },
+     "", ""},
+    {"TwoCarsOnOneSpot", "data\\maps\\map_01\\map.loader",
+     [](const std::string& t) { return Replaced(t, secondCarLine, std::string(secondCarLine) + secondCarLine); }, "",
+     ""},
+    {"AbsurdlyFastCar", "data\\maps\\map_01\\player_1.txt",
+     [](const std::string&) { return std::string("0.045\r\n1e30\r\n1.2\r\n1e30\r\n0.12\r\n0.01\r\n1\r\n"); }, "", ""},
+    {"CarThatSteersWildly", "data\\maps\\map_01\\player_2.txt",
+     [](const std::string&) { return std::string("1e6\r\n5.5\r\n1.2\r\n0.06\r\n-3\r\n-1\r\n1\r\n"); }, "", ""},
+};
+
+class OddData : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(OddData, TheRaceRunsAllTheSame) {
+  const Rewrite& r = GetParam();
+  const fs::path copy = CopyOfData(r.name);
+  const fs::path file = InCopy(copy, r.path);
+  const std::vector<char> before = ReadBytes(file);
+  const std::string original(before.begin(), before.end());
+  const std::string content = r.content(original);
+  ASSERT_NE(content, original) << "the rewrite found what it changes";
+  WriteBytes(file, std::vector<char>(content.begin(), content.end()));
+  headless::SetWebcamDeviceCount(1);
+  ASSERT_TRUE(StartGame(copy.string())) << MessageList();
+  ExpectMessages(r.text, r.title);
+  ExpectRaceRuns();
+  fs::remove_all(copy);
+}
+
+std::string RewriteName(const ::testing::TestParamInfo<Rewrite>& info) { return info.param.name; }
+void PrintTo(const Rewrite& r, std::ostream* os) { *os << r.name; }
+
+INSTANTIATE_TEST_SUITE_P(Rewritten, OddData, ::testing::ValuesIn(rewrites), RewriteName);
 
 // Reporting a missing model once is enough: the copies of it that the script places cannot each
 // ask the player to click a message away.
