@@ -17,5 +17,5 @@ expect_colour "$(region_colour "$credits" 100 14 250 266)" "0,128,128" 40 "OK bu
 
 click_at 300 274 0.7
 back=$(shot closed)
-expect "$(changed_fraction "$menu" "$back")" '<' 0.03 "menu after OK"
+expect "$(region_changed "$menu" "$back" 600 250 0 62)" '<' 0.03 "menu after OK (below the flickering logo)"
 echo "PASS $test_name"

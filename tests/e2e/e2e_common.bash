@@ -118,6 +118,11 @@ press() {
   sleep "${2:-0.3}"
 }
 
+# True when a number is above a threshold.
+above() {
+  awk -v a="$1" -v b="$2" 'BEGIN { exit (a > b) ? 0 : 1 }'
+}
+
 # Compares a number with a threshold: value op threshold, e.g. expect 0.3 '>' 0.1 "message".
 expect() {
   awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN {

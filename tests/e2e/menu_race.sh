@@ -8,7 +8,12 @@ start_game
 wait_main_window
 [ "$win_w" -eq 600 ] && [ "$win_h" -eq 312 ] || fail "window ${win_w}x$win_h, expected 600x312"
 sleep 1
-menu=$(shot menu)
+# The logo flickers: a shot while it is shown (it is hidden for at most 0.6 s at a time).
+for attempt in $(seq 10); do
+  menu=$(shot menu)
+  above "$(bright_fraction "$menu" 280 40 12 12 60)" 0.1 && break
+  sleep 0.15
+done
 
 # Title logo top left, menu background picture below it, the four entries in light grey.
 expect "$(bright_fraction "$menu" 280 40 12 12 60)" '>' 0.1 "title logo"
@@ -34,7 +39,7 @@ focus_game
 xdotool key Escape
 sleep 0.7
 again=$(shot menu-continua)
-expect "$(changed_fraction "$menu" "$again")" '<' 0.05 "menu after Escape"
+expect "$(region_changed "$menu" "$again" 600 250 0 62)" '<' 0.05 "menu after Escape (below the flickering logo)"
 expect "$(region_changed "$menu" "$again" 161 30 219 72)" '>' 0.02 "first entry reads Continua"
 expect "$(region_changed "$menu" "$again" 161 30 219 112)" '<' 0.01 "second entry unchanged"
 
