@@ -49,6 +49,7 @@ class RealRace : public ::testing::Test {
     MinZoom = 156;
     players[userPlayer].Control = 1;  // the user's car on autopilot
     logs.assign(size_t(playerCount), CarLog{});
+    damageBeforeCheckpoint.assign(size_t(checkpointCount), 0);
   }
   void Watch() {
     for (int16_t i = 0; i < playerCount; ++i) {
@@ -59,7 +60,10 @@ class RealRace : public ::testing::Test {
         log.lastProgress = gameTime;
       }
       if (log.finishTime == 0) log.longestStall = std::max(log.longestStall, gameTime - std::max(log.lastProgress, 3000));
-      if (p.Damage > log.damage && log.hurtTicks++ == 0) log.firstHurt = gameTime;
+      if (p.Damage > log.damage) {
+        if (log.hurtTicks++ == 0) log.firstHurt = gameTime;
+        damageBeforeCheckpoint[size_t(p.NextCheckpoint)] += p.Damage - log.damage;
+      }
       log.damage = p.Damage;
       if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(gameTime);
       if (p.Laps >= lapCount && log.finishTime == 0) log.finishTime = gameTime;
@@ -90,7 +94,20 @@ class RealRace : public ::testing::Test {
       std::printf("\n");
     }
   }
+  // Where the cars get hurt: the damage taken on the way to each checkpoint, the worst first.
+  void PrintDamageSpots() const {
+    std::vector<int16_t> order(static_cast<size_t>(checkpointCount));
+    for (int16_t k = 0; k < checkpointCount; ++k) order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [&](int16_t a, int16_t b) { return damageBeforeCheckpoint[a] > damageBeforeCheckpoint[b]; });
+    std::printf("damage taken on the way to checkpoint:");
+    for (size_t n = 0; n < std::min<size_t>(6, order.size()); ++n)
+      std::printf(" %d (%.0f, %.0f): %.2f;", order[n], checkpoints[order[n]].X, checkpoints[order[n]].Z,
+                  damageBeforeCheckpoint[order[n]]);
+    std::printf("\n");
+  }
   std::vector<CarLog> logs;
+  std::vector<double> damageBeforeCheckpoint;
 };
 
 TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
@@ -121,6 +138,7 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   std::printf("race over at %d ms; car-car contacts after resolution %d (%d in the first 15 s); closest %.2f\n",
               gameTime, contacts, contactsAtStart, closest);
   PrintResults();
+  PrintDamageSpots();
   std::vector<double> means;
   for (int16_t i = 0; i < playerCount; ++i) {
     EXPECT_GT(logs[i].finishTime, 0) << "car " << i << " did not finish";
