@@ -158,6 +158,8 @@ TEST(FixedModelTest, TheArrowPointsAlongPlusZAndTheCupHasItsMedalMeshes) {
   EXPECT_NEAR(tipX, 0, 0.01f);
   EXPECT_LT(tailZ, -1.0f);
   const Obj& c = objects[size_t(cup)];
+  EXPECT_NE(objects[size_t(arrow)].Visible, 0);
+  EXPECT_EQ(c.Visible, 0) << "the cup shows only at the finish";
   ASSERT_GE(c.MeshCount, 8);
   float top = 0;
   for (const Mesh& m : c.Meshes)

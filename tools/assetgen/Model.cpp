@@ -130,7 +130,7 @@ std::string ModelText(const Model& m) {
   std::string out = "3DM - VER 1.0.0\r\n";
   for (const MMesh& mesh : m.Meshes)
     if (mesh.Color < 0) Line(out, {"MakeTexture", "\"" + mesh.Texture + "\""});
-  Line(out, {"MakeObj", "0", "0", "0", "0", "0", I(long(m.Meshes.size())), I(long(m.Spheres.size())), "1", Num(m.Mass)});
+  Line(out, {"MakeObj", "0", "0", "0", "0", "0", I(long(m.Meshes.size())), I(long(m.Spheres.size())), I(m.Visible), Num(m.Mass)});
   Line(out, {"SetObjR", Num(BoundingRadius(m))});
   for (size_t s = 0; s < m.Spheres.size(); ++s) {
     const MSphere& sp = m.Spheres[s];

@@ -32,6 +32,7 @@ struct MSphere {
 
 struct Model {
   float Mass = 1;
+  int Visible = 1;  // the object as the model file makes it
   std::vector<MMesh> Meshes;
   std::vector<MSphere> Spheres;
 };
@@ -62,7 +63,7 @@ void MovePoints(MMesh& m, const std::function<V3(V3)>& f);
 void LinkNearestSpheres(Model& m, const std::vector<int>& meshes, float reach);
 // The radius around the origin enclosing every point and sphere.
 float BoundingRadius(const Model& m);
-// The .3dm text of the model, the object made at the origin, visible.
+// The .3dm text of the model, the object made at the origin.
 std::string ModelText(const Model& m);
 std::string Num(double v);  // "." as decimal point, no needless digits
 

@@ -35,12 +35,13 @@ Model Arrow() {
 }
 
 // A goblet on a wooden plinth, 1.5 tall: meshes 6 and 7 (the cup's outside and inside) take the
-// medal colour.
+// medal colour. It stays hidden until the user finishes among the first three.
 Model Cup() {
   const int32_t wood = ColorValue(92, 52, 26), woodTop = ColorValue(112, 66, 34), brass = ColorValue(214, 180, 90);
   const int32_t ebony = ColorValue(36, 30, 28), gold = ColorValue(255, 255, 0);
   Model m;
   m.Mass = 1;
+  m.Visible = 0;
   m.Meshes.push_back(BoxSides({-0.36f, 0, -0.36f}, {0.36f, 0.3f, 0.36f}, wood));          // 0
   m.Meshes.push_back(BoxTop({-0.36f, 0, -0.36f}, {0.36f, 0.3f, 0.36f}, woodTop));         // 1
   m.Meshes.push_back(Quad({-0.22f, 0.07f, 0.365f}, {0.22f, 0.07f, 0.365f}, {0.22f, 0.23f, 0.365f},

@@ -21,15 +21,16 @@ struct Team {
   int Slot;  // grid slot, 0 the pole
 };
 
-// Player 0 is the user's car; the computer cars start in order of pace, the quickest on pole.
+// Player 0 is the user's car, starting from the back; the computer cars start in order of pace,
+// the quickest on pole, so that on the opening lap nobody is held up by a slower car ahead.
 const std::vector<Team>& Teams() {
   static const std::vector<Team> teams = {
-      {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.045f, 5.5f, 1.2f, 0.06f, 0.12f, 0.01f, 0, 4},
-      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.052f, 5.85f, 1.2f, 0.068f, 0.13f, 0.01f, 1, 0},
-      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.051f, 5.8f, 1.2f, 0.066f, 0.13f, 0.01f, 1, 1},
-      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.05f, 5.75f, 1.2f, 0.064f, 0.125f, 0.01f, 1, 2},
-      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.049f, 5.7f, 1.2f, 0.062f, 0.125f, 0.01f, 1, 3},
-      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.048f, 5.65f, 1.2f, 0.06f, 0.12f, 0.01f, 1, 5},
+      {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.045f, 5.5f, 1.2f, 0.06f, 0.12f, 0.005f, 0, 5},
+      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.052f, 5.85f, 1.2f, 0.068f, 0.13f, 0.004f, 1, 0},
+      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.051f, 5.8f, 1.2f, 0.066f, 0.13f, 0.004f, 1, 1},
+      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.05f, 5.75f, 1.2f, 0.064f, 0.125f, 0.004f, 1, 2},
+      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.049f, 5.7f, 1.2f, 0.062f, 0.125f, 0.004f, 1, 3},
+      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.048f, 5.65f, 1.2f, 0.06f, 0.12f, 0.004f, 1, 4},
   };
   return teams;
 }
@@ -62,14 +63,16 @@ std::string WriteCars() {
 
 void WriteTrack() {
   const TrackLayout& t = Layout();
-  WriteGround(mapFolder + "ground.bmp");
+  std::vector<Circle> shadows;
+  const std::string scenery = WriteScenery(shadows);
+  WriteGround(mapFolder + "ground.bmp", shadows);
   WriteText(mapFolder + "checkpoints.txt", TargetFile(Checkpoints()));
   WriteText(mapFolder + "acheckpoints.txt", TargetFile(AltCheckpoints()));
   WriteText(mapFolder + "box.txt", TargetFile({t.Box}));
   WriteText(mapFolder + "grass.txt", TargetFile(GrassCircles()));
   WriteText(mapFolder + "water.txt", TargetFile(WaterCircles()));
   std::string script = "LoadMapTexture,\"<path>ground.bmp\"," + Num(t.GroundScale) + "\r\n";
-  script += WriteScenery();
+  script += scenery;
   script += WriteCars();
   script += "LoadCheckpoints,\"<path>checkpoints.txt\"\r\nLoadACheckpoints,\"<path>acheckpoints.txt\"\r\n";
   script += "LoadBox,\"<path>box.txt\"\r\nLoadGrass,\"<path>grass.txt\"\r\nLoadWater,\"<path>water.txt\"\r\n";

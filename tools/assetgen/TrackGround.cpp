@@ -133,7 +133,7 @@ Rgb TrackTexel(Rgb c, double x, double z, int u, int v, const TrackSample& s, co
   Rgb road = Asphalt(x, z, u, v);
   road = Mix(road, white, Cover(std::min(d - (hw - 0.9), hw - 0.35 - d)));
   double along = s.S + dx * s.TX + dz * s.TZ - Layout().StartS;
-  if (along > -140 && along < 10) road = StartMarks(road, along, lat);
+  if (along > -260 && along < 10) road = StartMarks(road, along, lat);
   return Mix(c, road, Cover(hw - d));
 }
 
@@ -164,7 +164,24 @@ Rgb PondTexel(Rgb c, double x, double z, int u, int v) {
 
 }  // namespace
 
-void WriteGround(const std::string& path) {
+// A soft shadow a little to the north-east of each tree, where the afternoon sun throws it.
+void PaintShadows(Image& img, const std::vector<Circle>& shadows) {
+  const TrackLayout& t = Layout();
+  for (const Circle& c : shadows) {
+    const double cx = c.X + 0.8, cz = c.Z + 0.8, r = c.R * 1.1;
+    for (int v = int((cz - r - 1) * t.GroundScale); v <= int((cz + r + 1) * t.GroundScale); ++v)
+      for (int u = int((cx - r - 1) * t.GroundScale); u <= int((cx + r + 1) * t.GroundScale); ++u) {
+        if (u < 0 || v < 0 || u >= img.Width || v >= img.Height) continue;
+        const double d = std::hypot((u + 0.5) / t.GroundScale - cx, (v + 0.5) / t.GroundScale - cz);
+        const float dark = 0.38f * SmoothStep(float(r), float(r * 0.55), float(d));
+        if (dark <= 0) continue;
+        const int y = img.Height - 1 - v;
+        SetPixel(img, u, y, Scale(GetPixel(img, u, y), 1 - dark));
+      }
+  }
+}
+
+void WriteGround(const std::string& path, const std::vector<Circle>& shadows) {
   const TrackLayout& t = Layout();
   const int n = t.GroundSize;
   const Field main = NearestField(t.Centre, 36), pit = NearestField(t.Pit, 8);
@@ -183,6 +200,7 @@ void WriteGround(const std::string& path) {
       c = PondTexel(c, x, z, u, v);
       SetPixel(img, u, n - 1 - v, c);  // texel row v is picture row v from the bottom
     }
+  PaintShadows(img, shadows);
   WriteBmp(path, img);
 }
 

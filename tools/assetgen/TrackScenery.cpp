@@ -125,7 +125,7 @@ std::vector<Placed> Trees(const std::vector<Circle>& taken, int kind) {
 
 }  // namespace
 
-std::string WriteScenery() {
+std::string WriteScenery(std::vector<Circle>& shadows) {
   WriteSceneryTextures();
   Script s;
   const TrackLayout& t = Layout();
@@ -139,9 +139,14 @@ std::string WriteScenery() {
   s.Place("barrier_white", Barrier(ColorValue(236, 236, 232)), PitWall(1), 3);
   for (int bars = 1; bars <= 3; ++bars) s.Place("board" + std::to_string(bars), BrakeBoard(bars), BrakeBoards(bars), 3);
   const std::vector<Circle> built = s.Taken;
-  s.Place("pine", PineTree(), Trees(built, 0), 0);
-  s.Place("oak", BroadleafTree(), Trees(built, 1), 0);
-  s.Place("poplar", PoplarTree(), Trees(built, 2), 0);
+  const double crowns[3] = {2.5, 3.1, 1.4};
+  const char* names[3] = {"pine", "oak", "poplar"};
+  const Model models[3] = {PineTree(), BroadleafTree(), PoplarTree()};
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::vector<Placed> trees = Trees(built, kind);
+    s.Place(names[kind], models[kind], trees, 0);
+    for (const Placed& p : trees) shadows.push_back({p.X, p.Z, crowns[kind]});
+  }
   return s.Text;
 }
 
