@@ -220,8 +220,8 @@ void ExpectEnded() {
   EXPECT_EQ(headless::messages[0].Icon, iconError);
 }
 
-// The race as a player would see it: countdown, cars that smoke and burn, every camera view, the
-// cup of the finish; then back to the menu and out. Nothing new is reported on the way.
+// The race as a player would see it: countdown, cars that smoke and burn, every camera view on
+// every car, the cup of the finish; then back to the menu and out. Nothing new is reported on the way.
 void ExpectRaceRuns() {
   ASSERT_TRUE(IsShownNow(Form1));
   ASSERT_TRUE(IsShownNow(cSTART));
@@ -231,8 +231,9 @@ void ExpectRaceRuns() {
   headless::AdvanceTime(3000);
   if (playerCount > 0) players.at(size_t(userPlayer)).Control = 1;
   for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
-  for (int view = 0; view < 7; ++view) {
+  for (int view = 0; view < 7; ++view) {  // every view, following each car in turn
     headless::TapKey(keyBinding[actChangeView]);
+    headless::TapKey(keyBinding[actNextPlayer]);
     headless::AdvanceTime(700);
   }
   raceOver = true;
@@ -287,12 +288,6 @@ struct Rewrite {
   const char* title;
 };
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 // A valid 24-bit BMP of width x height pixels, all of one grey.
 std::string Bmp(int32_t width, int32_t height) {
   const int32_t stride = (width * 3 + 3) & ~3;
@@ -315,9 +310,34 @@ std::string Bmp(int32_t width, int32_t height) {
   return file;
 }
 
-const char* const firstCarPlace = "\"data\\models\\cars\\car_0.3dm\",204,0,204";
-const char* const secondCarLine =
-    "LoadPlayer,\"<path>player_1.txt\",\"data\\models\\cars\\car_1.3dm\",292,0,204,-1.5708,0,1\r\n";
+// The map script with its n-th "LoadPlayer" line changed by edit (which gets the line without
+// its line break and returns the text that replaces it).
+template <class Edit>
+std::string WithPlayerLine(const std::string& script, int n, Edit edit) {
+  size_t at = 0;
+  for (int found = 0; (at = script.find("LoadPlayer,", at)) != std::string::npos; at += 1) {
+    if ((at != 0 && script[at - 1] != '\n') || found++ < n) continue;
+    const size_t end = script.find_first_of("\r\n", at);
+    const std::string line = script.substr(at, end - at);
+    return script.substr(0, at) + edit(line) + script.substr(end);
+  }
+  return script;
+}
+
+// A "LoadPlayer" line with the car placed at (x, z).
+std::string PlacedAt(const std::string& line, const std::string& x, const std::string& z) {
+  std::vector<std::string> fields;
+  for (size_t from = 0, comma;; from = comma + 1) {
+    comma = line.find(',', from);
+    fields.push_back(line.substr(from, comma - from));
+    if (comma == std::string::npos) break;
+  }
+  if (fields.size() < 6) return line;
+  fields[3] = x, fields[5] = z;
+  std::string placed = fields[0];
+  for (size_t f = 1; f < fields.size(); ++f) placed += "," + fields[f];
+  return placed;
+}
 
 const Rewrite rewrites[] = {
     {"OnePixelGround", "data\\maps\\map_01\\ground.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
@@ -331,18 +351,28 @@ const Rewrite rewrites[] = {
     {"OneCheckpoint", "data\\maps\\map_01\\checkpoints.txt",
      [](const std::string&) { return std::string("300,0,200,12\r\n"); }, "", ""},
     {"CarOffTheMap", "data\\maps\\map_01\\map.loader",
-     [](const std::string& t) { return Replaced(t, firstCarPlace, "\"data\\models\\cars\\car_0.3dm\",-3000,0,-3000"); },
+     [](const std::string& t) {
+       return WithPlayerLine(t, 0, [](const std::string& l) { return PlacedAt(l, "-3000", "-3000"); });
+     },
      "", ""},
     {"CarFarAway", "data\\maps\\map_01\\map.loader",
-     [](const std::string& t) { return Replaced(t, firstCarPlace, "\"data\\models\\cars\\car_0.3dm\",9e6,0,9e6"); },
+     [](const std::string& t) {
+       return WithPlayerLine(t, 0, [](const std::string& l) { return PlacedAt(l, "9000000", "9000000"); });
+     },
      "", ""},
     {"TwoCarsOnOneSpot", "data\\maps\\map_01\\map.loader",
-     [](const std::string& t) { return Replaced(t, secondCarLine, std::string(secondCarLine) + secondCarLine); }, "",
-     ""},
+     [](const std::string& t) {
+       return WithPlayerLine(t, 1, [](const std::string& l) { return l + "\r\n" + l; });
+     },
+     "", ""},
     {"AbsurdlyFastCar", "data\\maps\\map_01\\player_1.txt",
-     [](const std::string&) { return std::string("0.045\r\n1e30\r\n1.2\r\n1e30\r\n0.12\r\n0.01\r\n1\r\n"); }, "", ""},
+     [](const std::string&) {
+       const std::string huge = "1000000000000000000000000000000";
+       return "0.045\r\n" + huge + "\r\n1.2\r\n" + huge + "\r\n0.12\r\n0.01\r\n1\r\n";
+     },
+     "", ""},
     {"CarThatSteersWildly", "data\\maps\\map_01\\player_2.txt",
-     [](const std::string&) { return std::string("1e6\r\n5.5\r\n1.2\r\n0.06\r\n-3\r\n-1\r\n1\r\n"); }, "", ""},
+     [](const std::string&) { return std::string("1000000\r\n5.5\r\n1.2\r\n0.06\r\n-3\r\n-1\r\n1\r\n"); }, "", ""},
 };
 
 class OddData : public ::testing::TestWithParam<Rewrite> {};
