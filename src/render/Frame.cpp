@@ -69,9 +69,12 @@ struct WorkerPool {
     return int32_t(threads.size());
   }
 
-  // Sets the workers casting this frame's bands; the deadline runs from here.
+  // Sets the workers casting this frame's n bands; the deadline runs from here. More workers
+  // than processors would only wait for each other: the bands beyond are taken over by the
+  // workers that are running, block by block.
   void Release(int v, int32_t n) {
-    int32_t pooled = std::min(Ensure(n), n);
+    int32_t wanted = std::min<int32_t>(n, int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    int32_t pooled = std::min(Ensure(wanted), wanted);
     StartSharedCast();
     {
       std::lock_guard<std::mutex> hold(lock);
@@ -84,7 +87,7 @@ struct WorkerPool {
     wake.notify_all();
     deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                       std::chrono::duration<double, std::milli>(std::clamp(workerDeadlineMs, 0.0, 1e9)));
-    for (int32_t i = pooled; i < n; ++i) CastBandShared(v, i);  // no thread for these bands
+    if (pooled == 0) CastBandShared(v, 0);  // no thread at all: this one casts every band
   }
 
   // Returns when no worker writes any more: all done, or stopped at the deadline.
