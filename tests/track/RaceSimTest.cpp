@@ -72,8 +72,8 @@ TEST_F(RaceSimTest, AComputerCarAloneLapsAtRacePace) {
   EXPECT_LT(log.TicksOffAsphalt, log.Ticks / 20);
 }
 
-// The grid is laid out so that the field gets away cleanly: at most a scrape between the two at the
-// back before every car has passed the first checkpoint at the end of the start straight.
+// The grid is laid out so that the field gets away cleanly: nobody touches before every car has
+// passed the first checkpoint at the end of the start straight.
 TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
   players[0].Control = 1;
   bool everyonePassedTheFirst = false;
@@ -83,7 +83,30 @@ TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
     for (int i = 0; i < playerCount; ++i) everyonePassedTheFirst &= players[size_t(i)].CheckpointsPassed > 0;
   }
   EXPECT_TRUE(everyonePassedTheFirst);
-  for (int i = 0; i < playerCount; ++i) EXPECT_LT(players[size_t(i)].Damage, 0.2f) << "player " << i;
+  for (int i = 0; i < playerCount; ++i) EXPECT_EQ(players[size_t(i)].Damage, 0) << "player " << i;
+}
+
+// With the grid strung out, the whole field on autopilot races five laps at race pace without
+// wrecking itself or getting stuck, and finishes close together.
+TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
+  const std::vector<CarLog> logs = Race(5, true);
+  double first = 1e9, last = 0;
+  for (int i = 0; i < playerCount; ++i) {
+    const CarLog& log = logs[size_t(i)];
+    ASSERT_EQ(log.LapTimes.size(), 5u) << "player " << i << " damage " << players[size_t(i)].Damage << " stood still " << log.LongestStill;
+    double total = 0;
+    for (size_t l = 0; l < log.LapTimes.size(); ++l) {
+      total += log.LapTimes[l];
+      if (l == 0) continue;  // the standing start
+      EXPECT_GE(log.LapTimes[l], 25) << "player " << i << " lap " << l;
+      EXPECT_LE(log.LapTimes[l], 40) << "player " << i << " lap " << l;
+    }
+    EXPECT_LT(log.TicksOffAsphalt, log.Ticks / 20) << "player " << i;
+    EXPECT_EQ(log.TicksInWater, 0) << "player " << i;
+    EXPECT_LT(log.LongestStill, 40) << "player " << i;
+    first = std::min(first, total), last = std::max(last, total);
+  }
+  EXPECT_LT(last - first, 15) << "the field finishes spread over more than half a lap";
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ Rgb TrackTexel(Rgb c, double x, double z, int u, int v, const TrackSample& s, co
   Rgb road = Asphalt(x, z, u, v);
   road = Mix(road, white, Cover(std::min(d - (hw - 0.9), hw - 0.35 - d)));
   double along = s.S + dx * s.TX + dz * s.TZ - Layout().StartS;
-  if (along > -260 && along < 10) road = StartMarks(road, along, lat);
+  if (along > -270 && along < 10) road = StartMarks(road, along, lat);
   return Mix(c, road, Cover(hw - d));
 }
 

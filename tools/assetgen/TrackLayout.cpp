@@ -125,7 +125,7 @@ TrackLayout Build() {
   t.Pond = {604, 624, 28};
   t.Box = {300, 177, 4};
   t.Paddock = {196, 136, 414, 174};
-  t.StartS = 262;
+  t.StartS = 280;
   return t;
 }
 

@@ -51,10 +51,9 @@ std::vector<Target> Targets() {
 const std::vector<GridSlot>& GridSlots() {
   static const std::vector<GridSlot> slots = [] {
     std::vector<GridSlot> v;
-    // The computer cars a long way apart, so that the field strings out before the first slow
-    // corner instead of piling into it; the last place beside the last of them.
-    for (int k = 0; k < 5; ++k) v.push_back({Layout().StartS - 8 - 45.0 * k, k % 2 == 0 ? 4.0 : -4.0});
-    v.push_back({Layout().StartS - 8 - 45.0 * 4 - 8, -4.0});
+    // A long way apart, staggered: with no thought for one another the drivers would pile into
+    // the first slow corner three abreast; this way the field strings out before it.
+    for (int k = 0; k < 6; ++k) v.push_back({Layout().StartS - 8 - 45.0 * k, k % 2 == 0 ? 4.0 : -4.0});
     return v;
   }();
   return slots;
