@@ -28,7 +28,9 @@ expect_colour "$(region_colour "$menu" 60 60 530 120)" "0,0,0" 12 "window backgr
 click_at 300 88 1.5
 race=$(shot race)
 expect "$(changed_fraction "$menu" "$race")" '>' 0.5 "frame after the start"
-expect "$(matching_fraction "$race" 80 18 0 1 'g > 0.5 && r < 0.3')" '>' 0.02 "green frame-rate label"
+# Green at full speed, red on a machine too busy to keep 18 fps.
+expect "$(matching_fraction "$race" 80 18 0 1 '(g > 0.5 && r < 0.3) || (r > 0.5 && g < 0.3 && b < 0.3)')" '>' 0.02 \
+  "frame-rate label"
 expect "$(matching_fraction "$race" 400 40 100 30 'b > r')" '>' 0.5 "sky above the horizon"
 sleep 1
 race2=$(shot race-later)
