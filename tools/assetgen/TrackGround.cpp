@@ -181,6 +181,25 @@ void PaintShadows(Image& img, const std::vector<Circle>& shadows) {
   }
 }
 
+// The circuit's name mown into the infield grass, upright as the fixed camera above the infield
+// sees it (looking along heading 2.4), its letters a lighter cut of green.
+void PaintInfieldName(Image& img) {
+  const TrackLayout& t = Layout();
+  const Mask m = TextMask("TORVANE", 160, 0, 8, 4);
+  const double cx = 222, cz = 262, texelsPerUnit = 8.0;  // mask pixels per world unit
+  const double upX = -std::sin(2.4), upZ = std::cos(2.4), readX = upZ, readZ = -upX;  // the camera's ahead and right
+  const double halfW = m.Width / texelsPerUnit / 2, halfH = m.Height / texelsPerUnit / 2, reach = std::hypot(halfW, halfH);
+  for (int v = int((cz - reach) * t.GroundScale); v <= int((cz + reach) * t.GroundScale); ++v)
+    for (int u = int((cx - reach) * t.GroundScale); u <= int((cx + reach) * t.GroundScale); ++u) {
+      const double x = (u + 0.5) / t.GroundScale - cx, z = (v + 0.5) / t.GroundScale - cz;
+      const int mx = int(std::floor((x * readX + z * readZ + halfW) * texelsPerUnit));
+      const int my = int(std::floor((halfH - (x * upX + z * upZ)) * texelsPerUnit));
+      const float a = MaskAt(m, mx, my);
+      const int y = img.Height - 1 - v;
+      if (a > 0) SetPixel(img, u, y, Mix(GetPixel(img, u, y), Scale(GetPixel(img, u, y), 1.35f), a));
+    }
+}
+
 void WriteGround(const std::string& path, const std::vector<Circle>& shadows) {
   const TrackLayout& t = Layout();
   const int n = t.GroundSize;
@@ -200,6 +219,7 @@ void WriteGround(const std::string& path, const std::vector<Circle>& shadows) {
       c = PondTexel(c, x, z, u, v);
       SetPixel(img, u, n - 1 - v, c);  // texel row v is picture row v from the bottom
     }
+  PaintInfieldName(img);
   PaintShadows(img, shadows);
   WriteBmp(path, img);
 }
