@@ -35,7 +35,7 @@ std::vector<Target> Targets() {
       Target g;
       g.S = s + len * k / n;
       g.R = 16;
-      if (arc && p.Radius > 100) g.AltLat = (p.Length > 0 ? 1 : -1) * 5;  // the sweeper's inside line
+      if (arc && p.Radius >= 100) g.AltLat = (p.Length > 0 ? 1 : -1) * 5;  // the inside line of the wide corners
       out.push_back(g);
     }
     s += len;
