@@ -5,7 +5,7 @@
 
 namespace assetgen {
 
-constexpr int windscreenMesh = 20;
+// At least 21 meshes, mesh 20 the windscreen; spheres 6 and up at the nose and the cabin.
 Model CarModel(int32_t body, int32_t accent);
 
 }  // namespace assetgen

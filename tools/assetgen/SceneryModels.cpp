@@ -17,8 +17,6 @@ Model TreeWith(float trunkHeight, std::vector<MMesh> crowns) {
   return m;
 }
 
-MMesh Box(V3 lo, V3 hi, int32_t c) { return BoxSides(lo, hi, c); }
-
 }  // namespace
 
 Model PineTree() {
@@ -52,7 +50,7 @@ Model Barrier(int32_t color) {
   Model m;
   m.Mass = 0.4f;
   const V3 lo{-0.3f, 0, -1.45f}, hi{0.3f, 0.9f, 1.45f};
-  m.Meshes.push_back(Box(lo, hi, color));
+  m.Meshes.push_back(BoxSides(lo, hi, color));
   m.Meshes.push_back(BoxTop(lo, hi, Shaded(color, 1.05f)));
   m.Spheres.push_back({0, 0.45f, -0.75f, 0.45f, {}});
   m.Spheres.push_back({0, 0.45f, 0.75f, 0.45f, {}});
@@ -85,7 +83,7 @@ Model Grandstand() {
   m.Meshes.push_back(Quad({-1.0f, top + 2.4f, -half - 0.5f}, {-1.0f, top + 2.4f, half + 0.5f},
                           {depth, top + 3.4f, half + 0.5f}, {depth, top + 3.4f, -half - 0.5f}, roof));
   for (float z : {-half + 0.3f, 0.0f, half - 0.3f})
-    m.Meshes.push_back(Box({-0.9f, 0, z - 0.15f}, {-0.6f, top + 2.45f, z + 0.15f}, ColorValue(90, 90, 96)));
+    m.Meshes.push_back(BoxSides({-0.9f, 0, z - 0.15f}, {-0.6f, top + 2.45f, z + 0.15f}, ColorValue(90, 90, 96)));
   for (float z : {-10.0f, 0.0f, 10.0f}) m.Spheres.push_back({3.0f, 1.5f, z, 3.0f, {}});
   return m;
 }
@@ -96,11 +94,11 @@ Model StartGantry(float halfSpan) {
   const int32_t steel = ColorValue(60, 64, 74), beam = ColorValue(230, 230, 230), lamp = ColorValue(210, 16, 16);
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * halfSpan;
-    m.Meshes.push_back(Box({x - 0.35f, 0, -0.35f}, {x + 0.35f, 7.2f, 0.35f}, steel));
+    m.Meshes.push_back(BoxSides({x - 0.35f, 0, -0.35f}, {x + 0.35f, 7.2f, 0.35f}, steel));
     m.Spheres.push_back({x, 1.0f, 0, 0.7f, {}});
   }
   const V3 lo{-halfSpan, 6.0f, -0.5f}, hi{halfSpan, 7.2f, 0.5f};
-  m.Meshes.push_back(Box(lo, hi, beam));
+  m.Meshes.push_back(BoxSides(lo, hi, beam));
   m.Meshes.push_back(BoxTop(lo, hi, Shaded(beam, 0.9f)));
   m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}, steel));
   // Five start lights on a black panel facing the grid.
@@ -119,7 +117,7 @@ Model PitBuilding() {
   m.Mass = heavy;
   const float half = 20, depth = 10, height = 5;
   const int32_t wall = ColorValue(226, 226, 220), door = ColorValue(52, 58, 66), band = ColorValue(196, 30, 30);
-  m.Meshes.push_back(Box({0, 0, -half}, {depth, height, half}, wall));
+  m.Meshes.push_back(BoxSides({0, 0, -half}, {depth, height, half}, wall));
   m.Meshes.push_back(BoxTop({0, 0, -half}, {depth, height, half}, ColorValue(150, 150, 150)));
   for (int k = 0; k < 4; ++k) {
     const float z0 = -half + 1.5f + 10.0f * k, z1 = z0 + 7;
@@ -135,7 +133,7 @@ Model PitBuilding() {
 Model BrakeBoard(int bars) {
   Model m;
   m.Mass = 0.5f;
-  m.Meshes.push_back(Box({-0.08f, 0, -0.08f}, {0.08f, 1.0f, 0.08f}, ColorValue(120, 120, 120)));
+  m.Meshes.push_back(BoxSides({-0.08f, 0, -0.08f}, {0.08f, 1.0f, 0.08f}, ColorValue(120, 120, 120)));
   m.Meshes.push_back(Quad({-0.9f, 1.0f, -0.1f}, {0.9f, 1.0f, -0.1f}, {0.9f, 2.4f, -0.1f}, {-0.9f, 2.4f, -0.1f},
                           ColorValue(240, 240, 240)));
   for (int k = 0; k < bars; ++k) {
