@@ -90,6 +90,8 @@ void Soak(int16_t laps) {
   while (LeaderLaps() < laps && gameTime < timeLimit && !::testing::Test::HasFailure()) {
     headless::AdvanceTime(5000);
     SetAllDamage();  // the service box repairs whoever stands in it
+    headless::TapKey(keyBinding[actChangeView]);  // every view, following each car in turn
+    headless::TapKey(keyBinding[actNextPlayer]);
     CheckCars(w);
     mostLive = std::max(mostLive, size_t(particleCount));
     ASSERT_LE(particles.size(), MostParticles()) << "at " << gameTime << " ms";
@@ -111,7 +113,7 @@ void Soak(int16_t laps) {
               static_cast<long>(startKb), static_cast<long>(ResidentKb()));
 }
 
-TEST(Soak, TenLaps) { Soak(10); }
+TEST(Soak, ThirtyLaps) { Soak(30); }
 
 // The long run: ctest leaves it out; run it with
 // tests_robustness --gtest_also_run_disabled_tests --gtest_filter=Soak.DISABLED_TwoHundredLaps

@@ -37,7 +37,10 @@ TEST_P(StoppedCar, DrivesOnWithinTwentySeconds) {
   p.Speed = 0;
   o.Yaw = float(o.Yaw + s.turn);
   const int16_t passed = p.CheckpointsPassed;
-  headless::AdvanceTime(20000);
+  for (int second = 0; second < 20 && p.CheckpointsPassed == passed; ++second) {
+    headless::AdvanceTime(1000);
+    SetDamage(car, s.damage);  // held at its level: bumps on the way must not turn it into a wreck
+  }
   EXPECT_GT(p.CheckpointsPassed, passed) << "damage " << p.Damage << ", acceleration " << p.CurAcceleration
                                          << ", friction " << p.CurDeceleration << ", speed " << p.Speed
                                          << ", at (" << o.X << ", " << o.Z << ")";
