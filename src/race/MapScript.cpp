@@ -82,10 +82,8 @@ void DoLoadWater(MapRun& run) { waterCount = LoadTargets(waterAreas, ReadPath(ru
 
 void DoDuplicateLastObj(MapRun& run) {
   Placement p = ReadPlacement(run.Reader);
-  if (run.LastObject < 0) {
-    ShowTrappedError(GameError(errBadFormat, "'DuplicateLastObj' senza un oggetto da copiare"), "LoadMap");
-    return;
-  }
+  // The model that made nothing has been reported already; its copies are simply left out.
+  if (run.LastObject < 0) return;
   DuplicateObj(run.LastObject, p.X, p.Y, p.Z, p.Yaw, p.Pitch, p.Visible);
 }
 

@@ -139,10 +139,9 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
       "LoadPlayer,\"<path>fast.txt\",\"<path>empty.3dm\",9,9,9,0,0,1\r\n"
       "DuplicateLastObj,1,1,1,0,0,1\r\n"
       "LoadObject,\"<path>box.3dm\",4,0,0,0,0,1\r\n");
-  ASSERT_EQ(headless::messages.size(), 3u);
+  ASSERT_EQ(headless::messages.size(), 2u);  // the copy of nothing is left out without a word
   EXPECT_EQ(headless::messages[0].Title, "Errore 514");
   EXPECT_EQ(headless::messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto in LoadMap");
-  EXPECT_EQ(headless::messages[2].Text, "'DuplicateLastObj' senza un oggetto da copiare in LoadMap");
   EXPECT_EQ(playerCount, 0);
   ASSERT_EQ(ObjCount, 2);
   EXPECT_FLOAT_EQ(objects[0].X, 0);
@@ -151,9 +150,8 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
 
 TEST_F(MapScript, MissingModelIsReportedOnce) {
   Run("LoadObject,\"<path>absent.3dm\",9,9,9,0,0,1\r\nDuplicateLastObj,1,1,1,0,0,1\r\n");
-  ASSERT_EQ(headless::messages.size(), 2u);
+  ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: maps\\m\\absent.3dm in LoadObject");
-  EXPECT_EQ(headless::messages[1].Text, "'DuplicateLastObj' senza un oggetto da copiare in LoadMap");
   EXPECT_EQ(ObjCount, 0);
 }
 
