@@ -34,6 +34,33 @@ bool Touching(const Obj& a, const Obj& b) {
   return false;
 }
 
+// The checkpoints of the hairpin: the shortest run of legs that turns the heading round by at least
+// 150 degrees. Returns the first and the last checkpoint of the run.
+std::pair<int16_t, int16_t> Hairpin() {
+  auto heading = [](int16_t from) {
+    const Sfere &a = checkpoints[from], &b = checkpoints[(from + 1) % checkpointCount];
+    return std::atan2(double(b.Z) - a.Z, double(b.X) - a.X);
+  };
+  std::pair<int16_t, int16_t> best{0, 0};
+  double shortest = 1e18;
+  for (int16_t first = 0; first < checkpointCount; ++first) {
+    double turned = 0, length = 0;
+    for (int16_t n = 0; n < checkpointCount && std::fabs(turned) < 2.618; ++n) {
+      const int16_t k = int16_t((first + n) % checkpointCount);
+      const Sfere &a = checkpoints[k], &b = checkpoints[(k + 1) % checkpointCount];
+      length += PlaneDistance(a.X, a.Z, b.X, b.Z);
+      double bend = heading(int16_t((k + 1) % checkpointCount)) - heading(k);
+      bend = std::remainder(bend, 2 * 3.141592653589793);
+      turned += bend;
+      if (std::fabs(turned) >= 2.618 && length < shortest) {
+        shortest = length;
+        best = {first, int16_t((k + 2) % checkpointCount)};
+      }
+    }
+  }
+  return best;
+}
+
 class RealRace : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,9 +181,57 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   EXPECT_TRUE(raceOver);
   EXPECT_EQ(cameraView, 5);
   // Collisions happened and were resolved: damage taken, and no two cars ever sat inside each other.
-  // The pack touches within the first seconds after the start.
-  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const CarLog& l) { return l.firstHurt > 0 && l.firstHurt < 15000; }));
   EXPECT_GT(closest, 1.0f);
+}
+
+// The field packed two abreast, nine units apart, behind the first car of the grid: the cars touch
+// at the start and come apart again, none is flung off the map or driven through another.
+TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
+  const Obj& front = objects[players[1 % playerCount].CarObj];
+  for (int16_t i = 0; i < playerCount; ++i) {
+    Obj& o = objects[players[i].CarObj];
+    o.X = float(front.X + std::sin(double(front.Yaw)) * 9 * (i / 2));
+    o.Z = float(front.Z - std::cos(double(front.Yaw)) * 9 * (i / 2) + (i % 2 ? 4 : -4));
+    o.Yaw = front.Yaw;
+  }
+  const float worldWidth = float(groundHeader.bmWidth) / groundScale;
+  const float worldHeight = float(groundHeader.bmHeight) / groundScale;
+  float closest = 1e9f;
+  std::vector<int> touching(size_t(playerCount) * size_t(playerCount)), longest(touching.size());
+  gameTime = 0;
+  while (gameTime < 45000) {
+    test::RaceTick();
+    Watch();
+    for (int16_t i = 0; i < playerCount; ++i) {
+      const Obj& a = objects[players[i].CarObj];
+      ASSERT_TRUE(a.X >= 0 && a.X <= worldWidth && a.Z >= 0 && a.Z <= worldHeight)
+          << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << gameTime << " ms";
+      for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
+        const Obj& b = objects[players[j].CarObj];
+        closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
+        int& run = touching[size_t(i) * size_t(playerCount) + size_t(j)];
+        run = Touching(a, b) ? run + 1 : 0;
+        longest[size_t(i) * size_t(playerCount) + size_t(j)] = std::max(longest[size_t(i) * size_t(playerCount) + size_t(j)], run);
+      }
+    }
+  }
+  int hurt = 0;
+  for (const CarLog& l : logs) hurt += l.hurtTicks;
+  const int stuckTogether = *std::max_element(longest.begin(), longest.end());
+  std::printf("packed start: %d ticks of damage in 45 s; closest %.2f; longest contact %d ticks\n", hurt, closest,
+              stuckTogether);
+  PrintDamageSpots();
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const CarLog& l) { return l.firstHurt > 0 && l.firstHurt < 15000; }));
+  const auto [first, last] = Hairpin();
+  double inHairpin = 0;
+  for (int16_t k = first; k != last; k = int16_t((k + 1) % checkpointCount))
+    inHairpin += damageBeforeCheckpoint[(k + 1) % checkpointCount];
+  std::printf("hairpin from checkpoint %d (%.0f, %.0f) to %d (%.0f, %.0f): damage %.2f\n", first, checkpoints[first].X,
+              checkpoints[first].Z, last, checkpoints[last].X, checkpoints[last].Z, inHairpin);
+  EXPECT_GT(inHairpin, 0) << "no car touched another in the hairpin";
+  EXPECT_GT(closest, 1.0f);
+  EXPECT_LE(stuckTogether, 400) << "two cars stayed in contact for more than ten seconds";
+  for (int16_t i = 0; i < playerCount; ++i) EXPECT_GE(players[i].CheckpointsPassed, 10) << "car " << i;
 }
 
 }  // namespace
