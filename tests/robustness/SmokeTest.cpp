@@ -105,3 +105,29 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
 }  // namespace
 
 }  // namespace torvane::robust
+
+namespace torvane::robust {
+
+namespace {
+
+// A crash shakes the driver picture: however hard, the window copied out of the camera frame
+// stays inside it. Paused, so that the shake does not decay while the frames go on.
+TEST(WholeGame, HardShakeOfTheDriverPictureStaysInsideTheCameraFrame) {
+  headless::SetWebcamDeviceCount(1);
+  ASSERT_TRUE(StartGame()) << MessageList();
+  headless::Click(cSTART);
+  headless::AdvanceTime(1000);
+  ASSERT_TRUE(webcamEnabled);
+  headless::TapKey(keyPause);
+  for (float shake : {5.0f, 60.0f, 1000.0f, 1e6f}) {
+    shakeAmplitude = shake;
+    const int64_t frames = headless::lastFrame.Count;
+    headless::AdvanceTime(1000);
+    EXPECT_GT(headless::lastFrame.Count, frames + 10) << "shake " << shake;
+  }
+  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+}
+
+}  // namespace
+
+}  // namespace torvane::robust

@@ -72,6 +72,7 @@ int16_t LeaderLaps() {
 }
 
 void Soak(int16_t laps) {
+  headless::SetWebcamDeviceCount(1);  // the driver picture shakes with every collision
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(11);
   effectsQuality = 1.0f;
@@ -86,6 +87,7 @@ void Soak(int16_t laps) {
   Watch w{std::vector<int32_t>(size_t(playerCount), gameTime), std::vector<int16_t>(size_t(playerCount), 0)};
   for (int16_t i = 0; i < playerCount; ++i) w.passed[size_t(i)] = players.at(size_t(i)).CheckpointsPassed;
   size_t mostLive = 0;
+  float hardestShake = 0;
   const int32_t timeLimit = gameTime + int32_t(laps) * 240000;
   while (LeaderLaps() < laps && gameTime < timeLimit && !::testing::Test::HasFailure()) {
     headless::AdvanceTime(5000);
@@ -94,6 +96,7 @@ void Soak(int16_t laps) {
     headless::TapKey(keyBinding[actNextPlayer]);
     CheckCars(w);
     mostLive = std::max(mostLive, size_t(particleCount));
+    hardestShake = std::max(hardestShake, shakeAmplitude);
     ASSERT_LE(particles.size(), MostParticles()) << "at " << gameTime << " ms";
     ASSERT_LE(sprites.size(), startSprites + MostParticles()) << "at " << gameTime << " ms";
   }
@@ -102,14 +105,15 @@ void Soak(int16_t laps) {
                                   << " ms (now at checkpoint " << players.at(size_t(w.slowestPlayer)).NextCheckpoint
                                   << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
+  EXPECT_TRUE(webcamEnabled);
   EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
   if (!memoryIsQuarantined) {
     EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
   }
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
   std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
-              "%ld kB -> %ld kB\n",
-              LeaderLaps(), gameTime, static_cast<long long>(headless::lastFrame.Count), mostLive,
+              "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
+              LeaderLaps(), gameTime, static_cast<long long>(headless::lastFrame.Count), mostLive, double(hardestShake),
               static_cast<long>(startKb), static_cast<long>(ResidentKb()));
 }
 
