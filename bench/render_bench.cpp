@@ -148,6 +148,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 }  // namespace torvane
 
+// The one main of the benchmark program: it also prints the speed-up ratios of the render runs.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

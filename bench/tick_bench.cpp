@@ -113,13 +113,3 @@ BENCHMARK(CollisionStepAlone);
 
 }  // namespace
 }  // namespace torvane
-
-// The benchmark program has one main for all its files; this one is weak so that a file that
-// brings its own (BENCHMARK_MAIN) takes precedence.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
