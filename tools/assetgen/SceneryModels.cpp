@@ -7,6 +7,17 @@ namespace {
 
 constexpr float heavy = 500, tree = 60;
 const char* crowdTexture = "data\\models\\scenery\\crowd.bmp";
+const char* bannerTexture = "data\\models\\scenery\\banner.bmp";
+
+// A textured quad a-b-c-d showing the whole of a width x height texture, a at texel (0, 0).
+MMesh TexturedQuad(V3 a, V3 b, V3 c, V3 d, const char* texture, int width, int height) {
+  MMesh m = Quad(a, b, c, d, -1);
+  m.Texture = texture;
+  At(m, 1, 0).U = width - 1;
+  At(m, 1, 1).U = width - 1, At(m, 1, 1).V = height - 1;
+  At(m, 0, 1).V = height - 1;
+  return m;
+}
 
 Model TreeWith(float trunkHeight, std::vector<MMesh> crowns) {
   Model m;
@@ -101,13 +112,17 @@ Model StartGantry(float halfSpan) {
   m.Meshes.push_back(BoxSides(lo, hi, beam));
   m.Meshes.push_back(BoxTop(lo, hi, Shaded(beam, 0.9f)));
   m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}, steel));
-  // Five start lights on a black panel facing the grid.
-  m.Meshes.push_back(Quad({-3.2f, 6.15f, -0.52f}, {3.2f, 6.15f, -0.52f}, {3.2f, 7.05f, -0.52f}, {-3.2f, 7.05f, -0.52f},
+  // The circuit's name on both faces of the beam, the start lights on a black panel below it.
+  m.Meshes.push_back(TexturedQuad({-4.8f, 6.05f, -0.53f}, {4.8f, 6.05f, -0.53f}, {4.8f, 7.15f, -0.53f},
+                                  {-4.8f, 7.15f, -0.53f}, bannerTexture, 256, 32));
+  m.Meshes.push_back(TexturedQuad({4.8f, 6.05f, 0.53f}, {-4.8f, 6.05f, 0.53f}, {-4.8f, 7.15f, 0.53f},
+                                  {4.8f, 7.15f, 0.53f}, bannerTexture, 256, 32));
+  m.Meshes.push_back(Quad({-3.2f, 5.1f, -0.52f}, {3.2f, 5.1f, -0.52f}, {3.2f, 5.9f, -0.52f}, {-3.2f, 5.9f, -0.52f},
                           ColorValue(20, 20, 22)));
   for (int k = 0; k < 5; ++k) {
     const float x = -2.5f + 1.25f * k;
-    m.Meshes.push_back(Quad({x - 0.35f, 6.35f, -0.54f}, {x + 0.35f, 6.35f, -0.54f}, {x + 0.35f, 6.85f, -0.54f},
-                            {x - 0.35f, 6.85f, -0.54f}, lamp));
+    m.Meshes.push_back(Quad({x - 0.35f, 5.25f, -0.54f}, {x + 0.35f, 5.25f, -0.54f}, {x + 0.35f, 5.75f, -0.54f},
+                            {x - 0.35f, 5.75f, -0.54f}, lamp));
   }
   return m;
 }
@@ -158,6 +173,11 @@ void WriteSceneryTextures() {
       FillRect(img, float(x) + 0.5f, float(y), float(x) + 1.5f, float(y + 2), Rgb{224, 180, 150});
     }
   WriteBmp("data/models/scenery/crowd.bmp", img);
+  // The banner: the name in white on red, the picture's bottom row at texel row 0.
+  Image banner = MakeImage(256, 32, 196, 24, 28);
+  const Mask name = TextMask("TORVANE", 24, 0.12f, 3, 0);
+  PaintMask(banner, name, (256 - name.Width) / 2, (32 - name.Height) / 2, [](int, int) { return Rgb{250, 250, 250}; });
+  WriteBmp("data/models/scenery/banner.bmp", banner);
 }
 
 }  // namespace assetgen
