@@ -62,6 +62,8 @@ inline void TypeConsoleLine(const std::string& line) {
   headless::KeyPress(13);
 }
 
+inline const std::string& ConsoleLineText() { return labels.at(size_t(hudConsole)).Text; }
+
 // Damage that keeps smoke (between 1 and 7) or fire (7 and more) coming from a car.
 inline void SetDamage(int16_t player, float damage) {
   Player& p = players.at(size_t(player));
