@@ -1,0 +1,70 @@
+// The picture size, texture filter and effects quality changed from the menu in the middle of a
+// race: the race goes on at the new size, in every view, with smoke and fire.
+#include "WholeGame.h"
+#include "platform/Timer.h"
+#include "render/Mod3D.h"
+#include "shell/Options.h"
+
+namespace torvane::robust {
+
+namespace {
+
+struct Size {
+  const char* text;
+  int32_t width, height;
+};
+
+const Size sizes[] = {
+    {"240x200", 240, 200}, {"1200x900", 1200, 900}, {"1199x899", 1199, 899},
+    {"241x201", 241, 201}, {"1024x768", 1024, 768}, {"333x777", 333, 777},
+};
+
+// From the race to the video options and back, with the given resolution text.
+void ChangeResolution(const std::string& text) {
+  headless::TapKey(keyEscape);
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  ASSERT_TRUE(IsShownNow(panelVidOpt));
+  widgets.at(size_t(txtRes)).Caption = text;
+  headless::Click(lblTxtFilter);  // the next filter
+  headless::Click(lblEffQ);       // the next quality
+  headless::Click(cVidOptOK);
+  if (!IsShownNow(cSTART) && IsShownNow(cOptOK)) headless::Click(cOptOK);
+  ASSERT_TRUE(IsShownNow(cSTART)) << MessageList();
+  headless::Click(cSTART);
+}
+
+class MidRace : public ::testing::TestWithParam<Size> {};
+
+TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
+  const Size& size = GetParam();
+  ASSERT_TRUE(StartGame()) << MessageList();
+  headless::Click(cSTART);
+  headless::AdvanceTime(4000);
+  for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
+  for (int round = 0; round < 3; ++round) {  // each filter and three qualities in turn
+    ChangeResolution(size.text);
+    EXPECT_EQ(frameWidth, size.width);
+    EXPECT_EQ(frameHeight, size.height);
+    for (int view = 0; view < 7; ++view) {
+      const int64_t frames = headless::lastFrame.Count;
+      headless::TapKey(keyBinding[actChangeView]);
+      headless::AdvanceTime(500);
+      EXPECT_GT(headless::lastFrame.Count, frames) << "view " << cameraView << ", filter " << TxtFilter;
+    }
+    EXPECT_EQ(headless::lastFrame.Width, size.width);
+    EXPECT_EQ(headless::lastFrame.Height, size.height);
+  }
+  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+}
+
+std::string SizeName(const ::testing::TestParamInfo<Size>& info) {
+  return "W" + std::to_string(info.param.width) + "H" + std::to_string(info.param.height);
+}
+void PrintTo(const Size& s, std::ostream* os) { *os << s.text; }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MidRace, ::testing::ValuesIn(sizes), SizeName);
+
+}  // namespace
+
+}  // namespace torvane::robust
