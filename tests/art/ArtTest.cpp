@@ -145,18 +145,21 @@ TEST_F(GeneratedData, ParticleSpritesFadeToTransparentBlack) {
   }
 }
 
-TEST_F(GeneratedData, WindscreenGlassHasNoTransparentTexel) {
+TEST_F(GeneratedData, WindscreenGlassIsSeeThroughWithSealAndReflections) {
   Picture intact = Load("data\\textures\\glass.bmp"), cracked = Load("data\\textures\\glass_b.bmp");
   ASSERT_EQ(intact.Colours.size(), cracked.Colours.size());
-  int changed = 0;
-  double light = 0;
+  int clear = 0, changed = 0;
   for (size_t i = 0; i < intact.Colours.size(); ++i) {
-    EXPECT_NE(intact.Colours[i], kBlack);
-    EXPECT_NE(cracked.Colours[i], kBlack);
+    clear += intact.Colours[i] == kBlack;
     changed += intact.Colours[i] != cracked.Colours[i];
-    light += Red(intact.Colours[i]) + Green(intact.Colours[i]) + Blue(intact.Colours[i]);
   }
-  EXPECT_LT(light / double(intact.Colours.size()) / 3, 120) << "tinted glass is dark";
+  const double share = clear / double(intact.Colours.size());
+  EXPECT_GT(share, 0.5) << "the road shows through the windscreen";
+  EXPECT_LT(share, 0.9) << "reflections make the glass visible";
+  for (int k = 0; k < 64; ++k) {
+    EXPECT_NE(intact.At(k, 0), kBlack) << "the seal runs round the edge";
+    EXPECT_NE(intact.At(0, k), kBlack);
+  }
   EXPECT_GT(changed, 200) << "the crack shows";
 }
 

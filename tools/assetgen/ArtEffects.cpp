@@ -117,16 +117,21 @@ Image Flame(Rgb edge, Rgb body, Rgb core, uint32_t seed) {
   return img;
 }
 
-// Tinted glass: dark blue-grey, a little lighter at the top, with two soft reflection streaks.
+// Windscreen glass. The rasteriser draws pure black texels as holes, so the glass is black
+// (see-through, the driver must see the road from the interior view) except for its rubber seal
+// and two reflection streaks.
 Image Glass() {
   Image img = MakeImage(kGlass, kGlass);
   for (int y = 0; y < kGlass; ++y) {
     for (int x = 0; x < kGlass; ++x) {
-      Rgb c = Mix(Hex(0x4A5C70), Hex(0x26303C), float(y) / kGlass);
+      if (x < 2 || y < 2 || x >= kGlass - 2 || y >= kGlass - 2) {
+        SetPixel(img, x, y, Hex(0x22262C));
+        continue;
+      }
       float diag = (float(x) + float(y) * 0.6f) / kGlass;
-      float streak = std::exp(-std::pow((diag - 0.55f) / 0.07f, 2.0f)) +
-                     0.5f * std::exp(-std::pow((diag - 0.78f) / 0.03f, 2.0f));
-      SetPixel(img, x, y, Mix(c, Hex(0xC4D2E0), 0.55f * streak));
+      float streak = std::exp(-std::pow((diag - 0.55f) / 0.05f, 2.0f)) +
+                     0.6f * std::exp(-std::pow((diag - 0.78f) / 0.02f, 2.0f));
+      if (streak > 0.45f) SetPixel(img, x, y, Mix(Hex(0x7A8EA4), Hex(0xD4E0EC), std::min(1.0f, streak)));
     }
   }
   return img;
@@ -169,12 +174,6 @@ void Crack(Image& img) {
                Hex(0xF0F6FA), 0.8f);
 }
 
-// The rasteriser skips pure black texels: lift any to the darkest glass tone.
-void NoBlack(Image& img) {
-  for (size_t i = 0; i < img.Rgb.size(); i += 3)
-    if (img.Rgb[i] == 0 && img.Rgb[i + 1] == 0 && img.Rgb[i + 2] == 0) img.Rgb[i + 2] = 16;
-}
-
 }  // namespace
 
 void WriteEffectArt() {
@@ -183,10 +182,8 @@ void WriteEffectArt() {
   WriteBmp("data/sprites/fireR.bmp", Flame(Hex(0x6E0A02), Hex(0xD8280A), Hex(0xFF7A20), 71));
   WriteBmp("data/sprites/fireY.bmp", Flame(Hex(0xA04006), Hex(0xFFB418), Hex(0xFFF4B0), 83));
   Image glass = Glass();
-  NoBlack(glass);
   WriteBmp("data/textures/glass.bmp", glass);
   Crack(glass);
-  NoBlack(glass);
   WriteBmp("data/textures/glass_b.bmp", glass);
 }
 
