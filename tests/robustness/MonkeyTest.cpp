@@ -1,0 +1,51 @@
+// A player hammering every key the race knows, in any order, for minutes: the game never stops
+// drawing, never shows a message box, and the menu always brings the race back.
+#include <random>
+#include "WholeGame.h"
+#include "platform/Timer.h"
+
+namespace torvane::robust {
+
+namespace {
+
+std::vector<int> RaceKeys() {
+  std::vector<int> keys(keyBinding.begin(), keyBinding.end());
+  for (int k = keyDigitOne; k <= keyDigitSeven; ++k) keys.push_back(k);
+  for (int k : {keyPause, keyConsole, keyEscape, keyRecall, 13, 8, 65, 48}) keys.push_back(k);
+  return keys;
+}
+
+// Back to the race whenever a key has opened the menu.
+void BackToRace() {
+  if (!RenderT.enabled && IsShownNow(cSTART)) headless::Click(cSTART);
+}
+
+TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
+  ASSERT_TRUE(StartGame()) << MessageList();
+  SetRandomSeed(5);
+  headless::Click(cSTART);
+  const std::vector<int> keys = RaceKeys();
+  const std::string typed = "\\set player 0 damage 8 camera zoom 1e9 -0.5,x";
+  std::mt19937 pick(424242u);
+  for (int step = 0; step < 3000; ++step) {
+    const int key = keys[pick() % keys.size()];
+    headless::KeyDown(key);
+    if (ConsoleOpen()) headless::KeyPress(key == 13 || key == 8 ? key : uint8_t(typed[pick() % typed.size()]));
+    headless::AdvanceTime(double(pick() % 200));
+    headless::KeyUp(key);
+    BackToRace();
+    ASSERT_TRUE(headless::WindowLoaded(Form1)) << "step " << step;
+  }
+  BackToRace();
+  if (!GameT.enabled) headless::TapKey(keyPause);
+  const int64_t frames = headless::lastFrame.Count;
+  const int32_t reached = gameTime;
+  headless::AdvanceTime(2000);
+  EXPECT_GT(headless::lastFrame.Count, frames + 20);
+  EXPECT_GT(gameTime, reached);
+  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+}
+
+}  // namespace
+
+}  // namespace torvane::robust
