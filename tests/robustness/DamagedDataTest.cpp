@@ -10,7 +10,7 @@ namespace torvane::robust {
 
 namespace {
 
-enum class Harm { Remove, Empty, Truncate, CutInHalf, Garbage };
+enum class Harm { None, Remove, Empty, Truncate, CutInHalf, Garbage };
 enum class Outcome { GoesOn, Ends, EndsOrGoesOn };
 
 const char* const audioFailure =
@@ -34,7 +34,7 @@ const char* const inObject = "... in LoadObject";
 const char* const badMagic = "Formato file non supportato in LoadObject";
 
 const Case cases[] = {
-    {"Intact", "data\\.generated", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"Intact", "data", Harm::None, Outcome::GoesOn, "", ""},
     // Pictures of the start-up and of the scene.
     {"Sky", "data\\images\\sky.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
     {"Sky", "data\\images\\sky.bmp", Harm::Truncate, Outcome::GoesOn, inPic, anyErrorNumber},
@@ -143,6 +143,7 @@ const Case cases[] = {
 
 std::string HarmName(Harm harm) {
   switch (harm) {
+    case Harm::None: return "";
     case Harm::Remove: return "Missing";
     case Harm::Empty: return "Empty";
     case Harm::Truncate: return "Truncated";
@@ -172,8 +173,10 @@ std::vector<char> Garbage(size_t length) {
 
 void Apply(Harm harm, const fs::path& target) {
   ASSERT_TRUE(fs::exists(target)) << target;
+  if (harm == Harm::None) return;
   std::vector<char> bytes = fs::is_directory(target) ? std::vector<char>() : ReadBytes(target);
   switch (harm) {
+    case Harm::None: return;
     case Harm::Remove: fs::remove_all(target); return;
     case Harm::Empty: bytes.clear(); break;
     case Harm::Truncate: bytes.resize(5); break;
