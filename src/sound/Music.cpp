@@ -7,14 +7,12 @@
 #include "shell/Common.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Menu.h"
 
 namespace torvane {
 
 namespace {
 
-constexpr uint32_t panelColour = 0 + 256 * 0 + 65536 * 32;
-constexpr uint32_t buttonColour = 0 + 256 * 128 + 65536 * 128;
-constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t tickColour = 176 + 256 * 255 + 65536 * 255;
 
 std::vector<std::string> SplitPatterns(const std::string& patterns) {
@@ -28,29 +26,8 @@ std::vector<std::string> SplitPatterns(const std::string& patterns) {
   }
 }
 
-int16_t MakeChild(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top, int32_t width,
-                  int32_t height) {
-  int16_t w = MakeWidget(kind, parent, name);
-  Widget& c = widgets[size_t(w)];
-  c.Left = left;
-  c.Top = top;
-  c.Width = width;
-  c.Height = height;
-  return w;
-}
-
-int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
-                     int32_t width) {
-  int16_t w = MakeChild(wkLabel, parent, name, left, top, width, 255);
-  Widget& c = widgets[size_t(w)];
-  c.Caption = caption;
-  c.ForeColor = white;
-  c.Transparent = true;
-  return w;
-}
-
 int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
-  int16_t w = MakeChild(wkPictureBox, parent, name, left, top, 975, 255);
+  int16_t w = MakeControl(wkPictureBox, parent, name, left, top, 975, 255);
   Widget& c = widgets[size_t(w)];
   c.BackColor = panelColour;
   c.LineColor = tickColour;
@@ -115,40 +92,24 @@ void DrawVolumeBar(int16_t picture, float fraction) {
 }
 
 void CreateAudioPanel() {
-  panelAudOpt = MakeChild(wkPanel, Form1, "panelAudOpt", 0, 0, 4800, 4200);
-  Widget& panel = widgets[size_t(panelAudOpt)];
-  panel.BackColor = panelColour;
-  panel.Border = false;
-  panel.Visible = false;
-
-  int16_t title = MakeRowLabel(panelAudOpt, "Label8", "Opzioni audio", 0, 120, 3615);
-  widgets[size_t(title)].Font = FontSpec{"MS Sans Serif", 24, true};
-  widgets[size_t(title)].Height = 555;
-  widgets[size_t(title)].Alignment = 1;
+  panelAudOpt = MakePanel("panelAudOpt");
+  MakeTitle(panelAudOpt, "Label8", "Opzioni audio", 3615);
 
   MakeRowLabel(panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
   picEffVol = MakeVolumeBar(panelAudOpt, "picEffVol", 2400, 840);
   widgets[size_t(picEffVol)].OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
 
-  chkMusic = MakeChild(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
+  chkMusic = MakeControl(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
   Widget& chk = widgets[size_t(chkMusic)];
   chk.Caption = "Musica";
   chk.Checked = true;
-  chk.ForeColor = white;
+  chk.ForeColor = whiteColour;
   chk.BackColor = panelColour;
   chk.BoxRight = true;
   picMusVol = MakeVolumeBar(panelAudOpt, "picMusVol", 2400, 1200);
   widgets[size_t(picMusVol)].Enabled = false;
 
-  cAudOptOK = MakeChild(wkLabel, panelAudOpt, "cAudOptOK", 720, 3600, 2415, 375);
-  Widget& ok = widgets[size_t(cAudOptOK)];
-  ok.Caption = "OK";
-  ok.BackColor = buttonColour;
-  ok.ForeColor = white;
-  ok.Font = FontSpec{"MS Sans Serif", 12, true};
-  ok.Alignment = 2;
-  ok.Border = true;
-  ok.OnClick = [] { ConfirmAudioOptions(); };
+  cAudOptOK = MakeButton(panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
 }
 
 void OpenAudioOptions() {

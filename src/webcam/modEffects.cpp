@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 #include "shell/Common.h"
 #include "shell/Form1.h"
+#include "shell/Menu.h"
 #include "webcam/modEscapi.h"
 
 namespace torvane {
@@ -16,9 +17,6 @@ constexpr int32_t backgroundThreshold = 700;
 constexpr uint32_t firstWaitMs = 1000, stillWaitMs = 1500, afterMotionMs = 1000;
 constexpr int32_t stopTimeoutMs = 1000;
 constexpr int32_t frameWidth = 107, frameHeight = 80;
-constexpr uint32_t panelColour = 65536 * 32;
-constexpr uint32_t buttonColour = 256 * 128 + 65536 * 128;
-constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
 bool Reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
@@ -41,39 +39,18 @@ void Ignoring(Step&& step) {
   }
 }
 
-int16_t MakeChild(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top, int32_t width,
-                  int32_t height) {
-  int16_t w = MakeWidget(kind, parent, name);
-  Widget& c = widgets[size_t(w)];
-  c.Left = left;
-  c.Top = top;
-  c.Width = width;
-  c.Height = height;
-  return w;
-}
-
-int16_t MakeText(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
-                 int32_t width) {
-  int16_t w = MakeChild(wkLabel, parent, name, left, top, width, 255);
-  Widget& c = widgets[size_t(w)];
-  c.Caption = caption;
-  c.ForeColor = white;
-  c.Transparent = true;
-  return w;
-}
-
 void CreateInstructions() {
-  panelCamInfo = MakeChild(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
+  panelCamInfo = MakeControl(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
   widgets[size_t(panelCamInfo)].BackColor = panelColour;
   // The pieces of the first line follow one another at the widths of the sans-serif face.
-  MakeText(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
-  cStartCamConf = MakeText(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
+  MakeRowLabel(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
+  cStartCamConf = MakeRowLabel(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
   widgets[size_t(cStartCamConf)].ForeColor = linkColour;
   widgets[size_t(cStartCamConf)].Font.Bold = true;
   widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
-  MakeText(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
+  MakeRowLabel(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
   // The last sentence runs over the following lines of the box.
-  int16_t rest = MakeText(panelCamInfo, "lblCamInfo2",
+  int16_t rest = MakeRowLabel(panelCamInfo, "lblCamInfo2",
                           "campo visivo per qualche secondo per portare a termine la configurazione", 120, 375, 3135);
   widgets[size_t(rest)].Height = 855;
 }
@@ -208,31 +185,15 @@ void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x
 }
 
 void CreateWebcamPanel() {
-  panelWebcam = MakeChild(wkPanel, Form1, "panelWebcam", 0, 0, 9000, 4200);
-  Widget& panel = widgets[size_t(panelWebcam)];
-  panel.BackColor = panelColour;
-  panel.Border = false;
-  panel.Visible = false;
+  panelWebcam = MakePanel("panelWebcam");
+  MakeTitle(panelWebcam, "Label29", "Webcam", 2295);
 
-  int16_t title = MakeText(panelWebcam, "Label29", "Webcam", 0, 120, 2295);
-  widgets[size_t(title)].Font = FontSpec{"MS Sans Serif", 24, true};
-  widgets[size_t(title)].Height = 555;
-  widgets[size_t(title)].Alignment = 1;
-
-  picWebcam = MakeChild(wkPictureBox, panelWebcam, "picWebcam", 240, 960, 1605, 1200);
+  picWebcam = MakeControl(wkPictureBox, panelWebcam, "picWebcam", 240, 960, 1605, 1200);
   widgets[size_t(picWebcam)].BackColor = 0;
   widgets[size_t(picWebcam)].Border = true;
   CreateInstructions();
 
-  cWebcamOK = MakeChild(wkLabel, panelWebcam, "cWebcamOK", 360, 3600, 2415, 375);
-  Widget& ok = widgets[size_t(cWebcamOK)];
-  ok.Caption = "OK";
-  ok.BackColor = buttonColour;
-  ok.ForeColor = white;
-  ok.Font = FontSpec{"MS Sans Serif", 12, true};
-  ok.Alignment = 2;
-  ok.Border = true;
-  ok.OnClick = [] { WebcamOkClick(); };
+  cWebcamOK = MakeButton(panelWebcam, "cWebcamOK", "OK", 360, 3600, [] { WebcamOkClick(); });
 }
 
 void LayoutWebcamPanel() {
