@@ -142,6 +142,8 @@ void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col, ColumnTaps& taps) 
   if (s.variant != 2) return;
   double a = std::atan(double(col.Lat)) + camYaw;
   float stepU = float(s.sinYaw * std::sin(a)), stepV = float(s.cosYaw * std::cos(a));
+  // A zoom of 0 (the console allows it) leaves the centre column without a direction.
+  if (!std::isfinite(stepU) || !std::isfinite(stepV)) stepU = stepV = 0;
   const int32_t stride = int32_t(s.ground.Stride);
   for (int32_t l = 1; l <= maxTaps; ++l) {
     float du = float(double(stepU) * l), dv = float(double(stepV) * l);
