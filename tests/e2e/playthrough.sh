@@ -11,6 +11,7 @@ rm -f "$artifacts"/*.png
 grey_text='r > 0.75 && abs(r-g) < 0.05 && abs(r-b) < 0.05'
 white='r > 0.9 && g > 0.9 && b > 0.9'
 red_text='r > 0.7 && g < 0.25 && b < 0.25'
+gold='r > 0.7 && g > 0.7 && b < 0.25'
 fps_colour='(g > 0.5 && r < 0.3) || (r > 0.5 && g < 0.3 && b < 0.3)'
 
 # The window's place and size again, after the resolution changed.
@@ -165,7 +166,7 @@ expect "$(changed_fraction "$race" "$driving")" '>' 0.1 "the car moved off"
 expect "$(region_changed "$race" "$driving" 80 40 560 440)" '>' 0.02 "speed read-out changed"
 
 # Keys alone cannot steer round the track: the console hands the car to the computer driver,
-# tuned to run with the leaders.
+# and the rivals are slowed down on it so that the car can win the cup.
 before_console=$(shot 19-before-console)
 xdotool key backslash
 sleep 0.3
@@ -177,8 +178,7 @@ expect "$(matching_fraction "$typed" 200 14 0 24 "$white")" '>' \
   "console line at the top left"
 xdotool key Return
 sleep 0.4
-console 'set player 0 maxspeed 7.5'
-console 'set player 0 acceleration 0.09'
+for rival in 1 2 3 4 5; do console "set player $rival maxspeed 1"; done
 handed=$(shot 21-console-done)
 expect "$(matching_fraction "$handed" 200 14 0 24 "$white")" '<' 0.02 "console closed after the commands"
 
@@ -241,11 +241,14 @@ press ctrl 0.2
 xdotool keydown space
 for _ in $(seq 20); do
   sleep 1
-  white_mask "$(shot 24-autopilot-off)" 80 40 560 440 "$runtime_dir/speed.png"
+  standing=$(shot 24-autopilot-off)
+  white_mask "$standing" 80 40 560 440 "$runtime_dir/speed.png"
   above "$(mask_changed "$runtime_dir/standing.png" "$runtime_dir/speed.png" 3200)" 0.002 || break
 done
 expect "$(mask_changed "$runtime_dir/standing.png" "$runtime_dir/speed.png" 3200)" '<=' 0.002 \
   "the car stands (0 km/h, N) with the autopilot off and the handbrake held"
+# The camera has settled beside the standing car: the gold cup turns in the frame.
+expect "$(matching_fraction "$standing" "$win_w" "$win_h" 0 0 "$gold")" '>' 0.001 "the gold cup of the winner"
 press ctrl 3
 white_mask "$(shot 25-autopilot-on)" 80 40 560 440 "$runtime_dir/speed.png"
 xdotool keyup space
