@@ -194,7 +194,7 @@ for pair in 0:1 1:2 2:0 3:4 4:5 5:6 6:7 7:8 8:9; do
 done
 press 1 1
 
-# Pause: the red "PAUSA", the picture stands still while the frame-rate label keeps updating.
+# Pause: the red "PAUSA"; the world stands still while frames are still drawn.
 press p 0.8
 paused=$(shot 14-paused)
 expect "$(matching_fraction "$paused" 120 30 260 95 "$red_text")" '>' 0.03 "PAUSA label"
@@ -202,6 +202,18 @@ sleep 2
 paused2=$(shot 15-paused-later)
 expect "$(region_changed "$paused" "$paused2" 640 300 0 140)" '<' 0.02 "the world stands still while paused"
 expect "$(matching_fraction "$paused2" 80 18 0 1 "$fps_colour")" '>' 0.02 "frame-rate label while paused"
+# Frames are still drawn while paused: a console line typed now shows up, and Escape closes it.
+xdotool key backslash
+sleep 0.2
+xdotool type --delay 50 'inf'
+sleep 0.5
+paused_console=$(shot 15-paused-console)
+expect "$(matching_fraction "$paused_console" 60 14 0 24 "$white")" '>' \
+  "$(awk -v a="$(matching_fraction "$paused2" 60 14 0 24 "$white")" 'BEGIN { print a + 0.03 }')" \
+  "console line drawn while paused"
+press Escape 0.5
+expect "$(matching_fraction "$(shot 15-paused-console-closed)" 60 14 0 24 "$white")" '<' 0.02 \
+  "console closed, still paused"
 press p 1
 resumed=$(shot 16-resumed)
 expect "$(matching_fraction "$resumed" 120 30 260 95 "$red_text")" '<' 0.01 "PAUSA gone after the second P"
