@@ -10,6 +10,7 @@ mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
 grey_text='r > 0.75 && abs(r-g) < 0.05 && abs(r-b) < 0.05'
 white='r > 0.9 && g > 0.9 && b > 0.9'
+pure_white='r > 0.995 && g > 0.995 && b > 0.995'  # the HUD's text, not the white of the kerbs
 red_text='r > 0.7 && g < 0.25 && b < 0.25'
 gold='r > 0.7 && g > 0.7 && b < 0.25'
 fps_colour='(g > 0.5 && r < 0.3) || (r > 0.5 && g < 0.3 && b < 0.3)'
@@ -27,9 +28,10 @@ expect_only_game_window() {
   [ "$ids" = "$window" ] || fail "$1: visible windows $(echo "$ids" | tr '\n' ' '), expected only $window"
 }
 
-# The white pixels of a region as a black and white picture: file w h x y out.
-white_mask() {
-  convert "$1" -crop "$2x$3+$((win_x + $4))+$((win_y + $5))" +repage -fx "($white) ? 1 : 0" "$6"
+# The pixels of a region where an fx condition holds as a black and white picture:
+# file w h x y condition out.
+mask() {
+  convert "$1" -crop "$2x$3+$((win_x + $4))+$((win_y + $5))" +repage -fx "($6) ? 1 : 0" "$7"
 }
 
 # Fraction of the pixels that differ between two masks.
@@ -121,7 +123,7 @@ expect "$(region_changed "$video" "$previous" 65 17 152 152)" '<' 0.01 \
 click 300 274 1
 read_geometry
 [ "$win_w" -eq 640 ] && [ "$win_h" -eq 480 ] || fail "window ${win_w}x$win_h after 640x480, expected 640x480"
-opt640=$(shot 08-options-640)
+shot 08-options-640 >/dev/null
 click 320 442 0.6
 menu640=$(shot 09-menu-640)
 expect_menu "$menu640"
@@ -139,16 +141,16 @@ states=0
 last=""
 for i in "${!countdown[@]}"; do
   s=${countdown[i]}
-  above "$(matching_fraction "$s" 200 90 220 170 "$white")" 0.01 || continue
-  white_mask "$s" 200 90 220 170 "$runtime_dir/mask-$i.png"
-  if [ -z "$last" ] || above "$(mask_changed "$last" "$runtime_dir/mask-$i.png" 18000)" 0.01; then
+  above "$(matching_fraction "$s" 200 90 220 170 "$pure_white")" 0.005 || continue
+  mask "$s" 200 90 220 170 "$pure_white" "$runtime_dir/mask-$i.png"
+  if [ -z "$last" ] || above "$(mask_changed "$last" "$runtime_dir/mask-$i.png" 18000)" 0.005; then
     states=$((states + 1))
   fi
   last="$runtime_dir/mask-$i.png"
 done
 [ "$states" -ge 4 ] || fail "countdown: $states different figures seen, expected 3, 2, 1 and Via!"
 race=$(shot 11-race)
-expect "$(matching_fraction "$race" 200 90 220 170 "$white")" '<' 0.03 "countdown hidden after Via!"
+expect "$(matching_fraction "$race" 200 90 220 170 "$pure_white")" '<' 0.002 "countdown hidden after Via!"
 expect "$(matching_fraction "$race" 600 60 20 30 'b > r')" '>' 0.5 "sky above the horizon"
 expect "$(matching_fraction "$race" 80 18 0 1 "$fps_colour")" '>' 0.02 "frame-rate label"
 expect_only_game_window "race"
@@ -248,13 +250,13 @@ expect_only_game_window "after the finish"
 
 # The autopilot key: off, the handbrake stops the car ("0", "N" as at the start); on again, the
 # computer drives away although the handbrake is still held.
-white_mask "${countdown[0]}" 80 40 560 440 "$runtime_dir/standing.png"
+mask "${countdown[0]}" 80 40 560 440 "$pure_white" "$runtime_dir/standing.png"
 press ctrl 0.2
 xdotool keydown space
 for _ in $(seq 20); do
   sleep 1
   standing=$(shot 24-autopilot-off)
-  white_mask "$standing" 80 40 560 440 "$runtime_dir/speed.png"
+  mask "$standing" 80 40 560 440 "$pure_white" "$runtime_dir/speed.png"
   above "$(mask_changed "$runtime_dir/standing.png" "$runtime_dir/speed.png" 3200)" 0.002 || break
 done
 expect "$(mask_changed "$runtime_dir/standing.png" "$runtime_dir/speed.png" 3200)" '<=' 0.002 \
@@ -262,7 +264,7 @@ expect "$(mask_changed "$runtime_dir/standing.png" "$runtime_dir/speed.png" 3200
 # The camera has settled beside the standing car: the gold cup turns in the frame.
 expect "$(matching_fraction "$standing" "$win_w" "$win_h" 0 0 "$gold")" '>' 0.001 "the gold cup of the winner"
 press ctrl 3
-white_mask "$(shot 25-autopilot-on)" 80 40 560 440 "$runtime_dir/speed.png"
+mask "$(shot 25-autopilot-on)" 80 40 560 440 "$pure_white" "$runtime_dir/speed.png"
 xdotool keyup space
 expect "$(mask_changed "$runtime_dir/standing.png" "$runtime_dir/speed.png" 3200)" '>' 0.01 \
   "the computer drives the car again with the autopilot on"
