@@ -176,10 +176,26 @@ void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
   }
 }
 
+// The farthest any mesh point of the object lies from its origin: rotation keeps lengths.
+double MeshReach(const Obj& o) {
+  float reach2 = 0;
+  for (const Mesh& mesh : o.Meshes)
+    if (mesh.Freed == 0)
+      for (const MeshPt& p : mesh.Points) reach2 = std::max(reach2, p.X * p.X + p.Y * p.Y + p.Z * p.Z);
+  return std::sqrt(double(reach2));
+}
+
+// An object whose every point lies beyond the far limit would only have its triangles rejected
+// one by one; the margin covers the rounding of the camera transform.
+bool WhollyBeyondFar(const Obj& o) {
+  double depth = ToCameraSpace(o.X, o.Y, o.Z).Z;
+  return depth - MeshReach(o) > double(farLimit) + 1;
+}
+
 void DrawObjects() {
   thread_local std::vector<FramePoint> pts;
   for (const Obj& o : objects) {
-    if (!o.Visible || o.Free != 0 || !ObjectInView(o)) continue;
+    if (!o.Visible || o.Free != 0 || !ObjectInView(o) || WhollyBeyondFar(o)) continue;
     SetRotation(objectRotationA, o.Yaw, o.Pitch);
     for (const Mesh& mesh : o.Meshes)
       if (mesh.Freed == 0) DrawMesh(o, mesh, pts);

@@ -140,6 +140,30 @@ TEST(RenderFrame, BoundingSphereCullsWholeObjects) {
   objects.clear();
 }
 
+// A whole object is skipped beyond the far limit only when every one of its points lies there:
+// its triangles would all be rejected. Its own reach counts, not the bounding radius it states.
+TEST(RenderFrame, ObjectsBeyondTheFarLimitDrawOnlyWhatReachesIt) {
+  MakeBackground(64);
+  UseFrame(200, 100, 2, 0);
+  PlaceCamera(0, 0, 0, 0, 0);
+  struct Case { float z, size; bool drawn; };
+  const Case cases[] = {
+      {380, 20, true},   // wholly inside
+      {430, 20, false},  // wholly beyond: its nearest point is at about 416
+      {410, 40, true},   // a sheet 40 wide, tilted toward the camera, reaches back to about 390
+      {1000, 40, false},
+  };
+  for (const Case& c : cases) {
+    objects.clear();
+    AddSheet(0, 0, c.z, 0, 0.8f, c.size, 2, 0xFFFFFF, 0, 2, 0);
+    objects.back().BoundRadius = 1;  // smaller than the sheet: the sheet still counts
+    RenderFrame(-1, 0, 0);
+    bool drawn = std::any_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; });
+    EXPECT_EQ(drawn, c.drawn) << "depth " << c.z << " size " << c.size;
+  }
+  objects.clear();
+}
+
 TEST(RenderFrame, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
   MakeBackground(64);
   UseFrame(200, 100, 2, 0);
