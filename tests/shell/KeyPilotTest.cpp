@@ -78,9 +78,13 @@ struct Pilot {
   }
 };
 
-class KeyPilotTest : public GameTest {};
+class KeyPilotTest : public GameTest {
+ protected:
+  uint32_t seed = 7;
+};
 
 TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
+  SetRandomSeed(seed);  // the same race every run
   Control(txtLap).Caption = "1";
   cGameOptOK_Click();
   ASSERT_EQ(lapCount, 1);
@@ -105,7 +109,8 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   EXPECT_FALSE(HudText(hudLaps).Visible);
   EXPECT_FALSE(HudText(hudLapsCaption).Visible);
   EXPECT_EQ(objects[size_t(cupObject)].Visible != 0, user.Rank <= 3);
-  std::printf("finished %d of %d at %.1f s\n", user.Rank, playerCount, gameTime / 1000.0);
+  std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, playerCount, gameTime / 1000.0,
+              double(user.Damage));
 
   // The autopilot drives on although the keys are still held.
   const int16_t atFinish = user.CheckpointsPassed;
