@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include "platform/Headless.h"
+#include "platform/WaveHeaders.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "platform/headless/VirtualClock.h"
@@ -26,7 +27,7 @@ FakeWaveDevice device;
 bool Valid(intptr_t handle) { return device.open && handle == deviceHandle; }
 
 void ReturnBuffer(WAVEHDR* h) {
-  h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+  MarkWaveHeaderDone(h);
   PostWindowMessage(device.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
 }
 
@@ -45,9 +46,7 @@ void SetWaveOutOpenResult(uint32_t result) { device.openResult = result; }
 uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
   if (device.openResult != MMSYSERR_NOERROR) return device.openResult;
   if (!handle) return MMSYSERR_INVALPARAM;
-  if (format.wFormatTag != 1 || format.nChannels != 2 || format.nSamplesPerSec != 11025 ||
-      format.wBitsPerSample != 16)
-    return WAVERR_BADFORMAT;
+  if (uint32_t bad = CheckWaveFormat(format)) return bad;
   if (device.open) return MMSYSERR_ALLOCATED;
   device.open = true;
   device.window = notifyWindow;
@@ -59,17 +58,13 @@ uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notif
 
 uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  if (!header || !header->lpData) return MMSYSERR_INVALPARAM;
-  header->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return PrepareWaveHeader(header);
 }
 
 uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
-  if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
-  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  if (uint32_t refused = QueueWaveHeader(header)) return refused;
   device.queue.push_back(header);
   const double frames = header->dwBufferLength / 4.0;
   device.queueEnd = std::max(device.queueEnd, headless::VirtualNow()) + frames * 1000.0 / 11025.0;
@@ -90,9 +85,7 @@ uint32_t waveOutReset(intptr_t handle) {
 uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
-  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  header->dwFlags &= ~WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return UnprepareWaveHeader(header);
 }
 
 uint32_t waveOutClose(intptr_t handle) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <vector>
+#include "platform/WaveHeaders.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "platform/sdl/AudioDevice.h"
@@ -32,7 +33,7 @@ std::vector<int16_t> waveBuffer;
 bool Valid(intptr_t handle) { return wave.open && handle == deviceHandle; }
 
 void ReturnBuffer(WAVEHDR* h) {
-  h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+  MarkWaveHeaderDone(h);
   PostWindowMessage(wave.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
 }
 
@@ -120,9 +121,7 @@ void UnlockDevice() {
 
 uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
   if (!handle) return MMSYSERR_INVALPARAM;
-  if (format.wFormatTag != 1 || format.nChannels != 2 || format.nSamplesPerSec != 11025 ||
-      format.wBitsPerSample != 16)
-    return WAVERR_BADFORMAT;
+  if (uint32_t bad = CheckWaveFormat(format)) return bad;
   if (wave.open) return MMSYSERR_ALLOCATED;
   if (!sdlaudio::JoinDevice()) return MMSYSERR_BADDEVICEID;
   SDL_AudioStream* resampler = SDL_NewAudioStream(AUDIO_S16LSB, 2, 11025, AUDIO_S16SYS, 2, sdlaudio::outputRate);
@@ -141,18 +140,14 @@ uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notif
 
 uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  if (!header || !header->lpData) return MMSYSERR_INVALPARAM;
-  header->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return PrepareWaveHeader(header);
 }
 
 uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   DeviceLock lock;
-  if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
-  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  if (uint32_t refused = QueueWaveHeader(header)) return refused;
   wave.queue.push_back(header);
   return MMSYSERR_NOERROR;
 }
@@ -170,9 +165,7 @@ uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   DeviceLock lock;
-  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  header->dwFlags &= ~WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return UnprepareWaveHeader(header);
 }
 
 uint32_t waveOutClose(intptr_t handle) {
