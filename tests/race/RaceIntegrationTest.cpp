@@ -20,20 +20,6 @@ struct CarLog {
   float damage = 0;
 };
 
-// Whether any sphere of car a overlaps a sphere of car b.
-bool Touching(const Obj& a, const Obj& b) {
-  SetRotation(objectRotationA, a.Yaw, a.Pitch);
-  SetRotation(objectRotationB, b.Yaw, b.Pitch);
-  for (const Sfere& sa : a.Sferes) {
-    const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
-    for (const Sfere& sb : b.Sferes) {
-      const Vec3 cb = ObjectToWorldB(b.X, b.Y, b.Z, sb.X, sb.Y, sb.Z);
-      if (SpaceDistance(ca.X, ca.Y, ca.Z, cb.X, cb.Y, cb.Z) < sa.R + sb.R) return true;
-    }
-  }
-  return false;
-}
-
 // The checkpoints of the hairpin: the shortest run of legs that turns the heading round by at least
 // 150 degrees. Returns the first and the last checkpoint of the run.
 std::pair<int16_t, int16_t> Hairpin() {
@@ -155,7 +141,7 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
       for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
         const Obj& b = objects[players[j].CarObj];
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
-        if (Touching(a, b)) {
+        if (test::Touching(a, b)) {
           ++contacts;
           if (gameTime < 15000) ++contactsAtStart;
         }
@@ -210,7 +196,7 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
         const Obj& b = objects[players[j].CarObj];
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
         int& run = touching[size_t(i) * size_t(playerCount) + size_t(j)];
-        run = Touching(a, b) ? run + 1 : 0;
+        run = test::Touching(a, b) ? run + 1 : 0;
         longest[size_t(i) * size_t(playerCount) + size_t(j)] = std::max(longest[size_t(i) * size_t(playerCount) + size_t(j)], run);
       }
     }

@@ -12,6 +12,20 @@
 
 namespace torvane::test {
 
+// Whether any sphere of car a overlaps a sphere of car b.
+inline bool Touching(const Obj& a, const Obj& b) {
+  SetRotation(objectRotationA, a.Yaw, a.Pitch);
+  SetRotation(objectRotationB, b.Yaw, b.Pitch);
+  for (const Sfere& sa : a.Sferes) {
+    const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
+    for (const Sfere& sb : b.Sferes) {
+      const Vec3 cb = ObjectToWorldB(b.X, b.Y, b.Z, sb.X, sb.Y, sb.Z);
+      if (SpaceDistance(ca.X, ca.Y, ca.Z, cb.X, cb.Y, cb.Z) < sa.R + sb.R) return true;
+    }
+  }
+  return false;
+}
+
 inline const char* const trackScript = "data\\maps\\map_01\\map.loader";
 
 // Loads pictures, glass, arrow, cup and the map; false when the generated track is missing.

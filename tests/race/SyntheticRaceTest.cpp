@@ -48,20 +48,6 @@ void OvalRace() {
   MinZoom = 156;
 }
 
-// Whether any sphere of car a overlaps a sphere of car b.
-bool Touching(const Obj& a, const Obj& b) {
-  SetRotation(objectRotationA, a.Yaw, a.Pitch);
-  SetRotation(objectRotationB, b.Yaw, b.Pitch);
-  for (const Sfere& sa : a.Sferes) {
-    const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
-    for (const Sfere& sb : b.Sferes) {
-      const Vec3 cb = ObjectToWorldB(b.X, b.Y, b.Z, sb.X, sb.Y, sb.Z);
-      if (SpaceDistance(ca.X, ca.Y, ca.Z, cb.X, cb.Y, cb.Z) < sa.R + sb.R) return true;
-    }
-  }
-  return false;
-}
-
 TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
   OvalRace();
   int touchingTicks[6][6] = {}, longestContact = 0, contacts = 0;
@@ -72,7 +58,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
     for (int16_t i = 0; i < playerCount; ++i) {
       ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));
       for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
-        const bool touching = Touching(test::CarOf(i), test::CarOf(j));
+        const bool touching = test::Touching(test::CarOf(i), test::CarOf(j));
         touchingTicks[i][j] = touching ? touchingTicks[i][j] + 1 : 0;
         contacts += touching;
         longestContact = std::max(longestContact, touchingTicks[i][j]);
