@@ -10,10 +10,7 @@ namespace {
 class Overlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    workerThreadCount = 1;
-    ApplyResolution(600, 312);
-    PlaceCamera(0, 0, 0, 0, 0);
-    std::fill(depthBuffer.begin(), depthBuffer.end(), depthReset);
+    UseEmptyFrame();
     glyphs.assign(lastGlyph + 1, Glyph{});
   }
   uint8_t* Pixel(int32_t x, int32_t y) { return PicData(frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }

@@ -11,10 +11,7 @@ namespace {
 class Raster : public ::testing::Test {
  protected:
   void SetUp() override {
-    workerThreadCount = 1;
-    ApplyResolution(600, 312);
-    PlaceCamera(0, 0, 0, 0, 0);
-    std::fill(depthBuffer.begin(), depthBuffer.end(), depthReset);
+    UseEmptyFrame();
   }
   const uint8_t* Pixel(int32_t x, int32_t y) { return PicData(frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }
   size_t PaintedPixels() {

@@ -101,6 +101,14 @@ inline void AddScene(int sheets, int16_t n, float x = 0, float z = 0) {
   }
 }
 
+// A 600 x 312 frame drawn by one worker, the camera at the origin looking along +Z, every depth reset.
+inline void UseEmptyFrame() {
+  workerThreadCount = 1;
+  ApplyResolution(600, 312);
+  PlaceCamera(0, 0, 0, 0, 0);
+  std::fill(depthBuffer.begin(), depthBuffer.end(), depthReset);
+}
+
 inline std::vector<uint8_t> FrameBytes() { return *frameBuffer.Bits; }
 
 // Every pixel of the frame (not the row padding) set to one byte value.
