@@ -160,3 +160,15 @@ focus_game() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.2
 }
+
+# Waits up to three seconds for process $1 to end, and fails ("$2: ...") unless it ended with 0.
+expect_exit_zero() {
+  local pid=$1 i code
+  for i in $(seq 30); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$2: still running"
+  wait "$pid" && code=0 || code=$?
+  [ "$code" -eq 0 ] || fail "$2: ended with code $code"
+}

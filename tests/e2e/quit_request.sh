@@ -5,14 +5,7 @@ source "$(dirname "$0")/e2e_common.bash" "$1"
 # Sends the request and expects a clean end within three seconds.
 expect_clean_end() {
   kill -TERM "$game_pid"
-  local i
-  for i in $(seq 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "$1: still running"
-  wait "$game_pid" && code=0 || code=$?
-  [ "$code" -eq 0 ] || fail "$1: ended with code $code"
+  expect_exit_zero "$game_pid" "$1"
 }
 
 start_xvfb

@@ -10,14 +10,7 @@ sleep 0.5
 before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort | tr '\n' ' ')
 
 start_game
-second=$game_pid
-for i in $(seq 30); do
-  kill -0 "$second" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$second" 2>/dev/null && fail "the second instance is still running"
-wait "$second" && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "the second instance ended with code $code"
+expect_exit_zero "$game_pid" "the second instance"
 after=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | sort | tr '\n' ' ')
 [ "$before" = "$after" ] || fail "windows changed: [$before] -> [$after]"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
