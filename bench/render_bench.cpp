@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include "platform/System.h"
 #include "race/RealTrack.h"
 #include "render/RenderReference.h"
 #include "render/RenderScene.h"
@@ -128,7 +129,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::string name = pool + args;
         double t = Time(name), n = Workers(name);
         if (one > 0 && t > 0 && n > 0) {
-          double used = std::min(n, double(std::thread::hardware_concurrency()));
+          double used = std::min(n, double(UsableProcessors()));
           std::printf("filter %d: %s %d workers: %.2fx one thread, efficiency %.0f %% over %d cores\n", filter, pool,
                       int(n), one / t, 100 * one / t / used, int(used));
         }

@@ -283,20 +283,50 @@ void CastColumns(const Scene& s, const Band& band) {
   FlushStreamedDepths();
 }
 
-// Own band first, block by block, then whatever blocks the other bands have left: a worker
-// that the system keeps waiting no longer holds up the frame. Each block is claimed once.
-template <int Variant>
-void CastClaimed(const Scene& s, int32_t self) {
-  const std::vector<RowSetup>& rows = RowsFor(s);
-  for (int32_t n = 0; n < bandCount; ++n) {
-    const int32_t b = (self + n) % bandCount;
-    const Band& band = bandTable[size_t(b)];
-    for (;;) {
-      if (castStop.load(std::memory_order_relaxed)) return FlushStreamedDepths();
-      int32_t x0 = bandNextColumn[size_t(b)].fetch_add(blockColumns, std::memory_order_relaxed);
-      if (x0 > band.LastColumn) break;
-      CastColumnsFrom<Variant>(s, rows, x0, band.LastColumn);
+constexpr int32_t narrowestClaim = 16;  // 64 bytes of a depth row: streamed as whole lines
+
+uint64_t RunWord(int32_t next, int32_t end) { return uint64_t(uint32_t(end)) << 32 | uint32_t(next); }
+
+// Up to `width` columns from the left end of run r (its owner) or from the right end (anyone
+// else); 0 when the run is used up.
+int32_t ClaimFrom(int32_t r, bool owner, int32_t width, int32_t& x0) {
+  std::atomic<uint64_t>& run = castRuns[size_t(r)];
+  uint64_t word = run.load(std::memory_order_relaxed);
+  for (;;) {
+    int32_t next = int32_t(uint32_t(word)), end = int32_t(word >> 32);
+    int32_t w = std::min(width, end - next);
+    if (w <= 0) return 0;
+    uint64_t claimed = owner ? RunWord(next + w, end) : RunWord(next, end - w);
+    if (run.compare_exchange_weak(word, claimed, std::memory_order_relaxed)) {
+      x0 = owner ? next : end - w;
+      return w;
     }
+  }
+}
+
+// The next chunk for this caster: its own run first, then what the others have left.
+int32_t ClaimColumns(int32_t caster, int32_t& x0) {
+  if (int32_t w = ClaimFrom(caster, true, blockColumns, x0)) return w;
+  for (int32_t n = 1; n < castRunCount; ++n)
+    if (int32_t w = ClaimFrom((caster + n) % castRunCount, false, narrowestClaim, x0)) return w;
+  return 0;
+}
+
+bool PastDeadline() {
+  if (castStop.load(std::memory_order_relaxed)) return true;
+  if (std::chrono::steady_clock::now() < castDeadline) return false;
+  castStop.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+template <int Variant>
+void CastClaimed(const Scene& s, int32_t caster) {
+  const std::vector<RowSetup>& rows = RowsFor(s);
+  int32_t x0 = 0;
+  while (!PastDeadline()) {
+    int32_t width = ClaimColumns(caster, x0);
+    if (width == 0) break;
+    CastColumnsFrom<Variant>(s, rows, x0, x0 + width - 1);
   }
   FlushStreamedDepths();
 }
@@ -323,18 +353,25 @@ void CastBand(int variant, const Band& band) {
   if (variant == 2) CastColumns<2>(s, band);
 }
 
-void StartSharedCast() {
-  for (int32_t b = 0; b < bandCount; ++b) bandNextColumn[size_t(b)].store(bandTable[size_t(b)].FirstColumn);
+// Runs end on multiples of the narrowest claim, so that every chunk starts on one.
+void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point deadline) {
+  castRunCount = std::clamp<int32_t>(casters, 1, int32_t(castRuns.size()));
+  castDeadline = deadline;
+  castStop.store(false);
+  int32_t units = (frameWidth + narrowestClaim - 1) / narrowestClaim;
+  for (int32_t r = 0; r < castRunCount; ++r) {
+    int32_t first = units * r / castRunCount * narrowestClaim;
+    int32_t end = std::min(units * (r + 1) / castRunCount * narrowestClaim, frameWidth);
+    castRuns[size_t(r)].store(RunWord(first, end), std::memory_order_relaxed);
+  }
 }
 
-void CastBandShared(int variant, int32_t self) {
-  if (!FrameReady() || self < 0 || self >= bandCount || variant < 0 || variant > 2) return;
-  for (int32_t b = 0; b < bandCount; ++b)
-    if (bandTable[size_t(b)].FirstColumn < 0 || bandTable[size_t(b)].LastColumn >= frameWidth) return;
+void CastClaimedColumns(int variant, int32_t caster) {
+  if (!FrameReady() || variant < 0 || variant > 2 || caster < 0 || caster >= castRunCount) return;
   Scene s = SceneFor(variant);
-  if (variant == 0) CastClaimed<0>(s, self);
-  if (variant == 1) CastClaimed<1>(s, self);
-  if (variant == 2) CastClaimed<2>(s, self);
+  if (variant == 0) CastClaimed<0>(s, caster);
+  if (variant == 1) CastClaimed<1>(s, caster);
+  if (variant == 2) CastClaimed<2>(s, caster);
 }
 
 }  // namespace torvane

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include "platform/System.h"
 #include "platform/Window.h"
 #include "render/Mod3D.h"
 #include "shell/Common.h"
@@ -15,92 +16,102 @@ namespace torvane {
 
 namespace {
 
-// Workers are started once and then released for every frame: creating threads per frame costs
-// more than a band takes. Worker i casts band i, then helps with the others; nothing is ever
-// killed, a late worker is told to stop through castStop and leaves before its next block.
+inline void CpuRelax() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
+
+// Helpers are started once and then released for every frame: creating threads per frame costs
+// more than a chunk takes. The frame's own thread is one of the casters: it claims chunks as
+// soon as the scene's triangles are placed. Nothing is ever killed; past the deadline castStop
+// tells every caster to leave before its next chunk.
 struct WorkerPool {
   std::mutex lock;
-  std::condition_variable wake, done;
+  std::condition_variable done;
   std::vector<std::thread> threads;
-  uint64_t generation = 0;
-  int32_t active = 0, finished = 0;
-  int variant = 0;
-  bool quit = false;
+  // One word tells the helpers everything about a frame, so that a helper that wakes late can
+  // never pair one frame's count with another's variant: the frame's number from bit 8, the
+  // variant in bits 6-7, how many helpers cast it in bits 0-5. Helpers wait on it without the
+  // lock: one wake reaches them all at once.
+  std::atomic<uint32_t> release{0};
+  std::atomic<int32_t> casting{0};  // helpers still casting this frame
+  std::atomic<bool> quit{false};
+  int variant = 0;       // this frame's, for the frame's own thread
+  bool waiting = false;  // the frame's thread sleeps on `done` (under the lock)
+
+  static constexpr uint32_t frameStep = 1u << 8;
 
   ~WorkerPool() { Stop(); }
 
   void Stop() {
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      quit = true;
-    }
-    wake.notify_all();
+    quit.store(true);
+    release.fetch_add(frameStep, std::memory_order_release);
+    release.notify_all();
     for (auto& t : threads) t.join();
     threads.clear();
-    quit = false;
+    quit.store(false);
   }
 
-  // A new worker starts from the generation of its creation: it must not take a past frame
-  // for a new one.
-  void Run(size_t index, uint64_t seen) {
-    std::unique_lock<std::mutex> hold(lock);
+  // A new helper starts from the word of its creation: it must not take a past frame for a new
+  // one.
+  void Run(uint32_t index, uint32_t seen) {
     for (;;) {
-      wake.wait(hold, [&] { return quit || generation != seen; });
-      if (quit) return;
-      seen = generation;
-      if (int32_t(index) >= active) continue;
-      int v = variant;
-      hold.unlock();
-      CastBandShared(v, int32_t(index));
-      hold.lock();
-      if (++finished == active) done.notify_one();
+      release.wait(seen, std::memory_order_acquire);
+      seen = release.load(std::memory_order_acquire);
+      if (quit.load()) return;
+      if (index >= (seen & 63)) continue;
+      CastClaimedColumns(int(seen >> 6 & 3), int32_t(index) + 1);
+      if (casting.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (waiting) done.notify_one();
+      }
     }
   }
 
-  // Grows the pool to n threads; returns how many there are (thread creation may fail).
+  // Grows the pool to n helpers; returns how many there are (thread creation may fail).
   int32_t Ensure(int32_t n) {
     try {
       while (int32_t(threads.size()) < n) {
-        size_t index = threads.size();
-        threads.emplace_back([this, index, now = generation] { Run(index, now); });
+        uint32_t index = uint32_t(threads.size());
+        threads.emplace_back([this, index, now = release.load()] { Run(index, now); });
       }
     } catch (const std::system_error&) {
     }
     return int32_t(threads.size());
   }
 
-  // Sets the workers casting this frame's n bands; the deadline runs from here. More workers
-  // than processors would only wait for each other: the bands beyond are taken over by the
-  // workers that are running, block by block.
+  // Starts the cast of a frame of n bands; the deadline runs from here. More casters than
+  // processors would only wait for each other, so the frame's thread and at most one helper
+  // per further processor share the columns.
   void Release(int v, int32_t n) {
-    int32_t wanted = std::min<int32_t>(n, int32_t(std::max(1u, std::thread::hardware_concurrency())));
-    int32_t pooled = std::min(Ensure(wanted), wanted);
-    StartSharedCast();
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      castStop.store(false);
-      variant = v;
-      active = pooled;
-      finished = 0;
-      ++generation;
-    }
-    wake.notify_all();
-    deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double, std::milli>(std::clamp(workerDeadlineMs, 0.0, 1e9)));
-    if (pooled == 0) CastBandShared(v, 0);  // no thread at all: this one casts every band
+    int32_t casters = std::clamp<int32_t>(UsableProcessors(), 1, std::clamp<int32_t>(n, 1, 32));
+    int32_t pooled = std::min(Ensure(casters - 1), casters - 1);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double, std::milli>(std::clamp(workerDeadlineMs, 0.0, 1e9)));
+    StartSharedCast(pooled + 1, deadline);
+    variant = v;
+    casting.store(pooled, std::memory_order_relaxed);
+    uint32_t next = (release.load(std::memory_order_relaxed) & ~(frameStep - 1)) + frameStep;
+    release.store(next | uint32_t(v) << 6 | uint32_t(pooled), std::memory_order_release);
+    if (pooled > 0) release.notify_all();
   }
 
-  // Returns when no worker writes any more: all done, or stopped at the deadline.
-  void Wait() {
+  // Casts what the helpers have left, then returns when no helper writes any more: all done, or
+  // stopped at the deadline (each leaves within one chunk).
+  void Finish() {
+    CastClaimedColumns(variant, 0);
+    for (int spin = 0; spin < 4096 && casting.load(std::memory_order_acquire) > 0; ++spin) CpuRelax();
     std::unique_lock<std::mutex> hold(lock);
-    auto allDone = [&] { return finished == active; };
-    if (!done.wait_until(hold, deadline, allDone)) {
+    waiting = true;
+    auto allDone = [&] { return casting.load(std::memory_order_acquire) == 0; };
+    if (!done.wait_until(hold, castDeadline, allDone)) {
       castStop.store(true);
-      done.wait(hold, allDone);  // each leaves within one block of columns; then nobody writes any more
+      done.wait(hold, allDone);
     }
+    waiting = false;
   }
-
-  std::chrono::steady_clock::time_point deadline;
 };
 
 WorkerPool& Pool() {
@@ -272,7 +283,7 @@ struct BackgroundCast {
   }
   ~BackgroundCast() {
     pendingFills = nullptr;
-    if (Running) Pool().Wait();
+    if (Running) Pool().Finish();
   }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <climits>
 #include <cstdint>
@@ -55,12 +56,17 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight);
 void ShutdownRenderWorkers();  // joins the persistent pool (program end)
 
 void CastBand(int variant, const Band& band);
-// The pool's way through the bands: worker `self` casts its own band block by block and then
-// helps with the blocks the others have not claimed yet, so a worker the system keeps waiting
-// does not hold up the frame. StartSharedCast rewinds the claims before each frame.
-inline std::array<std::atomic<int32_t>, 32> bandNextColumn{};
-void StartSharedCast();
-void CastBandShared(int variant, int32_t self);
+// The pool's way through the frame: caster i (the frame's own thread is caster 0) owns the i-th
+// of equal runs of columns, the same every frame so that its part of the frame stays in its
+// cache, and casts it from the left in wide chunks. A caster whose run is done takes narrow
+// chunks from the right end of the others' runs, so a caster the system keeps waiting holds up
+// no more than its chunk. Each run is its next and end column in one word (next in the low
+// half). Whoever finds the deadline passed raises castStop.
+inline std::array<std::atomic<uint64_t>, 32> castRuns{};
+inline int32_t castRunCount = 0;
+inline std::chrono::steady_clock::time_point castDeadline;
+void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point deadline);
+void CastClaimedColumns(int variant, int32_t caster);
 
 void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green, uint8_t blue);
 void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0, int32_t u1,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "render/RenderReference.h"
 #include "render/RenderScene.h"
 
@@ -83,7 +85,49 @@ TEST_P(CastExactness, FractionalGroundScaleAndNarrowSkyStayExact) {
   }
 }
 
+// A caster the system keeps away must not leave its columns uncast: one caster alone takes over
+// every other run, from their right ends, and the frame is the same.
+TEST_P(CastExactness, OneCasterTakesOverTheRunsOfThoseThatNeverCome) {
+  const int filter = GetParam();
+  MakeBackground(300, 820, 200);
+  PlaceCamera(100, 3, 80, 0.7f, -0.1f);
+  RenderBackground(filter, 1, {257, 131});  // row tables for this pose
+  for (int32_t casters : {2, 5, 32}) {
+    for (int32_t alone : {0, casters - 1}) {
+      FillFramePixels(0x5A);
+      StartSharedCast(casters, std::chrono::steady_clock::now() + std::chrono::hours(1));
+      CastClaimedColumns(filter, alone);
+      std::vector<uint8_t> game = FrameBytes();
+      FillFramePixels(0x33);
+      reference::CastFrame(filter);
+      ASSERT_EQ(FirstDifference(game, FrameBytes()), -1) << casters << " casters, only " << alone;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Filters, CastExactness, ::testing::Values(0, 1, 2));
+
+// The runs cover the frame once, in order, and start on multiples of 16 columns so that every
+// chunk streams whole lines of depths.
+TEST(CastRuns, CoverTheFrameInAlignedRuns) {
+  MakeBackground(64);
+  for (int32_t width : {1, 15, 16, 257, 600, 1200}) {
+    for (int32_t casters : {1, 2, 5, 15, 32}) {
+      ApplyResolution(width, 4);
+      StartSharedCast(casters, std::chrono::steady_clock::now());
+      int32_t expect = 0;
+      for (int32_t r = 0; r < castRunCount; ++r) {
+        uint64_t word = castRuns[size_t(r)].load();
+        int32_t next = int32_t(uint32_t(word)), end = int32_t(word >> 32);
+        EXPECT_EQ(next, expect) << width << "/" << casters << " run " << r;
+        EXPECT_EQ(next % 16, 0);
+        EXPECT_GE(end, next);
+        expect = end;
+      }
+      EXPECT_EQ(expect, width) << width << "/" << casters;
+    }
+  }
+}
 
 // Hand-set row tables: one ground row, the camera placed so that the centre column lands on a
 // chosen texel.

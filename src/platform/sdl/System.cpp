@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include "platform/System.h"
 #include "platform/Window.h"
 
@@ -29,10 +28,7 @@ double NowMs() {
 
 uint32_t GetTickCount() { return uint32_t(int64_t(NowMs())); }
 
-int ProcessorCount() {
-  unsigned n = std::thread::hardware_concurrency();
-  return n ? int(n) : 1;
-}
+int ProcessorCount() { return UsableProcessors(); }
 
 bool AcquireSingleInstance() {
   // The lock lives as long as the process: the descriptor is never closed.
