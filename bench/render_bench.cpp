@@ -3,6 +3,7 @@
 // cast against the reference, and the pool's efficiency against one thread.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -79,6 +80,36 @@ void CastOnPool(benchmark::State& state, int16_t workers) {
 void BM_CastPool(benchmark::State& state) { CastOnPool(state, PoolWorkers()); }
 void BM_CastPoolFiveWorkers(benchmark::State& state) { CastOnPool(state, 5); }
 
+// The pool against one thread, both in every iteration: the host's other load changes from one
+// second to the next, and two runs measured apart would compare two different machines.
+void PairedEfficiency(benchmark::State& state, int16_t workers) {
+  UseFrame(1200, 900, int16_t(state.range(0)), workers);
+  std::vector<Obj> scene;
+  scene.swap(objects);
+  RenderFrame(-1, 0, 0);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration one{}, pool{};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    CastBand(TxtFilter, Band{0, frameWidth - 1});
+    auto middle = Clock::now();
+    RenderFrame(-1, 0, 0);
+    auto end = Clock::now();
+    one += middle - start;
+    pool += end - middle;
+  }
+  scene.swap(objects);
+  double casters = std::min(bandCount, UsableProcessors());
+  double oneMs = std::chrono::duration<double, std::milli>(one).count() / double(state.iterations());
+  double poolMs = std::chrono::duration<double, std::milli>(pool).count() / double(state.iterations());
+  state.counters["casters"] = casters;
+  state.counters["one_ms"] = oneMs;
+  state.counters["pool_ms"] = poolMs;
+  state.counters["efficiency_pct"] = 100 * oneMs / poolMs / casters;
+}
+void BM_PoolEfficiency(benchmark::State& state) { PairedEfficiency(state, PoolWorkers()); }
+void BM_PoolEfficiencyFiveWorkers(benchmark::State& state) { PairedEfficiency(state, 5); }
+
 void BM_CastReference(benchmark::State& state) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
   RenderFrame(-1, 0, 0);
@@ -101,6 +132,8 @@ BENCHMARK(BM_CastOneThread)->Name("CastOneThread")->Apply(LargeFrame);
 BENCHMARK(BM_CastPool)->Name("CastPool")->Apply(LargeFrame);
 BENCHMARK(BM_CastPoolFiveWorkers)->Name("CastPoolFiveWorkers")->Apply(LargeFrame);
 BENCHMARK(BM_CastReference)->Name("CastReference")->Apply(LargeFrame);
+BENCHMARK(BM_PoolEfficiency)->Name("PoolEfficiency")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PoolEfficiencyFiveWorkers)->Name("PoolEfficiencyFiveWorkers")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 // What releasing and waiting for five workers costs by itself: a frame of 40 x 20 pixels.
 BENCHMARK(BM_CastPoolFiveWorkers)->Name("PoolOverhead")->Args({40, 20, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -117,6 +150,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times_[name] = run.GetAdjustedRealTime();
       auto w = run.counters.find("workers");
       if (w != run.counters.end()) workers_[name] = double(w->second);
+      if (run.counters.count("efficiency_pct")) paired_[name] = run.counters;
     }
   }
 
@@ -130,15 +164,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         double t = Time(name), n = Workers(name);
         if (one > 0 && t > 0 && n > 0) {
           double used = std::min(n, double(UsableProcessors()));
-          std::printf("filter %d: %s %d workers: %.2fx one thread, efficiency %.0f %% over %d cores\n", filter, pool,
-                      int(n), one / t, 100 * one / t / used, int(used));
+          std::printf("filter %d: %s %d workers: %.2fx one thread, efficiency %.0f %% over %d cores (separate runs)\n",
+                      filter, pool, int(n), one / t, 100 * one / t / used, int(used));
         }
       }
     }
+    for (const auto& [name, c] : paired_)
+      std::printf("%s: one thread %.2f ms, pool %.3f ms, efficiency %.0f %% over %d cores (same iterations)\n",
+                  name.c_str(), double(c.at("one_ms")), double(c.at("pool_ms")), double(c.at("efficiency_pct")),
+                  int(double(c.at("casters"))));
   }
 
  private:
   std::map<std::string, double> times_, workers_;
+  std::map<std::string, benchmark::UserCounters> paired_;
   double Time(const std::string& name) const { auto it = times_.find(name); return it == times_.end() ? 0 : it->second; }
   double Workers(const std::string& name) const {
     auto it = workers_.find(name);

@@ -222,6 +222,22 @@ inline void ResetDepths(float* depth, int32_t count) {
   for (; i < count; ++i) depth[i] = depthReset;
 }
 
+// A row of a block goes to the frame as its depths do, straight to memory: the frame is far
+// larger than the caches, and a line not read first halves the traffic. The bytes before the
+// first and after the last 16-byte boundary are stored as usual.
+inline void StreamBytes(uint8_t* out, const uint8_t* from, int32_t bytes) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  int32_t head = int32_t((16 - (reinterpret_cast<uintptr_t>(out) & 15)) & 15);
+  if (head < bytes) {
+    std::memcpy(out, from, size_t(head));
+    for (i = head; i + 16 <= bytes; i += 16)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  }
+#endif
+  std::memcpy(out + i, from + i, size_t(bytes - i));
+}
+
 template <int Variant>
 void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSetup* cols, const ColumnTaps* taps,
                int32_t x0, int32_t count) {
@@ -232,7 +248,8 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
   for (int32_t k = 0; k < frameHeight; ++k) {
     const RowSetup& row = rows[size_t(k)];
     ResetDepths(depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), count);
-    uint8_t* px = frame + size_t(k) * stride + size_t(x0) * 3;
+    uint8_t line[blockColumns * 3];
+    uint8_t* px = line;
     std::ptrdiff_t at[blockColumns];
     int32_t parity[blockColumns];
     for (int32_t i = 0; i < count; ++i) {
@@ -246,7 +263,47 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
       if (at[i] >= 0) GroundPixel<Variant>(s, row, taps[Variant == 2 ? i : 0], at[i], Variant == 2 ? parity[i] : 0, px);
       else Put(px, row.Sky ? row.Sky + cols[i].SkyByte : black);
     }
+    StreamBytes(frame + size_t(k) * stride + size_t(x0) * 3, line, count * 3);
   }
+}
+
+float& Row(std::vector<float>& table, int32_t k) { return table[size_t(k + rowBase)]; }
+
+// The row tables' entries for row k. Sky rows keep their old entries: nobody reads them, except
+// the anisotropic filter of the ground row below, which reads the old ground value as it is.
+void ComputeRowTable(int32_t k) {
+  float angle = float(std::atan((double(k) - centerY) / Zoom) + camPitch);
+  Row(rowAngle, k) = angle;
+  if (!(angle < -0.01)) return;
+  float slant = float(std::fabs(camY / std::sin(double(angle))));
+  float ground = float(std::cos(double(angle)) * slant);
+  Row(rowSlant, k) = slant;
+  Row(rowGround, k) = ground;
+  if (TxtFilter == 1) {
+    Row(rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / Zoom, 0.875));
+  } else if (TxtFilter == 2) {
+    float f = k == 0 ? 0.0f : float(2 * std::fabs(double(ground) - Row(rowGround, k - 1)));
+    Row(rowFilter, k) = f > 14 ? 14.0f : f;
+  }
+}
+
+bool PastDeadline() {
+  if (castStop.load(std::memory_order_relaxed)) return true;
+  if (std::chrono::steady_clock::now() < castDeadline) return false;
+  castStop.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+std::vector<RowSetup> sharedRows;  // the casters' row set-up for the frame
+
+// The casters wait for the frame's thread to finish the rows; it starts on them as soon as it
+// has woken them, so the rows cost no more than the wake. False when the deadline passes first.
+bool AwaitSharedRows() {
+  for (int32_t spin = 0; !castRowsReady.load(std::memory_order_acquire); ++spin) {
+    if (spin % 1024 == 1023 && PastDeadline()) return false;
+    CpuRelax();
+  }
+  return true;
 }
 
 // This thread's row set-up for the frame, worked out once whatever it casts.
@@ -267,9 +324,9 @@ void CastColumnsFrom(const Scene& s, const std::vector<RowSetup>& rows, int32_t 
   CastBlock<Variant>(s, rows, cols.data(), taps.data(), x0, count);
 }
 
-inline void FlushStreamedDepths() {
+inline void FlushStreamedStores() {
 #if defined(__SSE2__)
-  _mm_sfence();  // the streamed depths are seen by whoever waits for this thread
+  _mm_sfence();  // the streamed pixels and depths are seen by whoever waits for this thread
 #endif
 }
 
@@ -280,7 +337,7 @@ void CastColumns(const Scene& s, const Band& band) {
     if (castStop.load(std::memory_order_relaxed)) break;  // past the deadline: leave the rest as it is
     CastColumnsFrom<Variant>(s, rows, x0, band.LastColumn);
   }
-  FlushStreamedDepths();
+  FlushStreamedStores();
 }
 
 constexpr int32_t narrowestClaim = 16;  // 64 bytes of a depth row: streamed as whole lines
@@ -312,23 +369,17 @@ int32_t ClaimColumns(int32_t caster, int32_t& x0) {
   return 0;
 }
 
-bool PastDeadline() {
-  if (castStop.load(std::memory_order_relaxed)) return true;
-  if (std::chrono::steady_clock::now() < castDeadline) return false;
-  castStop.store(true, std::memory_order_relaxed);
-  return true;
-}
-
 template <int Variant>
 void CastClaimed(const Scene& s, int32_t caster) {
-  const std::vector<RowSetup>& rows = RowsFor(s);
+  if (!AwaitSharedRows()) return;
+  const std::vector<RowSetup>& rows = sharedRows;
   int32_t x0 = 0;
   while (!PastDeadline()) {
     int32_t width = ClaimColumns(caster, x0);
     if (width == 0) break;
     CastColumnsFrom<Variant>(s, rows, x0, x0 + width - 1);
   }
-  FlushStreamedDepths();
+  FlushStreamedStores();
 }
 
 Scene SceneFor(int variant) {
@@ -358,12 +409,25 @@ void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point dead
   castRunCount = std::clamp<int32_t>(casters, 1, int32_t(castRuns.size()));
   castDeadline = deadline;
   castStop.store(false);
+  castRowsReady.store(false, std::memory_order_relaxed);
   int32_t units = (frameWidth + narrowestClaim - 1) / narrowestClaim;
   for (int32_t r = 0; r < castRunCount; ++r) {
     int32_t first = units * r / castRunCount * narrowestClaim;
     int32_t end = std::min(units * (r + 1) / castRunCount * narrowestClaim, frameWidth);
     castRuns[size_t(r)].store(RunWord(first, end), std::memory_order_relaxed);
   }
+}
+
+void SetUpCastRows(int variant) {
+  if (FrameReady() && variant >= 0 && variant <= 2) {
+    Scene s = SceneFor(variant);
+    sharedRows.resize(size_t(frameHeight));
+    for (int32_t k = 0; k < frameHeight; ++k) {
+      ComputeRowTable(k);
+      SetUpRow(s, k, sharedRows[size_t(k)]);
+    }
+  }
+  castRowsReady.store(true, std::memory_order_release);
 }
 
 void CastClaimedColumns(int variant, int32_t caster) {

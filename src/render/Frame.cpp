@@ -16,12 +16,6 @@ namespace torvane {
 
 namespace {
 
-inline void CpuRelax() {
-#if defined(__SSE2__)
-  _mm_pause();
-#endif
-}
-
 // Helpers are started once and then released for every frame: creating threads per frame costs
 // more than a chunk takes. The frame's own thread is one of the casters: it claims chunks as
 // soon as the scene's triangles are placed. Nothing is ever killed; past the deadline castStop
@@ -119,32 +113,12 @@ WorkerPool& Pool() {
   return pool;
 }
 
-float& Row(std::vector<float>& table, int32_t k) { return table[size_t(k + rowBase)]; }
-
 void ComputeSkyOffset() {
   double scroll = std::floor(double(camYaw) * 131);
   if (!std::isfinite(scroll)) RaiseError(errOverflow);
   double r = std::fmod(-scroll, 820.0);
   if (r < 0) r += 820;
   skyOffset = int32_t(r);
-}
-
-void ComputeRowTables() {
-  for (int32_t k = 0; k < frameHeight; ++k) {
-    float angle = float(std::atan((double(k) - centerY) / Zoom) + camPitch);
-    Row(rowAngle, k) = angle;
-    if (!(angle < -0.01)) continue;  // sky: the old entries stay, nobody reads them
-    float slant = float(std::fabs(camY / std::sin(double(angle))));
-    float ground = float(std::cos(double(angle)) * slant);
-    Row(rowSlant, k) = slant;
-    Row(rowGround, k) = ground;
-    if (TxtFilter == 1) {
-      Row(rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / Zoom, 0.875));
-    } else if (TxtFilter == 2) {
-      float f = k == 0 ? 0.0f : float(2 * std::fabs(double(ground) - Row(rowGround, k - 1)));
-      Row(rowFilter, k) = f > 14 ? 14.0f : f;
-    }
-  }
 }
 
 bool ObjectInView(const Obj& o) {
@@ -278,8 +252,8 @@ struct BackgroundCast {
   bool Running;
   explicit BackgroundCast(bool cast) : Running(cast) {
     if (!Running) return;
-    ComputeRowTables();
     Pool().Release(TxtFilter, bandCount);
+    SetUpCastRows(TxtFilter);
   }
   ~BackgroundCast() {
     pendingFills = nullptr;

@@ -63,9 +63,19 @@ void CastBand(int variant, const Band& band);
 // no more than its chunk. Each run is its next and end column in one word (next in the low
 // half). Whoever finds the deadline passed raises castStop.
 inline std::array<std::atomic<uint64_t>, 32> castRuns{};
+// The row tables and the row set-up are worked out once per frame, by the frame's thread, while
+// the helpers wake; they start on the columns once castRowsReady is raised.
+inline std::atomic<bool> castRowsReady{false};
 inline int32_t castRunCount = 0;
 inline std::chrono::steady_clock::time_point castDeadline;
+// One step of a spin-wait: tells the processor this thread is only waiting.
+inline void CpuRelax() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
 void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point deadline);
+void SetUpCastRows(int variant);
 void CastClaimedColumns(int variant, int32_t caster);
 
 void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green, uint8_t blue);

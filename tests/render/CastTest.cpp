@@ -96,6 +96,7 @@ TEST_P(CastExactness, OneCasterTakesOverTheRunsOfThoseThatNeverCome) {
     for (int32_t alone : {0, casters - 1}) {
       FillFramePixels(0x5A);
       StartSharedCast(casters, std::chrono::steady_clock::now() + std::chrono::hours(1));
+      SetUpCastRows(filter);
       CastClaimedColumns(filter, alone);
       std::vector<uint8_t> game = FrameBytes();
       FillFramePixels(0x33);
@@ -106,6 +107,21 @@ TEST_P(CastExactness, OneCasterTakesOverTheRunsOfThoseThatNeverCome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, CastExactness, ::testing::Values(0, 1, 2));
+
+// A caster waiting for rows that never come leaves at the deadline, writes nothing and stops
+// the others.
+TEST(CastRuns, ACasterWaitingForTheRowsLeavesAtTheDeadline) {
+  MakeBackground(64);
+  workerThreadCount = 2;
+  ApplyResolution(64, 32);
+  FillFramePixels(0x5A);
+  std::vector<uint8_t> before = FrameBytes();
+  StartSharedCast(2, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+  CastClaimedColumns(0, 1);
+  EXPECT_TRUE(castStop.load());
+  EXPECT_TRUE(before == FrameBytes());
+  castStop.store(false);
+}
 
 // The runs cover the frame once, in order, and start on multiples of 16 columns so that every
 // chunk streams whole lines of depths.
