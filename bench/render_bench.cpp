@@ -104,11 +104,40 @@ void PairedEfficiency(benchmark::State& state, int16_t workers) {
   double poolMs = std::chrono::duration<double, std::milli>(pool).count() / double(state.iterations());
   state.counters["casters"] = casters;
   state.counters["one_ms"] = oneMs;
-  state.counters["pool_ms"] = poolMs;
+  state.counters["parallel_ms"] = poolMs;
   state.counters["efficiency_pct"] = 100 * oneMs / poolMs / casters;
 }
 void BM_PoolEfficiency(benchmark::State& state) { PairedEfficiency(state, PoolWorkers()); }
 void BM_PoolEfficiencyFiveWorkers(benchmark::State& state) { PairedEfficiency(state, 5); }
+
+// What the machine itself allows: the same arithmetic (eight independent chains, no memory) on
+// one thread and then on every usable processor at once. Shared cores, turbo limits and other
+// guests show here as a slowdown that no pool can win back.
+uint64_t Arithmetic() {
+  uint64_t x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (int i = 0; i < 20'000'000; ++i)
+    for (uint64_t& v : x) v = v * 6364136223846793005ull + 1442695040888963407ull;
+  return x[0] ^ x[7];
+}
+void BM_MachineCeiling(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int n = UsableProcessors();
+  Clock::duration one{}, all{};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(Arithmetic());
+    auto middle = Clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < n; ++t) threads.emplace_back([] { benchmark::DoNotOptimize(Arithmetic()); });
+    for (auto& t : threads) t.join();
+    one += middle - start;
+    all += Clock::now() - middle;
+  }
+  state.counters["casters"] = n;
+  state.counters["one_ms"] = std::chrono::duration<double, std::milli>(one).count() / double(state.iterations());
+  state.counters["parallel_ms"] = std::chrono::duration<double, std::milli>(all).count() / double(state.iterations());
+  state.counters["efficiency_pct"] = 100.0 * double(one.count()) / double(all.count());
+}
 
 void BM_CastReference(benchmark::State& state) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
@@ -134,6 +163,7 @@ BENCHMARK(BM_CastPoolFiveWorkers)->Name("CastPoolFiveWorkers")->Apply(LargeFrame
 BENCHMARK(BM_CastReference)->Name("CastReference")->Apply(LargeFrame);
 BENCHMARK(BM_PoolEfficiency)->Name("PoolEfficiency")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PoolEfficiencyFiveWorkers)->Name("PoolEfficiencyFiveWorkers")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MachineCeiling)->Name("MachineCeiling")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 // What releasing and waiting for five workers costs by itself: a frame of 40 x 20 pixels.
 BENCHMARK(BM_CastPoolFiveWorkers)->Name("PoolOverhead")->Args({40, 20, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -170,9 +200,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     }
     for (const auto& [name, c] : paired_)
-      std::printf("%s: one thread %.2f ms, pool %.3f ms, efficiency %.0f %% over %d cores (same iterations)\n",
-                  name.c_str(), double(c.at("one_ms")), double(c.at("pool_ms")), double(c.at("efficiency_pct")),
-                  int(double(c.at("casters"))));
+      std::printf("%s: one thread %.2f ms, %d threads %.3f ms, efficiency %.0f %% (same iterations)\n", name.c_str(),
+                  double(c.at("one_ms")), int(double(c.at("casters"))), double(c.at("parallel_ms")),
+                  double(c.at("efficiency_pct")));
   }
 
  private:
