@@ -1,7 +1,8 @@
-// Ground and sky casting of one column band. Everything that depends only on the row or only on
-// the column is worked out once; rows are walked inside blocks of neighbouring columns so that
-// the texel reads of one row stay close together. Every pixel keeps the exact arithmetic of the
-// rules (double sums of float products, rounding half to even), so the bytes do not change.
+// Ground and sky casting, of one column band or of the pool's shared frame. Everything that
+// depends only on the row or only on the column is worked out once; rows are walked inside blocks
+// of neighbouring columns so that the texel reads of one row stay close together. Every pixel keeps
+// the exact arithmetic of the rules (double sums of float products, rounding half to even), so the
+// bytes do not change.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

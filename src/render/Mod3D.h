@@ -37,7 +37,8 @@ struct Band { int32_t FirstColumn = 0, LastColumn = 0; };
 inline std::array<Band, 32> bandTable{};
 inline int32_t bandCount = 0;  // bands in bandTable: workerThreadCount capped to the table's 32
 inline int16_t workerThreadCount = 1;
-// The wait for the ground workers; at the deadline castStop tells them to leave their band.
+// The wait for the ground workers; at the deadline castStop tells them to leave before their
+// next chunk.
 inline double workerDeadlineMs = 60;
 inline std::atomic<bool> castStop{false};
 inline int16_t TxtFilter = 2;
