@@ -80,6 +80,18 @@ void CastOnPool(benchmark::State& state, int16_t workers) {
 void BM_CastPool(benchmark::State& state) { CastOnPool(state, PoolWorkers()); }
 void BM_CastPoolFiveWorkers(benchmark::State& state) { CastOnPool(state, 5); }
 
+// One thread's time and the parallel time, per iteration, and the efficiency over the processors
+// that ran in parallel; `work` is how many times the one-thread work the parallel run did.
+void ReportPair(benchmark::State& state, int32_t processors, std::chrono::steady_clock::duration one,
+                std::chrono::steady_clock::duration parallel, double work = 1) {
+  double oneMs = std::chrono::duration<double, std::milli>(one).count() / double(state.iterations());
+  double parallelMs = std::chrono::duration<double, std::milli>(parallel).count() / double(state.iterations());
+  state.counters["casters"] = processors;
+  state.counters["one_ms"] = oneMs;
+  state.counters["parallel_ms"] = parallelMs;
+  state.counters["efficiency_pct"] = 100 * work * oneMs / parallelMs / processors;
+}
+
 // The pool against one thread, both in every iteration: the host's other load changes from one
 // second to the next, and two runs measured apart would compare two different machines.
 void PairedEfficiency(benchmark::State& state, int16_t workers) {
@@ -99,13 +111,7 @@ void PairedEfficiency(benchmark::State& state, int16_t workers) {
     pool += end - middle;
   }
   scene.swap(objects);
-  double casters = std::min(bandCount, UsableProcessors());
-  double oneMs = std::chrono::duration<double, std::milli>(one).count() / double(state.iterations());
-  double poolMs = std::chrono::duration<double, std::milli>(pool).count() / double(state.iterations());
-  state.counters["casters"] = casters;
-  state.counters["one_ms"] = oneMs;
-  state.counters["parallel_ms"] = poolMs;
-  state.counters["efficiency_pct"] = 100 * oneMs / poolMs / casters;
+  ReportPair(state, std::min(bandCount, UsableProcessors()), one, pool);
 }
 void BM_PoolEfficiency(benchmark::State& state) { PairedEfficiency(state, PoolWorkers()); }
 void BM_PoolEfficiencyFiveWorkers(benchmark::State& state) { PairedEfficiency(state, 5); }
@@ -133,10 +139,7 @@ void BM_MachineCeiling(benchmark::State& state) {
     one += middle - start;
     all += Clock::now() - middle;
   }
-  state.counters["casters"] = n;
-  state.counters["one_ms"] = std::chrono::duration<double, std::milli>(one).count() / double(state.iterations());
-  state.counters["parallel_ms"] = std::chrono::duration<double, std::milli>(all).count() / double(state.iterations());
-  state.counters["efficiency_pct"] = 100.0 * double(one.count()) / double(all.count());
+  ReportPair(state, n, one, all, n);
 }
 
 void BM_CastReference(benchmark::State& state) {

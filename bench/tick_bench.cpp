@@ -86,7 +86,7 @@ void GameStep(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     gameTime += 25;
-    test::RankPlayers();
+    RankPlayers();
     RaceStep();
     const Clock::time_point beforeCollisions = Clock::now();
     CollisionStep();

@@ -44,7 +44,6 @@ bool WindowDestroyed(int16_t window);
 int CharCount(const std::string& utf8);
 size_t ByteOffset(const std::string& utf8, int chars);
 std::vector<uint8_t> Latin1Codes(const std::string& utf8);  // outside Latin-1: '?'
-std::string Utf8Char(int code);
 int TypedChar(int keyCode);  // the character a key types unshifted, 0 when none
 
 // Pixels of a window or control from twips.

@@ -52,6 +52,18 @@ void SetFocus(int16_t widget) {
 
 int16_t FocusedWidget() { return backend::focused >= 0 ? backend::focused : backend::activeWindow; }
 
+std::string Utf8Char(int code) {
+  uint32_t c = uint32_t(code) & 0xFF;
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(char(c));
+  } else {
+    s.push_back(char(0xC0 | (c >> 6)));
+    s.push_back(char(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
+
 }  // namespace torvane
 
 namespace torvane::backend {
@@ -275,18 +287,6 @@ std::vector<uint8_t> Latin1Codes(const std::string& utf8) {
     i += len;
   }
   return codes;
-}
-
-std::string Utf8Char(int code) {
-  uint32_t c = uint32_t(code) & 0xFF;
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(char(c));
-  } else {
-    s.push_back(char(0xC0 | (c >> 6)));
-    s.push_back(char(0x80 | (c & 0x3F)));
-  }
-  return s;
 }
 
 int TypedChar(int keyCode) {

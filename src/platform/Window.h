@@ -71,6 +71,9 @@ struct Widget {
 
 inline std::vector<Widget> widgets;
 
+// A single-byte (Latin-1) character code as the UTF-8 that captions and texts hold.
+std::string Utf8Char(int code);
+
 int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name);
 int16_t FindWidget(const std::string& name);  // -1 when absent
 bool IsShown(int16_t widget);                 // visible together with every ancestor

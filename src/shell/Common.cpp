@@ -87,16 +87,6 @@ std::vector<uint8_t> ToCharCodes(const std::string& utf8) {
   return codes;
 }
 
-std::string FromCharCode(int code) {
-  std::string s;
-  uint32_t c = uint32_t(code) & 0xFF;
-  if (c < 0x80) {
-    s.push_back(char(c));
-  } else {
-    s.push_back(char(0xC0 | (c >> 6)));
-    s.push_back(char(0x80 | (c & 0x3F)));
-  }
-  return s;
-}
+std::string FromCharCode(int code) { return Utf8Char(code); }
 
 }  // namespace torvane

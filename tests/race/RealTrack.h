@@ -8,6 +8,7 @@
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
+#include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -47,26 +48,6 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   if (playerCount == 0 || checkpointCount == 0) return false;
   carTemplate = objects[players[0].CarObj];
   return true;
-}
-
-// The ranking of the game tick: more checkpoints passed first, then nearer the next checkpoint.
-inline void RankPlayers() {
-  auto togo = [](const Player& p) {
-    const Obj& o = objects[p.CarObj];
-    const Sfere& c = checkpoints[p.NextCheckpoint];
-    return PlaneDistance(o.X, o.Z, c.X, c.Z);
-  };
-  for (int16_t i = 0; i < playerCount; ++i) {
-    int16_t rank = 1;
-    for (int16_t j = 0; j < playerCount; ++j) {
-      if (j == i) continue;
-      const Player &a = players[i], &b = players[j];
-      if (b.CheckpointsPassed > a.CheckpointsPassed ||
-          (b.CheckpointsPassed == a.CheckpointsPassed && togo(b) < togo(a)))
-        ++rank;
-    }
-    players[i].Rank = rank;
-  }
 }
 
 // The steps of one game tick that belong to the race, in the tick's order.

@@ -10,21 +10,14 @@
 namespace torvane {
 namespace {
 
+using testfiles::ErrorNumberOf;
+
 std::vector<std::string> AllFields(const std::string& text) {
   FieldReader r;
   OpenFieldText(r, text);
   std::vector<std::string> fields;
   while (MoreFields(r)) fields.push_back(ReadString(r));
   return fields;
-}
-
-int32_t ErrorNumberOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const GameError& e) {
-    return e.Number;
-  }
-  return 0;
 }
 
 using Fields = std::vector<std::string>;

@@ -21,15 +21,6 @@ class SceneStore : public ::testing::Test {
   }
 };
 
-int32_t ErrorNumberOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const GameError& e) {
-    return e.Number;
-  }
-  return 0;
-}
-
 TEST_F(SceneStore, InitLeavesOneZeroedSlotInEveryTable) {
   MakeObj(0, 0, 0, 0, 0, 0, 0, 1, 1);
   MakeLabel(1, 1, 0, 1, 4, 1, 2, 3, 1, "x");

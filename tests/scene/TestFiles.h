@@ -6,13 +6,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
 #include "platform/Headless.h"
+#include "shell/Common.h"
 
 namespace torvane::testfiles {
+
+// The number of the game error the body raises, 0 when it raises none.
+inline int32_t ErrorNumberOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const GameError& e) {
+    return e.Number;
+  }
+  return 0;
+}
 
 // The folder of this test process, removed when the process ends.
 struct TestFolder {
