@@ -1,4 +1,5 @@
 // The map script: ground texture, scenery, players and the target lists.
+#include <algorithm>
 #include <string_view>
 
 #include "race/modOggetti.h"
@@ -220,12 +221,18 @@ void LoadMapTexture(const std::string& path) {
   if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
 }
 
+// However wrecked, a car keeps enough acceleration to beat friction and the computer driver's
+// turning friction together, so that it can always crawl on to a service box.
+constexpr float crawlAccelerationOverFriction = 3;
+
 void RecomputeWorkingValues(Player& p) {
   float factor = 1.0f + p.Damage;
   p.CurMaxSpeed = p.MaxSpeed / factor;
   p.CurMaxSpeedR = p.MaxSpeedR / factor;
   p.CurAcceleration = p.Acceleration / factor;
   p.CurBrake = p.Brake / factor;
+  const float crawl = std::min(p.Acceleration, crawlAccelerationOverFriction * p.CurDeceleration);
+  p.CurAcceleration = std::max(p.CurAcceleration, crawl);
 }
 
 }  // namespace torvane
