@@ -119,9 +119,9 @@ void SetPlayer(const Tokens& t) {
   } else {
     Fail("Proprietà non valida");
   }
-  RecomputeWorkingValues(p);
   p.CurWRS = p.WRS;
   p.CurDeceleration = p.Deceleration;
+  RecomputeWorkingValues(p);  // after the friction: the crawling floor follows it
 }
 
 void SetCamera(const Tokens& t) {

@@ -1,6 +1,7 @@
 // Timer scheduling shared by both loops: ticks in due order, `elapsed` counted while enabled.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 #include "platform/Timer.h"
 
@@ -18,7 +19,8 @@ int32_t Period(const PrecisionTimer& t) { return std::max({t.interval, t.mininte
 void CountElapsed(PrecisionTimer& t, double now) {
   double whole = std::floor(now - t.countedUpTo);
   if (whole <= 0) return;
-  t.elapsed = int32_t(int64_t(t.elapsed) + int64_t(whole));
+  // The count stops at its 32-bit end instead of wrapping to a negative time.
+  t.elapsed = int32_t(std::min(int64_t(t.elapsed) + int64_t(whole), int64_t(INT32_MAX)));
   t.countedUpTo += whole;
 }
 

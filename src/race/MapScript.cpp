@@ -226,7 +226,9 @@ void LoadMapTexture(const std::string& path) {
 constexpr float crawlAccelerationOverFriction = 3;
 
 void RecomputeWorkingValues(Player& p) {
-  float factor = 1.0f + p.Damage;
+  // Damage below zero (the console allows it) counts as none: no car is better than new, and the
+  // divisor never reaches zero.
+  const float factor = 1.0f + (p.Damage > 0 ? p.Damage : 0.0f);
   p.CurMaxSpeed = p.MaxSpeed / factor;
   p.CurMaxSpeedR = p.MaxSpeedR / factor;
   p.CurAcceleration = p.Acceleration / factor;

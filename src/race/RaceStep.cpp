@@ -2,6 +2,7 @@
 // track areas (service boxes, grass, water).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
@@ -82,11 +83,12 @@ bool PassesCheckpoint(const Obj& o, int16_t k) {
 
 void Checkpoint(int16_t index, Player& p, const Obj& o) {
   if (!PassesCheckpoint(o, p.NextCheckpoint)) return;
-  ++p.CheckpointsPassed;
+  // The counts stop at their 16-bit end rather than turn negative in a race left running for days.
+  if (p.CheckpointsPassed < INT16_MAX) ++p.CheckpointsPassed;
   ++p.NextCheckpoint;
-  p.CornerFactor = Rnd() < 0.2f ? float(0.75 + 0.5 * Rnd()) : 1.0f;
+  p.CornerFactor = Rnd() < 0.2 ? float(0.75 + 0.5 * Rnd()) : 1.0f;
   if (p.NextCheckpoint < checkpointCount) return;
-  ++p.Laps;
+  if (p.Laps < INT16_MAX) ++p.Laps;
   p.NextCheckpoint = 0;
   if (index == userPlayer && p.Laps >= lapCount && !raceOver) Finish(p);
 }
@@ -103,7 +105,7 @@ void ServiceBox(int16_t index, Player& p, const Obj& o) {
 }
 
 void Splash(Player& p, const Obj& o) {
-  if (!(effectsQuality > 0 && p.Speed > 0.1f && gameTime > p.NextSplashTime)) return;
+  if (!(effectsQuality > 0 && p.Speed > 0.1 && gameTime > p.NextSplashTime)) return;
   const double s = std::fabs(p.Speed);
   const int16_t life = CInt(std::min(s * 3 + 5, 32767.0));
   const double c = std::cos(double(o.Yaw)), n = std::sin(double(o.Yaw));
@@ -116,7 +118,7 @@ void Areas(int16_t index, Player& p, const Obj& o) {
   ServiceBox(index, p, o);
   if (FirstInside(o, grassAreas, grassCount) && p.Speed > 1) p.Speed = float(p.Speed * 0.98);
   if (FirstInside(o, waterAreas, waterCount)) {
-    if (p.Speed > 0.2f) p.Speed = float(p.Speed * 0.94);
+    if (p.Speed > 0.2) p.Speed = float(p.Speed * 0.94);
     p.Damage = float(p.Damage + 0.018);
     RecomputeWorkingValues(p);
     Splash(p, o);

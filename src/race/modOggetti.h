@@ -35,8 +35,9 @@ int16_t MakePlayer(const std::string& path, int16_t object);
 int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path);
 void LoadMapTexture(const std::string& path);
 // The values in force from the base values and Damage: CurMaxSpeed, CurMaxSpeedR, CurAcceleration
-// and CurBrake divided by 1 + Damage (CurWRS and CurDeceleration are left alone); CurAcceleration
-// never falls below three times the friction (or the base value, if lower).
+// and CurBrake divided by 1 + Damage, a negative Damage counting as 0 (CurWRS and CurDeceleration
+// are left alone); CurAcceleration never falls below three times the friction (or the base value,
+// if lower).
 void RecomputeWorkingValues(Player& p);
 
 // Race progress.

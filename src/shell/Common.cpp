@@ -1,6 +1,7 @@
 #include "shell/Common.h"
 
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <random>
@@ -34,6 +35,24 @@ GameError ToGameError(const std::exception& e) {
 
 void ShowTrappedError(const GameError& e, const std::string& procName) {
   MessageBox(e.Description + " in " + procName, "Errore " + std::to_string(e.Number), iconError);
+}
+
+void CountStepFault(const char* step, const std::exception& e) {
+  for (StepFaults& f : stepFaults)
+    if (f.Step == step) {
+      ++f.Count;
+      return;
+    }
+  stepFaults.push_back({step, 1});
+  const GameError g = ToGameError(e);
+  std::fprintf(stderr, "torvane: %s failed: %s (error %d); further failures of this step are only counted\n", step,
+               g.Description.c_str(), int(g.Number));
+}
+
+int64_t StepFaultTotal() {
+  int64_t total = 0;
+  for (const StepFaults& f : stepFaults) total += f.Count;
+  return total;
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,11 +51,36 @@ bool Trap(const std::string& procName, Body&& body) {
   return false;
 }
 
+// A step of a tick or of an event handler, run so that a fault inside it cannot take the window
+// down: the fault is counted for the step, the first one of each step is written to standard
+// error with the step's name, and the caller goes on with its next step.
+struct StepFaults {
+  std::string Step;
+  int64_t Count = 0;
+};
+inline std::vector<StepFaults> stepFaults;
+void CountStepFault(const char* step, const std::exception& e);
+int64_t StepFaultTotal();
+
+template <class Body>
+void Guarded(const char* step, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    CountStepFault(step, e);
+  }
+}
+
 // Float to integer conversions: nearest, halves to even; out of range raises error 6.
 inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 int16_t CInt(double v);
 int32_t CLng(double v);
 uint8_t CByte(double v);
+// A coordinate worked out in double, kept within the 32-bit float range (0 when not a number).
+inline float SaturateToFloat(double v) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  return std::isnan(v) ? 0.0f : float(std::fmin(std::fmax(v, -largest), largest));
+}
 
 // The game's one random generator: uniform in [0, 1), seeded from the clock at start-up.
 float Rnd();

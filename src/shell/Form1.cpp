@@ -256,8 +256,11 @@ void StartProcess() {
     SetWindowCursor(Form1, cursorEmpty);
     GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
-    Guarded([] { labels.at(size_t(hudPause)).Visible = 0; });
+    Guarded("StartProcess", [] { labels.at(size_t(hudPause)).Visible = 0; });
+    // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
     fpsTime = int32_t(GetTickCount());
+    fpsNextUpdate = int32_t(uint32_t(fpsTime) + 500);
+    RenderT.tickCount = 0;
     RenderT.enabled = true;
     if (waveOutHandle == -1) {
       WaveOutOpen();
@@ -290,15 +293,15 @@ void ShowMainMenu() {
 }
 
 void RenderTick() {
-  Guarded(MeasureFrameRate);
-  Guarded(UpdateDriverPicture);
+  Guarded("MeasureFrameRate", MeasureFrameRate);
+  Guarded("UpdateDriverPicture", UpdateDriverPicture);
   UpdateHud();
-  Guarded([] { RenderFrame(Form1, viewWidth, viewHeight); });
+  Guarded("RenderFrame", [] { RenderFrame(Form1, viewWidth, viewHeight); });
 }
 
 void PauseToggle() {
   GameT.enabled = !GameT.enabled;
-  Guarded([] { labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
+  Guarded("PauseToggle", [] { labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
 }
 
 bool Form1_Unload() {

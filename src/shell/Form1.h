@@ -2,7 +2,6 @@
 // start / stop / pause, the render tick and the close.
 #pragma once
 #include <cstdint>
-#include <exception>
 #include <string>
 #include "platform/Timer.h"
 #include "render/ModBitmap.h"
@@ -54,15 +53,6 @@ inline PrecisionTimer GameT, RenderT, CaptureT, tmrLogo, Timer1;
 inline int16_t Form1 = -1, frmLogo = -1, tPic = -1;
 // Set when a start-up failure ends the process after its message.
 inline bool startupAborted = false;
-
-// A step of a tick that may fail: skipped without a message, so that the tick goes on.
-template <class Step>
-void Guarded(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
 
 // Program start (splash, single instance, Form1 load); returns false when the process should
 // end at once (second instance, start-up failure).

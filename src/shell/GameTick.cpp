@@ -1,4 +1,5 @@
 #include "shell/GameTick.h"
+#include <algorithm>
 #include <cmath>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
@@ -11,24 +12,43 @@ namespace torvane {
 
 namespace {
 
+const Obj* CarOf(const Player& p) {
+  return p.CarObj >= 0 && size_t(p.CarObj) < objects.size() ? &objects[size_t(p.CarObj)] : nullptr;
+}
+
+// The distance still to go to the next checkpoint; 0 when there is none to go to, so that on a
+// track without checkpoints the cars rank alike.
 float DistanceToGo(const Player& p) {
-  const Obj& car = objects.at(size_t(p.CarObj));
-  const Sfere& next = checkpoints.at(size_t(p.NextCheckpoint));
-  return PlaneDistance(car.X, car.Z, next.X, next.Z);
+  const Obj* car = CarOf(p);
+  const int16_t k = p.NextCheckpoint;
+  if (!car || k < 0 || k >= checkpointCount || size_t(k) >= checkpoints.size()) return 0;
+  return PlaneDistance(car->X, car->Z, checkpoints[size_t(k)].X, checkpoints[size_t(k)].Z);
 }
 
 void EngineSoundValues() {
-  const float speed = players.at(size_t(cameraTarget)).Speed;
+  const float speed = FollowedPlayer().Speed;
   enginePitch = PitchForSpeed(speed);
   engineAmplitude = CInt((std::fabs(double(speed)) + 5) * engineVolumeFactor);
 }
 
+// The players of the race that have a record.
+int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
+
 }  // namespace
 
+const Player& FollowedPlayer() {
+  static const Player none = [] {
+    Player p;
+    p.CarObj = -1;
+    return p;
+  }();
+  return cameraTarget >= 0 && cameraTarget < PlayersInTable() ? players[size_t(cameraTarget)] : none;
+}
+
 void RankPlayers() {
-  const int16_t n = playerCount;
-  std::vector<float> togo(size_t(std::max<int16_t>(n, 0)));
-  for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(players.at(size_t(i)));
+  const int16_t n = PlayersInTable();
+  std::vector<float> togo(static_cast<size_t>(n));
+  for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(players[size_t(i)]);
   for (int16_t i = 0; i < n; ++i) {
     int16_t rank = 1;
     const Player& a = players[size_t(i)];
@@ -44,7 +64,9 @@ void RankPlayers() {
 }
 
 void AnimateCup() {
-  Obj& cup = objects.at(size_t(cupObject));
+  // Without its model (a damaged data folder) there is no cup to turn.
+  if (cupObject < 0 || size_t(cupObject) >= objects.size()) return;
+  Obj& cup = objects[size_t(cupObject)];
   cup.Yaw += 0.05f;
   cup.Pitch = camPitch / 2;
   cup.X = float(camX - 5 * std::sin(double(camYaw) + 0.4));
@@ -54,18 +76,19 @@ void AnimateCup() {
 
 void DecayShake() {
   shakeAmplitude *= 0.96f;
-  if (shakeAmplitude < 0.6f && std::fabs(players.at(size_t(userPlayer)).Speed) >= 1) shakeAmplitude = 0.6f;
+  const bool userMoves = userPlayer >= 0 && userPlayer < PlayersInTable() && std::fabs(players[size_t(userPlayer)].Speed) >= 1;
+  if (shakeAmplitude < 0.6 && userMoves) shakeAmplitude = 0.6f;
 }
 
 void CameraStep() {
-  const Player& p = players.at(size_t(cameraTarget));
+  const Player& p = FollowedPlayer();
   const int16_t o = p.CarObj;
   const float s = p.Speed;
   const bool back = keyLookBack;
   switch (cameraView) {
     case 0: back ? ReverseChaseView(o, s) : ChaseView(o, s); StandardArrow(cameraTarget); break;
     case 1:
-      (back || (s <= 0 && keyBrake) || s < -0.2f) ? InteriorBackView(o, s) : InteriorView(o, s);
+      (back || (s <= 0 && keyBrake) || s < -0.2) ? InteriorBackView(o, s) : InteriorView(o, s);
       InteriorArrow(cameraTarget);
       break;
     case 2: OverheadView(o, s); OverheadArrow(cameraTarget); break;
@@ -77,31 +100,21 @@ void CameraStep() {
   }
 }
 
-namespace {
-
-// The steps after the clock.
-void SimulationStep() {
-  RankPlayers();
-  EngineSoundValues();
-  if (raceOver) AnimateCup();
-  RaceStep();
-  CollisionStep();
-  ParticleStep();
-  if (gameTime >= 3000) {
-    ComputerDriverStep();
-    UserDrivingStep();
-  }
-  if (webcamEnabled) DecayShake();
-  CameraStep();
-}
-
-}  // namespace
-
 void GameTick() {
   gameTime = GameT.elapsed;
-  if (playerCount <= 0) return;
-  // A fault in one step must not take the window down: the rest of this tick is skipped.
-  Guarded(SimulationStep);
+  // Each step is guarded on its own: one that fails on its data leaves the others running.
+  Guarded("RankPlayers", RankPlayers);
+  Guarded("EngineSoundValues", EngineSoundValues);
+  if (raceOver) Guarded("AnimateCup", AnimateCup);
+  Guarded("RaceStep", RaceStep);
+  Guarded("CollisionStep", CollisionStep);
+  Guarded("ParticleStep", ParticleStep);
+  if (gameTime >= 3000) {
+    Guarded("ComputerDriverStep", ComputerDriverStep);
+    Guarded("UserDrivingStep", UserDrivingStep);
+  }
+  if (webcamEnabled) Guarded("DecayShake", DecayShake);
+  Guarded("CameraStep", CameraStep);
 }
 
 }  // namespace torvane

@@ -1,6 +1,7 @@
 // The game tick: one step of the simulation on every tick of GameT.
 #pragma once
 #include <cstdint>
+#include "race/modOggetti.h"
 
 namespace torvane {
 
@@ -9,5 +10,8 @@ void RankPlayers();
 void AnimateCup();
 void DecayShake();
 void CameraStep();
+// The player the camera follows; while there is none (a race without cars), a car that stands
+// still and has no body (CarObj -1).
+const Player& FollowedPlayer();
 
 }  // namespace torvane

@@ -1,9 +1,11 @@
 #include "shell/Hud.h"
+#include <algorithm>
 #include <cmath>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
+#include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -16,14 +18,20 @@ int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, co
 
 Label& HudLabel(int16_t index) { return labels.at(size_t(index)); }
 
-const Player& FollowedPlayer() { return players.at(size_t(cameraTarget)); }
-
 std::string CountdownText(int32_t g) {
   if (g < 1000) return "3";
   if (g < 2000) return "2";
   if (g < 3000) return "1";
   return "Via!";
 }
+
+void UpdateSpeed() {
+  HudLabel(hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
+}
+
+void UpdateGear() { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); }
+
+void UpdateRank() { HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount); }
 
 void UpdateCountdown() {
   Label& countdown = HudLabel(hudCountdown);
@@ -44,20 +52,22 @@ void UpdateLaps() {
 void UpdateDamageBar() {
   ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
   if (!bar.Visible) return;
-  const float d = FollowedPlayer().Damage;
+  // Damage below zero (the console allows it) shows as none: the bar never outgrows the frame.
+  const double d = std::max(double(FollowedPlayer().Damage), 0.0);
   if (d > 3)
     SetScreenRectColor(hudDamageBar, 180, 0, 0);
   else if (d > 1)
     SetScreenRectColor(hudDamageBar, 230, 230, 0);
   else
     SetScreenRectColor(hudDamageBar, 0, 180, 0);
-  bar.Width = d > 5 ? int16_t(15) : CInt((double(frameWidth) - 16) * (5 - double(d)) / 5 + 15);
+  bar.Width = d > 5 ? int16_t(15) : CInt((double(frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
 void UpdateDiagnostics() {
   Label& debug = HudLabel(hudDebug);
   if (!debug.Visible) return;
-  debug.Text = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval);
+  debug.Text = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval) +
+               "\r\nFaults:\t" + std::to_string(StepFaultTotal());
 }
 
 void UpdateTrackTitle() {
@@ -121,14 +131,14 @@ void UpdateFpsLabel() {
 }
 
 void UpdateHud() {
-  Guarded([] { HudLabel(hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36)))); });
-  Guarded([] { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); });
-  Guarded([] { HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount); });
-  Guarded(UpdateLaps);
-  Guarded(UpdateCountdown);
-  Guarded(UpdateDamageBar);
-  Guarded(UpdateDiagnostics);
-  Guarded(UpdateTrackTitle);
+  Guarded("UpdateSpeed", UpdateSpeed);
+  Guarded("UpdateGear", UpdateGear);
+  Guarded("UpdateRank", UpdateRank);
+  Guarded("UpdateLaps", UpdateLaps);
+  Guarded("UpdateCountdown", UpdateCountdown);
+  Guarded("UpdateDamageBar", UpdateDamageBar);
+  Guarded("UpdateDiagnostics", UpdateDiagnostics);
+  Guarded("UpdateTrackTitle", UpdateTrackTitle);
 }
 
 }  // namespace torvane

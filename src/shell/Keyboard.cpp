@@ -92,13 +92,13 @@ void Form1_KeyDown(int keyCode) {
   if (bool* flag = HeldFlag(keyCode))
     *flag = true;
   else if (Bound(actChangeMusic, keyCode))
-    Guarded([] { NextTrack(1); });
+    Guarded("NextTrack", [] { NextTrack(1); });
 }
 
 void Form1_KeyUp(int keyCode) {
   if (!RenderT.enabled) return;
   // A world that failed to load lacks what some keys act on: such a key does nothing.
-  Guarded([keyCode] {
+  Guarded("Form1_KeyUp", [keyCode] {
     if (ConsoleOpen())
       ConsoleKeyUp(keyCode);
     else
@@ -108,7 +108,7 @@ void Form1_KeyUp(int keyCode) {
 
 void Form1_KeyPress(int charCode) {
   if (!RenderT.enabled || !ConsoleOpen()) return;
-  Guarded([charCode] { EditConsoleLine(charCode); });
+  Guarded("EditConsoleLine", [charCode] { EditConsoleLine(charCode); });
 }
 
 void EditConsoleLine(int charCode) {

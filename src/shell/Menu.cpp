@@ -92,7 +92,7 @@ void LayoutPanels(int32_t sw, int32_t sh) {
                                                 {panelWebcam, cWebcamOK},   {panelAudOpt, cAudOptOK},
                                                 {panelCtrOpt, cCtrOptOK},   {panelCredits, cCreditOK}};
   for (const auto& [panel, ok] : panels) {
-    Guarded([&, panel = panel, ok = ok] {
+    Guarded("LayoutPanels", [&, panel = panel, ok = ok] {
       FillWindow(panel, sw, sh);
       PlaceOkButton(panel, ok);
     });
@@ -227,7 +227,7 @@ bool LogoVisibleAt(int32_t count, bool current) {
 }
 
 void LogoTick() {
-  Guarded([] {
+  Guarded("LogoTick", [] {
     W(imgLogo).Visible = LogoVisibleAt(logoFlickerCount, W(imgLogo).Visible);
     if (logoFlickerCount == 61) logoFlickerCount = 0;
     ++logoFlickerCount;
@@ -237,16 +237,16 @@ void LogoTick() {
 void Form1_Resize() {
   if (Form1 < 0 || W(Form1).State == wsMinimised) return;
   const int32_t sw = ClientWidthTwips(Form1), sh = ClientHeightTwips(Form1);
-  Guarded([&] {
+  Guarded("Form1_Resize", [&] {
     viewWidth = sw / std::max(1, TwipsPerPixelX());
     viewHeight = sh / std::max(1, TwipsPerPixelY());
   });
-  Guarded([&] { LayoutMenu(sw, sh); });
-  Guarded(LayoutShadows);
-  Guarded([&] { LayoutOptionsMenu(sw, sh); });
+  Guarded("LayoutMenu", [&] { LayoutMenu(sw, sh); });
+  Guarded("LayoutShadows", LayoutShadows);
+  Guarded("LayoutOptionsMenu", [&] { LayoutOptionsMenu(sw, sh); });
   LayoutPanels(sw, sh);
-  Guarded(LayoutWebcamPanel);
-  Guarded([] {
+  Guarded("LayoutWebcamPanel", LayoutWebcamPanel);
+  Guarded("Form1_Resize", [] {
     for (int16_t l : lblCredit) W(l).Width = W(panelCredits).Width;
   });
 }

@@ -44,12 +44,15 @@ namespace {
 
 bool ValidObject(int16_t obj) { return obj >= 0 && size_t(obj) < objects.size(); }
 
+// Every target is kept within the float range: a camera value that left it would never come back.
+float Target(double v) { return SaturateToFloat(v); }
+
 // The chase-like views circle the car along the camera's own freshly eased yaw.
 void FollowBehind(const Obj& o, float speed, float kPlane) {
   const double d = Radius + 2.0 * speed;
-  EaseX(float(o.X + d * sinYaw), kPlane);
-  EaseY(float(o.Y + 7.0), 5);
-  EaseZ(float(o.Z - d * cosYaw), kPlane);
+  EaseX(Target(o.X + d * sinYaw), kPlane);
+  EaseY(Target(o.Y + 7.0), 5);
+  EaseZ(Target(o.Z - d * cosYaw), kPlane);
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ void FollowBehind(const Obj& o, float speed, float kPlane) {
 void ChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
-  EaseZoom(2 * MinZoom, 4);
+  EaseZoom(Target(2.0 * MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-0.1f, 4);
   RefreshCameraTrig();
@@ -67,7 +70,7 @@ void ChaseView(int16_t obj, float speed) {
 void ReverseChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
-  EaseZoom(2 * MinZoom, 4);
+  EaseZoom(Target(2.0 * MinZoom), 4);
   EaseYaw(float(double(o.Yaw) + piApprox), 5);
   EasePitch(-0.1f, 4);
   RefreshCameraTrig();
@@ -78,41 +81,41 @@ void InteriorView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(1.55f * MinZoom, 4);
+  EaseZoom(Target(double(1.55f) * MinZoom), 4);
   EaseYaw(float(double(o.Yaw) - 0.05 + steerLean), 2);
   EasePitch(float(double(o.Pitch) - 0.1), 3);
   RefreshCameraTrig();
-  EasePosition(float(o.X - 0.3 * c + 0.05 * s), float(o.Y + 1.1), float(o.Z - 0.3 * s - 0.05 * c), 1);
+  EasePosition(Target(o.X - 0.3 * c + 0.05 * s), Target(o.Y + 1.1), Target(o.Z - 0.3 * s - 0.05 * c), 1);
 }
 
 void InteriorBackView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(1.55f * MinZoom, 4);
+  EaseZoom(Target(double(1.55f) * MinZoom), 4);
   EaseYaw(float(double(o.Yaw) - 0.86 * double(piApprox)), 2);
   EasePitch(float(double(o.Pitch) - 0.12), 3);
   RefreshCameraTrig();
-  EasePosition(float(o.X - 0.2 * c), float(o.Y + 1.1), float(o.Z - 0.2 * s), 1);
+  EasePosition(Target(o.X - 0.2 * c), Target(o.Y + 1.1), Target(o.Z - 0.2 * s), 1);
 }
 
 void OverheadView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(4 * MinZoom, 4);
+  EaseZoom(Target(4.0 * MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-halfPiApprox, 4);
   RefreshCameraTrig();
-  EaseX(float(o.X - 4.0 * speed * s), 3);
-  EaseY(float(o.Y + 40.0 + 14.0 * std::fabs(speed)), 5);
-  EaseZ(float(o.Z + 4.0 * speed * c), 3);
+  EaseX(Target(o.X - 4.0 * speed * s), 3);
+  EaseY(Target(o.Y + 40.0 + 14.0 * std::fabs(speed)), 5);
+  EaseZ(Target(o.Z + 4.0 * speed * c), 3);
 }
 
 void OrbitView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
-  EaseZoom(2 * MinZoom, 2);
+  EaseZoom(Target(2.0 * MinZoom), 2);
   EaseYaw(float(double(camYaw) + 0.03), 2);
   EasePitch(-0.1f, 2);
   RefreshCameraTrig();
@@ -123,15 +126,15 @@ void SideView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(2 * MinZoom, 4);
+  EaseZoom(Target(2.0 * MinZoom), 4);
   EaseYaw(o.Yaw, 1);
   EasePitch(float(double(o.Pitch) - 0.1), 2);
   RefreshCameraTrig();
-  EasePosition(float(o.X - 1.3 * c), float(o.Y + 0.3), float(o.Z - 1.3 * s), 1);
+  EasePosition(Target(o.X - 1.3 * c), Target(o.Y + 0.3), Target(o.Z - 1.3 * s), 1);
 }
 
 void FixedView() {
-  EaseZoom(2 * MinZoom, 12);
+  EaseZoom(Target(2.0 * MinZoom), 12);
   EaseYaw(2.4f, 12);
   EasePitch(-0.6f, 12);
   RefreshCameraTrig();

@@ -112,10 +112,10 @@ void PushApart(Obj& k, Obj& i, const Contact& c, double b, double h, double impa
   if (p > 0 && std::isfinite(p)) {
     const double ex = (double(k.X) - i.X) / p * (c.Rsum - c.S) * (impactSpeed + 1.0);
     const double ez = (double(k.Z) - i.Z) / p * (c.Rsum - c.S) * (impactSpeed + 1.0);
-    k.X = float(k.X + ex * b);
-    k.Z = float(k.Z + ez * b);
-    i.X = float(i.X - ex / b);
-    i.Z = float(i.Z - ez / b);
+    k.X = SaturateToFloat(k.X + ex * b);
+    k.Z = SaturateToFloat(k.Z + ez * b);
+    i.X = SaturateToFloat(i.X - ex / b);
+    i.Z = SaturateToFloat(i.Z - ez / b);
   }
   k.Yaw = float(k.Yaw - (b < 1 ? b * h : h));
   i.Yaw = float(i.Yaw + (b > 1 ? h / b : h));

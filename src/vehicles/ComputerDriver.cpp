@@ -19,10 +19,10 @@ double HeadingToward(double x1, double z1, double x2, double z2, double d) {
 void Throttle(int16_t player, double a1, double a2, double d1) {
   Player& p = players[player];
   const double reach = d1 * p.CornerFactor;
-  if (p.Speed < 0.6f) {
+  if (p.Speed < 0.6) {
     if (p.Speed < p.CurMaxSpeed) {
       p.Speed += p.CurAcceleration;
-      if (p.Speed < 0.4f && p.CurAcceleration >= 0.01f) LayTyreMarks(player, 0.7f);
+      if (p.Speed < 0.4 && p.CurAcceleration >= 0.01) LayTyreMarks(player, 0.7f);
     }
     return;
   }
@@ -31,7 +31,7 @@ void Throttle(int16_t player, double a1, double a2, double d1) {
   const bool pointsAway = 70.0 * std::fabs(a1) * v > reach;
   if (bendTooSharp || pointsAway) {
     p.Speed -= p.CurBrake;
-    if (p.Speed > 2.2f) LayTyreMarks(player, 0.9f);
+    if (p.Speed > 2.2) LayTyreMarks(player, 0.9f);
   } else if (p.Speed < p.CurMaxSpeed) {
     p.Speed += p.CurAcceleration;
   }
@@ -54,7 +54,9 @@ void SteerToward(int16_t player, double a1) {
 void Drive(int16_t player) {
   const Player& p = players[player];
   const int16_t c = p.NextCheckpoint;
-  if (checkpointCount <= 0 || c < 0 || c >= checkpointCount || size_t(checkpointCount) > checkpoints.size()) return;
+  // With no checkpoint to aim at (a track without any) the car holds its heading at full throttle.
+  if (checkpointCount <= 0 || c < 0 || c >= checkpointCount || size_t(checkpointCount) > checkpoints.size())
+    return Throttle(player, 0, 0, 0);
   const Obj& o = objects[p.CarObj];
   const Sfere& next = checkpoints[c];
   const double d1 = PlaneDistance(o.X, o.Z, next.X, next.Z);

@@ -1,4 +1,5 @@
 // The small driving functions both drivers, the HUD and the engine sound share.
+#include <algorithm>
 #include <cmath>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
@@ -33,16 +34,23 @@ float SteeringResponse(float v) {
   return float(std::fabs(-s - 1.0) / (1.0 - s) - 1.0);
 }
 
+float Turned(float yaw, double turn) {
+  const double fullTurn = 2 * 3.141592653589793;
+  if (std::fabs(turn) > fullTurn / 2) turn = std::remainder(turn, fullTurn);
+  return SaturateToFloat(yaw + turn);
+}
+
 void AdvanceAndFriction(int16_t player) {
   if (!ValidPlayer(player)) return;
   Player& p = players[player];
   Obj& o = objects[p.CarObj];
-  o.X = float(o.X - std::sin(double(o.Yaw)) * p.Speed / 2.0);
-  o.Z = float(o.Z + std::cos(double(o.Yaw)) * p.Speed / 2.0);
+  p.Speed = std::clamp(p.Speed, -speedLimit, speedLimit);
+  o.X = SaturateToFloat(o.X - std::sin(double(o.Yaw)) * p.Speed / 2.0);
+  o.Z = SaturateToFloat(o.Z + std::cos(double(o.Yaw)) * p.Speed / 2.0);
   if (std::fabs(p.Speed) < p.CurDeceleration)
     p.Speed = 0;
   else
-    p.Speed = float(p.Speed - Sign(p.Speed) * p.CurDeceleration);
+    p.Speed = std::clamp(float(p.Speed - Sign(p.Speed) * p.CurDeceleration), -speedLimit, speedLimit);
 }
 
 void LayTyreMarks(int16_t player, float factor) {

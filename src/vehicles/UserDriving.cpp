@@ -32,17 +32,20 @@ void Throttle(int16_t player) {
   Player& p = players[player];
   if (keyAccelerate) {
     if (p.Speed >= 0) {
-      if (p.Speed < p.CurMaxSpeed) p.Speed += p.CurAcceleration;
-      if (p.Speed < 0.4f && p.CurAcceleration >= 0.01f) LayTyreMarks(player, 0.7f);
+      // Wheel spin only while the car still gathers speed: at its top speed nothing changes.
+      if (p.Speed < p.CurMaxSpeed) {
+        p.Speed += p.CurAcceleration;
+        if (p.Speed < 0.4 && p.CurAcceleration >= 0.01) LayTyreMarks(player, 0.7f);
+      }
     } else {
       // Rolling backwards: the accelerator brakes first.
       p.Speed = -p.CurBrake > p.Speed ? p.Speed + p.CurBrake : 0.0f;
-      if (p.Speed < -0.4f && p.CurBrake >= 0.01f) LayTyreMarks(player, 0.7f);
+      if (p.Speed < -0.4 && p.CurBrake >= 0.01) LayTyreMarks(player, 0.7f);
     }
   } else if (keyBrake) {
     if (p.Speed > 0) {
       p.Speed = p.Speed > p.CurBrake ? p.Speed - p.CurBrake : 0.0f;
-      if (p.Speed > 2.5f && p.CurBrake >= 0.01f) LayTyreMarks(player, 0.7f);
+      if (p.Speed > 2.5 && p.CurBrake >= 0.01) LayTyreMarks(player, 0.7f);
     } else if (p.Speed > -p.CurMaxSpeedR) {
       p.Speed -= p.CurAcceleration;
     }
@@ -54,14 +57,14 @@ void SteerWithKey(int16_t player, double direction, double turn) {
   Player& p = players[player];
   Obj& o = objects[p.CarObj];
   if (p.Speed >= 0) {
-    if (direction > 0 && steerLean < 0.35f) steerLean = float(steerLean + 0.01);
-    if (direction < 0 && steerLean > -0.35f) steerLean = float(steerLean - 0.01);
+    if (direction > 0 && steerLean < 0.35) steerLean = float(steerLean + 0.01);
+    if (direction < 0 && steerLean > -0.35) steerLean = float(steerLean - 0.01);
   }
-  o.Yaw = float(o.Yaw + direction * turn);
+  o.Yaw = Turned(o.Yaw, direction * turn);
   if (keyHandbrake) {
-    o.Yaw = float(o.Yaw + direction * turn);
+    o.Yaw = Turned(o.Yaw, direction * turn);
     HandbrakeDrag(player);
-  } else if (p.Speed > 2.7f) {
+  } else if (p.Speed > 2.7) {
     LayTyreMarks(player, 0.9f);
   }
   p.Speed = float(p.Speed * 0.99);
@@ -79,7 +82,7 @@ void Steer(int16_t player) {
     if (keyHandbrake) {
       // The car slides: a random twist either way.
       Obj& o = objects[p.CarObj];
-      o.Yaw = float(o.Yaw + Sign(double(Rnd()) - 0.5) * turn);
+      o.Yaw = Turned(o.Yaw, Sign(double(Rnd()) - 0.5) * turn);
       HandbrakeDrag(player);
     }
   }

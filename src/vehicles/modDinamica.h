@@ -16,6 +16,13 @@ void RefreshCameraTrig();
 
 // Driving.
 inline float steerLean = 0;
+// The fastest any car goes, either way (36000 km/h on the HUD): whatever top speed and
+// acceleration the data or the console give, the driving steps keep Speed within it, and with it
+// the engine amplitude within its 16 bits ((1000 + 5) x 25 at full volume).
+constexpr float speedLimit = 1000;
+// A heading turned by an angle of any size: a turn of more than half a circle is taken modulo a
+// full one, so that no steering factor can carry the heading past the float range.
+float Turned(float yaw, double turn);
 // -1, 0 or +1 by the sign of v.
 inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 float SteeringResponse(float v);

@@ -242,18 +242,25 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
   EXPECT_EQ(headless::messages.back().Title, "Errore 53");
 }
 
+// The base values divided by 1 + Damage, a negative damage counting as none; the acceleration
+// never below three times the friction in force (nor above its base value).
 TEST_F(MapScript, WorkingValuesFollowDamage) {
-  Player p;
-  p.MaxSpeed = 3, p.MaxSpeedR = 1, p.Acceleration = 0.5f, p.Brake = 0.25f, p.WRS = 0.1f, p.Deceleration = 0.2f;
-  p.CurWRS = 0.3f, p.CurDeceleration = 0.4f;
-  p.Damage = 0.5f;
-  RecomputeWorkingValues(p);
-  EXPECT_FLOAT_EQ(p.CurMaxSpeed, 2);
-  EXPECT_FLOAT_EQ(p.CurMaxSpeedR, 1 / 1.5f);
-  EXPECT_FLOAT_EQ(p.CurAcceleration, 0.5f / 1.5f);
-  EXPECT_FLOAT_EQ(p.CurBrake, 0.25f / 1.5f);
-  EXPECT_FLOAT_EQ(p.CurWRS, 0.3f);
-  EXPECT_FLOAT_EQ(p.CurDeceleration, 0.4f);
+  struct Case { float damage, friction, divisor, acceleration; } cases[] = {
+      {0.5f, 0.04f, 1.5f, 0.5f / 1.5f}, {0.5f, 0.4f, 1.5f, 0.5f},  {9, 0.04f, 10, 0.12f}, {0, 0.04f, 1, 0.5f},
+      {-0.5f, 0.04f, 1, 0.5f},         {-1, 0.04f, 1, 0.5f},       {-1e30f, 0.04f, 1, 0.5f}};
+  for (const Case& c : cases) {
+    Player p;
+    p.MaxSpeed = 3, p.MaxSpeedR = 1, p.Acceleration = 0.5f, p.Brake = 0.25f, p.WRS = 0.1f, p.Deceleration = 0.2f;
+    p.CurWRS = 0.3f, p.CurDeceleration = c.friction;
+    p.Damage = c.damage;
+    RecomputeWorkingValues(p);
+    EXPECT_FLOAT_EQ(p.CurMaxSpeed, 3 / c.divisor) << c.damage;
+    EXPECT_FLOAT_EQ(p.CurMaxSpeedR, 1 / c.divisor) << c.damage;
+    EXPECT_FLOAT_EQ(p.CurAcceleration, c.acceleration) << c.damage << ", friction " << c.friction;
+    EXPECT_FLOAT_EQ(p.CurBrake, 0.25f / c.divisor) << c.damage;
+    EXPECT_FLOAT_EQ(p.CurWRS, 0.3f);
+    EXPECT_FLOAT_EQ(p.CurDeceleration, c.friction);
+  }
 }
 
 TEST_F(MapScript, InitRaceTablesLeavesOneZeroedSlot) {

@@ -260,9 +260,13 @@ TEST_F(Race, GrassSlowsOnlyFastForwardCars) {
   }
 }
 
+// The thresholds are the double constants 0.1 and 0.2: the floats written 0.1f and 0.2f lie just
+// above them, the floats just below them do not reach them.
 TEST_F(Race, WaterSlowsDamagesAndSplashes) {
   test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
-  struct Case { float speed, after; int splashes; } cases[] = {{0.1f, 0.1f, 0}, {0.2f, 0.2f, 2}, {2, 1.88f, 2}};
+  const float belowTenth = std::nextafter(0.1f, 0.0f), belowFifth = std::nextafter(0.2f, 0.0f);
+  struct Case { float speed, after; int splashes; } cases[] = {
+      {belowTenth, belowTenth, 0}, {0.1f, 0.1f, 2}, {belowFifth, belowFifth, 2}, {0.2f, 0.2f * 0.94f, 2}, {2, 1.88f, 2}};
   for (const Case& c : cases) {
     SetUp();
     test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});

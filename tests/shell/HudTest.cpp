@@ -205,7 +205,11 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
 TEST_F(GameTest, DiagnosticsLine) {
   HudText(hudDebug).Visible = 1;
   UpdateHud();
-  EXPECT_EQ(HudText(hudDebug).Text, "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t50");
+  const std::string head = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
+  EXPECT_EQ(HudText(hudDebug).Text, head + "0");
+  for (int i = 0; i < 3; ++i) Guarded("a step", [] { throw std::out_of_range("none such"); });
+  UpdateHud();
+  EXPECT_EQ(HudText(hudDebug).Text, head + "3");
 }
 
 TEST_F(GameTest, FrameRateIsMeasuredEveryHalfSecond) {

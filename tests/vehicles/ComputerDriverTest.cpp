@@ -138,12 +138,15 @@ TEST_F(Driver, ASingleCheckpointGivesNoBendAhead) {
   EXPECT_FALSE(std::isnan(CarOf(car).Yaw));
 }
 
-TEST_F(Driver, WithoutCheckpointsItOnlyRollsOn) {
+TEST_F(Driver, WithoutCheckpointsItDrivesStraightOn) {
   P().Speed = 2;
   ComputerDriverStep();
-  EXPECT_FLOAT_EQ(P().Speed, 1.99f);
+  EXPECT_FLOAT_EQ(P().Speed, 2 + 0.05f - 0.01f);
   EXPECT_FLOAT_EQ(CarOf(car).Yaw, 0.4f);
-  EXPECT_NEAR(CarOf(car).Z, 100 + std::cos(0.4), 1e-4);
+  EXPECT_NEAR(CarOf(car).Z, 100 + std::cos(0.4) * 2.05 / 2, 1e-4);
+  P().Speed = 0;
+  ComputerDriverStep();
+  EXPECT_GT(P().Speed, 0) << "from rest it sets off";
 }
 
 TEST_F(Driver, UsersCarOnAutopilotIgnoresTheKeys) {
