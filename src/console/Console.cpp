@@ -1,4 +1,5 @@
 #include "console/Console.h"
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -142,7 +143,8 @@ void SetCamera(const Tokens& t) {
 
 void SetGame(const Tokens& t) {
   if (Property(t, 2) != "time") Fail("Proprietà non valida");
-  const int32_t ms = CLng(Number(Value(t, 3)));
+  // The race clock counts from 0: a time before it starts the countdown again.
+  const int32_t ms = std::max(CLng(Number(Value(t, 3))), 0);
   GameT.elapsed = ms;
   gameTime = ms;
 }

@@ -88,17 +88,21 @@ void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float 
   if (!(f > 0)) return;
   int32_t sx = RoundToInt32((c.X - double(w) * s / 2) * k + centerX);
   int32_t sy = RoundToInt32((c.Y - double(h) * s / 2) * k + centerY);
-  int32_t i0 = std::max(0, -sx), i1 = std::min<int64_t>(Floor((w - 1) * double(f)), int64_t(frameWidth) - 1 - sx);
-  int32_t j0 = std::max(0, -sy), j1 = std::min<int64_t>(Floor((h - 1) * double(f)), int64_t(frameHeight) - 1 - sy);
-  for (int32_t i = i0; i <= i1; ++i) {
-    int32_t col = std::min(Floor(i / double(f)), w - 1);
-    for (int32_t j = j0; j <= j1; ++j) {
-      const uint8_t* src = PicturePixel(header, picture, col, std::min(RoundToInt32(j / double(f)), h - 1));
+  // In 64 bits: a sprite projected to the far end of the 32-bit range lies wholly off the frame.
+  const int64_t i0 = std::max<int64_t>(0, -int64_t(sx)),
+                i1 = std::min<int64_t>(Floor((w - 1) * double(f)), int64_t(frameWidth) - 1 - sx);
+  const int64_t j0 = std::max<int64_t>(0, -int64_t(sy)),
+                j1 = std::min<int64_t>(Floor((h - 1) * double(f)), int64_t(frameHeight) - 1 - sy);
+  for (int64_t i = i0; i <= i1; ++i) {
+    int32_t col = std::min(Floor(double(i) / f), w - 1);
+    for (int64_t j = j0; j <= j1; ++j) {
+      const uint8_t* src = PicturePixel(header, picture, col, std::min(RoundToInt32(double(j) / f), h - 1));
       if ((src[0] | src[1] | src[2]) == 0) continue;  // black is transparent
-      float& depth = Depth(sx + i, sy + j);
+      const int32_t px = int32_t(sx + i), py = int32_t(sy + j);
+      float& depth = Depth(px, py);
       if (!(c.Z <= depth)) continue;
       depth = c.Z;
-      uint8_t* dst = FramePixel(sx + i, sy + j);
+      uint8_t* dst = FramePixel(px, py);
       for (int ch = 0; ch < 3; ++ch)
         dst[ch] = opacity == 1 ? src[ch] : NearestByte(dst[ch] * (1 - double(opacity)) + src[ch] * double(opacity));
     }

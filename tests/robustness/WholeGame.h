@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "vehicles/modDinamica.h"
 
 namespace torvane::robust {
 
@@ -69,6 +72,60 @@ inline void SetDamage(int16_t player, float damage) {
   Player& p = players.at(size_t(player));
   p.Damage = damage;
   RecomputeWorkingValues(p);
+}
+
+// The ground-plane path each car has covered while the race ran, sampled every quarter second.
+struct CarPaths {
+  std::vector<double> Length;
+  std::vector<std::pair<double, double>> Last;
+};
+
+inline std::pair<double, double> CarPlace(int16_t player) {
+  const Obj& o = objects.at(size_t(players.at(size_t(player)).CarObj));
+  return {o.X, o.Z};
+}
+
+// Lets `ms` of race run; `each` (if given) is called every quarter second.
+template <class Each>
+CarPaths RunRace(double ms, Each each) {
+  CarPaths paths;
+  for (int16_t p = 0; p < playerCount; ++p) paths.Last.push_back(CarPlace(p));
+  paths.Length.assign(paths.Last.size(), 0);
+  for (double run = 0; run < ms; run += 250) {
+    headless::AdvanceTime(250);
+    each();
+    for (int16_t p = 0; p < playerCount && size_t(p) < paths.Last.size(); ++p) {
+      const auto [x, z] = CarPlace(p);
+      paths.Length[size_t(p)] += std::hypot(x - paths.Last[size_t(p)].first, z - paths.Last[size_t(p)].second);
+      paths.Last[size_t(p)] = {x, z};
+    }
+  }
+  return paths;
+}
+inline CarPaths RunRace(double ms) {
+  return RunRace(ms, [] {});
+}
+
+inline std::string FaultList() {
+  std::string all;
+  for (const StepFaults& f : stepFaults) all += f.Step + " x" + std::to_string(f.Count) + " ";
+  return all;
+}
+
+// What a player sees of a race that goes on: every computer-driven car but the `tuned` ones has
+// covered some ground, the camera is somewhere (finite values), the HUD speed is a number of at
+// most six digits, and no step of a tick has failed.
+inline void ExpectRaceWentOn(const CarPaths& paths, const std::vector<int16_t>& tuned = {}) {
+  for (int16_t p = 0; p < playerCount && size_t(p) < paths.Length.size(); ++p) {
+    const bool isTuned = std::find(tuned.begin(), tuned.end(), p) != tuned.end();
+    if (players.at(size_t(p)).Control == 0 || isTuned) continue;
+    EXPECT_GT(paths.Length[size_t(p)], 10.0) << "computer car " << p << " hardly moved";
+  }
+  for (float v : {camX, camY, camZ, camYaw, camPitch, Zoom}) EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
+  const std::string& speed = labels.at(size_t(hudSpeed)).Text;
+  EXPECT_TRUE(!speed.empty() && speed.size() <= 6 && speed.find_first_not_of("0123456789") == std::string::npos)
+      << "HUD speed \"" << speed << "\"";
+  EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
 }
 
 // VmRSS of this process in kB.
