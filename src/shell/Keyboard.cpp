@@ -1,4 +1,5 @@
 #include "shell/Keyboard.h"
+#include <algorithm>
 #include <map>
 #include "console/Console.h"
 #include "platform/Window.h"
@@ -75,11 +76,39 @@ void ConsoleKeyUp(int keyCode) {
     ConsoleLabel().Text = lastCommand;
 }
 
+bool Continues(char byte) { return (uint8_t(byte) & 0xC0) == 0x80; }
+
+// Characters of a UTF-8 text.
+size_t CharCount(const std::string& text) {
+  return size_t(std::count_if(text.begin(), text.end(), [](char b) { return !Continues(b); }));
+}
+
+// The text cut to its first `limit` characters.
+std::string FirstChars(const std::string& text, size_t limit) {
+  size_t end = 0;
+  for (size_t chars = 0; end < text.size(); ++end)
+    if (!Continues(text[end]) && chars++ == limit) break;
+  return text.substr(0, end);
+}
+
+// The clipboard's first line, as much of it as the console line holds; when that is not all of
+// the clipboard, a second line says how much was pasted (it goes with the next key).
+std::string PastedLine() {
+  const std::string clipboard = GetClipboardText();
+  std::string line = clipboard.substr(0, clipboard.find_first_of("\r\n"));
+  const bool backslashAdded = line.empty() || line[0] != '\\';
+  if (backslashAdded) line = "\\" + line;
+  line = FirstChars(line, consoleLineLimit);
+  const size_t pasted = CharCount(line) - (backslashAdded ? 1 : 0), whole = CharCount(clipboard);
+  if (pasted == whole) return line;
+  return line + "\r\n(incollati " + std::to_string(pasted) + " caratteri su " + std::to_string(whole) + ")";
+}
+
 // Removes the last character (UTF-8 aware), never the leading backslash.
 void DropLastChar(std::string& line) {
   if (line.size() < 2) return;
   size_t end = line.size() - 1;
-  while (end > 1 && (uint8_t(line[end]) & 0xC0) == 0x80) --end;
+  while (end > 1 && Continues(line[end])) --end;
   line.erase(end);
 }
 
@@ -114,12 +143,10 @@ void Form1_KeyPress(int charCode) {
 void EditConsoleLine(int charCode) {
   std::string& line = ConsoleLabel().Text;
   if (line.empty() || line[0] != '\\') line = "\\";
+  line.erase(std::min(line.find("\r\n"), line.size()));  // the note of a cut paste
   switch (charCode) {
     case 3: SetClipboardText(line); break;
-    case 22:
-      line = GetClipboardText();
-      if (line.empty() || line[0] != '\\') line = "\\" + line;
-      break;
+    case 22: line = PastedLine(); break;
     case 13:
       if (line.size() > 1) {
         lastCommand = line;
@@ -127,7 +154,9 @@ void EditConsoleLine(int charCode) {
       }
       break;
     case 8: DropLastChar(line); break;
-    default: line += FromCharCode(charCode); break;
+    default:
+      if (CharCount(line) < consoleLineLimit) line += FromCharCode(charCode);
+      break;
   }
 }
 

@@ -2,6 +2,7 @@
 // fixed ones, the key names shown on the controls panel, rebinding, and the console line editing.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,9 @@ inline int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1
 void Form1_KeyDown(int keyCode);
 void Form1_KeyUp(int keyCode);
 void Form1_KeyPress(int charCode);
+// The console line holds at most this many characters, its backslash included: more than any
+// command needs, and what the label can draw every frame.
+constexpr size_t consoleLineLimit = 255;
 void EditConsoleLine(int charCode);  // a character typed into the open console
 bool ConsoleOpen();
 

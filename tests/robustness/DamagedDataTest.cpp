@@ -223,8 +223,9 @@ void ExpectEnded() {
   EXPECT_EQ(headless::messages[0].Icon, iconError);
 }
 
-// The race as a player would see it: countdown, cars that smoke and burn, every camera view on
-// every car, the cup of the finish; then back to the menu and out. Nothing new is reported on the way.
+// The race as a player would see it: countdown, cars that smoke and burn, ten seconds of every
+// camera view on every car in which the cars keep moving, the cup of the finish; then back to the
+// menu and out. Nothing new is reported on the way.
 void ExpectRaceRuns() {
   ASSERT_TRUE(IsShownNow(Form1));
   ASSERT_TRUE(IsShownNow(cSTART));
@@ -234,15 +235,18 @@ void ExpectRaceRuns() {
   headless::AdvanceTime(3000);
   if (playerCount > 0) players.at(size_t(userPlayer)).Control = 1;
   for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
-  for (int view = 0; view < 7; ++view) {  // every view, following each car in turn
-    headless::TapKey(keyBinding[actChangeView]);
+  int quarter = 0;
+  const CarPaths paths = RunRace(10000, [&] {
+    if (++quarter % 6 != 0) return;
+    headless::TapKey(keyBinding[actChangeView]);  // every view, following each car in turn
     headless::TapKey(keyBinding[actNextPlayer]);
-    headless::AdvanceTime(700);
-  }
+  });
+  ExpectRaceWentOn(paths);
   raceOver = true;
   headless::AdvanceTime(1000);
-  EXPECT_GE(gameTime, 8800);
-  EXPECT_GE(headless::lastFrame.Count, 150);
+  EXPECT_GE(gameTime, 13900);
+  EXPECT_GE(headless::lastFrame.Count, 250);
+  EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
   EXPECT_EQ(headless::messages.size(), reported) << MessageList();
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShownNow(cSTART));

@@ -95,6 +95,37 @@ TEST_F(RaceKeysTest, ConsoleLineEditing) {
   EXPECT_EQ(ConsoleLine(), "\\help");
 }
 
+// The console line holds 255 characters: a paste keeps what fits of the clipboard's first line
+// and says below the line how much that was; the note goes with the next key.
+TEST_F(RaceKeysTest, APasteKeepsWhatTheConsoleLineHolds) {
+  OpenConsole();
+  struct Case { std::string clipboard, line, note; } cases[] = {
+      {"get game time " + std::string(1 << 20, 'x'), "\\get game time " + std::string(240, 'x'),
+       "(incollati 254 caratteri su 1048590)"},
+      {"\\" + std::string(300, 'y'), "\\" + std::string(254, 'y'), "(incollati 255 caratteri su 301)"},
+      {std::string(400, 'e') + "\xc3\xa0", "\\" + std::string(254, 'e'), "(incollati 254 caratteri su 401)"},
+      {std::string(253, 'e') + "\xc3\xa0\xc3\xa0", "\\" + std::string(253, 'e') + "\xc3\xa0",
+       "(incollati 254 caratteri su 255)"},
+      {"lst camera\r\nlst game", "\\lst camera", "(incollati 10 caratteri su 20)"},
+      {std::string(254, 'z'), "\\" + std::string(254, 'z'), ""},
+  };
+  for (const Case& c : cases) {
+    SetClipboardText(c.clipboard);
+    headless::KeyPress(22);
+    EXPECT_EQ(ConsoleLine(), c.note.empty() ? c.line : c.line + "\r\n" + c.note) << c.clipboard.substr(0, 20);
+  }
+  headless::KeyPress('q');
+  EXPECT_EQ(ConsoleLine(), "\\" + std::string(254, 'z')) << "typing stops at the end of the line";
+  SetClipboardText("get game time " + std::string(1 << 20, 'x'));
+  headless::KeyPress(22);
+  headless::KeyPress(3);
+  EXPECT_EQ(GetClipboardText(), "\\get game time " + std::string(240, 'x')) << "the note is not copied";
+  headless::KeyPress(22);
+  headless::KeyPress(13);
+  EXPECT_EQ(lastCommand, "\\get game time " + std::string(240, 'x')) << "nor run";
+  EXPECT_EQ(ConsoleLine().substr(0, 12), "Game.Time = ");
+}
+
 TEST_F(RaceKeysTest, PlayerAndViewKeys) {
   ASSERT_GT(playerCount, 2);
   headless::TapKey(34);
