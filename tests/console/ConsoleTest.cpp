@@ -194,6 +194,21 @@ TEST_F(ConsoleTest, GameTimeJumps) {
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 2525");
 }
 
+// The race clock counts from 0 and stops at its 32-bit end instead of wrapping to a negative time.
+TEST_F(ConsoleTest, GameTimeStaysWithinTheClock) {
+  Run("\\set game time 2147483647");
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(Run("\\get game time"), "Game.Time = 2147483647");
+  Run("\\set game time 2147483000");
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(gameTime, 2147483647);
+  EXPECT_FALSE(HudText(hudCountdown).Visible);
+  Run("\\set game time -2147483648");
+  EXPECT_EQ(GameT.elapsed, 0) << "a time before the start starts the countdown again";
+  headless::AdvanceTime(100);
+  EXPECT_EQ(HudText(hudCountdown).Text, "3");
+}
+
 TEST_F(ConsoleTest, UserPlayerChanges) {
   Run("\\set userplayer 2");
   EXPECT_EQ(userPlayer, 2);

@@ -19,6 +19,31 @@ void PlaceCars(const std::vector<std::pair<int16_t, float>>& passedAndDistance) 
   }
 }
 
+// A step that fails is counted, and its first failure is told on standard error with the step's
+// name and what went wrong; the caller goes on.
+TEST(GuardedStep, CountsEachStepAndTellsItsFirstFault) {
+  stepFaults.clear();
+  ::testing::internal::CaptureStderr();
+  int after = 0;
+  for (int i = 0; i < 3; ++i) {
+    Guarded("RankPlayers", [] { throw std::out_of_range("vector::_M_range_check"); });
+    Guarded("AnimateCup", [] { RaiseError(errOverflow); });
+    ++after;
+  }
+  Guarded("CameraStep", [] {});
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(after, 3);
+  EXPECT_EQ(told,
+            "torvane: RankPlayers failed: Indice non compreso nell'intervallo (error 9); further failures of this step "
+            "are only counted\n"
+            "torvane: AnimateCup failed: Overflow (error 6); further failures of this step are only counted\n");
+  ASSERT_EQ(stepFaults.size(), 2u);
+  EXPECT_EQ(stepFaults[0].Step, "RankPlayers");
+  EXPECT_EQ(stepFaults[0].Count, 3);
+  EXPECT_EQ(stepFaults[1].Count, 3);
+  EXPECT_EQ(StepFaultTotal(), 6);
+}
+
 TEST_F(GameTest, RankingWithTies) {
   ASSERT_EQ(playerCount, 6);
   PlaceCars({{0, 10}, {0, 5}, {0, 5}, {0, 20}, {1, 50}, {0, 40}});
@@ -110,6 +135,8 @@ TEST_F(GameTest, CameraDispatchTable) {
       {1, false, true, 0.5f, InteriorView, InteriorArrow},
       {1, false, false, -0.3f, InteriorBackView, InteriorArrow},
       {1, false, false, -0.1f, InteriorView, InteriorArrow},
+      {1, false, false, -0.2f, InteriorBackView, InteriorArrow},  // -0.2f lies beyond the double -0.2
+      {1, false, false, std::nextafter(-0.2f, 0.0f), InteriorView, InteriorArrow},
       {2, false, false, 1, OverheadView, OverheadArrow},
       {3, false, false, 1, ReverseChaseView, StandardArrow},
       {3, true, false, 1, ChaseView, StandardArrow},

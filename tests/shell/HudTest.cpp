@@ -212,6 +212,19 @@ TEST_F(GameTest, DiagnosticsLine) {
   EXPECT_EQ(HudText(hudDebug).Text, head + "3");
 }
 
+// The frames counted before the menu stopped the render clock belong to no measurement after it.
+TEST_F(GameTest, TheFrameRateRightAfterTheMenuIsTheRealOne) {
+  StartRace();
+  headless::AdvanceTime(2230);
+  headless::TapKey(keyEscape);
+  headless::AdvanceTime(5000);
+  headless::Click(cSTART);
+  for (int tick = 0; tick < 30; ++tick) {
+    headless::AdvanceTime(50);
+    EXPECT_EQ(HudText(hudFps).Text, "20 fps") << tick * 50 + 50 << " ms after the menu";
+  }
+}
+
 TEST_F(GameTest, FrameRateIsMeasuredEveryHalfSecond) {
   StartRace();
   headless::AdvanceTime(2000);

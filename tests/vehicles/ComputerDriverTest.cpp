@@ -81,6 +81,28 @@ TEST_F(Driver, HardBrakingLaysLightMarks) {
   EXPECT_EQ(test::GroundByte(101, 100), 180);  // 200 * 0.9, laid before the car moved
 }
 
+// The thresholds are the double constants 2.2 and 0.01: 2.2f lies above 2.2, 0.01f below 0.01.
+TEST_F(Driver, MarksAtTheThresholdsOfTheDoubleConstants) {
+  struct Case {
+    const char* what;
+    float speed, acceleration;
+    int darkened;
+  } cases[] = {
+      {"braking down to 2.2f", 2.2f + 0.2f, 0.05f, 2},
+      {"braking down to just below 2.2", std::nextafter(2.2f, 0.0f) + 0.2f, 0.05f, 0},
+      {"spin at an acceleration of 0.01f", 0, 0.01f, 0},
+      {"spin at an acceleration just above 0.01", 0, std::nextafter(0.01f, 1.0f), 2},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Course(30, 0, 1.5f);  // a bend ahead that any speed above 0.6 brakes for
+    P().Speed = c.speed;
+    P().CurAcceleration = c.acceleration;
+    ComputerDriverStep();
+    EXPECT_EQ(test::DarkenedTexels(), c.darkened) << c.what << ", speed " << P().Speed;
+  }
+}
+
 TEST_F(Driver, NeverTurnsPastTheCheckpoint) {
   Course(50, 0.01, 0);
   P().Speed = 1;  // t = SteeringResponse(1.05) * 0.05, far above 0.01

@@ -57,6 +57,72 @@ TEST_F(UserDriving, AcceleratorFromRestSpinsTheWheelsUntilPointFour) {
   EXPECT_EQ(test::DarkenedTexels(), 0);
 }
 
+// Wheel spin belongs to gathering speed: a car held at a top speed below 0.4 lays no marks.
+TEST_F(UserDriving, AtATopSpeedBelowPointFourTheWheelsDoNotSpin) {
+  keyAccelerate = true;
+  P().CurMaxSpeed = 0.3f;
+  P().Speed = 0.3f;
+  UserDrivingStep();
+  EXPECT_EQ(test::DarkenedTexels(), 0);
+}
+
+// The thresholds are the double constants 0.01, -0.4 and 2.7: the float 0.01f lies below 0.01,
+// -0.4f and 2.7f lie beyond theirs.
+TEST_F(UserDriving, MarksAtTheThresholdsOfTheDoubleConstants) {
+  struct Case {
+    const char* what;
+    float speed, acceleration, brake;
+    bool accelerate, left;
+    int darkened;
+  } cases[] = {
+      {"spin at an acceleration of 0.01f", 0, 0.01f, 0.2f, true, false, 0},
+      {"spin at an acceleration just above 0.01", 0, std::nextafter(0.01f, 1.0f), 0.2f, true, false, 2},
+      {"braked back to -0.4f", -0.5f, 0.05f, 0.1f, true, false, 2},
+      {"braked back to just short of -0.4", -0.5f, 0.05f, std::nextafter(0.1f, 1.0f), true, false, 0},
+      {"braking back at a brake of 0.01f", -1, 0.05f, 0.01f, true, false, 0},
+      {"cornering at 2.7f", 2.7f, 0.05f, 0.2f, false, true, 2},
+      {"cornering just below 2.7", std::nextafter(2.7f, 0.0f), 0.05f, 0.2f, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    test::GreyGround(64, 64);
+    CarOf(car).X = 30, CarOf(car).Z = 30, CarOf(car).Yaw = 0;
+    keyAccelerate = c.accelerate;
+    keyLeft = c.left;
+    P().Speed = c.speed;
+    P().CurAcceleration = c.acceleration;
+    P().CurBrake = c.brake;
+    UserDrivingStep();
+    EXPECT_EQ(test::DarkenedTexels(), c.darkened) << c.what;
+  }
+}
+
+// However large the top speed, the acceleration, the friction or the steering factor, a car goes
+// no faster than the speed limit either way and its heading keeps a finite value.
+TEST_F(UserDriving, SpeedAndHeadingStayInRange) {
+  struct Case { float top, acceleration, friction, wrs; bool accelerate, brake; } cases[] = {
+      {3e38f, 3e38f, 0.01f, 3e38f, true, false},
+      {3e38f, -3e38f, 0.01f, -3e38f, true, false},
+      {5, 0.05f, -3e38f, 0.05f, false, false},
+      {5, 3e38f, 0.01f, 1e6f, false, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    keyAccelerate = c.accelerate, keyBrake = c.brake, keyLeft = true;
+    P().Speed = 1;
+    P().CurMaxSpeed = P().CurMaxSpeedR = c.top;
+    P().CurAcceleration = P().CurBrake = c.acceleration;
+    P().CurDeceleration = c.friction;
+    P().CurWRS = c.wrs;
+    for (int t = 0; t < 20; ++t) {
+      const float x = CarOf(car).X, z = CarOf(car).Z;
+      UserDrivingStep();
+      EXPECT_LE(std::fabs(P().Speed), speedLimit) << c.top << " " << c.acceleration << " " << c.friction;
+      EXPECT_LE(std::hypot(CarOf(car).X - x, CarOf(car).Z - z), speedLimit / 2 + 1);
+      EXPECT_TRUE(std::isfinite(CarOf(car).Yaw));
+    }
+  }
+}
+
 TEST_F(UserDriving, AtTopSpeedOnlyFrictionActs) {
   keyAccelerate = true;
   P().Speed = P().CurMaxSpeed;
