@@ -1,6 +1,7 @@
 // The whole game left racing for a long time with smoke and fire everywhere: the tables stay
 // bounded, the cars stay on the map and keep going, the memory stays where it was after start-up.
 #include <algorithm>
+#include <climits>
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
@@ -36,9 +37,27 @@ size_t MostParticles() { return 1 + size_t(playerCount) * 4 * 25; }
 struct Watch {
   std::vector<int32_t> lastProgress;  // game time at which each car last passed a checkpoint
   std::vector<int16_t> passed;
-  int32_t longestWait = 0;
-  int16_t slowestPlayer = -1;
+  // The car that went longest beyond the wait its pace allows (below), and by how much.
+  int32_t overrun = INT32_MIN, slowestWait = 0, slowestAllowed = 0;
+  int16_t slowestPlayer = 0;
 };
+
+// The longest leg between two checkpoints of the track.
+double LongestLeg() {
+  double longest = 0;
+  for (int16_t k = 0; k < checkpointCount; ++k) {
+    const Sfere &a = checkpoints.at(size_t(k)), &b = checkpoints.at(size_t((k + 1) % checkpointCount));
+    longest = std::max(longest, double(PlaneDistance(a.X, a.Z, b.X, b.Z)));
+  }
+  return longest;
+}
+
+// How long a car may go without passing a checkpoint: 20 s, or for a wreck that crawls, the
+// longest leg at its top speed in force (Speed / 2 per 25 ms tick) and half as long again.
+int32_t AllowedWait(const Player& p) {
+  const double unitsPerSecond = std::max(double(p.CurMaxSpeed), 1e-3) * 20;
+  return int32_t(std::max(20000.0, 1.5 * LongestLeg() / unitsPerSecond * 1000));
+}
 
 void SetAllDamage() {
   for (int16_t p = 0; p < playerCount; ++p)
@@ -60,8 +79,9 @@ void CheckCars(Watch& w) {
       w.passed[size_t(i)] = p.CheckpointsPassed;
       w.lastProgress[size_t(i)] = gameTime;
     }
-    const int32_t waiting = gameTime - w.lastProgress[size_t(i)];
-    if (waiting > w.longestWait) w.longestWait = waiting, w.slowestPlayer = i;
+    const int32_t waiting = gameTime - w.lastProgress[size_t(i)], allowed = AllowedWait(p);
+    if (waiting - allowed > w.overrun)
+      w.overrun = waiting - allowed, w.slowestWait = waiting, w.slowestAllowed = allowed, w.slowestPlayer = i;
   }
 }
 
@@ -101,9 +121,9 @@ void Soak(int16_t laps) {
     ASSERT_LE(sprites.size(), startSprites + MostParticles()) << "at " << gameTime << " ms";
   }
   EXPECT_GE(LeaderLaps(), laps) << "game time " << gameTime;
-  EXPECT_LE(w.longestWait, 20000) << "car " << w.slowestPlayer << " passed no checkpoint for " << w.longestWait
-                                  << " ms (now at checkpoint " << players.at(size_t(w.slowestPlayer)).NextCheckpoint
-                                  << ")";
+  EXPECT_LE(w.overrun, 0) << "car " << w.slowestPlayer << " passed no checkpoint for " << w.slowestWait << " ms, "
+                          << w.slowestAllowed << " ms allowed (now at checkpoint "
+                          << players.at(size_t(w.slowestPlayer)).NextCheckpoint << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
   EXPECT_TRUE(webcamEnabled);
   EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
