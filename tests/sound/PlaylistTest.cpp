@@ -163,7 +163,7 @@ TEST(GeneratedSoundtrack, HoldsMp3TracksTheListFinds) {
   ASSERT_GE(ListFiles("soundtracks\\", "*.mp3|*.wma", list), 1);
   for (const std::string& name : list) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile("soundtracks\\" + name, bytes)) << name;
+    ASSERT_EQ(ReadWholeFile("soundtracks\\" + name, bytes), FileStatus::Read) << name;
     ASSERT_GT(bytes.size(), 100000u) << name;  // a minute or more of music
     const bool id3 = bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3';
     const bool frame = bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
