@@ -129,6 +129,21 @@ TEST_F(MusicFolder, TracksFollowOneAnotherAtTheEndOfEachPlayAndLoop) {
   EXPECT_EQ(MusicLastCommand(), "play");
 }
 
+// A name from the folder listing keeps its backslash: the track is found, plays and is followed.
+TEST_F(MusicFolder, ATrackWhoseNameHoldsABackslashPlaysToItsEnd) {
+  for (const char* name : {"back\\slash.mp3", "plain.mp3"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  ASSERT_EQ(trackList, (std::vector<std::string>{"back\\slash.mp3", "plain.mp3"}));
+  headless::SetMusicTrackLength(1000);
+  onMusicDone = [](int16_t code) { NextTrack(code); };
+  trackIndex = 1;
+  MusicCommand("");
+  NextTrack(1);
+  EXPECT_EQ(Title().Text, "back\\slash");
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(Title().Text, "plain");
+}
+
 TEST_F(MusicFolder, AFileThatCannotBeOpenedStopsTheList) {
   Touch("a.mp3");
   trackList = {"a.mp3", "gone.mp3"};
