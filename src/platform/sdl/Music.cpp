@@ -237,11 +237,12 @@ bool CanOpen(const std::string& gamePath) {
 
 }  // namespace
 
-void sdlaudio::MixMusic(int32_t* mix, int frames) {
+size_t sdlaudio::MixMusic(int32_t* mix, int frames) {
   std::lock_guard<std::mutex> g(heard.lock);
   const size_t n = std::min(heard.samples.size(), size_t(frames) * 2);
   for (size_t i = 0; i < n; ++i) mix[i] += heard.samples[i];
   heard.samples.erase(heard.samples.begin(), heard.samples.begin() + ptrdiff_t(n));
+  return n;
 }
 
 void MusicSetFileName(const std::string& gamePath) { control.fileName = gamePath; }
