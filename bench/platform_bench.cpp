@@ -28,7 +28,7 @@ BENCHMARK(BM_WidenFrame)->Args({600, 312})->Args({1200, 900})->Unit(benchmark::k
 void BM_DecodeSkyPicture(benchmark::State& state) {
   SetBaseFolder(TORVANE_DATA_DIR);
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile("data\\images\\sky.bmp", bytes)) {
+  if (ReadWholeFile("data\\images\\sky.bmp", bytes) != FileStatus::Read) {
     state.SkipWithError("no generated data (build the gamedata target)");
     return;
   }

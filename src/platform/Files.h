@@ -10,12 +10,15 @@ namespace torvane {
 
 std::string RealPath(const std::string& gamePath);
 bool FileExists(const std::string& gamePath);            // an ordinary file
-bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes);  // false when unreadable
+// What became of a whole-file read: read, no such ordinary file, no permission to read it, or
+// another failure of the device.
+enum class FileStatus { Read, Missing, Denied, Failed };
+FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes);  // bytes empty unless Read
 // Names (without folder) of the ordinary, non-hidden files of folder matching the wildcard
 // pattern ("*.mp3"), letter case ignored as the Windows directory search does, in name order.
 std::vector<std::string> FindFiles(const std::string& gameFolder, const std::string& pattern);
 // A picture file read as the picture loader of the window system would: colour values
-// (red + 256 green + 65536 blue) top row first; false when the file is missing or not a picture.
+// (red + 256 green + 65536 blue) top row first; false when the file cannot be read or is not a picture.
 bool LoadPictureFile(const std::string& gamePath, std::vector<uint32_t>& colours, int32_t& width, int32_t& height);
 // The same for the bytes of a BMP file: 1, 4, 8 bit paletted, 16, 24, 32 bit, uncompressed or
 // with bit fields, bottom-up or top-down. Anything malformed or truncated gives false.

@@ -1,5 +1,6 @@
 // The map script: ground texture, scenery, players and the target lists.
 #include <algorithm>
+#include <cfloat>
 #include <string_view>
 
 #include "race/modOggetti.h"
@@ -44,7 +45,8 @@ bool LoadModel(MapRun& run, const std::string& modelPath) {
   run.LastObject = LoadModelObject(modelPath, failed);
   if (run.LastObject >= 0) return true;
   if (!failed)
-    ShowTrappedError(GameError(errBadFormat, "Il modello '" + ShownField(modelPath) + "' non ha creato nessun oggetto"),
+    ShowTrappedError(AtFieldPlace(run.Reader, GameError(errBadFormat, "Il modello '" + ShownField(modelPath) +
+                                                                          "' non ha creato nessun oggetto")),
                      "LoadMap");
   return false;
 }
@@ -150,6 +152,32 @@ void SmoothGround(const uint8_t* src, uint8_t* dst, int32_t width, int32_t heigh
   }
 }
 
+// A driving value of a player file: one plain decimal number, not negative, and a top speed no
+// faster than the engine sound can follow. Anything else (NaN, a hexadecimal number, a word that
+// would read as 0) makes a car that never moves, so it is refused.
+double ReadDrivingValue(FieldReader& r, double largest, const char* name) {
+  const std::string field = ReadString(r);
+  if (!IsDecimalNumber(field)) RaiseError(errBadFormat, "'" + ShownField(field) + "' non è un numero decimale");
+  const double v = ParseNumber(field);
+  if (v < 0) RaiseError(errBadFormat, "Valore negativo per " + std::string(name) + ": " + ShownField(field));
+  if (v > double(FLT_MAX)) RaiseError(errOverflow);
+  if (v > largest)
+    RaiseError(errOverflow, ErrorDescription(errOverflow) + ": " + name + " " + ShownField(field) +
+                                " supera il limite di " + std::to_string(int64_t(largest)));
+  return v;
+}
+
+void ReadDrivingValues(FieldReader& r, Player& p) {
+  constexpr double any = FLT_MAX;
+  p.WRS = float(ReadDrivingValue(r, any, "lo sterzo"));
+  p.MaxSpeed = float(ReadDrivingValue(r, topSpeedLimit, "la velocità massima"));
+  p.MaxSpeedR = float(ReadDrivingValue(r, topSpeedLimit, "la velocità massima in retromarcia"));
+  p.Acceleration = float(ReadDrivingValue(r, any, "l'accelerazione"));
+  p.Brake = float(ReadDrivingValue(r, any, "la frenata"));
+  p.Deceleration = float(ReadDrivingValue(r, any, "la decelerazione"));
+  p.Control = CByte(ReadDrivingValue(r, any, "il guidatore"));
+}
+
 }  // namespace
 
 void InitRaceTables() {
@@ -164,7 +192,9 @@ void LoadMap(const std::string& path) {
   run.Folder = FolderOf(path);
   Trap("LoadMap", [&] {
     OpenFieldFile(run.Reader, path);
-    while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
+    WithFieldPlace(run.Reader, [&] {
+      while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
+    });
   });
 }
 
@@ -177,9 +207,7 @@ int16_t MakePlayer(const std::string& path, int16_t object) {
     p = Player{};
     FieldReader r;
     OpenFieldFile(r, path);
-    p.WRS = ReadSingle(r), p.MaxSpeed = ReadSingle(r), p.MaxSpeedR = ReadSingle(r);
-    p.Acceleration = ReadSingle(r), p.Brake = ReadSingle(r), p.Deceleration = ReadSingle(r);
-    p.Control = ReadByte(r);
+    WithFieldPlace(r, [&] { ReadDrivingValues(r, p); });
     p.CurMaxSpeed = p.MaxSpeed, p.CurMaxSpeedR = p.MaxSpeedR, p.CurWRS = p.WRS;
     p.CurAcceleration = p.Acceleration, p.CurBrake = p.Brake, p.CurDeceleration = p.Deceleration;
     p.NextCheckpoint = 0;
@@ -197,12 +225,14 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path) {
     table.assign(1, Sfere{});
     FieldReader r;
     OpenFieldFile(r, path);
-    for (; MoreFields(r); ++n) {
-      if (n == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
-      if (table.size() <= size_t(n)) table.resize(size_t(n) + 1);
-      Sfere& s = table[size_t(n)];
-      s.X = ReadSingle(r), s.Y = ReadSingle(r), s.Z = ReadSingle(r), s.R = ReadSingle(r);
-    }
+    WithFieldPlace(r, [&] {
+      for (; MoreFields(r); ++n) {
+        if (n == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
+        if (table.size() <= size_t(n)) table.resize(size_t(n) + 1);
+        Sfere& s = table[size_t(n)];
+        s.X = ReadSingle(r), s.Y = ReadSingle(r), s.Z = ReadSingle(r), s.R = ReadSingle(r);
+      }
+    });
   });
   return read ? n : int16_t(0);
 }

@@ -25,6 +25,10 @@ struct Player {
   uint8_t Control = 0;
 };
 
+// The fastest top speed (forwards or in reverse) a player file may give: the engine amplitude of
+// the car, (|Speed| + 5) x 25 at full effects volume, still fits its 16-bit integer.
+constexpr double topSpeedLimit = 1305;
+
 inline std::vector<Player> players;
 inline std::vector<Sfere> checkpoints, altCheckpoints, boxAreas, grassAreas, waterAreas;
 inline int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0;

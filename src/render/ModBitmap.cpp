@@ -38,9 +38,7 @@ void ForgetSize(BITMAP& header) {
   header.bmWidthBytes = 0;
 }
 
-void LoadBody(const std::string& path, BITMAP& header, PicArray2D& pic) {
-  std::vector<uint8_t> file;
-  if (!ReadWholeFile(path, file)) RaiseError(errFileNotFound);
+void ReadPicture(const std::vector<uint8_t>& file, BITMAP& header, PicArray2D& pic) {
   if (file.size() < pixelOffset) RaiseError(errInputPastEnd);
   const uint8_t* info = file.data() + fileHeaderSize;
   header.bmWidth = ReadLong(info + 4);
@@ -56,6 +54,17 @@ void LoadBody(const std::string& path, BITMAP& header, PicArray2D& pic) {
                                     " byte di pixel su " + std::to_string(bytes) + ")");
   NewStorage(pic, bytes);
   std::memcpy(pic.Bits->data(), file.data() + pixelOffset, bytes);
+}
+
+// The file's own failures name the file.
+void LoadBody(const std::string& path, BITMAP& header, PicArray2D& pic) {
+  std::vector<uint8_t> file;
+  ReadGameFile(path, file);
+  try {
+    ReadPicture(file, header, pic);
+  } catch (const std::exception& e) {
+    throw WithPlace(ToGameError(e), ShownField(path));
+  }
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ static void SkipByteOrderMark(FieldReader& reader) {
 
 void OpenFieldFile(FieldReader& reader, const std::string& gamePath) {
   reader = FieldReader{};
-  if (!ReadWholeFile(gamePath, reader.Data))
-    RaiseError(errFileNotFound, ErrorDescription(errFileNotFound) + ": " + ShownField(gamePath));
+  ReadGameFile(gamePath, reader.Data);
+  reader.Path = gamePath;
   SkipByteOrderMark(reader);
 }
 
@@ -80,6 +80,7 @@ static std::string ReadUnquoted(FieldReader& reader) {
 
 std::string ReadString(FieldReader& reader) {
   if (!MoreFields(reader)) RaiseError(errInputPastEnd);
+  reader.FieldStart = reader.Pos;
   std::string field = reader.Data[reader.Pos] == '"' ? ReadQuoted(reader) : ReadUnquoted(reader);
   ConsumeSeparator(reader);
   return field;
@@ -136,6 +137,11 @@ double ParseNumber(const std::string& field) {
   return negative ? -value : value;
 }
 
+bool IsDecimalNumber(const std::string& field) {
+  size_t start = field.empty() || (field[0] != '+' && field[0] != '-') ? 0 : 1;
+  return start < field.size() && ScanNumber(field, start).Length == field.size() - start;
+}
+
 double ReadNumber(FieldReader& reader) { return ParseNumber(ReadString(reader)); }
 
 float ReadSingle(FieldReader& reader) {
@@ -148,6 +154,17 @@ int16_t ReadInt16(FieldReader& reader) { return CInt(ReadNumber(reader)); }
 int32_t ReadInt32(FieldReader& reader) { return CLng(ReadNumber(reader)); }
 uint8_t ReadByte(FieldReader& reader) { return CByte(ReadNumber(reader)); }
 
+std::string FieldPlace(const FieldReader& reader) {
+  if (reader.Path.empty()) return "";
+  const auto& d = reader.Data;
+  int64_t line = 1;
+  for (size_t i = 0; i < reader.FieldStart && i < d.size(); ++i)
+    if (d[i] == '\n' || (d[i] == '\r' && (i + 1 >= d.size() || d[i + 1] != '\n'))) ++line;
+  return ShownField(reader.Path) + ", riga " + std::to_string(line);
+}
+
+GameError AtFieldPlace(const FieldReader& reader, const GameError& error) { return WithPlace(error, FieldPlace(reader)); }
+
 std::string SubstitutePath(const std::string& field, const std::string& folder) {
   static const std::string marker = "<path>";
   std::string out;
@@ -155,35 +172,6 @@ std::string SubstitutePath(const std::string& field, const std::string& folder) 
   for (size_t at; (at = field.find(marker, from)) != std::string::npos; from = at + marker.size())
     out.append(field, from, at - from).append(folder);
   return out.append(field, from, std::string::npos);
-}
-
-// Length of the valid UTF-8 sequence of at least two bytes at text[i], 0 when there is none.
-static size_t Utf8SequenceLength(const std::string& text, size_t i) {
-  uint8_t c = uint8_t(text[i]);
-  size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-std::string ShownField(const std::string& field) {
-  constexpr size_t maxShown = 60;
-  std::string out;
-  size_t characters = 0;
-  for (size_t i = 0; i < field.size(); ++characters) {
-    if (characters == maxShown) return out + "...";
-    uint8_t c = uint8_t(field[i]);
-    size_t length = c >= 0x80 ? Utf8SequenceLength(field, i) : 1;
-    if (length > 1) {
-      out.append(field, i, length);
-      i += length;
-      continue;
-    }
-    out += c < 0x20 || c == 0x7F ? std::string("?") : c >= 0x80 ? FromCharCode(c) : std::string(1, char(c));
-    ++i;
-  }
-  return out;
 }
 
 }  // namespace torvane

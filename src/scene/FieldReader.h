@@ -13,19 +13,23 @@
 //   ("12abc" reads 12). Integers are rounded half to even into the width asked for; a value
 //   that does not fit raises error 6.
 // - Asking for a field when none is left raises error 62.
+// - An error while a file is read names the file and the line of the field read last.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "shell/Common.h"
 
 namespace torvane {
 
 struct FieldReader {
   std::vector<uint8_t> Data;
   size_t Pos = 0;
+  std::string Path;       // the file being read; empty for text held in memory
+  size_t FieldStart = 0;  // where the field read last begins
 };
 
-// Reads the whole file; error 53 when it cannot be read.
+// Reads the whole file; error 53 when it is missing, 70 when it may not be read.
 void OpenFieldFile(FieldReader& reader, const std::string& gamePath);
 // Text held in memory, for callers that already have it.
 void OpenFieldText(FieldReader& reader, const std::string& text);
@@ -41,11 +45,24 @@ uint8_t ReadByte(FieldReader& reader);
 
 // The number a field's text stands for, as ReadNumber reads it.
 double ParseNumber(const std::string& field);
+// True when the whole field is one decimal number ("-12.5e3"), nothing before or after it.
+bool IsDecimalNumber(const std::string& field);
+
+// "file, riga N" for the field read last; empty for text held in memory.
+std::string FieldPlace(const FieldReader& reader);
+// The error with the reader's place added to its description.
+GameError AtFieldPlace(const FieldReader& reader, const GameError& error);
+// Runs body, which reads from reader; an error inside it leaves with the reader's place.
+template <class Body>
+void WithFieldPlace(const FieldReader& reader, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    throw AtFieldPlace(reader, ToGameError(e));
+  }
+}
 
 // Every "<path>" in field replaced by folder.
 std::string SubstitutePath(const std::string& field, const std::string& folder);
-// A field's text made safe to show in a message: valid UTF-8 kept, other bytes taken as
-// Latin-1, control characters shown as "?", long texts cut.
-std::string ShownField(const std::string& field);
 
 }  // namespace torvane

@@ -150,10 +150,12 @@ std::string DropLinksOutsideGrids(const ModelRun& run) {
 
 void RunModel(ModelRun& run, const std::string& path) {
   OpenFieldFile(run.Reader, path);
-  if (ReadString(run.Reader) != modelMagic) RaiseError(errBadFormat, "Formato file non supportato");
-  while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
+  WithFieldPlace(run.Reader, [&] {
+    if (ReadString(run.Reader) != modelMagic) RaiseError(errBadFormat, "Formato file non supportato");
+    while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
+  });
   std::string refused = DropLinksOutsideGrids(run);
-  if (!refused.empty()) IndexError(refused);
+  if (!refused.empty()) IndexError(refused + " (" + ShownField(path) + ")");
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ void ShowInSurface(int16_t surface, const std::vector<uint32_t>& colours, int32_
 }
 
 void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
+  std::vector<uint8_t> bytes;
+  ReadGameFile(file, bytes);
   std::vector<uint32_t> colours;
   int32_t width = 0, height = 0;
-  if (!LoadPictureFile(file, colours, width, height)) RaiseError(481, "Immagine non valida: " + file);
-  bool sane = width > 0 && height > 0 && width <= maxGlyphSide && height <= maxGlyphSide &&
-              colours.size() == size_t(width) * size_t(height);
-  if (!sane) RaiseError(481, "Immagine non valida: " + file);
+  bool sane = DecodePicture(bytes, colours, width, height) && width > 0 && height > 0 && width <= maxGlyphSide &&
+              height <= maxGlyphSide && colours.size() == size_t(width) * size_t(height);
+  if (!sane) RaiseError(481, "Immagine non valida: " + ShownField(file));
   ShowInSurface(surface, colours, width, height);
   glyph.Present = 1;
   glyph.Width = width;
@@ -45,21 +46,29 @@ void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
 
 }  // namespace
 
+// A glyph that cannot be loaded is only that character missing; the first such file is
+// reported once for the whole font, with how many more there were.
 void LoadFont(const std::string& folder, int16_t surface) {
-  Trap("LoadFont", [&] {
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
-    if (glyphs.size() <= size_t(lastGlyph)) glyphs.resize(size_t(lastGlyph) + 1);
-    for (int code = firstGlyph; code <= lastGlyph; ++code) {
-      std::string file = prefix + std::to_string(code) + ".bmp";
-      Glyph& glyph = glyphs[size_t(code)];
-      if (!FileExists(file)) {
-        glyph.Present = 0;
-        continue;
-      }
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+  if (glyphs.size() <= size_t(lastGlyph)) glyphs.resize(size_t(lastGlyph) + 1);
+  std::vector<GameError> failures;  // one per glyph lost
+  for (int code = firstGlyph; code <= lastGlyph; ++code) {
+    std::string file = prefix + std::to_string(code) + ".bmp";
+    Glyph& glyph = glyphs[size_t(code)];
+    glyph.Present = 0;
+    if (!FileExists(file)) continue;
+    try {
       LoadGlyph(glyph, file, surface);
+    } catch (const std::exception& e) {
+      glyph.Present = 0;
+      failures.push_back(ToGameError(e));
     }
-  });
+  }
+  if (failures.empty()) return;
+  GameError first = failures.front();
+  if (failures.size() > 1) first.Description += ", e altri " + std::to_string(failures.size() - 1) + " file";
+  ShowTrappedError(first, "LoadFont");
 }
 
 int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,

@@ -179,8 +179,8 @@ int16_t LoadObject(const std::string& path);
 int16_t LoadModelObject(const std::string& path, bool& failed);
 
 // Bitmap font and screen elements. `surface` is the scratch picture box used while loading (it
-// shows the glyph loaded last; -1 for none). A glyph file that is not a picture ends the load
-// with error 481 " in LoadFont".
+// shows the glyph loaded last; -1 for none). A glyph file that cannot be read (53, 70) or is not
+// a picture (481) is only that character missing: one message " in LoadFont" names the first.
 void LoadFont(const std::string& folder, int16_t surface);
 int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
                   uint8_t blue, uint8_t visible, const std::string& text);

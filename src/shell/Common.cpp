@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include "platform/Files.h"
 #include "platform/Window.h"
 
 namespace torvane {
@@ -16,7 +17,9 @@ std::string ErrorDescription(int32_t number) {
     case errSubscript: return "Indice non compreso nell'intervallo";
     case errTypeMismatch: return "Tipo non corrispondente";
     case errFileNotFound: return "Impossibile trovare il file";
+    case errDeviceIO: return "Errore di I/O della periferica";
     case errInputPastEnd: return "Input oltre la fine del file";
+    case errPermissionDenied: return "Permesso negato";
     default: return "Errore definito dall'applicazione o dall'oggetto";
   }
 }
@@ -31,6 +34,21 @@ GameError ToGameError(const std::exception& e) {
   if (dynamic_cast<const std::out_of_range*>(&e)) return GameError(errSubscript, ErrorDescription(errSubscript));
   if (dynamic_cast<const std::overflow_error*>(&e)) return GameError(errOverflow, ErrorDescription(errOverflow));
   return GameError(5, "Chiamata di routine o argomento non validi");
+}
+
+GameError WithPlace(const GameError& e, const std::string& place) {
+  return place.empty() ? e : GameError(e.Number, e.Description + " (" + place + ")");
+}
+
+void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
+  int32_t number = 0;
+  switch (ReadWholeFile(gamePath, bytes)) {
+    case FileStatus::Read: return;
+    case FileStatus::Missing: number = errFileNotFound; break;
+    case FileStatus::Denied: number = errPermissionDenied; break;
+    case FileStatus::Failed: number = errDeviceIO; break;
+  }
+  RaiseError(number, ErrorDescription(number) + ": " + ShownField(gamePath));
 }
 
 void ShowTrappedError(const GameError& e, const std::string& procName) {
@@ -107,5 +125,34 @@ std::vector<uint8_t> ToCharCodes(const std::string& utf8) {
 }
 
 std::string FromCharCode(int code) { return Utf8Char(code); }
+
+// Length of the valid UTF-8 sequence of at least two bytes at text[i], 0 when there is none.
+static size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  uint8_t c = uint8_t(text[i]);
+  size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+std::string ShownField(const std::string& field) {
+  constexpr size_t maxShown = 60;
+  std::string out;
+  size_t characters = 0;
+  for (size_t i = 0; i < field.size(); ++characters) {
+    if (characters == maxShown) return out + "...";
+    uint8_t c = uint8_t(field[i]);
+    size_t length = c >= 0x80 ? Utf8SequenceLength(field, i) : 1;
+    if (length > 1) {
+      out.append(field, i, length);
+      i += length;
+      continue;
+    }
+    out += c < 0x20 || c == 0x7F ? std::string("?") : c >= 0x80 ? FromCharCode(c) : std::string(1, char(c));
+    ++i;
+  }
+  return out;
+}
 
 }  // namespace torvane

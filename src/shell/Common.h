@@ -15,7 +15,9 @@ constexpr int32_t errOutOfMemory = 7;
 constexpr int32_t errSubscript = 9;
 constexpr int32_t errTypeMismatch = 13;
 constexpr int32_t errFileNotFound = 53;
+constexpr int32_t errDeviceIO = 57;
 constexpr int32_t errInputPastEnd = 62;
+constexpr int32_t errPermissionDenied = 70;
 constexpr int32_t errBadFormat = 514;   // format errors of the text files, failed webcam start
 
 // A trapped failure: shown as "Errore <Number>" with "<Description> in <procedure>".
@@ -33,8 +35,14 @@ std::string ErrorDescription(int32_t number);
 
 // Turns any exception into the game's error record (bad_alloc -> 7, out_of_range -> 9, ...).
 GameError ToGameError(const std::exception& e);
+// The error with " (place)" added to its description; an empty place adds nothing.
+GameError WithPlace(const GameError& e, const std::string& place);
 // The message box of the error convention: error icon, title "Errore N", text "desc in proc".
 void ShowTrappedError(const GameError& e, const std::string& procName);
+
+// Reads a whole game file; one that is missing or cannot be read raises 53, 70 or 57 with the
+// file's name in the description.
+void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
 
 // Runs body; any failure inside shows the error-convention message for procName and ends it.
 // Returns false when the body failed.
@@ -90,5 +98,8 @@ void SetRandomSeed(uint32_t seed);  // tests
 // Texts are UTF-8 in the source; the bitmap font and key presses use single-byte codes (Latin-1).
 std::vector<uint8_t> ToCharCodes(const std::string& utf8);
 std::string FromCharCode(int code);
+// A text from a file (a name, a field) made safe to show in a message: valid UTF-8 kept, other
+// bytes taken as Latin-1, control characters shown as "?", long texts cut.
+std::string ShownField(const std::string& field);
 
 }  // namespace torvane

@@ -1,4 +1,5 @@
 #include "shell/Options.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include "platform/Window.h"
@@ -164,14 +165,26 @@ void ChangeResolution(int32_t width, int32_t height) {
   }
 }
 
+// A window grown by a new resolution keeps its top-left corner, unless that would put part of
+// it off the screen while the whole of it fits on: then it moves just as far as it must.
+void KeepOnScreen(int16_t window) {
+  const Widget& w = W(window);
+  const int32_t screenWidth = ScreenWidthPixels() * TwipsPerPixelX(), screenHeight = ScreenHeightPixels() * TwipsPerPixelY();
+  if (w.Width > screenWidth || w.Height > screenHeight) return;
+  const int32_t left = std::clamp(w.Left, 0, screenWidth - w.Width), top = std::clamp(w.Top, 0, screenHeight - w.Height);
+  if (left != w.Left || top != w.Top) MoveWindow(window, left, top, w.Width, w.Height);
+}
+
 void ApplyWindowSize(int32_t width, int32_t height) {
   fullScreen = W(chkFS).Checked;
   if (fullScreen)
     SetWindowState(Form1, wsMaximised);
   else if (W(Form1).State != wsNormal)
     SetWindowState(Form1, wsNormal);
-  if (W(Form1).State == wsNormal)
-    MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
+  if (W(Form1).State != wsNormal) return;
+  const bool resized = W(Form1).Width != width * TwipsPerPixelX() || W(Form1).Height != height * TwipsPerPixelY();
+  MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
+  if (resized) KeepOnScreen(Form1);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ WAVEHDR* ReturnedHeader(intptr_t lParam) {
 
 void LoadEngineSample() {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile("data\\sounds\\engine_01.pcm", bytes)) RaiseError(errFileNotFound);
+  ReadGameFile("data\\sounds\\engine_01.pcm", bytes);
   engineSample.resize(bytes.size());
   for (size_t k = 0; k < bytes.size(); ++k) engineSample[k] = int16_t(int16_t(bytes[k]) - 128);
 }

@@ -265,7 +265,7 @@ class EngineSample : public GeneratedData {
  protected:
   std::vector<int> Samples() {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile("data\\sounds\\engine_01.pcm", bytes));
+    EXPECT_EQ(ReadWholeFile("data\\sounds\\engine_01.pcm", bytes), FileStatus::Read);
     return std::vector<int>(bytes.begin(), bytes.end());
   }
 };
@@ -326,9 +326,9 @@ TEST(Generator, WritesTheSameDataEveryRun) {
   for (const char* f : files) {
     std::vector<uint8_t> a, b;
     SetBaseFolder(TORVANE_DATA_DIR);
-    ASSERT_TRUE(ReadWholeFile(f, a)) << f;
+    ASSERT_EQ(ReadWholeFile(f, a), FileStatus::Read) << f;
     SetBaseFolder(out.string());
-    ASSERT_TRUE(ReadWholeFile(f, b)) << f;
+    ASSERT_EQ(ReadWholeFile(f, b), FileStatus::Read) << f;
     EXPECT_EQ(a, b) << f;
   }
   std::filesystem::remove_all(out);

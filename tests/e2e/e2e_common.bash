@@ -51,9 +51,9 @@ start_xvfb() {
   fail "no free X display"
 }
 
-# Starts the game; its pid in $game_pid.
+# Starts the game (from $game_dir, the build folder unless set); its pid in $game_pid.
 start_game() {
-  (cd "$build" && exec env XDG_RUNTIME_DIR="$runtime_dir" SDL_AUDIODRIVER=dummy ./torvane) \
+  (cd "${game_dir:-$build}" && exec env XDG_RUNTIME_DIR="$runtime_dir" SDL_AUDIODRIVER=dummy ./torvane) \
     >>"$artifacts/$test_name-game.log" 2>&1 &
   game_pid=$!
   game_pids+=("$game_pid")
@@ -74,6 +74,21 @@ wait_main_window() {
     sleep 0.1
   done
   fail "the main window did not appear"
+}
+
+# A copy of the game and its data in a folder of its own, in $game_dir, removed at the end.
+copy_game() {
+  game_dir="$runtime_dir/game"
+  mkdir -p "$game_dir"
+  cp "$build/torvane" "$game_dir/"
+  cp -r "$build/data" "$build/soundtracks" "$game_dir/"
+}
+
+# The geometry "x y w h" of the first window named exactly $1 whose size is not "$2" (optional).
+window_geometry() {
+  xwininfo -root -tree | awk -v name="\"$1\":" -v skip="${2:-}" '
+    index($0, name) { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) {
+      split($i, g, /[x+]/); if (g[1] "x" g[2] != skip) { print g[3], g[4], g[1], g[2]; exit } } }'
 }
 
 shot() {

@@ -119,7 +119,7 @@ TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
       "Load3DM,\"<path>box.3dm\"\r\n");
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 514");
-  EXPECT_EQ(headless::messages[0].Text, "'loadobject' non è un'istruzione non valida in LoadMap");
+  EXPECT_EQ(headless::messages[0].Text, "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(playerCount, 1);
   EXPECT_EQ(ObjCount, 1);
 }
@@ -128,7 +128,7 @@ TEST_F(MapScript, ModelErrorsDoNotStopTheScript) {
   WriteFile("maps\\m\\bad.3dm", "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nOops\r\n");
   Run("LoadObject,\"<path>bad.3dm\",3,0,0,0,0,1\r\nLoad3DM,\"<path>box.3dm\"\r\n");
   ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "'Oops' non è un'istruzione non valida in LoadObject");
+  EXPECT_EQ(headless::messages[0].Text, "'Oops' non è un'istruzione non valida (maps\\m\\bad.3dm, riga 3) in LoadObject");
   EXPECT_EQ(ObjCount, 2);
   EXPECT_FLOAT_EQ(objects[0].X, 3);  // what the model made is still placed
 }
@@ -141,7 +141,7 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
       "LoadObject,\"<path>box.3dm\",4,0,0,0,0,1\r\n");
   ASSERT_EQ(headless::messages.size(), 2u);  // the copy of nothing is left out without a word
   EXPECT_EQ(headless::messages[0].Title, "Errore 514");
-  EXPECT_EQ(headless::messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto in LoadMap");
+  EXPECT_EQ(headless::messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
   EXPECT_EQ(playerCount, 0);
   ASSERT_EQ(ObjCount, 2);
   EXPECT_FLOAT_EQ(objects[0].X, 0);
@@ -170,7 +170,7 @@ TEST_F(MapScript, ModelEndingWithAPolylinePlacesItsObject) {
 TEST_F(MapScript, MissingArgumentAtTheEnd) {
   Run("Load3DM,\"<path>box.3dm\"\r\nLoadObject,\"<path>box.3dm\",1,2\r\n");
   ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file in LoadMap");
+  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(ObjCount, 1);
 }
 
@@ -186,7 +186,7 @@ TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
   int16_t car = MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);
   EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car), 0);
   ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file in MakePlayer");
+  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car), 0);
   EXPECT_EQ(headless::messages[1].Title, "Errore 53");
@@ -206,7 +206,7 @@ TEST_F(MapScript, ControlFieldChoosesTheDriver) {
   EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0))].Control, 1);
   EXPECT_EQ(playerCount, 2);
   MakePlayer("p300.txt", 0);
-  EXPECT_EQ(headless::messages.back().Text, "Overflow in MakePlayer");
+  EXPECT_EQ(headless::messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 2);
 }
 
@@ -237,7 +237,7 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
       EXPECT_FLOAT_EQ(checkpoints[0].R, 0) << c.Name;
     }
   }
-  EXPECT_EQ(headless::messages.back().Text, "Overflow in LoadTargets");
+  EXPECT_EQ(headless::messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
   EXPECT_EQ(LoadTargets(waterAreas, "absent.txt"), 0);
   EXPECT_EQ(headless::messages.back().Title, "Errore 53");
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include "platform/Files.h"
+#include "scene/TestFiles.h"
 
 using namespace torvane;
 namespace fs = std::filesystem;
@@ -63,15 +64,41 @@ TEST_F(FilesTest, FileExistsOnlyForOrdinaryFiles) {
   EXPECT_FALSE(FileExists(""));
 }
 
-TEST_F(FilesTest, ReadWholeFileReadsEveryByteOrFails) {
+TEST_F(FilesTest, ReadWholeFileReadsEveryByteOrTellsWhyNot) {
   std::string content("a\0b\r\nc", 6);
   Write("data/bin.dat", content);
+  Write("data/secret.dat", "no");
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(root / "data/secret.dat", fs::perms::none);
   std::vector<uint8_t> bytes{1, 2, 3};
-  ASSERT_TRUE(ReadWholeFile("data\\bin.dat", bytes));
+  ASSERT_EQ(ReadWholeFile("data\\bin.dat", bytes), FileStatus::Read);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
-  EXPECT_FALSE(ReadWholeFile("data\\none.dat", bytes));
+  EXPECT_EQ(ReadWholeFile("data\\none.dat", bytes), FileStatus::Missing);
   EXPECT_TRUE(bytes.empty());
-  EXPECT_FALSE(ReadWholeFile("data", bytes));
+  EXPECT_EQ(ReadWholeFile("data", bytes), FileStatus::Missing);
+  const std::string forbidden = testfiles::AsUnprivileged([] {
+    std::vector<uint8_t> b;
+    std::string seen = std::to_string(int(ReadWholeFile("data\\secret.dat", b)));
+    seen += "," + std::to_string(b.size());
+    return seen + "," + std::to_string(int(ReadWholeFile("data\\bin.dat", b)));
+  });
+  EXPECT_EQ(forbidden, std::to_string(int(FileStatus::Denied)) + ",0," + std::to_string(int(FileStatus::Read)));
+}
+
+// A name from a folder listing may hold a backslash, which a game path also uses between folders.
+TEST_F(FilesTest, ABackslashInsideAFileNameIsKept) {
+  Write("music/back\\slash.mp3", "a");
+  Write("music/Deep\\er/Song\\s.mp3", "b");
+  EXPECT_EQ(RealPath("music\\back\\slash.mp3"), (root / "music/back\\slash.mp3").string());
+  EXPECT_TRUE(FileExists("music\\back\\slash.mp3"));
+  EXPECT_TRUE(FileExists("MUSIC\\deep\\er\\song\\S.mp3"));
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile("music\\back\\slash.mp3", bytes), FileStatus::Read);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a");
+  // A folder and a file that both fit: the backslash is the separator the game means.
+  Write("music/back/slash.mp3", "c");
+  EXPECT_EQ(RealPath("music\\back\\slash.mp3"), (root / "music/back/slash.mp3").string());
+  EXPECT_EQ(RealPath("music\\none\\such.mp3"), (root / "music/none/such.mp3").string());
 }
 
 TEST(BaseFolder, DefaultsToTheFolderOfTheRunningProgram) {

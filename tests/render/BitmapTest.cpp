@@ -129,7 +129,8 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
       EXPECT_EQ(header.bmWidthBytes, 0);
       ASSERT_EQ(headless::messages.size(), 1u);
       EXPECT_EQ(headless::messages[0].Title, c.title);
-      EXPECT_NE(headless::messages[0].Text.find(" in LoadPicArray2D"), std::string::npos);
+      const std::string& text = headless::messages[0].Text;
+      EXPECT_NE(text.find(" (" + std::string(c.name) + ") in LoadPicArray2D"), std::string::npos) << text;
       EXPECT_EQ(headless::messages[0].Icon, iconError);
     }
   }
@@ -143,7 +144,7 @@ TEST_F(BitmapTest, MissingFileShowsOneMessageAndLeavesThePictureEmpty) {
   EXPECT_EQ(PicBytes(pic), 0u);
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 53");
-  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file in LoadPicArray2D");
+  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: data\\images\\nothere.bmp in LoadPicArray2D");
 }
 
 TEST_F(BitmapTest, GamePathsWithBackslashesFindTheFile) {

@@ -31,7 +31,6 @@ struct Case {
 
 const char* const inPic = "... in LoadPicArray2D";
 const char* const inObject = "... in LoadObject";
-const char* const badMagic = "Formato file non supportato in LoadObject";
 
 const Case cases[] = {
     {"Intact", "data", Harm::None, Outcome::GoesOn, "", ""},
@@ -72,23 +71,27 @@ const Case cases[] = {
     {"Icon", "data\\images\\icon.bmp", Harm::Garbage, Outcome::GoesOn, "", ""},
     // Models.
     {"Arrow", "data\\models\\gps.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
-    {"Arrow", "data\\models\\gps.3dm", Harm::Truncate, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"Arrow", "data\\models\\gps.3dm", Harm::Truncate, Outcome::GoesOn,
+     "Formato file non supportato (data\\models\\gps.3dm, riga 1) in LoadObject", "Errore 514"},
     {"Arrow", "data\\models\\gps.3dm", Harm::CutInHalf, Outcome::GoesOn, inObject, anyErrorNumber},
     {"Cup", "data\\models\\cup.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
-    {"Cup", "data\\models\\cup.3dm", Harm::Garbage, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"Cup", "data\\models\\cup.3dm", Harm::Garbage, Outcome::GoesOn,
+     "Formato file non supportato (data\\models\\cup.3dm, riga 1) in LoadObject", "Errore 514"},
     {"Cup", "data\\models\\cup.3dm", Harm::CutInHalf, Outcome::GoesOn, inObject, anyErrorNumber},
     {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
     {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::CutInHalf, Outcome::GoesOn, inObject, anyErrorNumber},
-    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Garbage, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Garbage, Outcome::GoesOn,
+     "Formato file non supportato (data\\models\\cars\\car_0.3dm, riga 1) in LoadObject", "Errore 514"},
     {"OtherCar", "data\\models\\cars\\car_3.3dm", Harm::Remove, Outcome::GoesOn, inObject, "Errore 53"},
-    {"OtherCar", "data\\models\\cars\\car_3.3dm", Harm::Truncate, Outcome::GoesOn, badMagic, "Errore 514"},
+    {"OtherCar", "data\\models\\cars\\car_3.3dm", Harm::Truncate, Outcome::GoesOn,
+     "Formato file non supportato (data\\models\\cars\\car_3.3dm, riga 1) in LoadObject", "Errore 514"},
     {"Scenery", "data\\models\\scenery\\tyres.3dm", Harm::Remove, Outcome::GoesOn, "...", anyErrorNumber},
     {"Scenery", "data\\models\\scenery\\oak.3dm", Harm::Garbage, Outcome::GoesOn, "...", "Errore 514"},
     {"Scenery", "data\\models\\scenery\\pits.3dm", Harm::CutInHalf, Outcome::GoesOn, "...", anyErrorNumber},
     // The map script, its target lists and a player file.
     {"Map", "data\\maps\\map_01\\map.loader", Harm::Remove, Outcome::GoesOn, "... in LoadMap", "Errore 53"},
     {"Map", "data\\maps\\map_01\\map.loader", Harm::Truncate, Outcome::GoesOn,
-     "'LoadM' non è un'istruzione non valida in LoadMap", "Errore 514"},
+     "'LoadM' non è un'istruzione non valida (data\\maps\\map_01\\map.loader, riga 1) in LoadMap", "Errore 514"},
     {"Map", "data\\maps\\map_01\\map.loader", Harm::CutInHalf, Outcome::GoesOn, "... in LoadMap", anyErrorNumber},
     {"Map", "data\\maps\\map_01\\map.loader", Harm::Garbage, Outcome::GoesOn, "... in LoadMap", anyErrorNumber},
     {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Remove, Outcome::GoesOn, "... in LoadTargets",
@@ -372,14 +375,27 @@ const Rewrite rewrites[] = {
        return WithPlayerLine(t, 1, [](const std::string& l) { return l + "\r\n" + l; });
      },
      "", ""},
+    {"CarAtTheTopSpeedLimit", "data\\maps\\map_01\\player_1.txt",
+     [](const std::string&) {
+       const std::string huge = "1000000000000000000000000000000";
+       return "0.045\r\n1305\r\n1305\r\n" + huge + "\r\n" + huge + "\r\n0.01\r\n1\r\n";
+     },
+     "", ""},
+    // A top speed beyond what the engine sound can follow, or a negative value, is refused: the
+    // race runs without that player.
     {"AbsurdlyFastCar", "data\\maps\\map_01\\player_1.txt",
      [](const std::string&) {
        const std::string huge = "1000000000000000000000000000000";
        return "0.045\r\n" + huge + "\r\n1.2\r\n" + huge + "\r\n0.12\r\n0.01\r\n1\r\n";
      },
-     "", ""},
+     "Overflow: la velocità massima 1000000000000000000000000000000 supera il limite di 1305 "
+     "(data\\maps\\map_01\\player_1.txt, riga 2) in MakePlayer",
+     "Errore 6"},
     {"CarThatSteersWildly", "data\\maps\\map_01\\player_2.txt",
-     [](const std::string&) { return std::string("1000000\r\n5.5\r\n1.2\r\n0.06\r\n-3\r\n-1\r\n1\r\n"); }, "", ""},
+     [](const std::string&) { return std::string("1000000\r\n5.5\r\n1.2\r\n0.06\r\n3\r\n0.01\r\n1\r\n"); }, "", ""},
+    {"CarThatBrakesBackwards", "data\\maps\\map_01\\player_2.txt",
+     [](const std::string&) { return std::string("1000000\r\n5.5\r\n1.2\r\n0.06\r\n-3\r\n-1\r\n1\r\n"); },
+     "Valore negativo per la frenata: -3 (data\\maps\\map_01\\player_2.txt, riga 5) in MakePlayer", "Errore 514"},
 };
 
 class OddData : public ::testing::TestWithParam<Rewrite> {};

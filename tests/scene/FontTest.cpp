@@ -70,7 +70,8 @@ TEST_F(Font, ScratchSurfaceShowsTheLastGlyph) {
   EXPECT_EQ(box.PicBits[2], 255);  // red of the first pixel
 }
 
-TEST_F(Font, UnreadableGlyphEndsTheLoadWithAMessage) {
+// A damaged glyph costs only its own character: one message names it, the rest of the font loads.
+TEST_F(Font, ABadGlyphLosesOnlyThatCharacter) {
   WriteBmp("f\\65.bmp", 1, 1, {black});
   WriteFile("f\\70.bmp", "not a picture");
   WriteBmp("f\\75.bmp", 1, 1, {black});
@@ -78,9 +79,30 @@ TEST_F(Font, UnreadableGlyphEndsTheLoadWithAMessage) {
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 481");
   EXPECT_EQ(headless::messages[0].Text, "Immagine non valida: f\\70.bmp in LoadFont");
+  EXPECT_EQ(headless::messages[0].Icon, iconError);
   EXPECT_EQ(glyphs[65].Present, 1);
   EXPECT_EQ(glyphs[70].Present, 0);
-  EXPECT_EQ(glyphs[75].Present, 0);
+  EXPECT_EQ(glyphs[75].Present, 1);
+}
+
+TEST_F(Font, ManyBadGlyphsAreOneMessage) {
+  for (int c : {48, 49, 50}) WriteFile("f\\" + std::to_string(c) + ".bmp", "");
+  WriteBmp("f\\51.bmp", 1, 1, {black});
+  LoadFont("f", -1);
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, "Immagine non valida: f\\48.bmp, e altri 2 file in LoadFont");
+  EXPECT_EQ(glyphs[51].Present, 1);
+}
+
+TEST_F(Font, AGlyphThatMayNotBeReadSaysSo) {
+  WriteBmp("f\\65.bmp", 1, 1, {black});
+  WriteBmp("f\\66.bmp", 1, 1, {black});
+  ForbidReading("f\\65.bmp");
+  const std::string seen = AsUnprivileged([] {
+    LoadFont("f", -1);
+    return Shown().at(0) + "|" + std::to_string(glyphs[65].Present) + std::to_string(glyphs[66].Present);
+  });
+  EXPECT_EQ(seen, "Errore 70|Permesso negato: f\\65.bmp in LoadFont|01");
 }
 
 }  // namespace

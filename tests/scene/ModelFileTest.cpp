@@ -131,7 +131,7 @@ TEST_F(ModelFile, RefusesAnyOtherMagic) {
   for (const char* first : {"3dm - VER 1.0.0", "3DM - VER 1.0.1", "3DM-VER 1.0.0", "MakeObj"}) {
     headless::messages.clear();
     EXPECT_EQ(Load(std::string(first) + "\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\n"), -1) << first;
-    ExpectOneError("Errore 514", "Formato file non supportato in LoadObject");
+    ExpectOneError("Errore 514", "Formato file non supportato (models\\m.3dm, riga 1) in LoadObject");
   }
   EXPECT_EQ(ObjCount, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(ModelFile, RefusesAnyOtherMagic) {
 TEST_F(ModelFile, UnknownCommandStopsTheFileAndKeepsWhatWasMade) {
   int16_t o = Load(magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nmakeobj,0,0,0,0,0,1,0,1,1\r\nSetObjR,5\r\n");
   EXPECT_EQ(o, 0);
-  ExpectOneError("Errore 514", "'makeobj' non è un'istruzione non valida in LoadObject");
+  ExpectOneError("Errore 514", "'makeobj' non è un'istruzione non valida (models\\m.3dm, riga 3) in LoadObject");
   EXPECT_EQ(ObjCount, 1);
   EXPECT_FLOAT_EQ(objects[0].BoundRadius, 0);
 }
@@ -152,7 +152,7 @@ TEST_F(ModelFile, MissingFile) {
 TEST_F(ModelFile, FileEndingInsideACommand) {
   int16_t o = Load(magic + "MakeObj,0,0,0,0,0,2,0,1,1\r\nEditObjMesh,0,2,2,255\r\nEditObjMeshPt,1,0,0,5");
   EXPECT_EQ(o, 0);
-  ExpectOneError("Errore 62", "Input oltre la fine del file in LoadObject");
+  ExpectOneError("Errore 62", "Input oltre la fine del file (models\\m.3dm, riga 4) in LoadObject");
   EXPECT_EQ(objects[0].Meshes[0].Points.size(), 4u);
   EXPECT_TRUE(objects[0].Meshes[1].Points.empty());
 }
@@ -164,7 +164,7 @@ TEST_F(ModelFile, DecimalCommaShiftsTheArguments) {
   EXPECT_FLOAT_EQ(objects[0].Y, 5);
   EXPECT_EQ(objects[0].MeshCount, 0);
   EXPECT_EQ(objects[0].SfereCount, 1);
-  ExpectOneError("Errore 514", "'1' non è un'istruzione non valida in LoadObject");
+  ExpectOneError("Errore 514", "'1' non è un'istruzione non valida (models\\m.3dm, riga 2) in LoadObject");
 }
 
 TEST_F(ModelFile, TextureWithColourReadsNoPath) {
@@ -181,33 +181,33 @@ TEST_F(ModelFile, BadIndicesStopTheFileWithAClearMessage) {
     const char* Title;
     const char* Text;
   } cases[] = {
-      {"SetObjR,1", "Errore 514", "'SetObjR' senza un oggetto creato prima da 'MakeObj' in LoadObject"},
-      {"EditObjMesh,0,2,2,255", "Errore 514", "'EditObjMesh' senza un oggetto creato prima da 'MakeObj' in LoadObject"},
-      {"EditPolyPt,0,1,1,1", "Errore 514", "'EditPolyPt' senza una polilinea creata prima da 'MakePoly' in LoadObject"},
+      {"SetObjR,1", "Errore 514", "'SetObjR' senza un oggetto creato prima da 'MakeObj' (models\\m.3dm, riga 2) in LoadObject"},
+      {"EditObjMesh,0,2,2,255", "Errore 514", "'EditObjMesh' senza un oggetto creato prima da 'MakeObj' (models\\m.3dm, riga 2) in LoadObject"},
+      {"EditPolyPt,0,1,1,1", "Errore 514", "'EditPolyPt' senza una polilinea creata prima da 'MakePoly' (models\\m.3dm, riga 2) in LoadObject"},
       {"MakePoly,2,0,1\r\nEditObjSfere,0,0,0,0,1", "Errore 514",
-       "'EditObjSfere' senza un oggetto creato prima da 'MakeObj' in LoadObject"},
+       "'EditObjSfere' senza un oggetto creato prima da 'MakeObj' (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjSfere,1,0,0,0,1", "Errore 9",
-       "Indice non compreso nell'intervallo: sfera 1 (l'oggetto ne ha 1) in LoadObject"},
+       "Indice non compreso nell'intervallo: sfera 1 (l'oggetto ne ha 1) (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjMesh,3,2,2,0", "Errore 9",
-       "Indice non compreso nell'intervallo: mesh 3 (l'oggetto ne ha 1) in LoadObject"},
+       "Indice non compreso nell'intervallo: mesh 3 (l'oggetto ne ha 1) (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjMesh,0,2,2,0\r\nEditObjMeshPt,0,2,0,0,0,0,0,0", "Errore 9",
-       "Indice non compreso nell'intervallo: punto (2, 0) fuori dalla griglia 2 x 2 in LoadObject"},
+       "Indice non compreso nell'intervallo: punto (2, 0) fuori dalla griglia 2 x 2 (models\\m.3dm, riga 4) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nAddSfereLink,0,4,0,0", "Errore 9",
-       "Indice non compreso nell'intervallo: mesh 4 (l'oggetto ne ha 1) in LoadObject"},
+       "Indice non compreso nell'intervallo: mesh 4 (l'oggetto ne ha 1) (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjMesh,0,-1,2,0", "Errore 9",
-       "Indice non compreso nell'intervallo: punti della griglia lungo i -1 in LoadObject"},
+       "Indice non compreso nell'intervallo: punti della griglia lungo i -1 (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjMesh,0,1000,1000,0", "Errore 6",
-       "Overflow: punti della griglia 1000000 (al massimo 65535) in LoadObject"},
+       "Overflow: punti della griglia 1000000 (al massimo 65535) (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,-5,1,1,1", "Errore 9",
-       "Indice non compreso nell'intervallo: numero di mesh -5 in LoadObject"},
-      {"MakeObj,0,0,0,0,0,40000,1,1,1", "Errore 6", "Overflow in LoadObject"},
-      {"MakePoly,70000,0,1", "Errore 6", "Overflow in LoadObject"},
-      {"MakePoly,-2,0,1", "Errore 9", "Indice non compreso nell'intervallo: numero di punti -2 in LoadObject"},
+       "Indice non compreso nell'intervallo: numero di mesh -5 (models\\m.3dm, riga 2) in LoadObject"},
+      {"MakeObj,0,0,0,0,0,40000,1,1,1", "Errore 6", "Overflow (models\\m.3dm, riga 2) in LoadObject"},
+      {"MakePoly,70000,0,1", "Errore 6", "Overflow (models\\m.3dm, riga 2) in LoadObject"},
+      {"MakePoly,-2,0,1", "Errore 9", "Indice non compreso nell'intervallo: numero di punti -2 (models\\m.3dm, riga 2) in LoadObject"},
       {"MakePoly,2,0,1\r\nEditPolyPt,2,0,0,0", "Errore 9",
-       "Indice non compreso nell'intervallo: punto 2 (la polilinea ne ha 2) in LoadObject"},
+       "Indice non compreso nell'intervallo: punto 2 (la polilinea ne ha 2) (models\\m.3dm, riga 3) in LoadObject"},
       {"MakeObj,0,0,0,0,0,1,1,1,1\r\nEditObjSfere,0,0,0,0,1\r\nAddSfereLink,0,0,2,0\r\nEditObjMesh,0,2,2,0", "Errore 9",
        "Indice non compreso nell'intervallo: la sfera 0 dell'oggetto 0 è collegata al punto (2, 0) della mesh 0 che "
-       "non esiste in LoadObject"},
+       "non esiste (models\\m.3dm) in LoadObject"},
   };
   for (const Case& c : cases) {
     headless::messages.clear();

@@ -1,6 +1,8 @@
 // Small files written by the tests into a fresh folder that game paths resolve against.
 #pragma once
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +26,31 @@ inline int32_t ErrorNumberOf(const std::function<void()>& body) {
     return e.Number;
   }
   return 0;
+}
+
+// Runs body in a child process that has given up the rights of root (whose reads no file
+// permission stops) and returns what body returned; "(failed)" when the child could not run it.
+// Every folder on the way to the files body reads must be open to all users.
+inline std::string AsUnprivileged(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "(failed)";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const uid_t nobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+    const std::string result = body();
+    const bool written = write(fds[1], result.data(), result.size()) == ssize_t(result.size());
+    _exit(written ? 0 : 3);
+  }
+  close(fds[1]);
+  std::string result;
+  char chunk[4096];
+  for (ssize_t n; child > 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0;) result.append(chunk, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  const bool ran = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ran ? result : "(failed)";
 }
 
 // The folder of this test process, removed when the process ends.
@@ -58,6 +85,11 @@ inline std::filesystem::path RealFile(const std::string& gamePath) {
   for (char& c : p)
     if (c == '\\') c = '/';
   return Root() / p;
+}
+
+// A file of the test folder that no one may read.
+inline void ForbidReading(const std::string& gamePath) {
+  std::filesystem::permissions(RealFile(gamePath), std::filesystem::perms::none);
 }
 
 inline void WriteFile(const std::string& gamePath, const std::string& bytes) {

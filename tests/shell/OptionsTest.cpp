@@ -191,6 +191,29 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   EXPECT_EQ(viewHeight, 480);
 }
 
+// A new size that fits on the screen brings the window wholly onto it; one that does not fit
+// keeps the window's top-left corner, as does a window already wholly on the screen.
+TEST_F(OptionsTest, AResizedWindowThatFitsIsMovedOntoTheScreen) {
+  headless::SetScreenSize(1024, 768);
+  struct Case {
+    int32_t Left, Top;  // pixels, before
+    const char* Resolution;
+    int32_t NewLeft, NewTop;
+  } cases[] = {
+      {700, 600, "800x600", 224, 168},  {224, 168, "1200x900", 224, 168}, {500, -40, "640x480", 384, 0},
+      {-30, 100, "320x240", 0, 100},    {10, 20, "1024x768", 0, 0},       {100, 100, "640x480", 100, 100},
+  };
+  for (const Case& c : cases) {
+    MoveWindow(Form1, c.Left * 15, c.Top * 15, 400 * 15, 300 * 15);
+    EXPECT_EQ(ConfirmVideo("20", c.Resolution), "") << c.Resolution;
+    EXPECT_EQ(Control(Form1).Left, c.NewLeft * 15) << c.Left << "," << c.Top << " " << c.Resolution;
+    EXPECT_EQ(Control(Form1).Top, c.NewTop * 15) << c.Left << "," << c.Top << " " << c.Resolution;
+  }
+  MoveWindow(Form1, 900 * 15, 700 * 15, 640 * 15, 480 * 15);
+  EXPECT_EQ(ConfirmVideo("20", "640x480"), "");  // the same size: the window stays where it was put
+  EXPECT_EQ(Control(Form1).Left, 900 * 15);
+}
+
 TEST_F(OptionsTest, EffectsQualityCycle) {
   headless::Click(cOPZIONI);
   headless::Click(cVidOpt);

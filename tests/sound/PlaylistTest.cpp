@@ -129,6 +129,21 @@ TEST_F(MusicFolder, TracksFollowOneAnotherAtTheEndOfEachPlayAndLoop) {
   EXPECT_EQ(MusicLastCommand(), "play");
 }
 
+// A name from the folder listing keeps its backslash: the track is found, plays and is followed.
+TEST_F(MusicFolder, ATrackWhoseNameHoldsABackslashPlaysToItsEnd) {
+  for (const char* name : {"back\\slash.mp3", "plain.mp3"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  ASSERT_EQ(trackList, (std::vector<std::string>{"back\\slash.mp3", "plain.mp3"}));
+  headless::SetMusicTrackLength(1000);
+  onMusicDone = [](int16_t code) { NextTrack(code); };
+  trackIndex = 1;
+  MusicCommand("");
+  NextTrack(1);
+  EXPECT_EQ(Title().Text, "back\\slash");
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(Title().Text, "plain");
+}
+
 TEST_F(MusicFolder, AFileThatCannotBeOpenedStopsTheList) {
   Touch("a.mp3");
   trackList = {"a.mp3", "gone.mp3"};
@@ -163,7 +178,7 @@ TEST(GeneratedSoundtrack, HoldsMp3TracksTheListFinds) {
   ASSERT_GE(ListFiles("soundtracks\\", "*.mp3|*.wma", list), 1);
   for (const std::string& name : list) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile("soundtracks\\" + name, bytes)) << name;
+    ASSERT_EQ(ReadWholeFile("soundtracks\\" + name, bytes), FileStatus::Read) << name;
     ASSERT_GT(bytes.size(), 100000u) << name;  // a minute or more of music
     const bool id3 = bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3';
     const bool frame = bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;

@@ -2,6 +2,7 @@
 // without a device list (dummy, disk) open only one device at a time, so both are mixed into it.
 // It opens for its first user and closes when the last one leaves (UI thread).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace torvane::sdlaudio {
@@ -14,6 +15,7 @@ void LockDevice();  // keeps the audio callback out while the wave queue changes
 void UnlockDevice();
 
 // Adds the music waiting to be heard into mix (frames of left, right); called by the callback.
-void MixMusic(int32_t* mix, int frames);
+// Returns the number of samples added, 0 when no music was heard.
+size_t MixMusic(int32_t* mix, int frames);
 
 }  // namespace torvane::sdlaudio

@@ -1,6 +1,8 @@
-// The music control: FFmpeg decodes the file on a decoder thread into a queue that the shared SDL
-// audio device mixes in; the end of a play is announced on the UI thread.
+// The music control: FFmpeg opens and decodes the file on a decoder thread into a queue that the
+// shared SDL audio device mixes in; the end of a play is announced on the UI thread.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -58,12 +60,46 @@ struct Decoder {
   int stream = -1;
 };
 
-bool OpenDecoder(const std::string& path, Decoder& d) {
-  av_log_set_level(AV_LOG_QUIET);  // the game logs nothing; damaged frames are skipped silently
-  AVFormatContext* f = nullptr;
-  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
+// FFmpeg asks this between reads: a stopped play ends at once, and so does a file that has
+// given no sound in its first silentReadLimit bytes (a gigabyte of zeros, say), which the mp3
+// parser would otherwise read to its end looking for a frame.
+constexpr int64_t silentReadLimit = int64_t(16) << 20;
+
+struct ReadGuard {
+  const std::atomic<bool>& stop;
+  AVFormatContext* format = nullptr;
+  bool sounding = false;  // a frame has been decoded
+};
+
+int Interrupted(void* opaque) {
+  const ReadGuard& g = *static_cast<const ReadGuard*>(opaque);
+  if (g.stop) return 1;
+  const AVIOContext* io = g.format ? g.format->pb : nullptr;
+  return !g.sounding && io && io->bytes_read > silentReadLimit;
+}
+
+// The probe looks at no more than a megabyte and two seconds of sound: the streams of an mp3 or
+// wma file are known from their first frames.
+bool OpenInput(const std::string& path, Decoder& d, ReadGuard& guard) {
+  AVFormatContext* f = avformat_alloc_context();
+  if (!f) return false;
+  f->interrupt_callback = AVIOInterruptCB{Interrupted, &guard};
+  guard.format = f;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "probesize", "1048576", 0);
+  av_dict_set(&options, "analyzeduration", "2000000", 0);
+  const int opened = avformat_open_input(&f, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  guard.format = f;  // null when the open failed (the context is freed then)
+  if (opened < 0) return false;
   d.format.reset(f);
-  if (avformat_find_stream_info(f, nullptr) < 0) return false;
+  return avformat_find_stream_info(f, nullptr) >= 0;
+}
+
+bool OpenDecoder(const std::string& path, Decoder& d, ReadGuard& guard) {
+  av_log_set_level(AV_LOG_QUIET);  // the game logs nothing; damaged frames are skipped silently
+  if (!OpenInput(path, d, guard)) return false;
+  AVFormatContext* f = d.format.get();
   const AVCodec* codec = nullptr;
   d.stream = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (d.stream < 0 || !codec) return false;
@@ -122,36 +158,36 @@ bool QueueFrame(Playback& p, Decoder& d, const AVFrame* frame) {
   return WaitForRoom(p, queueAhead);
 }
 
-// Queues what the decoder has to be heard; counts the frames it gave back. A frame that does not
+// Queues what the decoder has to be heard; notes when sound first comes. A frame that does not
 // decode is skipped, as players do. False when the sound could not be converted.
-bool DrainDecoder(Playback& p, Decoder& d, AVFrame* frame, int64_t& frames) {
+bool DrainDecoder(Playback& p, Decoder& d, AVFrame* frame, ReadGuard& guard) {
   for (;;) {
     int r = avcodec_receive_frame(d.codec.get(), frame);
     if (r < 0) return r == AVERROR(EAGAIN) || r == AVERROR_EOF || r == AVERROR_INVALIDDATA;
-    ++frames;
+    guard.sounding = true;
     bool ok = QueueFrame(p, d, frame);
     av_frame_unref(frame);
     if (!ok) return false;
   }
 }
 
-// Decodes the whole file into the queue and waits until it has been heard; the end's code.
+// Opens, decodes the whole file into the queue and waits until it has been heard, all on the
+// decoder thread; the end's code.
 int16_t DecodeInto(Playback& p, const std::string& path) {
+  ReadGuard guard{p.stop};
   Decoder d;
   std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
   std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-  if (!packet || !frame || !OpenDecoder(path, d)) return mciNotifyFailure;
-  int64_t frames = 0;
-  bool ok = true;
+  bool ok = packet && frame && OpenDecoder(path, d, guard);
   while (ok && !p.stop && av_read_frame(d.format.get(), packet.get()) >= 0) {
     if (packet->stream_index == d.stream && avcodec_send_packet(d.codec.get(), packet.get()) >= 0)
-      ok = DrainDecoder(p, d, frame.get(), frames);
+      ok = DrainDecoder(p, d, frame.get(), guard);
     av_packet_unref(packet.get());
   }
-  if (ok && !p.stop && avcodec_send_packet(d.codec.get(), nullptr) >= 0) ok = DrainDecoder(p, d, frame.get(), frames);
+  if (ok && !p.stop && avcodec_send_packet(d.codec.get(), nullptr) >= 0) ok = DrainDecoder(p, d, frame.get(), guard);
   if (ok && !p.stop) ok = QueueFrame(p, d, nullptr) && WaitForRoom(p, 0);
   if (p.stop) return mciNotifySuperseded;
-  return ok && frames > 0 ? mciNotifySuccessful : mciNotifyFailure;
+  return ok && guard.sounding ? mciNotifySuccessful : mciNotifyFailure;
 }
 
 // Ends the play in progress, if any; true when there was one.
@@ -189,19 +225,24 @@ void Play() {
   });
 }
 
-bool CanDecode(const std::string& gamePath) {
+// Whether the file is there to be read; what it holds is found out by the play, off this thread,
+// so that no music file ever keeps the game waiting.
+bool CanOpen(const std::string& gamePath) {
   if (gamePath.empty() || !FileExists(gamePath)) return false;
-  Decoder d;
-  return OpenDecoder(RealPath(gamePath), d);
+  const int fd = ::open(RealPath(gamePath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 }  // namespace
 
-void sdlaudio::MixMusic(int32_t* mix, int frames) {
+size_t sdlaudio::MixMusic(int32_t* mix, int frames) {
   std::lock_guard<std::mutex> g(heard.lock);
   const size_t n = std::min(heard.samples.size(), size_t(frames) * 2);
   for (size_t i = 0; i < n; ++i) mix[i] += heard.samples[i];
   heard.samples.erase(heard.samples.begin(), heard.samples.begin() + ptrdiff_t(n));
+  return n;
 }
 
 void MusicSetFileName(const std::string& gamePath) { control.fileName = gamePath; }
@@ -210,7 +251,7 @@ void MusicCommand(const std::string& command) {
   control.lastCommand = command;
   if (command == "open") {
     if (StopPlayback()) Notify(mciNotifySuperseded);
-    control.opened = CanDecode(control.fileName);
+    control.opened = CanOpen(control.fileName);
     Notify(control.opened ? mciNotifySuccessful : mciNotifyFailure);
   } else if (command == "play") {
     Play();

@@ -80,6 +80,9 @@ double NextRedrawDue(double now);
 void ReleaseTextures(NativeWindow& nw);
 void SetDrawColour(SDL_Renderer* r, uint32_t colour, uint8_t alpha = 255);
 
+// The modal message box over owner (null: over the screen); false when it could not be shown.
+bool ShowMessageBox(const std::string& text, const std::string& title, MsgIcon icon, SDL_Window* owner);
+
 // The loop.
 void HandleEvent(const SDL_Event& e);
 int KeyCode(const SDL_Keysym& key);  // the Windows virtual-key code, 0 for keys the game cannot see

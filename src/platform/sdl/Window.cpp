@@ -348,14 +348,10 @@ std::string GetClipboardText() {
 }
 
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
-  uint32_t flags = icon == iconError     ? SDL_MESSAGEBOX_ERROR
-                   : icon == iconWarning ? SDL_MESSAGEBOX_WARNING
-                                         : SDL_MESSAGEBOX_INFORMATION;
   NativeWindow* parent = Native(backend::activeWindow);
   SDL_Window* owner = parent && IsShown(backend::activeWindow) ? parent->window : nullptr;
   std::string shown = WithoutCarriageReturns(text);
-  if (SDL_ShowSimpleMessageBox(flags, title.c_str(), shown.c_str(), owner) != 0)
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), shown.c_str());
+  if (!ShowMessageBox(shown, title, icon, owner)) std::fprintf(stderr, "%s: %s\n", title.c_str(), shown.c_str());
   // Keys and clicks given while the box was up were meant for it, not for the game.
   DropInputGivenMeanwhile();
   mouseCapture = -1;

@@ -154,21 +154,52 @@ TEST_F(RealMusic, Mp3AndWmaPlayToTheirEndWithSuccess) {
   }
 }
 
+// "open" only looks for the file; the play finds out that it does not decode.
 TEST_F(RealMusic, AFileThatCannotBeDecodedNeverSucceeds) {
   std::ofstream(root / "soundtracks" / "bad.mp3") << std::string(5000, 'x');
   MusicSetFileName("soundtracks\\bad.mp3");
   MusicCommand("open");
   MusicCommand("play");
   PumpUntil([&] { return codes.size() >= 2; }, 3);
-  ASSERT_EQ(codes.size(), 2u);
-  EXPECT_EQ(codes[0], mciNotifyFailure);
-  EXPECT_EQ(codes[1], mciNotifyFailure);
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, mciNotifyFailure}));
 
   codes.clear();
   MusicSetFileName("soundtracks\\missing.wma");
   MusicCommand("open");
   MusicCommand("play");
   EXPECT_EQ(codes, (std::vector<int16_t>{mciNotifyFailure, mciNotifyFailure}));
+}
+
+// A gigabyte of zeros named like a track: opening it reads nothing, its play gives up after a
+// bounded read on the decoder thread, and closing it at any moment does not wait for that read.
+TEST_F(RealMusic, AHugeFileOfNothingNeitherStallsNorPlays) {
+  const fs::path huge = root / "soundtracks" / "huge.mp3";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, uintmax_t(1) << 30);  // sparse: no disk is written
+  MusicSetFileName("soundtracks\\huge.mp3");
+  MusicCommand("open");
+  EXPECT_EQ(codes, std::vector<int16_t>{1});
+  MusicCommand("play");
+  MusicCommand("close");  // while the decoder thread is reading the zeros
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, mciNotifySuperseded, 1}));
+
+  codes.clear();
+  MusicCommand("open");
+  MusicCommand("play");
+  ASSERT_TRUE(PumpUntil([&] { return codes.size() >= 2; })) << "the read of the zeros was not bounded";
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, mciNotifyFailure}));
+}
+
+// The name comes from the folder listing: its backslash is part of it, not a folder.
+TEST_F(RealMusic, ATrackWhoseNameHoldsABackslashPlays) {
+  Encode("back\\slash.mp3", "libmp3lame", 0.4);
+  std::vector<std::string> listed = FindFiles("soundtracks\\", "*.mp3");
+  ASSERT_EQ(listed, std::vector<std::string>{"back\\slash.mp3"});
+  MusicSetFileName("soundtracks\\" + listed[0]);
+  MusicCommand("open");
+  MusicCommand("play");
+  ASSERT_TRUE(PumpUntil([&] { return codes.size() >= 2; }));
+  EXPECT_EQ(codes, (std::vector<int16_t>{1, mciNotifySuccessful}));
 }
 
 TEST_F(RealMusic, CloseStopsThePlayWithoutASuccess) {
