@@ -17,6 +17,7 @@
 #include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "shell/Results.h"
 
 namespace torvane::robust {
 
