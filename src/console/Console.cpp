@@ -169,6 +169,19 @@ std::string Num(float v) { return FormatConsoleNumber(v, 7); }
 
 std::string Coordinate(float v) { return FormatConsoleNumber(std::nearbyint(double(v) * 1000) / 1000, 15); }
 
+// The race clock of a player in milliseconds, read only, with the typed names and answer pieces.
+struct ClockValue {
+  const char* Name;
+  const char* Piece;
+  int32_t Value;
+};
+std::array<ClockValue, 4> ClockValues(const Player& p) {
+  return {{{"laptime", ").LapTime = ", LapTime(p)},
+           {"lastlap", ").LastLap = ", p.LastLap},
+           {"bestlap", ").BestLap = ", p.BestLap},
+           {"racetime", ").RaceTime = ", RaceTime(p)}}};
+}
+
 std::string GetPlayer(const Tokens& t) {
   const int16_t n = PlayerIndex(t);
   Player& p = players[size_t(n)];
@@ -182,6 +195,8 @@ std::string GetPlayer(const Tokens& t) {
     if (prop == name) return head + piece + Num(*PlayerFloat(p, prop));
   if (prop == "control") return head + ").Control = " + std::to_string(p.Control);
   if (prop == "speed") return head + ").Speed = " + Num(p.Speed);
+  for (const ClockValue& clock : ClockValues(p))
+    if (prop == clock.Name) return head + clock.Piece + std::to_string(clock.Value);
   if (prop == "position") {
     const Obj& car = objects.at(size_t(p.CarObj));
     return head + ").Position = (" + Coordinate(car.X) + "; " + Coordinate(car.Z) + ")";
@@ -229,7 +244,11 @@ void RunLst(const Tokens& t) {
                                   "Acceleration\tAccelerazione", "Brake\tDecelerazione frenata",
                                   "Deceleration\tDecelerazione attrito", "WRS\tFattore di sterzata", "Damage\tDanno",
                                   "Control\tControllo user/cpu", "Position\tPosizione (x z)",
-                                  "Speed\tVelocità (sola lettura)"}));
+                                  "Speed\tVelocità (sola lettura)",
+                                  "LapTime\tTempo del giro in corso in ms (sola lettura)",
+                                  "LastLap\tTempo dell'ultimo giro in ms (sola lettura)",
+                                  "BestLap\tTempo del giro migliore in ms (sola lettura)",
+                                  "RaceTime\tTempo di gara in ms (sola lettura)"}));
   if (object == "camera")
     return ShowListing(5, Joined({"MinZoom\tZoom minimo", "Zoom\tZoom corrente",
                                   "Radius\tDistanza dall'oggetto osservato", "Target\tGiocatore osservato",
@@ -254,7 +273,9 @@ void RunHelp(const Tokens& t) {
                             "visualizzarne la descrizione dettagliata"}));
   const std::string& command = t[1];
   if (command == "set") return ShowLine(Joined({"SET oggetto prop valore", "", "imposta il valore di prop di oggetto"}));
-  if (command == "get") return ShowLine(Joined({"GET oggetto prop", "", "visualizza il valore di prop di oggetto"}));
+  if (command == "get")
+    return ShowLine(Joined({"GET oggetto prop", "", "visualizza il valore di prop di oggetto",
+                            "tempi di player in ms: laptime, lastlap, bestlap, racetime"}));
   if (command == "lst")
     return ShowLine(Joined({"LST [oggetto]", "", "visualizza gli oggetti o le proprietà di oggetto"}));
   if (command == "inf") return ShowLine(Joined({"INF", "", "visualizza/nasconde informazioni"}));

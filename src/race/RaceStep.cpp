@@ -10,6 +10,7 @@
 #include "shell/Common.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -68,10 +69,13 @@ void Finish(Player& p) {
   constexpr int32_t medals[] = {255 + 256 * 255, 210 + 256 * 216 + 65536 * 219, 198 + 256 * 82 + 65536 * 26};
   if (p.Rank >= 1 && p.Rank <= 3) ShowCup(medals[p.Rank - 1]);
   if (hudResult >= 0 && size_t(hudResult) < labels.size()) labels[hudResult].Text = ResultText(p.Rank);
+  SetLabelShown(hudLapTime, false);
+  SetLabelShown(hudBestLap, false);
   SetLabelShown(hudResult, true);
   SetLabelShown(hudLapsCaption, false);
   SetLabelShown(hudLaps, false);
   SetCameraView(5);
+  ShowResultsTable();
 }
 
 bool PassesCheckpoint(const Obj& o, int16_t k) {
@@ -90,6 +94,7 @@ void Checkpoint(int16_t index, Player& p, const Obj& o) {
   if (p.NextCheckpoint < checkpointCount) return;
   if (p.Laps < INT16_MAX) ++p.Laps;
   p.NextCheckpoint = 0;
+  EndLap(p);
   if (index == userPlayer && p.Laps >= lapCount && !raceOver) Finish(p);
 }
 

@@ -9,6 +9,9 @@
 
 namespace torvane {
 
+// Game time of "Via!": the cars are driven, and their race clocks run, from then on.
+constexpr int32_t raceStartTime = 3000;
+
 struct Player {
   int16_t CarObj = 0;
   int16_t NextCheckpoint = 0;
@@ -23,6 +26,12 @@ struct Player {
   int32_t NextSmokeTime = 0;
   int32_t NextSplashTime = 0;
   uint8_t Control = 0;
+  // Race clock, in milliseconds of game time: LastLap and BestLap stay 0 until a lap is completed;
+  // FinishTime is the game time of the end of the race's last lap, -1 while the car races.
+  int32_t LapStart = raceStartTime;
+  int32_t LastLap = 0, BestLap = 0;
+  int32_t FinishTime = -1;
+  int16_t FinishRank = 0;  // Rank in the tick of the finish, to order cars finishing together
 };
 
 // The fastest top speed (forwards or in reverse) a player file may give: the engine amplitude of
@@ -46,6 +55,14 @@ void RecomputeWorkingValues(Player& p);
 
 // Race progress.
 void RaceStep();
+
+// Race clock. EndLap books the lap a car has just completed (its Laps already counted).
+void EndLap(Player& p);
+int32_t LapTime(const Player& p);   // the current lap so far
+int32_t RaceTime(const Player& p);  // from "Via!" to the finish, or to now while the car races
+// Player indices by place: the cars that finished by finish time (together: by rank), then the
+// others by rank.
+std::vector<int16_t> FinishingOrder();
 
 // Particles.
 struct Particle {

@@ -1,11 +1,13 @@
 #include "shell/Hud.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
+#include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -15,6 +17,10 @@ namespace {
 int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, const std::string& text) {
   return MakeLabel(x, y, align, scale, 4, 255, 255, 255, visible, text);
 }
+
+// Distances from the top of the frame: the lap clock right under the laps counter, one line of
+// "Giri"'s scale apart, and the diagnostics' two lines under the lap clock.
+constexpr int lapTimeDrop = 65, bestLapDrop = 80, debugDrop = 116;
 
 Label& HudLabel(int16_t index) { return labels.at(size_t(index)); }
 
@@ -47,6 +53,18 @@ void UpdateLaps() {
   laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(lapCount);
   const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
   MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
+}
+
+void UpdateLapClock() {
+  if (raceOver) return;
+  const Player& p = FollowedPlayer();
+  const bool shown = !HudLabel(hudCountdown).Visible;
+  Label& lap = HudLabel(hudLapTime);
+  lap.Text = "Giro " + RaceTimeText(LapTime(p));
+  lap.Visible = shown;
+  Label& best = HudLabel(hudBestLap);
+  best.Text = "Migliore " + RaceTimeText(p.BestLap);
+  best.Visible = shown && p.Laps > 0;
 }
 
 void UpdateDamageBar() {
@@ -102,7 +120,10 @@ void CreateHud() {
   hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
   hudConsole = White(1, int16_t(h - 40), 0, 0.5f, false, "\\");
   hudPause = MakeLabel(int16_t(w / 2), CInt(h * 0.75), 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
-  hudDebug = MakeLabel(int16_t(w - 1), int16_t(h - 80), 1, 0.5f, 3, 255, 255, 255, 0, "");
+  hudDebug = MakeLabel(int16_t(w - 1), int16_t(h - debugDrop), 1, 0.5f, 3, 255, 255, 255, 0, "");
+  hudLapTime = White(int16_t(w - 1), int16_t(h - lapTimeDrop), 1, 0.4f, false, "Giro 0:00.00");
+  hudBestLap = White(int16_t(w - 1), int16_t(h - bestLapDrop), 1, 0.4f, false, "Migliore 0:00.00");
+  CreateResultsTable();
 }
 
 void PlaceHud() {
@@ -119,7 +140,9 @@ void PlaceHud() {
   MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
   MoveLabel(hudConsole, 1, int16_t(h - 40));
   MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
-  MoveLabel(hudDebug, int16_t(w - 1), int16_t(h - 80));
+  MoveLabel(hudDebug, int16_t(w - 1), int16_t(h - debugDrop));
+  MoveLabel(hudLapTime, int16_t(w - 1), int16_t(h - lapTimeDrop));
+  MoveLabel(hudBestLap, int16_t(w - 1), int16_t(h - bestLapDrop));
 }
 
 void UpdateFpsLabel() {
@@ -136,9 +159,19 @@ void UpdateHud() {
   Guarded("UpdateRank", UpdateRank);
   Guarded("UpdateLaps", UpdateLaps);
   Guarded("UpdateCountdown", UpdateCountdown);
+  Guarded("UpdateLapClock", UpdateLapClock);
   Guarded("UpdateDamageBar", UpdateDamageBar);
   Guarded("UpdateDiagnostics", UpdateDiagnostics);
   Guarded("UpdateTrackTitle", UpdateTrackTitle);
+  Guarded("UpdateResultsTable", UpdateResultsTable);
+}
+
+std::string RaceTimeText(int32_t ms) {
+  const int32_t hundredths = std::max(ms, 0) / 10;
+  const int32_t seconds = hundredths / 100 % 60;
+  char text[24];
+  std::snprintf(text, sizeof text, "%d:%02d.%02d", hundredths / 6000, seconds, hundredths % 100);
+  return text;
 }
 
 }  // namespace torvane

@@ -1,7 +1,8 @@
-// The race-screen HUD: fifteen overlay elements of the scene store, placed for the resolution
-// and updated every render tick.
+// The race-screen HUD: fifteen overlay elements of the scene store and the lap clock under the
+// laps counter, placed for the resolution and updated every render tick.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace torvane {
 
@@ -11,10 +12,16 @@ inline int16_t hudDamageBar = 0;
 inline int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0,
                hudLaps = 0, hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudConsole = 0, hudPause = 0,
                hudDebug = 0;
+// The followed car's current lap ("Giro") and best lap ("Migliore"), shown once the countdown is
+// gone and hidden with the laps counter at the finish.
+inline int16_t hudLapTime = 0, hudBestLap = 0;
 
 void CreateHud();
 void PlaceHud();
 void UpdateFpsLabel();
 void UpdateHud();
+
+// A race time in milliseconds as m:ss.cc (hundredths truncated), minutes without a limit.
+std::string RaceTimeText(int32_t ms);
 
 }  // namespace torvane

@@ -1,12 +1,14 @@
 #include "shell/Keyboard.h"
 #include <algorithm>
 #include <map>
+#include <utility>
 #include "console/Console.h"
 #include "platform/Window.h"
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Results.h"
 #include "sound/Music.h"
 #include "vehicles/modDinamica.h"
 
@@ -15,6 +17,15 @@ namespace torvane {
 namespace {
 
 Label& ConsoleLabel() { return labels.at(size_t(hudConsole)); }
+
+// Whether Enter went down with the console closed: the Enter that runs a console line must not
+// also close the results table when the line closes the console before the key comes up.
+bool enterDownInRace = false;
+
+// Escape, or an Enter that went down in the race, closes a results table on show.
+bool ClosesResults(int keyCode, bool downInRace) {
+  return ResultsTableShown() && (keyCode == keyEscape || (keyCode == keyEnter && downInRace));
+}
 
 bool Bound(BindableAction action, int keyCode) { return keyBinding[action] == keyCode; }
 
@@ -46,9 +57,11 @@ void OpenConsole() {
 }
 
 // One-shot actions of a released key with the console closed; the first match acts.
-void ReleaseAction(int keyCode) {
+void ReleaseAction(int keyCode, bool downInRace) {
   if (bool* flag = HeldFlag(keyCode)) {
     *flag = false;
+  } else if (ClosesResults(keyCode, downInRace)) {
+    HideResultsTable();
   } else if (Bound(actAutopilot, keyCode)) {
     ToggleAutopilot();
   } else if (Bound(actNextPlayer, keyCode)) {
@@ -118,6 +131,7 @@ bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size(
 
 void Form1_KeyDown(int keyCode) {
   if (!RenderT.enabled || ConsoleOpen()) return;
+  if (keyCode == keyEnter) enterDownInRace = true;
   if (bool* flag = HeldFlag(keyCode))
     *flag = true;
   else if (Bound(actChangeMusic, keyCode))
@@ -125,13 +139,14 @@ void Form1_KeyDown(int keyCode) {
 }
 
 void Form1_KeyUp(int keyCode) {
+  const bool downInRace = keyCode == keyEnter && std::exchange(enterDownInRace, false);
   if (!RenderT.enabled) return;
   // A world that failed to load lacks what some keys act on: such a key does nothing.
-  Guarded("Form1_KeyUp", [keyCode] {
+  Guarded("Form1_KeyUp", [keyCode, downInRace] {
     if (ConsoleOpen())
       ConsoleKeyUp(keyCode);
     else
-      ReleaseAction(keyCode);
+      ReleaseAction(keyCode, downInRace);
   });
 }
 

@@ -22,6 +22,8 @@ inline std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
 
 // Fixed keys.
 constexpr int keyEscape = 27, keyPause = 80, keyConsole = 220, keyRecall = 38, keyDigitOne = 49, keyDigitSeven = 55;
+// Escape or Enter closes the results table of the finish; only the next Escape opens the menu.
+constexpr int keyEnter = 13;
 
 // Controls of the controls panel (widget indices, -1 until made): the key labels, whose Tag holds
 // the key code and Caption its name; the fixed-key labels; the hidden key-capture field.

@@ -224,7 +224,10 @@ TEST_F(ConsoleTest, Listings) {
   EXPECT_EQ(player,
             "MaxSpeed\tVelocità massima\r\nMaxSpeedR\tVelocità massima retromarcia\r\nAcceleration\tAccelerazione\r\n"
             "Brake\tDecelerazione frenata\r\nDeceleration\tDecelerazione attrito\r\nWRS\tFattore di sterzata\r\n"
-            "Damage\tDanno\r\nControl\tControllo user/cpu\r\nPosition\tPosizione (x z)\r\nSpeed\tVelocità (sola lettura)");
+            "Damage\tDanno\r\nControl\tControllo user/cpu\r\nPosition\tPosizione (x z)\r\nSpeed\tVelocità (sola lettura)\r\n"
+            "LapTime\tTempo del giro in corso in ms (sola lettura)\r\nLastLap\tTempo dell'ultimo giro in ms (sola "
+            "lettura)\r\nBestLap\tTempo del giro migliore in ms (sola lettura)\r\nRaceTime\tTempo di gara in ms (sola "
+            "lettura)");
   EXPECT_EQ(HudText(hudConsole).TabWidth, 8);
   Run("\\lst");
   EXPECT_EQ(HudText(hudConsole).TabWidth, 8) << "the plain listing keeps the tab width";
@@ -253,7 +256,9 @@ TEST_F(ConsoleTest, HelpTexts) {
        "oggetto\r\nLST Visualizza la lista degli oggetti e delle proprietà\r\nINF Visualizza informazioni "
        "generiche\r\n\r\nDigitare help seguito dal nome del comando per\r\nvisualizzarne la descrizione dettagliata"},
       {"\\help set", "SET oggetto prop valore\r\n\r\nimposta il valore di prop di oggetto"},
-      {"\\HELP GET", "GET oggetto prop\r\n\r\nvisualizza il valore di prop di oggetto"},
+      {"\\HELP GET",
+       "GET oggetto prop\r\n\r\nvisualizza il valore di prop di oggetto\r\ntempi di player in ms: laptime, lastlap, "
+       "bestlap, racetime"},
       {"\\help lst", "LST [oggetto]\r\n\r\nvisualizza gli oggetti o le proprietà di oggetto"},
       {"\\help inf", "INF\r\n\r\nvisualizza/nasconde informazioni"}};
   for (const Answer& c : cases) {

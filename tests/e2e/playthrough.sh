@@ -2,7 +2,8 @@
 # A whole evening with the game as a player has it: the menu, two laps and 640x480 with the
 # anisotropic filter set in the options, the countdown, driving on the keys through every view, a
 # pause, Escape and "Continua", the car handed to the computer on the console until the finish,
-# the autopilot key after it, and "Esci". Every screenshot stays in e2e-artifacts/playthrough/.
+# the results table closed with Enter, the autopilot key after it, and "Esci". Every screenshot
+# stays in e2e-artifacts/playthrough/.
 source "$(dirname "$0")/e2e_common.bash" "$1"
 
 artifacts="$artifacts/playthrough"
@@ -154,6 +155,10 @@ expect "$(matching_fraction "$race" 200 90 220 170 "$pure_white")" '<' 0.002 "co
 expect "$(matching_fraction "$race" 600 60 20 30 'b > r')" '>' 0.5 "sky above the horizon"
 expect "$(matching_fraction "$race" 80 18 0 1 "$fps_colour")" '>' 0.02 "frame-rate label"
 expect_only_game_window "race"
+# The lap clock under the laps counter at the top right, running.
+expect "$(matching_fraction "$race" 100 15 538 50 "$pure_white")" '>' 0.03 "lap time under the laps counter"
+sleep 1
+expect "$(region_changed "$race" "$(shot 11-race-later)" 100 15 538 50)" '>' 0.01 "the lap time runs"
 
 # Driving on the keys: full throttle with a timed left and right.
 xdotool keydown Up
@@ -247,6 +252,16 @@ sleep 1.5
 result=$(shot 23-finish)
 expect "$(matching_fraction "$result" 240 40 200 220 "$white")" '>' 0.02 "finishing message in the middle"
 expect_only_game_window "after the finish"
+# The results table under the message, the user's row in yellow; Enter closes it, and no menu opens.
+panel='r < 0.09 && g < 0.1 && b > 0.08 && b < 0.14'
+expect "$(matching_fraction "$result" 200 120 220 300 "$panel")" '>' 0.3 "results table under the message"
+expect "$(matching_fraction "$result" 340 210 150 262 'r > 0.9 && g > 0.75 && g < 0.9 && b < 0.1')" '>' 0.002 \
+  "the user's row in yellow"
+press Return 0.5
+closed=$(shot 23-results-closed)
+expect "$(matching_fraction "$closed" 200 120 220 300 "$panel")" '<' 0.05 "results table closed by Enter"
+expect "$(matching_fraction "$closed" 240 40 200 220 "$white")" '>' 0.02 "finishing message still there"
+expect_only_game_window "after the results table"
 
 # The autopilot key: off, the handbrake stops the car ("0", "N" as at the start); on again, the
 # computer drives away although the handbrake is still held.

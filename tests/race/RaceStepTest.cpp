@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "shell/Results.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
@@ -136,6 +137,9 @@ TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   EXPECT_EQ(labels[hudResult].Visible, 1);
   EXPECT_EQ(labels[hudLapsCaption].Visible, 0);
   EXPECT_EQ(labels[hudLaps].Visible, 0);
+  EXPECT_EQ(labels[hudLapTime].Visible, 0);
+  EXPECT_EQ(labels[hudBestLap].Visible, 0);
+  EXPECT_TRUE(ResultsTableShown());
   EXPECT_EQ(cameraView, 5);
 }
 
@@ -183,6 +187,68 @@ TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
   EXPECT_TRUE(raceOver);
   EXPECT_EQ(objects[cupObject].Visible, 1);
   EXPECT_EQ(objects[cupObject].Meshes[6].Color, 0);
+}
+
+TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
+  FiveCheckpoints();
+  lapCount = 3;
+  struct Case {
+    int32_t end, last, best;
+  };
+  const Case laps[] = {{34420, 31420, 31420}, {65290, 30870, 30870}, {97290, 32000, 30870}};
+  for (const Case& c : laps) {
+    gameTime = c.end - 5000;  // the first four checkpoints, then the line
+    for (int k = 0; k + 1 < checkpointCount; ++k) {
+      Place(user, checkpoints[k].X, checkpoints[k].Z);
+      RaceStep();
+    }
+    EXPECT_EQ(LapTime(P(user)), c.last - 5000);
+    EXPECT_EQ(RaceTime(P(user)), c.end - 5000 - raceStartTime);
+    gameTime = c.end;
+    Place(user, checkpoints[4].X, checkpoints[4].Z);
+    RaceStep();
+    EXPECT_EQ(P(user).LastLap, c.last) << c.end;
+    EXPECT_EQ(P(user).BestLap, c.best) << c.end;
+    EXPECT_EQ(LapTime(P(user)), 0);
+  }
+  EXPECT_EQ(P(user).FinishTime, 97290);
+  gameTime = 120000;
+  EXPECT_EQ(RaceTime(P(user)), 97290 - raceStartTime) << "the race time stops at the finish";
+  EXPECT_EQ(LapTime(P(user)), 120000 - 97290) << "the lap clock runs on";
+  EXPECT_EQ(RaceTime(P(computer)), 120000 - raceStartTime);
+  EXPECT_EQ(P(computer).FinishTime, -1);
+}
+
+TEST_F(Race, TheClockStandsBeforeViaAndWhenSetBack) {
+  for (int32_t time : {0, 2999, 3000}) {
+    gameTime = time;
+    EXPECT_EQ(LapTime(P(user)), 0) << time;
+    EXPECT_EQ(RaceTime(P(user)), 0) << time;
+  }
+  P(user).LapStart = 50000;
+  gameTime = 40000;  // the console set the clock back
+  EXPECT_EQ(LapTime(P(user)), 0);
+  gameTime = INT32_MIN;
+  P(user).LapStart = INT32_MAX;
+  EXPECT_EQ(LapTime(P(user)), 0);
+  EXPECT_EQ(RaceTime(P(user)), 0);
+}
+
+TEST_F(Race, FinishingOrderByFinishTimeThenRank) {
+  struct Car {
+    int32_t finish;
+    int16_t finishRank, rank;
+  };
+  // Cars 2 and 4 finished in the same tick, 4 ahead; 1 and 5 still race, 5 ahead of 1.
+  const Car cars[] = {{90000, 2, 6}, {-1, 0, 5}, {95000, 4, 1}, {80000, 1, 2}, {95000, 3, 3}, {-1, 0, 4}};
+  players.assign(6, Player{});
+  playerCount = 6;
+  for (size_t i = 0; i < 6; ++i) {
+    players[i].FinishTime = cars[i].finish;
+    players[i].FinishRank = cars[i].finishRank;
+    players[i].Rank = cars[i].rank;
+  }
+  EXPECT_EQ(FinishingOrder(), (std::vector<int16_t>{3, 0, 4, 2, 5, 1}));
 }
 
 TEST_F(Race, WithoutCheckpointsNoProgress) {

@@ -251,6 +251,8 @@ void ExpectRaceRuns() {
   EXPECT_GE(headless::lastFrame.Count, 250);
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
   EXPECT_EQ(headless::messages.size(), reported) << MessageList();
+  // A track of a single checkpoint is finished by now: Enter closes the results table first.
+  if (ResultsTableShown()) headless::TapKey(keyEnter);
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShownNow(cSTART));
   EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");

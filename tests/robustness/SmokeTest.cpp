@@ -94,6 +94,10 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_LT(PlaneDistance(objects.at(size_t(cupObject)).X, objects.at(size_t(cupObject)).Z, camX, camZ), 6)
       << "the cup turns in front of the camera";
 
+  EXPECT_TRUE(ResultsTableShown());
+  headless::TapKey(keyEscape);
+  EXPECT_FALSE(ResultsTableShown());
+  EXPECT_FALSE(IsShownNow(cEXIT)) << "the first Escape only closes the results table";
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShownNow(cEXIT));
   headless::Click(cEXIT);

@@ -19,6 +19,7 @@
 #include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::robust {

@@ -12,6 +12,7 @@
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
 #include "shell/Options.h"
+#include "shell/Results.h"
 
 namespace torvane::test {
 

@@ -23,7 +23,8 @@ TEST_F(GameTest, HudElementsAt600x312) {
                 {"laps", &hudLaps, 599, 262},         {"fps", &hudFps, 1, 292},
                 {"countdown", &hudCountdown, 300, 136}, {"result", &hudResult, 300, 136},
                 {"pause", &hudPause, 300, 234},       {"console", &hudConsole, 1, 272},
-                {"debug", &hudDebug, 599, 232},       {"title", &hudTrackTitle, 1, 15}});
+                {"debug", &hudDebug, 599, 196},       {"title", &hudTrackTitle, 1, 15},
+                {"lap time", &hudLapTime, 599, 247},  {"best lap", &hudBestLap, 599, 232}});
   EXPECT_EQ(HudText(hudLapsCaption).Y, 264);
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).X, 5);
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 222);
@@ -53,7 +54,9 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
                         {&hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
                         {&hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
                         {&hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
-                        {&hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false}};
+                        {&hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false},
+                        {&hudLapTime, "Giro 0:00.00", 1, 0.4f, 4, 255, 255, 255, false},
+                        {&hudBestLap, "Migliore 0:00.00", 1, 0.4f, 4, 255, 255, 255, false}};
   for (const Look& l : looks) {
     const Label& label = HudText(*l.label);
     SCOPED_TRACE(l.text);
@@ -88,8 +91,9 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
                 {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},
                 {"countdown", &hudCountdown, 512, 364}, {"result", &hudResult, 512, 364},
                 {"pause", &hudPause, 512, 576},        {"console", &hudConsole, 1, 728},
-                {"debug", &hudDebug, 1023, 688},       {"caption", &hudLapsCaption, 984, 720},
-                {"title", &hudTrackTitle, 1, 15}});
+                {"debug", &hudDebug, 1023, 652},       {"caption", &hudLapsCaption, 984, 720},
+                {"title", &hudTrackTitle, 1, 15},      {"lap time", &hudLapTime, 1023, 703},
+                {"best lap", &hudBestLap, 1023, 688}});
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 678);
 }
 
@@ -200,6 +204,41 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   p.Laps = 3;
   UpdateHud();
   EXPECT_EQ(HudText(hudLaps).Text, "10/15") << "no laps update after the finish";
+}
+
+TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0:00.00"},         {9, "0:00.00"},          {31420, "0:31.42"},    {31429, "0:31.42"},
+      {59999, "0:59.99"},     {60000, "1:00.00"},      {605010, "10:05.01"},  {-5, "0:00.00"},
+      {INT32_MAX, "35791:23.64"}};
+  for (const auto& [ms, text] : cases) EXPECT_EQ(RaceTimeText(ms), text) << ms;
+}
+
+TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
+  Player& p = players.at(size_t(cameraTarget));
+  const Label &lap = HudText(hudLapTime), &best = HudText(hudBestLap);
+  gameTime = 3500;
+  UpdateHud();
+  EXPECT_FALSE(lap.Visible) << "the countdown still shows \"Via!\" there";
+  gameTime = 4000;
+  p.LapStart = 3000;
+  UpdateHud();
+  EXPECT_TRUE(lap.Visible);
+  EXPECT_EQ(lap.Text, "Giro 0:01.00");
+  EXPECT_FALSE(best.Visible) << "no best lap before the first lap";
+  p.Laps = 1, p.BestLap = 30870, p.LapStart = 33870;
+  gameTime = 65290;
+  UpdateHud();
+  EXPECT_EQ(lap.Text, "Giro 0:31.42");
+  EXPECT_TRUE(best.Visible);
+  EXPECT_EQ(best.Text, "Migliore 0:30.87");
+  cameraTarget = int16_t((cameraTarget + 1) % playerCount);
+  UpdateHud();
+  EXPECT_FALSE(best.Visible) << "the next car has no lap yet";
+  raceOver = true;
+  labels.at(size_t(hudLapTime)).Visible = 0;
+  UpdateHud();
+  EXPECT_FALSE(lap.Visible) << "hidden with the laps counter at the finish";
 }
 
 TEST_F(GameTest, DiagnosticsLine) {

@@ -117,11 +117,13 @@ inline void SmallPictures() {
 
 // HUD elements the race step shows and hides.
 inline void SmallHud() {
-  labels.assign(3, Label{});
+  labels.assign(5, Label{});
   hudResult = 0;
   hudLapsCaption = 1;
   hudLaps = 2;
-  labels[1].Visible = labels[2].Visible = 1;
+  hudLapTime = 3;
+  hudBestLap = 4;
+  labels[1].Visible = labels[2].Visible = labels[3].Visible = labels[4].Visible = 1;
   screenRects.assign(1, ScreenRect{});
   hudDamageBar = 0;
 }
