@@ -26,7 +26,7 @@ constexpr int twipsPerPixel = 15;
 int16_t TopWindow(int16_t widget);  // the window holding widget, -1 when none
 bool Usable(int16_t widget);        // shown and enabled together with every ancestor
 bool Reachable(int16_t widget);     // inside the top layer of its window, or no layer is shown
-// A usable, reachable text box, check box, drop-down, or label that is a tab stop.
+// A usable, reachable text box, check box, drop-down, or any tab stop.
 bool TakesFocus(int16_t widget);
 bool IsTabStop(int16_t widget);     // takes the focus and has TabStop
 bool IsTextual(int16_t widget);     // text box or drop-down

@@ -21,8 +21,7 @@ bool Inside(int16_t widget, int16_t container) {
 }
 
 bool KindHoldsFocus(int16_t w) {
-  const Widget& c = widgets[size_t(w)];
-  return backend::IsTextual(w) || c.Kind == wkCheckBox || (c.Kind == wkLabel && c.TabStop);
+  return backend::IsTextual(w) || widgets[size_t(w)].Kind == wkCheckBox || widgets[size_t(w)].TabStop;
 }
 
 // The layer holding widget, else its window: where its focus is remembered.

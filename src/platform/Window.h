@@ -47,8 +47,8 @@ struct Widget {
   bool BoxRight = false;     // check box drawn right of its caption
   int32_t MaxLength = 0;     // text box, 0 = no limit
   bool ReadOnly = false;
-  // Reached by Tab and the arrow keys of the menus. Text boxes, check boxes and drop-downs start
-  // with it; a label with it takes the focus and is clicked by Space, as a button is.
+  // Reached by Tab and the arrow keys of the menus, and holds the focus. Text boxes, check boxes
+  // and drop-downs start with it; a label with it is clicked by Space, as a button is.
   bool TabStop = false;
   // A full-window panel: while shown, the controls under it take no focus.
   bool Layer = false;

@@ -220,6 +220,7 @@ void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
               w.LineWidth, w.LineColor);
   if (w.Kind == wkPictureBox && !LooksEnabled(i)) Fill(nw.renderer, rect, w.BackColor, 150);
   if (w.Border) Frame(nw.renderer, rect, grey);
+  if (backend::focused == i) DottedFrame(nw.renderer, rect, Rgb(192, 192, 192));
 }
 
 void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
