@@ -98,6 +98,7 @@ static bool WindowSeesKeysFirst(int16_t window, int16_t target) {
   return target < 0 || widgets[size_t(window)].KeyPreview;
 }
 
+// Shift, Ctrl and Alt held between their key-down and key-up.
 static void TrackModifier(int keyCode, bool down) {
   const int bit = keyCode == 16 ? modShift : keyCode == 17 ? modCtrl : keyCode == 18 ? modAlt : 0;
   modifiers = down ? (modifiers | bit) : (modifiers & ~bit);
@@ -124,7 +125,7 @@ static int16_t DeliverKey(int16_t window, Handler Widget::*handler, int code) {
   if (keyCancelled || target < 0 || !Valid(target)) return -1;
   auto fn = widgets[size_t(target)].*handler;
   if (fn) fn(code);
-  return Valid(target) ? target : int16_t(-1);
+  return target;
 }
 
 void DeliverKeyDown(int16_t window, int keyCode) {

@@ -17,6 +17,10 @@ namespace {
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
 
+// The controls sub-panels: wider than the window design's 3015 twips, so that a key label
+// waiting with "Premi un tasto..." holds the text in every column.
+constexpr int32_t subPanelWidth = 3495;
+
 void Warn(const std::string& text) { MessageBox(text, "Torvane", iconWarning); }
 
 int16_t MakeValueBox(int16_t panel, const std::string& name, const std::string& text, int32_t top) {
@@ -56,7 +60,7 @@ int16_t MakeTab(const std::string& name, const std::string& caption, int32_t lef
 }
 
 int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible) {
-  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, 3015, height);
+  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, subPanelWidth, height);
   W(w).BackColor = panelColour;
   W(w).Visible = visible;
   return w;
@@ -70,7 +74,7 @@ int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const 
   int16_t c = MakeRowLabel(subPanel, W(subPanel).Name + "Caption" + std::to_string(row), caption, 120, top, 1695);
   W(c).ToolTip = tip;
   int16_t k = MakeRowLabel(subPanel, W(subPanel).Name + "Key" + std::to_string(row), keyName, keyLeft, top,
-                           3015 - 120 - keyLeft);
+                           subPanelWidth - 120 - keyLeft);
   Widget& key = W(k);
   key.Alignment = 1;
   key.Tag = tag;

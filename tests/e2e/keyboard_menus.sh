@@ -2,7 +2,8 @@
 # The menus from the keyboard alone: the focused entry is lit, and so is an entry under the
 # pointer; Opzioni > Opzioni video is reached with the arrows and Enter, the resolution is
 # replaced by typing (Ctrl+A, 800x600, Enter on OK) and the window becomes 800x600; Escape goes
-# back to the main menu; on the controls panel a key label waits with "Premi un tasto...".
+# back to the main menu; on the controls panel a key label waits with "Premi un tasto..." and
+# Escape, the menu's own key, is refused for accelerating.
 source "$(dirname "$0")/e2e_common.bash" "$1"
 
 key() {
@@ -59,7 +60,7 @@ key Tab
 key ctrl+a
 xdotool type --delay 60 800x600
 sleep 0.3
-typed=$(shot resolution-typed)
+shot resolution-typed >/dev/null
 for k in 1 2 3 4; do key Down; done
 shot ok-focused >/dev/null
 key Return 1.5
@@ -84,6 +85,15 @@ key Return 0.5
 shot key-waiting >/dev/null
 key Escape 1
 shot key-refused >/dev/null
-key Return 0.6
+# Without a window manager the message box gets the keyboard only when given it.
+box=$(xwininfo -root -tree | awk '/"Opzioni":/ { print $1; exit }')
+[ -n "$box" ] || fail "no message box refusing Escape for accelerate"
+xdotool windowfocus --sync "$box"
+key Return 0.8
+focus_game
 shot after-refusal >/dev/null
+key Escape 0.6
+key Escape 0.6
+menu=$(shot menu-after-refusal)
+expect "$(matching_fraction "$menu" 800 600 0 0 'abs(b-32/255) < 0.03 && r < 0.03')" '<' 0.1 "Escape twice: from the controls back to the main menu"
 echo "PASS $test_name"

@@ -254,7 +254,9 @@ bool OpensDropList(int code) {
   if (f < 0 || widgets[size_t(f)].Kind != wkComboBox || !backend::Usable(f)) return false;
   if (code != 115 && !(code == 40 && (backend::modifiers & modAlt))) return false;
   OpenDropList(f);
-  dropList.hover = 0;
+  const std::vector<std::string>& items = widgets[size_t(f)].Items;
+  auto current = std::find(items.begin(), items.end(), widgets[size_t(f)].Caption);
+  dropList.hover = current == items.end() ? 0 : int(current - items.begin());
   return true;
 }
 
