@@ -12,6 +12,10 @@ namespace torvane::backend {
 inline int16_t focused = -1;       // control with the keyboard focus, -1 none
 inline int16_t activeWindow = -1;  // window that receives keys when no control has the focus
 inline int caret = 0;              // caret of the focused text box, in characters
+inline int anchor = 0;             // the other end of its selection (caret == anchor: none)
+inline int modifiers = 0;          // Shift, Ctrl and Alt held (modShift | modCtrl | modAlt)
+inline bool keyCancelled = false;  // CancelKey during the delivery under way
+inline bool keyRepeat = false;     // the key-down being delivered repeats a held key
 inline std::atomic<void (*)()> wakeUiLoop{nullptr};  // set by a backend whose loop sleeps; any thread calls it
 // The clipboard of the backend, for the text boxes' copy and paste (this code calls nothing of
 // a backend directly, so that it links with either in any order).
@@ -21,18 +25,33 @@ constexpr int twipsPerPixel = 15;
 
 int16_t TopWindow(int16_t widget);  // the window holding widget, -1 when none
 bool Usable(int16_t widget);        // shown and enabled together with every ancestor
-bool TakesFocus(int16_t widget);    // a usable text box, check box or drop-down
+bool Reachable(int16_t widget);     // inside the top layer of its window, or no layer is shown
+// A usable, reachable text box, check box, drop-down, or any tab stop.
+bool TakesFocus(int16_t widget);
+bool IsTabStop(int16_t widget);     // takes the focus and has TabStop
 bool IsTextual(int16_t widget);     // text box or drop-down
-void MoveFocus(int16_t widget);     // the previous control gets OnLostFocus
-void LeaveHiddenFocus();            // a focused control hidden or disabled meanwhile loses the focus
+void MoveFocus(int16_t widget);     // the previous control gets OnLostFocus; text gets selected
+// After every event: a focused control hidden, disabled or covered meanwhile hands the focus on
+// (see SetFocus), and hidden layers forget their last focus.
+void SettleFocus();
+// The pointer has come over a widget: among labels the focus follows it (a field keeps it).
+void PointerEntered(int16_t widget);
 
 // Input as the windows deliver it: the window's own handlers first when it previews keys (or
 // when no control of it has the focus), then the focused control and its built-in editing.
 void DeliverKeyDown(int16_t window, int keyCode);
 void DeliverKeyUp(int16_t window, int keyCode);
 void DeliverKeyPress(int16_t window, int charCode);
-void ClickWidget(int16_t widget);  // check boxes toggle first; focusable controls take the focus
-void ChooseItem(int16_t combo, int index);  // drop-down: Caption = item, OnChange
+void ChooseItem(int16_t combo, int index);  // drop-down: Caption = item (all selected), OnChange
+
+// Built-in editing of the focused text box or drop-down: caret keys (Shift extends the
+// selection), Delete; typed characters, Backspace, Ctrl+A, C, X, V.
+void EditByKey(int16_t box, int keyCode);
+void EditByChar(int16_t box, int charCode);
+// A left press at character `at`: entering the field selects all of it; inside it the caret goes
+// there (Shift extends the selection). A drag with the button held then selects from the press.
+void PressInText(int16_t box, int at);
+void DragInText(int16_t box, int at);
 
 // Window procedures and the posted queue (UI-thread side).
 WindowProc CurrentWindowProc(int16_t window);
@@ -44,7 +63,9 @@ bool WindowDestroyed(int16_t window);
 int CharCount(const std::string& utf8);
 size_t ByteOffset(const std::string& utf8, int chars);
 std::vector<uint8_t> Latin1Codes(const std::string& utf8);  // outside Latin-1: '?'
-int TypedChar(int keyCode);  // the character a key types unshifted, 0 when none
+// The character a key types with the modifiers held (Shift: capitals; Ctrl+letter: 1..26),
+// 0 when none.
+int TypedChar(int keyCode, int modifiers);
 
 // Pixels of a window or control from twips.
 int32_t Pixels(int32_t twips);

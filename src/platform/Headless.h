@@ -22,15 +22,24 @@ void SetScreenSize(int32_t widthPixels, int32_t heightPixels);
 
 // Input, delivered as the real backend does: keys to the window holding the focused control
 // (else the window shown last), its own handlers first when it previews keys, then the control
-// and its built-in editing. Click is a left press and release on the widget: focus for text
-// boxes, check boxes and drop-downs, a check box toggles, then OnClick; hidden or disabled
-// widgets take no input. MouseDown/Move/Up only call the widget's handlers (pixels inside it).
-// Work these post runs before they return.
+// and its built-in editing; Shift (16), Ctrl (17) and Alt (18) count as held between their
+// KeyDown and KeyUp. Click is a left press and release on the widget: focus for the controls
+// that take it, a check box toggles, then OnClick; hidden or disabled widgets take no input.
+// MouseDown/Move/Up call the widget's handlers (pixels inside it); a move onto another widget
+// without buttons is the pointer entering it. Work these post runs before they return.
 void KeyDown(int keyCode);
 void KeyUp(int keyCode);
 void KeyPress(int charCode);
-void TapKey(int keyCode);  // down, the typed character when it has one, up
+void TapKey(int keyCode);  // down, the character it types with the modifiers held, up
 void Click(int16_t widget);
+// A left click at character `at` of a text box or drop-down, and a press at one character
+// dragged to another, as the real backend turns pixels into characters.
+void ClickText(int16_t box, int at);
+void DragText(int16_t box, int from, int to);
+struct TextSelection {
+  int Caret = 0, Anchor = 0;  // characters; equal when nothing is selected
+};
+TextSelection FieldSelection();  // of the focused field
 void MouseDown(int16_t widget, int buttons, int x, int y);
 void MouseMove(int16_t widget, int buttons, int x, int y);
 void MouseUp(int16_t widget, int buttons, int x, int y);

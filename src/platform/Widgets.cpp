@@ -1,4 +1,4 @@
-// The widget table, focus and the routing of keys and clicks shared by both backends.
+// The widget table and the routing of keys and clicks shared by both backends.
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -15,6 +15,7 @@ int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name) {
   w.Name = name;
   w.Visible = kind != wkWindow;  // windows appear with ShowWindow
   w.Border = kind == wkTextBox;  // as a text box is drawn unless told otherwise
+  w.TabStop = kind == wkTextBox || kind == wkCheckBox || kind == wkComboBox;
   widgets.push_back(std::move(w));
   return int16_t(widgets.size() - 1);
 }
@@ -38,19 +39,17 @@ bool IsShown(int16_t widget) {
   return false;
 }
 
-void SetFocus(int16_t widget) {
-  if (!Valid(widget)) return;
-  if (widgets[size_t(widget)].Kind == wkWindow) {
-    backend::activeWindow = widget;
-    backend::MoveFocus(-1);
-    return;
-  }
-  backend::MoveFocus(widget);
-  int16_t window = backend::TopWindow(widget);
-  if (window >= 0) backend::activeWindow = window;
+void ClickWidget(int16_t widget) {
+  if (!backend::Usable(widget)) return;
+  if (backend::TakesFocus(widget)) backend::MoveFocus(widget);
+  if (widgets[size_t(widget)].Kind == wkCheckBox) widgets[size_t(widget)].Checked = !widgets[size_t(widget)].Checked;
+  auto click = widgets[size_t(widget)].OnClick;
+  if (click) click();
 }
 
-int16_t FocusedWidget() { return backend::focused >= 0 ? backend::focused : backend::activeWindow; }
+int HeldModifiers() { return backend::modifiers; }
+bool KeyRepeated() { return backend::keyRepeat; }
+void CancelKey() { backend::keyCancelled = true; }
 
 std::string Utf8Char(int code) {
   uint32_t c = uint32_t(code) & 0xFF;
@@ -89,25 +88,6 @@ bool IsTextual(int16_t widget) {
   return Valid(widget) && (widgets[size_t(widget)].Kind == wkTextBox || widgets[size_t(widget)].Kind == wkComboBox);
 }
 
-bool TakesFocus(int16_t widget) {
-  return Usable(widget) && (IsTextual(widget) || widgets[size_t(widget)].Kind == wkCheckBox);
-}
-
-void MoveFocus(int16_t widget) {
-  if (widget == focused) return;
-  int16_t previous = focused;
-  focused = Valid(widget) ? widget : int16_t(-1);
-  if (focused >= 0) caret = CharCount(widgets[size_t(focused)].Caption);
-  if (Valid(previous)) {
-    auto lost = widgets[size_t(previous)].OnLostFocus;
-    if (lost) lost();
-  }
-}
-
-void LeaveHiddenFocus() {
-  if (focused >= 0 && !Usable(focused)) MoveFocus(-1);
-}
-
 // The control of window that gets keys after the window: the focused one when it can take them.
 static int16_t KeyTarget(int16_t window) {
   if (focused < 0 || TopWindow(focused) != window || !Usable(focused)) return -1;
@@ -118,142 +98,56 @@ static bool WindowSeesKeysFirst(int16_t window, int16_t target) {
   return target < 0 || widgets[size_t(window)].KeyPreview;
 }
 
-static void ChangeText(int16_t w, std::string text) {
-  widgets[size_t(w)].Caption = std::move(text);
-  auto change = widgets[size_t(w)].OnChange;
-  if (change) change();
+// Shift, Ctrl and Alt held between their key-down and key-up.
+static void TrackModifier(int keyCode, bool down) {
+  const int bit = keyCode == 16 ? modShift : keyCode == 17 ? modCtrl : keyCode == 18 ? modAlt : 0;
+  modifiers = down ? (modifiers | bit) : (modifiers & ~bit);
 }
 
-static void InsertText(int16_t w, const std::string& typed) {
-  Widget& box = widgets[size_t(w)];
-  std::string text = box.Caption;
-  int count = CharCount(text);
-  caret = std::clamp(caret, 0, count);
-  std::string inserted;
-  for (uint8_t code : Latin1Codes(typed)) {
-    if (code == 13 || code == 10) break;  // one line only
-    if (box.MaxLength > 0 && count >= box.MaxLength) break;
-    if (code < 32) continue;
-    inserted += Utf8Char(code);
-    count++;
+// Space clicks a focused check box or button-like label on its release, when its press went there too.
+static int16_t spacePressedOn = -1;
+
+static bool ClickedBySpace(int16_t w) {
+  return widgets[size_t(w)].Kind == wkCheckBox || (widgets[size_t(w)].Kind == wkLabel && widgets[size_t(w)].TabStop);
+}
+
+// The window's own handler first when it previews keys (or no control takes them); then the
+// focused control, unless the window cancelled the key. Returns that control, -1 when none.
+template <class Handler>
+static int16_t DeliverKey(int16_t window, Handler Widget::*handler, int code) {
+  if (!Valid(window) || WindowDestroyed(window)) return -1;
+  int16_t target = KeyTarget(window);
+  keyCancelled = false;
+  if (WindowSeesKeysFirst(window, target)) {
+    auto own = widgets[size_t(window)].*handler;
+    if (own) own(code);
   }
-  if (inserted.empty()) return;
-  text.insert(ByteOffset(text, caret), inserted);
-  caret += CharCount(inserted);
-  ChangeText(w, std::move(text));
-}
-
-static void DeleteChar(int16_t w, int at) {
-  std::string text = widgets[size_t(w)].Caption;
-  if (at < 0 || at >= CharCount(text)) return;
-  size_t from = ByteOffset(text, at);
-  text.erase(from, ByteOffset(text, at + 1) - from);
-  caret = at;
-  ChangeText(w, std::move(text));
-}
-
-// Built-in editing of a focused text box or drop-down for a typed character.
-static void EditByChar(int16_t w, int charCode) {
-  const Widget& box = widgets[size_t(w)];
-  if (charCode == 3) {
-    if (writeClipboard) writeClipboard(box.Caption);
-    return;
-  }
-  if (box.ReadOnly) return;
-  caret = std::clamp(caret, 0, CharCount(box.Caption));
-  if (charCode == 8) {
-    DeleteChar(w, caret - 1);
-  } else if (charCode == 22) {
-    InsertText(w, readClipboard ? readClipboard() : std::string());
-  } else if (charCode >= 32 && charCode <= 255) {
-    InsertText(w, Utf8Char(charCode));
-  }
-}
-
-static void StepItem(int16_t w, int step) {
-  const Widget& combo = widgets[size_t(w)];
-  if (combo.Items.empty() || combo.ReadOnly) return;
-  int at = -1;
-  for (size_t i = 0; i < combo.Items.size(); i++)
-    if (combo.Items[i] == combo.Caption) at = int(i);
-  int next = at < 0 ? (step > 0 ? 0 : int(combo.Items.size()) - 1) : at + step;
-  if (next >= 0 && next < int(combo.Items.size())) ChooseItem(w, next);
-}
-
-// Built-in handling of the keys that move the caret or delete; Space on a check box clicks it.
-static void EditByKey(int16_t w, int keyCode) {
-  int count = CharCount(widgets[size_t(w)].Caption);
-  caret = std::clamp(caret, 0, count);
-  switch (keyCode) {
-    case 37: caret = std::max(0, caret - 1); break;
-    case 39: caret = std::min(count, caret + 1); break;
-    case 36: caret = 0; break;
-    case 35: caret = count; break;
-    case 46:
-      if (!widgets[size_t(w)].ReadOnly) DeleteChar(w, caret);
-      break;
-    case 38:
-      if (widgets[size_t(w)].Kind == wkComboBox) StepItem(w, -1);
-      break;
-    case 40:
-      if (widgets[size_t(w)].Kind == wkComboBox) StepItem(w, 1);
-      break;
-    default: break;
-  }
+  if (keyCancelled || target < 0 || !Valid(target)) return -1;
+  auto fn = widgets[size_t(target)].*handler;
+  if (fn) fn(code);
+  return target;
 }
 
 void DeliverKeyDown(int16_t window, int keyCode) {
-  if (!Valid(window) || WindowDestroyed(window)) return;
-  int16_t target = KeyTarget(window);
-  if (WindowSeesKeysFirst(window, target)) {
-    auto down = widgets[size_t(window)].OnKeyDown;
-    if (down) down(keyCode);
-  }
-  if (target < 0 || !Valid(target)) return;
-  auto down = widgets[size_t(target)].OnKeyDown;
-  if (down) down(keyCode);
+  TrackModifier(keyCode, true);
+  int16_t target = DeliverKey(window, &Widget::OnKeyDown, keyCode);
+  if (target < 0) return;
   if (IsTextual(target)) EditByKey(target, keyCode);
+  if (keyCode == 32) spacePressedOn = target;
 }
 
 void DeliverKeyUp(int16_t window, int keyCode) {
-  if (!Valid(window) || WindowDestroyed(window)) return;
-  int16_t target = KeyTarget(window);
-  if (WindowSeesKeysFirst(window, target)) {
-    auto up = widgets[size_t(window)].OnKeyUp;
-    if (up) up(keyCode);
-  }
-  if (target < 0 || !Valid(target)) return;
-  auto up = widgets[size_t(target)].OnKeyUp;
-  if (up) up(keyCode);
-  if (keyCode == 32 && widgets[size_t(target)].Kind == wkCheckBox) ClickWidget(target);
+  TrackModifier(keyCode, false);
+  int16_t target = DeliverKey(window, &Widget::OnKeyUp, keyCode);
+  if (keyCode != 32) return;
+  bool click = target >= 0 && target == spacePressedOn && ClickedBySpace(target);
+  spacePressedOn = -1;
+  if (click) ClickWidget(target);
 }
 
 void DeliverKeyPress(int16_t window, int charCode) {
-  if (!Valid(window) || WindowDestroyed(window)) return;
-  int16_t target = KeyTarget(window);
-  if (WindowSeesKeysFirst(window, target)) {
-    auto press = widgets[size_t(window)].OnKeyPress;
-    if (press) press(charCode);
-  }
-  if (target < 0 || !Valid(target)) return;
-  auto press = widgets[size_t(target)].OnKeyPress;
-  if (press) press(charCode);
-  if (IsTextual(target)) EditByChar(target, charCode);
-}
-
-void ClickWidget(int16_t widget) {
-  if (!Usable(widget)) return;
-  if (TakesFocus(widget)) MoveFocus(widget);
-  if (widgets[size_t(widget)].Kind == wkCheckBox) widgets[size_t(widget)].Checked = !widgets[size_t(widget)].Checked;
-  auto click = widgets[size_t(widget)].OnClick;
-  if (click) click();
-}
-
-void ChooseItem(int16_t combo, int index) {
-  if (!Valid(combo) || index < 0 || size_t(index) >= widgets[size_t(combo)].Items.size()) return;
-  std::string item = widgets[size_t(combo)].Items[size_t(index)];
-  if (combo == focused) caret = CharCount(item);
-  ChangeText(combo, std::move(item));
+  int16_t target = DeliverKey(window, &Widget::OnKeyPress, charCode);
+  if (target >= 0 && IsTextual(target)) EditByChar(target, charCode);
 }
 
 int CharCount(const std::string& utf8) {
@@ -289,8 +183,12 @@ std::vector<uint8_t> Latin1Codes(const std::string& utf8) {
   return codes;
 }
 
-int TypedChar(int keyCode) {
-  if (keyCode >= 65 && keyCode <= 90) return keyCode + 32;  // lower case, as without Shift
+int TypedChar(int keyCode, int modifiers) {
+  if (keyCode >= 65 && keyCode <= 90) {
+    if (modifiers & modCtrl) return keyCode - 64;  // Ctrl+A 1 ... Ctrl+Z 26
+    return modifiers & modShift ? keyCode : keyCode + 32;
+  }
+  if ((modifiers & modCtrl) && keyCode != 8 && keyCode != 9 && keyCode != 13 && keyCode != 27) return 0;
   if (keyCode >= 48 && keyCode <= 57) return keyCode;
   if (keyCode >= 96 && keyCode <= 105) return keyCode - 48;
   switch (keyCode) {

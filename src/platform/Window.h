@@ -14,6 +14,7 @@ enum MsgIcon : uint8_t { iconError, iconWarning, iconInformation };
 enum CursorKind : uint8_t { cursorArrow, cursorMenu, cursorEmpty };
 enum WindowState : uint8_t { wsNormal = 0, wsMinimised = 1, wsMaximised = 2 };
 constexpr int mbLeft = 1, mbRight = 2, mbMiddle = 4;  // button masks of mouse events
+constexpr int modShift = 1, modCtrl = 2, modAlt = 4;   // HeldModifiers
 
 struct FontSpec {
   std::string Name = "MS Sans Serif";  // drawn with a sans-serif face found through fontconfig
@@ -46,6 +47,14 @@ struct Widget {
   bool BoxRight = false;     // check box drawn right of its caption
   int32_t MaxLength = 0;     // text box, 0 = no limit
   bool ReadOnly = false;
+  // Reached by Tab and the arrow keys of the menus, and holds the focus. Text boxes, check boxes
+  // and drop-downs start with it; a label with it is clicked by Space, as a button is.
+  bool TabStop = false;
+  // A full-window panel: while shown, the controls under it take no focus.
+  bool Layer = false;
+  // Layers and windows: the tab stop inside that had the focus last, given it back when what
+  // covered it closes (-1 none; a layer forgets it when hidden).
+  int16_t LastFocus = -1;
   std::vector<std::string> Items;  // drop-down list
   // Image and picture box content: 24-bit BGR rows, bottom-up, stride padded to 4 bytes.
   std::vector<uint8_t> PicBits;
@@ -94,9 +103,26 @@ int32_t ScreenWidthPixels();
 int32_t ScreenHeightPixels();
 void SetWindowIcon(int16_t window, const std::string& bmpPath);
 
-// Focus, cursor, clipboard.
+// Focus, cursor, clipboard. A text box or drop-down that gains the focus has its whole text
+// selected. A focused control that is hidden, disabled or covered by a layer hands the focus to
+// the open layer's (or the window's) last focused tab stop, else its first one.
 void SetFocus(int16_t widget);   // a control, or a window: then no control of it has the focus
 int16_t FocusedWidget();         // the focused control, else the active window; -1 when none
+int16_t TopLayer(int16_t window);  // the shown layer of the window highest in the table, -1 none
+// The tab stop after (step 1) or before (step -1) `from` among those of the window's top layer
+// (or of the window when no layer is shown), in table order and wrapping; the first (or last)
+// when `from` is none of them; -1 when there is none.
+int16_t NextTabStop(int16_t window, int16_t from, int step);
+// As a left click: a usable control takes the focus (when it can hold it), a check box toggles,
+// then OnClick.
+void ClickWidget(int16_t widget);
+// Inside a key handler: the Shift, Ctrl and Alt keys held (modShift | modCtrl | modAlt), and
+// whether a key-down is the repeat of a key held down.
+int HeldModifiers();
+bool KeyRepeated();
+// From a window's key handler (it sees keys first): the focused control gets nothing of this
+// event, neither its handler nor its built-in editing.
+void CancelKey();
 void LoadCursorPicture(CursorKind kind, const std::string& bmpPath, int hotX, int hotY);
 void SetWindowCursor(int16_t window, CursorKind kind);
 void GetCursorPos(int32_t& x, int32_t& y);  // screen pixels

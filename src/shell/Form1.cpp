@@ -213,6 +213,7 @@ void InitVideo() {
     const int32_t devices = setupESCAPI();
     W(chkWebcam).Enabled = devices != 0;
     W(chkWebcam).Checked = devices > 0;
+    RefreshWebcamRow();
   });
 }
 
@@ -289,6 +290,7 @@ void ShowMainMenu() {
   W(Form1).BackColor = blackColour;
   ClearWindow(Form1);
   ShowMenu(true);
+  if (FocusedWidget() == Form1) SetFocus(cSTART);  // back from the race: the keyboard starts at the top
   tmrLogo.enabled = true;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/Keyboard.h"
 #include <algorithm>
+#include <bitset>
 #include <map>
 #include <utility>
 #include "console/Console.h"
@@ -8,6 +9,7 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Navigation.h"
 #include "shell/Results.h"
 #include "sound/Music.h"
 #include "vehicles/modDinamica.h"
@@ -25,6 +27,42 @@ bool enterDownInRace = false;
 // Escape, or an Enter that went down in the race, closes a results table on show.
 bool ClosesResults(int keyCode, bool downInRace) {
   return ResultsTableShown() && (keyCode == keyEscape || (keyCode == keyEnter && downInRace));
+}
+
+// Keys whose press the menus had, until their release: that release acts nowhere, so that the
+// Escape resuming the race does not stop it again.
+std::bitset<256> pressedInMenu;
+
+bool InTable(int keyCode) { return keyCode >= 0 && keyCode < 256; }
+
+void MenuKeyDown(int keyCode) {
+  if (InTable(keyCode)) pressedInMenu.set(size_t(keyCode));
+  NavigationKey(keyCode);
+}
+
+bool ReleaseOfMenuKey(int keyCode) {
+  if (!InTable(keyCode) || !pressedInMenu.test(size_t(keyCode))) return false;
+  pressedInMenu.reset(size_t(keyCode));
+  return true;
+}
+
+// The fixed keys by their dCtrKey index: Escape opens the menu and closes the console.
+bool FixedKeyServes(size_t index, int keyCode) {
+  switch (index) {
+    case 0: case 2: return keyCode == keyEscape;
+    case 1: return keyCode == keyConsole;
+    case 3: return keyCode == keyPause;
+    default: return keyCode >= keyDigitOne && keyCode <= keyDigitSeven;
+  }
+}
+
+std::string WithoutColon(std::string caption) {
+  if (!caption.empty() && caption.back() == ':') caption.pop_back();
+  return caption;
+}
+
+void RefuseKey(int keyCode, const std::string& owner) {
+  MessageBox("Il tasto " + KeyName(keyCode) + " è già assegnato a \"" + owner + "\"", "Opzioni", iconWarning);
 }
 
 bool Bound(BindableAction action, int keyCode) { return keyBinding[action] == keyCode; }
@@ -130,7 +168,12 @@ void DropLastChar(std::string& line) {
 bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size() && labels[size_t(hudConsole)].Visible; }
 
 void Form1_KeyDown(int keyCode) {
-  if (!RenderT.enabled || ConsoleOpen()) return;
+  if (!RenderT.enabled) {
+    MenuKeyDown(keyCode);
+    return;
+  }
+  if (InTable(keyCode)) pressedInMenu.reset(size_t(keyCode));  // pressed again: the release was missed
+  if (ConsoleOpen()) return;
   if (keyCode == keyEnter) enterDownInRace = true;
   if (bool* flag = HeldFlag(keyCode))
     *flag = true;
@@ -140,7 +183,7 @@ void Form1_KeyDown(int keyCode) {
 
 void Form1_KeyUp(int keyCode) {
   const bool downInRace = keyCode == keyEnter && std::exchange(enterDownInRace, false);
-  if (!RenderT.enabled) return;
+  if (ReleaseOfMenuKey(keyCode) || !RenderT.enabled) return;
   // A world that failed to load lacks what some keys act on: such a key does nothing.
   Guarded("Form1_KeyUp", [keyCode, downInRace] {
     if (ConsoleOpen())
@@ -201,15 +244,29 @@ void KeyLabelClick(int16_t index) {
   // A rebinding still waiting on another label ends first, showing its old key again.
   if (rebindingLabel >= 0 && rebindingLabel != index) EndRebinding();
   rebindingLabel = index;
-  widgets.at(size_t(cCtrKey[size_t(index)])).Caption = "</>";
+  widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
   SetFocus(txtRecKey);
 }
 
 void RecKeyDown(int keyCode) {
   if (rebindingLabel < 0) return;
-  widgets.at(size_t(cCtrKey[size_t(rebindingLabel)])).Tag = std::to_string(keyCode);
-  LoadKeyBinding(rebindingLabel);
+  const int16_t index = rebindingLabel;
+  const std::string owner = KeyOwner(keyCode, index);
+  if (owner.empty()) {
+    widgets.at(size_t(cCtrKey[size_t(index)])).Tag = std::to_string(keyCode);
+    LoadKeyBinding(index);
+  }
   EndRebinding();
+  SetFocus(cCtrKey[size_t(index)]);  // the keyboard goes on from the label
+  if (!owner.empty()) RefuseKey(keyCode, owner);
+}
+
+std::string KeyOwner(int keyCode, int16_t index) {
+  for (size_t a = 0; a < keyBinding.size(); ++a)
+    if (int16_t(a) != index && keyBinding[a] == keyCode) return WithoutColon(actionCaptions[a]);
+  for (size_t f = 0; f < fixedKeyCaptions.size(); ++f)
+    if (FixedKeyServes(f, keyCode)) return WithoutColon(fixedKeyCaptions[f]);
+  return "";
 }
 
 void EndRebinding() {

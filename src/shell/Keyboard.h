@@ -19,6 +19,15 @@ enum BindableAction : int16_t {
 };
 constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32};
 inline std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
+// The captions of the actions' rows on the controls panel, bindable then fixed (dCtrKey order).
+constexpr std::array<const char*, bindableActionCount> actionCaptions = {
+    "Pilota automatico:", "Cambia musica:", "Guarda indietro:", "Giocatore precedente:", "Giocatore successivo:",
+    "Cambia visuale:",    "Accelera:",      "Freno/Retromarcia:", "Gira a sinistra:",    "Gira a destra:",
+    "Freno a mano:"};
+constexpr std::array<const char*, 5> fixedKeyCaptions = {"Apri menu:", "Apri console:", "Chiudi console:", "Pausa:",
+                                                         "Seleziona visuale:"};
+// A key label waiting for its new key reads so.
+inline const std::string waitingForKeyCaption = "Premi un tasto...";
 
 // Fixed keys.
 constexpr int keyEscape = 27, keyPause = 80, keyConsole = 220, keyRecall = 38, keyDigitOne = 49, keyDigitSeven = 55;
@@ -44,7 +53,12 @@ bool ConsoleOpen();
 void LoadKeyBinding(int16_t index);
 std::string KeyName(int keyCode);
 void KeyLabelClick(int16_t index);
+// The key that ends a rebinding. A key another action already uses, bindable or fixed, is
+// refused with a warning naming that action; the label keeps its old key.
 void RecKeyDown(int keyCode);
+// The action other than the bindable `index` that keyCode serves, as its row names it (without
+// the colon); empty when none.
+std::string KeyOwner(int keyCode, int16_t index);
 void EndRebinding();
 void FixedKeyClick();
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t logoLeft = 120, logoTop = 120, logoWidth = 4335, logoHeight = 705;
 constexpr int32_t entryWidth = 2415, entryHeight = 495, exitHeight = 375, shadowOffset = 30;
+const std::string continueCaption = "Continua";
 
 int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t top, int32_t height,
                   uint32_t colour) {
@@ -25,6 +26,7 @@ int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t t
   e.Transparent = true;
   e.Font = FontSpec{"MS Sans Serif", 18, true};
   e.Alignment = 2;
+  e.TabStop = colour != blackColour;  // the entries, not their shadows
   return w;
 }
 
@@ -80,21 +82,25 @@ void LayoutShadows() {
   }
 }
 
-void LayoutOptionsMenu(int32_t sw, int32_t sh) {
-  FillWindow(panelOption, sw, sh);
+// Every full-window panel with the "OK" that closes it.
+struct PanelButton {
+  int16_t* panel;
+  int16_t* ok;
+};
+const PanelButton panelButtons[] = {{&panelOption, &cOptOK},  {&panelGameOpt, &cGameOptOK}, {&panelVidOpt, &cVidOptOK},
+                                    {&panelWebcam, &cWebcamOK}, {&panelAudOpt, &cAudOptOK},   {&panelCtrOpt, &cCtrOptOK},
+                                    {&panelCredits, &cCreditOK}};
+
+void LayoutOptionsMenu() {
   const int32_t left = (W(panelOption).Width - W(cOptOK).Width) / 2;
   for (int16_t entry : {cGameOpt, cVidOpt, cAudOpt, cCtrOpt}) W(entry).Left = left;
-  PlaceOkButton(panelOption, cOptOK);
 }
 
 void LayoutPanels(int32_t sw, int32_t sh) {
-  const std::pair<int16_t, int16_t> panels[] = {{panelGameOpt, cGameOptOK}, {panelVidOpt, cVidOptOK},
-                                                {panelWebcam, cWebcamOK},   {panelAudOpt, cAudOptOK},
-                                                {panelCtrOpt, cCtrOptOK},   {panelCredits, cCreditOK}};
-  for (const auto& [panel, ok] : panels) {
-    Guarded("LayoutPanels", [&, panel = panel, ok = ok] {
-      FillWindow(panel, sw, sh);
-      PlaceOkButton(panel, ok);
+  for (const PanelButton& p : panelButtons) {
+    Guarded("LayoutPanels", [&] {
+      FillWindow(*p.panel, sw, sh);
+      PlaceOkButton(*p.panel, *p.ok);
     });
   }
 }
@@ -118,6 +124,7 @@ int16_t MakePanel(const std::string& name) {
   p.BackColor = panelColour;
   p.Border = false;
   p.Visible = false;
+  p.Layer = true;
   return w;
 }
 
@@ -142,6 +149,7 @@ int16_t MakeButton(int16_t parent, const std::string& name, const std::string& c
   b.Font = FontSpec{"MS Sans Serif", 12, true};
   b.Alignment = 2;
   b.Border = true;
+  b.TabStop = true;
   b.OnClick = std::move(onClick);
   return w;
 }
@@ -176,6 +184,12 @@ void ShowPicture(int16_t image, const std::string& bmpPath) {
   }
   w.PicWidth = width;
   w.PicHeight = height;
+}
+
+int16_t PanelOkButton(int16_t panel) {
+  for (const PanelButton& p : panelButtons)
+    if (*p.panel == panel) return *p.ok;
+  return -1;
 }
 
 void CreateMenu() {
@@ -221,6 +235,8 @@ void ShowMenu(bool visible) {
   W(imgLogoBG).Visible = visible;
 }
 
+bool RaceToContinue() { return cSTART >= 0 && W(cSTART).Caption == continueCaption; }
+
 bool LogoVisibleAt(int32_t count, bool current) {
   if (count == 61) return current;
   return !(count == 21 || (count >= 28 && count <= 33) || count == 37 || count == 41);
@@ -243,8 +259,8 @@ void Form1_Resize() {
   });
   Guarded("LayoutMenu", [&] { LayoutMenu(sw, sh); });
   Guarded("LayoutShadows", LayoutShadows);
-  Guarded("LayoutOptionsMenu", [&] { LayoutOptionsMenu(sw, sh); });
   LayoutPanels(sw, sh);
+  Guarded("LayoutOptionsMenu", LayoutOptionsMenu);
   Guarded("LayoutWebcamPanel", LayoutWebcamPanel);
   Guarded("Form1_Resize", [] {
     for (int16_t l : lblCredit) W(l).Width = W(panelCredits).Width;
@@ -254,8 +270,8 @@ void Form1_Resize() {
 void cSTART_Click() {
   Trap("cSTART_Click", [] {
     ShowMenu(false);
-    W(cSTART).Caption = "Continua";
-    W(cSTART2).Caption = "Continua";
+    W(cSTART).Caption = continueCaption;
+    W(cSTART2).Caption = continueCaption;
     StartProcess();
   });
 }

@@ -37,11 +37,14 @@ int16_t MakeButton(int16_t parent, const std::string& name, const std::string& c
 int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
                      int32_t width);
 void ShowPicture(int16_t image, const std::string& bmpPath);  // fills an image control from a picture file
+// The "OK" that closes a full-window panel; -1 for any other widget.
+int16_t PanelOkButton(int16_t panel);
 
 // The menu (bottom-most controls of Form1) and the credits panel.
 void CreateMenu();
 void CreateCredits();
 void ShowMenu(bool visible);  // the four entries with their shadows, the logo and the background
+bool RaceToContinue();        // the first entry reads "Continua": a race has been started
 bool LogoVisibleAt(int32_t count, bool current);
 void LogoTick();
 void Form1_Resize();

@@ -18,6 +18,10 @@ namespace {
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
 
+// The controls sub-panels: wider than the window design's 3015 twips, so that a key label
+// waiting with "Premi un tasto..." holds the text in every column.
+constexpr int32_t subPanelWidth = 3495;
+
 void Warn(const std::string& text) { MessageBox(text, "Torvane", iconWarning); }
 
 int16_t MakeValueBox(int16_t panel, const std::string& name, const std::string& text, int32_t top) {
@@ -43,6 +47,7 @@ int16_t MakeClickableValue(int16_t panel, const std::string& name, const std::st
                            std::function<void()> onClick) {
   int16_t w = MakeRowLabel(panel, name, caption, 2280, top, 975);
   W(w).Alignment = 1;
+  W(w).TabStop = true;
   W(w).OnClick = std::move(onClick);
   return w;
 }
@@ -56,7 +61,7 @@ int16_t MakeTab(const std::string& name, const std::string& caption, int32_t lef
 }
 
 int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible) {
-  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, 3015, height);
+  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, subPanelWidth, height);
   W(w).BackColor = panelColour;
   W(w).Visible = visible;
   return w;
@@ -70,51 +75,50 @@ int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const 
   int16_t c = MakeRowLabel(subPanel, W(subPanel).Name + "Caption" + std::to_string(row), caption, 120, top, 1695);
   W(c).ToolTip = tip;
   int16_t k = MakeRowLabel(subPanel, W(subPanel).Name + "Key" + std::to_string(row), keyName, keyLeft, top,
-                           3015 - 120 - keyLeft);
+                           subPanelWidth - 120 - keyLeft);
   Widget& key = W(k);
   key.Alignment = 1;
   key.Tag = tag;
   key.ToolTip = tip;
   key.ForeColor = bindable ? whiteColour : lightGreyColour;
+  key.TabStop = true;
   return k;
 }
 
-void BindableRow(int16_t subPanel, int row, BindableAction action, const std::string& caption,
-                 const std::string& tip = "") {
+void BindableRow(int16_t subPanel, int row, BindableAction action, const std::string& tip = "") {
   const int16_t code = defaultKeyCodes[action];
-  cCtrKey[action] = MakeKeyRow(subPanel, row, caption, std::to_string(code), KeyName(code), true, tip);
+  cCtrKey[action] = MakeKeyRow(subPanel, row, actionCaptions[action], std::to_string(code), KeyName(code), true, tip);
   W(cCtrKey[action]).OnClick = [action] { KeyLabelClick(action); };
 }
 
-void FixedRow(int16_t subPanel, int row, int index, const std::string& caption, const std::string& tag,
-              const std::string& keyName) {
-  dCtrKey.at(size_t(index)) = MakeKeyRow(subPanel, row, caption, tag, keyName, false, "");
+void FixedRow(int16_t subPanel, int row, int index, const std::string& tag, const std::string& keyName) {
+  dCtrKey.at(size_t(index)) = MakeKeyRow(subPanel, row, fixedKeyCaptions.at(size_t(index)), tag, keyName, false, "");
   W(dCtrKey[size_t(index)]).OnClick = FixedKeyClick;
 }
 
 void MovementRows() {
-  BindableRow(panelCtrMov, 0, actAccelerate, "Accelera:");
-  BindableRow(panelCtrMov, 1, actBrake, "Freno/Retromarcia:");
-  BindableRow(panelCtrMov, 2, actSteerLeft, "Gira a sinistra:");
-  BindableRow(panelCtrMov, 3, actSteerRight, "Gira a destra:");
-  BindableRow(panelCtrMov, 4, actHandbrake, "Freno a mano:");
+  BindableRow(panelCtrMov, 0, actAccelerate);
+  BindableRow(panelCtrMov, 1, actBrake);
+  BindableRow(panelCtrMov, 2, actSteerLeft);
+  BindableRow(panelCtrMov, 3, actSteerRight);
+  BindableRow(panelCtrMov, 4, actHandbrake);
 }
 
 void ViewRows() {
-  FixedRow(panelCtrCam, 0, 4, "Seleziona visuale:", "1-7", "1 - 7");
-  BindableRow(panelCtrCam, 1, actLookBack, "Guarda indietro:");
-  BindableRow(panelCtrCam, 2, actPrevPlayer, "Giocatore precedente:");
-  BindableRow(panelCtrCam, 3, actNextPlayer, "Giocatore successivo:");
-  BindableRow(panelCtrCam, 4, actChangeView, "Cambia visuale:", "(solo per la guida)");
+  FixedRow(panelCtrCam, 0, 4, "1-7", "1 - 7");
+  BindableRow(panelCtrCam, 1, actLookBack);
+  BindableRow(panelCtrCam, 2, actPrevPlayer);
+  BindableRow(panelCtrCam, 3, actNextPlayer);
+  BindableRow(panelCtrCam, 4, actChangeView, "(solo per la guida)");
 }
 
 void OtherRows() {
-  FixedRow(panelCtrOth, 0, 0, "Apri menu:", "27", "ESC");
-  FixedRow(panelCtrOth, 1, 1, "Apri console:", "220", "\\");
-  FixedRow(panelCtrOth, 2, 2, "Chiudi console:", "27", "ESC");
-  FixedRow(panelCtrOth, 3, 3, "Pausa:", "80", "P");
-  BindableRow(panelCtrOth, 4, actAutopilot, "Pilota automatico:", "(solo a gara completa)");
-  BindableRow(panelCtrOth, 5, actChangeMusic, "Cambia musica:", "(solo a gara completa)");
+  FixedRow(panelCtrOth, 0, 0, "27", "ESC");
+  FixedRow(panelCtrOth, 1, 1, "220", "\\");
+  FixedRow(panelCtrOth, 2, 2, "27", "ESC");
+  FixedRow(panelCtrOth, 3, 3, "80", "P");
+  BindableRow(panelCtrOth, 4, actAutopilot, "(solo a gara completa)");
+  BindableRow(panelCtrOth, 5, actChangeMusic, "(solo a gara completa)");
 }
 
 // The resolution text: false after its warning.
@@ -252,10 +256,7 @@ void CreateOptionsMenu() {
   cAudOpt = MakeButton(panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
     Trap("cAudOpt_Click", OpenAudioOptions);
   });
-  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] {
-    W(panelCtrOpt).Visible = true;
-    SetFocus(txtRecKey);  // keys typed on the panel reach no other field
-  });
+  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] { W(panelCtrOpt).Visible = true; });
   cOptOK = MakeButton(panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
 }
 
@@ -284,9 +285,13 @@ void CreateVideoOptions() {
   lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(TxtFilter), 2280, lblTxtFilter_Click);
   chkWebcam = MakeCheckBox(panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
   W(chkWebcam).Checked = true;
+  W(chkWebcam).OnClick = RefreshWebcamRow;
   cCamConfig = MakeClickableValue(panelVidOpt, "cCamConfig", "configura...", 2640, [] {
     if (W(chkWebcam).Checked) CamConfigClick();
   });
+  lblNoWebcam = MakeRowLabel(panelVidOpt, "lblNoWebcam", "Nessuna webcam trovata", 240, 2895, 3015);
+  W(lblNoWebcam).ForeColor = lightGreyColour;
+  W(lblNoWebcam).Visible = false;
   cVidOptOK = MakeButton(panelVidOpt, "cVidOptOK", "OK", 720, 3600, cVidOptOK_Click);
 }
 
@@ -302,9 +307,11 @@ void CreateControls() {
   MovementRows();
   ViewRows();
   OtherRows();
+  ShowControlsTab(panelCtrMov);
   txtRecKey = MakeControl(wkTextBox, panelCtrOpt, "txtRecKey", 0, 0, 495, 285);
   W(txtRecKey).ReadOnly = true;
   W(txtRecKey).Border = false;
+  W(txtRecKey).TabStop = false;  // it gets the focus only while a key label waits
   W(txtRecKey).OnKeyDown = RecKeyDown;
   W(txtRecKey).OnLostFocus = EndRebinding;
   cCtrOptOK = MakeButton(panelCtrOpt, "cCtrOptOK", "OK", 240, 3600, [] {
@@ -351,6 +358,7 @@ void cVidOpt_Click() {
     W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
     W(lblEffQ).Caption = EffectsQualityName(effectsQuality);
     W(chkWebcam).Checked = webcamEnabled;
+    RefreshWebcamRow();
     W(panelVidOpt).Visible = true;
   });
 }
@@ -379,7 +387,17 @@ void cVidOptOK_Click() {
 
 void ShowControlsTab(int16_t subPanel) {
   EndRebinding();
-  for (int16_t sub : {panelCtrMov, panelCtrCam, panelCtrOth}) W(sub).Visible = sub == subPanel;
+  const std::pair<int16_t, int16_t> tabs[] = {{cCtrMov, panelCtrMov}, {cCtrCam, panelCtrCam}, {cCtrOth, panelCtrOth}};
+  for (const auto& [tab, sub] : tabs) {
+    W(sub).Visible = sub == subPanel;
+    W(tab).BackColor = sub == subPanel ? openTabColour : buttonColour;
+    W(tab).ForeColor = sub == subPanel ? panelColour : whiteColour;
+  }
+}
+
+void RefreshWebcamRow() {
+  W(cCamConfig).Enabled = W(chkWebcam).Enabled && W(chkWebcam).Checked;
+  W(lblNoWebcam).Visible = !W(chkWebcam).Enabled;
 }
 
 }  // namespace torvane

@@ -33,7 +33,7 @@ void Timer1_Tick() {
   HideWindow(frmLogo);
   CentreWindow(Form1);
   ShowWindow(Form1);
-  SetFocus(Form1);
+  SetFocus(cSTART);  // the window comes forward with its first entry ready for the keyboard
   DestroyWindow(frmLogo);
 }
 

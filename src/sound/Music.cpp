@@ -1,5 +1,6 @@
 #include "sound/Music.h"
 #include <algorithm>
+#include <cmath>
 #include "platform/Files.h"
 #include "platform/Music.h"
 #include "platform/Window.h"
@@ -98,6 +99,8 @@ void CreateAudioPanel() {
   MakeRowLabel(panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
   picEffVol = MakeVolumeBar(panelAudOpt, "picEffVol", 2400, 840);
   widgets[size_t(picEffVol)].OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
+  widgets[size_t(picEffVol)].TabStop = true;
+  widgets[size_t(picEffVol)].OnKeyDown = EffectsBarKey;
 
   chkMusic = MakeControl(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
   Widget& chk = widgets[size_t(chkMusic)];
@@ -123,6 +126,13 @@ void EffectsBarMouseMove(int buttons, int x) {
   const int32_t w = PixelsX(widgets.at(size_t(picEffVol)).Width);
   if (w <= 0) return;
   effectsVolume = std::clamp(float(x) / float(w), 0.2f, 1.0f);
+  DrawVolumeBar(picEffVol, effectsVolume);
+}
+
+void EffectsBarKey(int keyCode) {
+  if (keyCode != 37 && keyCode != 39) return;
+  const float tenths = std::round(effectsVolume * 10) + (keyCode == 39 ? 1 : -1);
+  effectsVolume = std::clamp(tenths / 10, 0.2f, 1.0f);
   DrawVolumeBar(picEffVol, effectsVolume);
 }
 

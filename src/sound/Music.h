@@ -21,6 +21,7 @@ void DrawVolumeBar(int16_t picture, float fraction);
 void CreateAudioPanel();
 void OpenAudioOptions();
 void EffectsBarMouseMove(int buttons, int x);
+void EffectsBarKey(int keyCode);  // focused bar: Left and Right step the volume by a tenth
 void ConfirmAudioOptions();
 
 }  // namespace torvane

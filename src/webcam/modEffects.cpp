@@ -47,6 +47,7 @@ void CreateInstructions() {
   cStartCamConf = MakeRowLabel(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
   widgets[size_t(cStartCamConf)].ForeColor = linkColour;
   widgets[size_t(cStartCamConf)].Font.Bold = true;
+  widgets[size_t(cStartCamConf)].TabStop = true;
   widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
   MakeRowLabel(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
   // The last sentence runs over the following lines of the box.

@@ -80,6 +80,7 @@ TEST_F(InputTest, TextBoxEditingKeepsItsMaximumLength) {
   SetClipboardText("xyz\r\nmore");
   headless::KeyPress(22);
   EXPECT_EQ(widgets[size_t(box)].Caption, "xyà2") << "paste stops at the length limit";
+  headless::KeyPress(1);
   headless::KeyPress(3);
   EXPECT_EQ(GetClipboardText(), "xyà2");
 }
@@ -126,6 +127,7 @@ TEST_F(InputTest, DropDownItemsSetTheTextAndReportTheChange) {
   headless::ChooseItem(combo, 1);
   headless::ChooseItem(combo, 5);  // no such item
   headless::TapKey(38);
+  headless::TapKey(35);  // a chosen item is all selected: End, so that typing adds to it
   headless::TypeText("0");
   EXPECT_EQ(seen, (std::vector<std::string>{"640x480", "320x240", "320x2400"}));
 }

@@ -229,7 +229,7 @@ TEST_F(ControlsPanelTest, RowsTabsAndColours) {
 TEST_F(ControlsPanelTest, RebindingByKey) {
   const int16_t label = cCtrKey[actAccelerate];
   headless::Click(label);
-  EXPECT_EQ(Control(label).Caption, "</>");
+  EXPECT_EQ(Control(label).Caption, "Premi un tasto...");
   EXPECT_EQ(FocusedWidget(), txtRecKey);
   headless::TapKey(87);
   EXPECT_EQ(Control(label).Tag, "87");

@@ -68,15 +68,33 @@ TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
   EXPECT_GT(headless::lastFrame.Count, 0);
 }
 
-TEST_F(GameTest, ConfigureOpensTheWebcamPanelOnlyWhenTicked) {
+TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
   headless::Click(cOPZIONI);
   headless::Click(cVidOpt);
-  Control(chkWebcam).Checked = false;
+  EXPECT_TRUE(Control(cCamConfig).Enabled);
+  EXPECT_FALSE(IsShown(lblNoWebcam));
+  headless::Click(chkWebcam);
+  EXPECT_FALSE(Control(cCamConfig).Enabled) << "shown disabled while unticked";
   headless::Click(cCamConfig);
   EXPECT_FALSE(IsShown(panelWebcam));
-  Control(chkWebcam).Checked = true;
+  headless::Click(chkWebcam);
   headless::Click(cCamConfig);
   EXPECT_TRUE(IsShown(panelWebcam));
+}
+
+TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
+  headless::Click(cOPZIONI);
+  headless::Click(cVidOpt);
+  EXPECT_FALSE(Control(chkWebcam).Enabled);
+  EXPECT_FALSE(Control(cCamConfig).Enabled);
+  ASSERT_TRUE(IsShown(lblNoWebcam));
+  EXPECT_EQ(Control(lblNoWebcam).Caption, "Nessuna webcam trovata");
+  EXPECT_GT(Control(lblNoWebcam).Top, Control(chkWebcam).Top) << "under the webcam row";
+  headless::Click(cCamConfig);
+  EXPECT_FALSE(IsShown(panelWebcam));
+  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(NextTabStop(Form1, chkFS, 1), lblEffQ);
+  EXPECT_EQ(NextTabStop(Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
 }
 
 }  // namespace torvane::test

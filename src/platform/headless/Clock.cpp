@@ -48,6 +48,7 @@ bool RunNextEvent(double until) {
   }
   backend::RunPosted();
   SyncTimers(now);
+  backend::SettleFocus();  // as the real loop does after every turn
   return true;
 }
 
@@ -66,6 +67,7 @@ void AdvanceTime(double ms) {
   }
   now = std::max(now, end);  // a nested advance (a device waiting inside an event) may have gone further
   SyncTimers(now);
+  backend::SettleFocus();
 }
 
 // What is due now (posted work, callbacks scheduled for the present, due ticks), without time passing.

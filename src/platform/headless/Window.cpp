@@ -28,6 +28,7 @@ bool otherInstance = false;
 bool quit = false;
 std::string clipboard;
 int32_t cursorX = 0, cursorY = 0;
+int16_t pointerOver = -1;  // widget of the last mouse move
 
 // The text boxes reach the clipboard through the hooks from the moment this backend is linked.
 const bool clipboardHooked = [] {
@@ -53,11 +54,11 @@ void Notify(const std::function<void()>& fn) {
 template <class Fn>
 void Dispatch(Fn&& fn) {
   RunDueNow();
-  backend::LeaveHiddenFocus();
+  backend::SettleFocus();
   SyncTimers(VirtualNow());
   fn();
   RunDueNow();
-  backend::LeaveHiddenFocus();
+  backend::SettleFocus();
 }
 
 int16_t KeyWindow() {
@@ -106,7 +107,7 @@ void KeyPress(int charCode) {
 
 void TapKey(int keyCode) {
   KeyDown(keyCode);
-  if (int c = backend::TypedChar(keyCode)) KeyPress(c);
+  if (int c = backend::TypedChar(keyCode, backend::modifiers)) KeyPress(c);
   KeyUp(keyCode);
 }
 
@@ -115,7 +116,7 @@ void TypeText(const std::string& utf8) {
 }
 
 void Click(int16_t widget) {
-  Dispatch([&] { backend::ClickWidget(widget); });
+  Dispatch([&] { ClickWidget(widget); });
 }
 
 void ChooseItem(int16_t combo, int index) {
@@ -130,8 +131,27 @@ void MouseDown(int16_t widget, int buttons, int x, int y) {
   if (backend::TakesFocus(widget)) Dispatch([&] { backend::MoveFocus(widget); });
   CallMouse(widget, buttons, x, y, &Widget::OnMouseDown);
 }
-void MouseMove(int16_t widget, int buttons, int x, int y) { CallMouse(widget, buttons, x, y, &Widget::OnMouseMove); }
+void MouseMove(int16_t widget, int buttons, int x, int y) {
+  if (widget != pointerOver) {
+    pointerOver = widget;
+    if (buttons == 0) Dispatch([&] { backend::PointerEntered(widget); });
+  }
+  CallMouse(widget, buttons, x, y, &Widget::OnMouseMove);
+}
 void MouseUp(int16_t widget, int buttons, int x, int y) { CallMouse(widget, buttons, x, y, &Widget::OnMouseUp); }
+
+void ClickText(int16_t box, int at) { DragText(box, at, at); }
+
+void DragText(int16_t box, int from, int to) {
+  if (!backend::IsTextual(box) || !backend::TakesFocus(box)) return;
+  Dispatch([&] {
+    backend::PressInText(box, from);
+    backend::DragInText(box, to);
+    ClickWidget(box);
+  });
+}
+
+TextSelection FieldSelection() { return {backend::caret, backend::anchor}; }
 
 void SetCursorPos(int32_t x, int32_t y) {
   cursorX = x;

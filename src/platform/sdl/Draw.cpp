@@ -96,7 +96,9 @@ uint64_t Signature(int16_t window, double now) {
   for (size_t i = 0; i < widgets.size(); i++)
     if (int16_t(i) != window && backend::TopWindow(int16_t(i)) == window && IsShown(int16_t(i)))
       h = WidgetSignature(h, int16_t(i));
-  h = Mix(Mix(h, uint64_t(backend::focused + 1)), uint64_t(backend::caret));
+  h = Mix(Mix(Mix(h, uint64_t(backend::focused + 1)), uint64_t(backend::caret)), uint64_t(backend::anchor));
+  h = Mix(Mix(h, uint64_t(hovered + 1)), uint64_t(mouseCapture + 1));
+  h = Mix(h, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK);
   if (TextBoxFocusedIn(window)) h = Mix(h, CaretVisible(now));
   h = Mix(Mix(h, uint64_t(dropList.combo + 1)), uint64_t(dropList.hover + 1));
   if (ToolTipShown(now)) h = Mix(Mix(h, uint64_t(hovered)), 77);
@@ -134,22 +136,74 @@ uint32_t TextColour(const Widget& w, int16_t i) { return LooksEnabled(i) ? w.For
 
 int LineHeight(TTF_Font* font) { return font ? TTF_FontLineSkip(font) : 12; }
 
+// Colour channels scaled (above 1 brighter, below darker), each at most 255.
+uint32_t Scaled(uint32_t colour, double factor) {
+  auto channel = [&](int shift) { return uint32_t(std::min(255.0, double((colour >> shift) & 0xFF) * factor)); };
+  return channel(0) | channel(8) << 8 | channel(16) << 16;
+}
+
+// Halfway to white.
+uint32_t Lighter(uint32_t colour) {
+  auto channel = [&](int shift) { return ((colour >> shift) & 0xFF) + (255 - ((colour >> shift) & 0xFF)) / 2; };
+  return channel(0) | channel(8) << 8 | channel(16) << 16;
+}
+
+bool FocusIsOnALabel() {
+  return backend::focused >= 0 && widgets[size_t(backend::focused)].Kind == wkLabel && backend::TakesFocus(backend::focused);
+}
+
+enum LabelLook : uint8_t { lookPlain, lookLit, lookPressed };
+
+// A button-like label lights up when it has the focus, or under the pointer while a field has
+// the focus (so that one entry is lit at a time), and looks pressed while the button is held on it.
+LabelLook LookOf(int16_t i) {
+  if (!widgets[size_t(i)].TabStop || !backend::TakesFocus(i)) return lookPlain;
+  if (mouseCapture == i && hovered == i && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return lookPressed;
+  if (backend::focused == i || (hovered == i && mouseCapture < 0 && !FocusIsOnALabel())) return lookLit;
+  return lookPlain;
+}
+
+// A dotted rectangle, the focus mark of buttons and check boxes.
+void DottedFrame(SDL_Renderer* r, SDL_Rect rect, uint32_t colour) {
+  SetDrawColour(r, colour);
+  for (int x = rect.x; x < rect.x + rect.w; x += 2) {
+    SDL_RenderDrawPoint(r, x, rect.y);
+    SDL_RenderDrawPoint(r, x, rect.y + rect.h - 1);
+  }
+  for (int y = rect.y; y < rect.y + rect.h; y += 2) {
+    SDL_RenderDrawPoint(r, rect.x, y);
+    SDL_RenderDrawPoint(r, rect.x + rect.w - 1, y);
+  }
+}
+
 void DrawLabel(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   const Widget& w = widgets[size_t(i)];
-  if (!w.Transparent) Fill(nw.renderer, rect, w.BackColor);
+  const LabelLook look = LookOf(i);
+  const double shade = look == lookLit ? 1.25 : look == lookPressed ? 0.75 : 1.0;
+  if (!w.Transparent) Fill(nw.renderer, rect, Scaled(w.BackColor, shade));
   int inset = w.Border ? 1 : 0;
   TTF_Font* font = FontFor(w.Font);
+  // Pressed, the text sinks by a pixel or two (onto its shadow, in the menu).
+  const int sink = look == lookPressed ? std::max(1, LineHeight(font) / 12) : 0;
+  const bool underline = w.Transparent && look != lookPlain;
+  const uint32_t colour = underline ? Lighter(TextColour(w, i)) : TextColour(w, i);
   int y = rect.y + inset;
   for (const std::string& line : WrapText(font, w.Caption, rect.w - 2 * inset)) {
     int width = TextWidth(font, line);
     int x = w.Alignment == 1   ? rect.x + rect.w - inset - width
             : w.Alignment == 2 ? rect.x + (rect.w - width) / 2
                                : rect.x + inset;
-    DrawText(nw, font, line, TextColour(w, i), x, y);
+    DrawText(nw, font, line, colour, x + sink, y + sink);
+    if (underline && font) {
+      int thickness = std::max(1, LineHeight(font) / 14);
+      Fill(nw.renderer, SDL_Rect{x + sink, y + sink + TTF_FontAscent(font) + thickness, width, thickness}, colour);
+    }
     y += LineHeight(font);
     if (y >= rect.y + rect.h) break;
   }
   if (w.Border) Frame(nw.renderer, rect, black);
+  if (!w.Transparent && backend::focused == i && look != lookPlain)
+    DottedFrame(nw.renderer, SDL_Rect{rect.x + 3, rect.y + 3, rect.w - 6, rect.h - 6}, w.ForeColor);
 }
 
 void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
@@ -166,6 +220,7 @@ void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
               w.LineWidth, w.LineColor);
   if (w.Kind == wkPictureBox && !LooksEnabled(i)) Fill(nw.renderer, rect, w.BackColor, 150);
   if (w.Border) Frame(nw.renderer, rect, grey);
+  if (backend::focused == i) DottedFrame(nw.renderer, rect, Rgb(192, 192, 192));
 }
 
 void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
@@ -173,6 +228,28 @@ void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
   SDL_Color c{uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), 255};
   SDL_Vertex v[3] = {{{cx - 4, cy - 2}, c, {0, 0}}, {{cx + 4, cy - 2}, c, {0, 0}}, {{cx, cy + 2.5f}, c, {0, 0}}};
   SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0);
+}
+
+int PrefixWidth(TTF_Font* font, const std::string& text, int chars) {
+  return TextWidth(font, text.substr(0, backend::ByteOffset(text, chars)));
+}
+
+// Inside a focused field: the selection in white on the highlight colour, else the blinking caret.
+// line: where the text starts and its height; clip: the inside of the field.
+void DrawSelectionAndCaret(NativeWindow& nw, int16_t i, TTF_Font* font, SDL_Rect line, SDL_Rect clip) {
+  const Widget& w = widgets[size_t(i)];
+  const int from = std::min(backend::caret, backend::anchor), to = std::max(backend::caret, backend::anchor);
+  if (from == to) {
+    if (CaretVisible(NowMs()))
+      Fill(nw.renderer, SDL_Rect{line.x + PrefixWidth(font, w.Caption, backend::caret), line.y + 1, 1, line.h - 2}, w.ForeColor);
+    return;
+  }
+  const int x1 = line.x + PrefixWidth(font, w.Caption, from), x2 = line.x + PrefixWidth(font, w.Caption, to);
+  SDL_Rect selected = Intersect(clip, SDL_Rect{x1, line.y, x2 - x1, line.h});
+  Fill(nw.renderer, selected, Rgb(0, 120, 215));
+  Clip(nw.renderer, selected);
+  DrawText(nw, font, w.Caption, white, line.x, line.y);
+  Clip(nw.renderer, clip);
 }
 
 void DrawTextBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
@@ -191,10 +268,7 @@ void DrawTextBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   int origin = TextBoxOrigin(i);
   int y = rect.y + (rect.h - LineHeight(font)) / 2;
   DrawText(nw, font, w.Caption, TextColour(w, i), inner.x + origin, y);
-  if (i == backend::focused && CaretVisible(NowMs())) {
-    int caretX = inner.x + origin + TextWidth(font, w.Caption.substr(0, backend::ByteOffset(w.Caption, backend::caret)));
-    Fill(nw.renderer, SDL_Rect{caretX, y + 1, 1, LineHeight(font) - 2}, w.ForeColor);
-  }
+  if (i == backend::focused) DrawSelectionAndCaret(nw, i, font, SDL_Rect{inner.x + origin, y, 0, LineHeight(font)}, clip);
   Clip(nw.renderer, ClipRect(i));
   if (w.Border || w.Kind == wkComboBox) Frame(nw.renderer, rect, Rgb(122, 122, 122));
 }
@@ -213,7 +287,10 @@ void DrawCheckBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   }
   TTF_Font* font = FontFor(w.Font);
   int textX = w.BoxRight ? rect.x : box.x + side + 4;
-  DrawText(nw, font, w.Caption, TextColour(w, i), textX, rect.y + (rect.h - LineHeight(font)) / 2);
+  int textY = rect.y + (rect.h - LineHeight(font)) / 2;
+  DrawText(nw, font, w.Caption, TextColour(w, i), textX, textY);
+  if (backend::focused == i)
+    DottedFrame(nw.renderer, SDL_Rect{textX - 2, textY, TextWidth(font, w.Caption) + 4, LineHeight(font)}, w.ForeColor);
 }
 
 void DrawWidget(NativeWindow& nw, int16_t i) {

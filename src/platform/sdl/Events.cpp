@@ -158,22 +158,28 @@ bool PressOnDropList(int x, int y) {
   return true;
 }
 
+int TextX(int16_t box, int windowX) { return windowX - WidgetRect(box).x - TextBoxOrigin(box); }
+
+bool OnComboArrow(int16_t w, int x) {
+  SDL_Rect r = WidgetRect(w);
+  return widgets[size_t(w)].Kind == wkComboBox && x >= r.x + r.w - comboArrowWidth;
+}
+
 void MouseDown(const SDL_MouseButtonEvent& b) {
   int16_t window = WindowOf(b.windowID);
   if (window < 0 || PressOnDropList(b.x, b.y)) return;
   int16_t hit = HitTest(window, b.x, b.y);
   if (!backend::Usable(hit)) return;
-  hovered = -1;
+  hovered = hit;
+  hoverSince = NowMs();  // no tooltip over a pressed control until the pointer rests again
   if (mouseCapture < 0) mouseCapture = hit;
   SDL_CaptureMouse(SDL_TRUE);
-  if (backend::TakesFocus(hit)) backend::MoveFocus(hit);
-  const Widget& w = widgets[size_t(hit)];
-  SDL_Rect r = WidgetRect(hit);
-  if (b.button == SDL_BUTTON_LEFT && w.Kind == wkComboBox && b.x >= r.x + r.w - comboArrowWidth) {
-    OpenDropList(hit);
-  } else if (b.button == SDL_BUTTON_LEFT && backend::IsTextual(hit)) {
-    backend::caret = CaretFromX(hit, b.x - r.x - TextBoxOrigin(hit));
-  }
+  bool left = b.button == SDL_BUTTON_LEFT;
+  if (left && backend::IsTextual(hit) && !OnComboArrow(hit, b.x) && backend::TakesFocus(hit))
+    backend::PressInText(hit, CaretFromX(hit, TextX(hit, b.x)));
+  else if (backend::TakesFocus(hit))
+    backend::MoveFocus(hit);
+  if (left && OnComboArrow(hit, b.x)) OpenDropList(hit);
   CallMouse(hit, &Widget::OnMouseDown, ButtonMask(b.button), b.x, b.y);
 }
 
@@ -188,7 +194,7 @@ void MouseUp(const SDL_MouseButtonEvent& b) {
   CallMouse(pressed, &Widget::OnMouseUp, ButtonMask(b.button), b.x, b.y);
   bool over = window >= 0 && HitTest(window, b.x, b.y) == pressed;
   bool opensList = widgets[size_t(pressed)].Kind == wkComboBox;
-  if (b.button == SDL_BUTTON_LEFT && over && !opensList) backend::ClickWidget(pressed);
+  if (b.button == SDL_BUTTON_LEFT && over && !opensList) ClickWidget(pressed);
 }
 
 void MouseMove(const SDL_MouseMotionEvent& m) {
@@ -196,12 +202,27 @@ void MouseMove(const SDL_MouseMotionEvent& m) {
   if (window < 0) return;
   if (dropList.combo >= 0) dropList.hover = DropItemAt(m.x, m.y);
   int16_t under = HitTest(window, m.x, m.y);
-  if (under != hovered) hoverSince = NowMs();
+  if (under != hovered) {
+    hoverSince = NowMs();
+    if (mouseCapture < 0) backend::PointerEntered(under);
+  }
   hovered = under;
   hoverX = m.x;
   hoverY = m.y;
   int16_t target = mouseCapture >= 0 ? mouseCapture : under;
+  if ((m.state & SDL_BUTTON_LMASK) && target == backend::focused && backend::IsTextual(target))
+    backend::DragInText(target, CaretFromX(target, TextX(target, m.x)));
   if (backend::Usable(target)) CallMouse(target, &Widget::OnMouseMove, HeldMask(m.state), m.x, m.y);
+}
+
+// What lies under a pointer that stayed put while panels opened or closed.
+void RefreshHover() {
+  if (hovered < 0 || size_t(hovered) >= widgets.size()) return;
+  int16_t window = backend::TopWindow(hovered);
+  if (window < 0 || !Native(window)) return;
+  int16_t under = HitTest(window, hoverX, hoverY);
+  if (under != hovered) hoverSince = NowMs();
+  hovered = under;
 }
 
 bool KeyOnDropList(int code) {
@@ -223,12 +244,36 @@ int ControlChar(int code, uint16_t mod) {
   return 0;
 }
 
+int Modifiers(uint16_t mod) {
+  return (mod & KMOD_SHIFT ? modShift : 0) | (mod & KMOD_CTRL ? modCtrl : 0) | (mod & KMOD_ALT ? modAlt : 0);
+}
+
+// F4 or Alt+Down opens the list of a focused drop-down, as on Windows.
+bool OpensDropList(int code) {
+  int16_t f = backend::focused;
+  if (f < 0 || widgets[size_t(f)].Kind != wkComboBox || !backend::Usable(f)) return false;
+  if (code != 115 && !(code == 40 && (backend::modifiers & modAlt))) return false;
+  OpenDropList(f);
+  const std::vector<std::string>& items = widgets[size_t(f)].Items;
+  auto current = std::find(items.begin(), items.end(), widgets[size_t(f)].Caption);
+  dropList.hover = current == items.end() ? 0 : int(current - items.begin());
+  return true;
+}
+
 void KeyDown(const SDL_KeyboardEvent& k) {
+  backend::modifiers = Modifiers(k.keysym.mod);
   int code = KeyCode(k.keysym);
-  if (!code || KeyOnDropList(code)) return;
+  if (!code || KeyOnDropList(code) || OpensDropList(code)) return;
   int16_t window = EventWindow(k.windowID);
+  backend::keyRepeat = k.repeat != 0;
   backend::DeliverKeyDown(window, code);
+  backend::keyRepeat = false;
   if (int c = ControlChar(code, k.keysym.mod)) backend::DeliverKeyPress(window, c);
+}
+
+void KeyUp(const SDL_KeyboardEvent& k) {
+  backend::modifiers = Modifiers(k.keysym.mod);
+  if (int code = KeyCode(k.keysym)) backend::DeliverKeyUp(EventWindow(k.windowID), code);
 }
 
 void WindowEvent(const SDL_WindowEvent& e) {
@@ -263,13 +308,14 @@ void Turn(int waitMs, bool drawWithoutWaiting) {
     do {
       HandleEvent(e);
       SyncTimers(NowMs());
-      backend::LeaveHiddenFocus();
+      backend::SettleFocus();
     } while (++handled < maxEventsPerTurn && !quitRequested && SDL_PollEvent(&e));
   }
   backend::RunPosted();
   ServiceTimers(NowMs());
   backend::RunPosted();
-  backend::LeaveHiddenFocus();
+  backend::SettleFocus();
+  RefreshHover();
   if (dropList.combo >= 0 && !backend::Usable(dropList.combo)) dropList.combo = -1;
   RedrawDue(drawWithoutWaiting);
 }
@@ -295,9 +341,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_QUIT: quitRequested = true; break;
     case SDL_WINDOWEVENT: WindowEvent(e.window); break;
     case SDL_KEYDOWN: KeyDown(e.key); break;
-    case SDL_KEYUP:
-      if (int code = KeyCode(e.key.keysym)) backend::DeliverKeyUp(EventWindow(e.key.windowID), code);
-      break;
+    case SDL_KEYUP: KeyUp(e.key); break;
     case SDL_TEXTINPUT:
       for (uint8_t c : backend::Latin1Codes(e.text.text)) backend::DeliverKeyPress(EventWindow(e.text.windowID), c);
       break;

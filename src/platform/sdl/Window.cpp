@@ -351,6 +351,7 @@ void MessageBox(const std::string& text, const std::string& title, MsgIcon icon)
   NativeWindow* parent = Native(backend::activeWindow);
   SDL_Window* owner = parent && IsShown(backend::activeWindow) ? parent->window : nullptr;
   std::string shown = WithoutCarriageReturns(text);
+  RedrawDue(true);  // behind the box, the windows show what led to it
   if (!ShowMessageBox(shown, title, icon, owner)) std::fprintf(stderr, "%s: %s\n", title.c_str(), shown.c_str());
   // Keys and clicks given while the box was up were meant for it, not for the game.
   DropInputGivenMeanwhile();

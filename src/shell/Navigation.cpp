@@ -1,0 +1,67 @@
+#include "shell/Navigation.h"
+#include "platform/Window.h"
+#include "shell/Form1.h"
+#include "shell/Keyboard.h"
+#include "shell/Menu.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr int keyTab = 9, keyUp = 38, keyDown = 40;
+
+bool IsField(int16_t w) { return widgets.at(size_t(w)).Kind == wkTextBox || widgets.at(size_t(w)).Kind == wkComboBox; }
+
+void MoveFocusBy(int step) {
+  int16_t next = NextTabStop(Form1, FocusedWidget(), step);
+  if (next >= 0) SetFocus(next);
+}
+
+// Enter in a field confirms its panel, as a dialog's default button does.
+void Choose() {
+  int16_t focused = FocusedWidget();
+  if (focused < 0 || focused == Form1) return;
+  ClickWidget(IsField(focused) ? PanelOkButton(TopLayer(Form1)) : focused);
+}
+
+void Back() {
+  int16_t layer = TopLayer(Form1);
+  if (layer >= 0)
+    ClickWidget(PanelOkButton(layer));
+  else if (RaceToContinue())
+    ClickWidget(cSTART);
+}
+
+}  // namespace
+
+void Navigate(NavCommand command) {
+  if (RenderT.enabled) return;
+  EndRebinding();
+  switch (command) {
+    case navPrevious: MoveFocusBy(-1); break;
+    case navNext: MoveFocusBy(1); break;
+    case navChoose: Choose(); break;
+    case navBack: Back(); break;
+  }
+}
+
+bool NavigationKey(int keyCode) {
+  if (RenderT.enabled || rebindingLabel >= 0) return false;
+  const bool once = !KeyRepeated();
+  switch (keyCode) {
+    case keyUp: Navigate(navPrevious); break;
+    case keyDown: Navigate(navNext); break;
+    case keyTab: Navigate(HeldModifiers() & modShift ? navPrevious : navNext); break;
+    case keyEnter:
+      if (once) Navigate(navChoose);
+      break;
+    case keyEscape:
+      if (once) Navigate(navBack);
+      break;
+    default: return false;
+  }
+  CancelKey();
+  return true;
+}
+
+}  // namespace torvane
