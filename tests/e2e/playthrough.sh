@@ -119,9 +119,6 @@ for step in 1 2 3; do
   expect "$(region_changed "$previous" "$filter" 65 17 152 152)" '>' 0.05 "texture filter caption, click $step"
   previous=$filter
 done
-# The clicked caption holds the keyboard focus (underlined); Tab moves it on.
-press Tab 0.3
-previous=$(shot 07-filter-settled)
 expect "$(region_changed "$video" "$previous" 65 17 152 152)" '<' 0.01 \
   "three clicks bring the filter caption back round to anisotropico"
 click 300 274 1
@@ -129,7 +126,6 @@ read_geometry
 [ "$win_w" -eq 640 ] && [ "$win_h" -eq 480 ] || fail "window ${win_w}x$win_h after 640x480, expected 640x480"
 shot 08-options-640 >/dev/null
 click 320 442 0.6
-press Up 0.3  # the focus, back on "Opzioni" that opened the options, to the first entry
 menu640=$(shot 09-menu-640)
 expect_menu "$menu640"
 expect_only_game_window "menu at 640x480"
