@@ -18,6 +18,13 @@ int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, co
 
 Label& HudLabel(int16_t index) { return labels.at(size_t(index)); }
 
+// Right-aligned lines grow upward from their label's place: the diagnostics' third line (the
+// faults) sits one text line below H - 80, so that the first two stay clear of the laps counter.
+int16_t DiagnosticsY(int16_t h) {
+  constexpr float scale = 0.5f;
+  return int16_t(h - 80 - std::lround(double(glyphs[32].Height) * scale + 1));
+}
+
 std::string CountdownText(int32_t g) {
   if (g < 1000) return "3";
   if (g < 2000) return "2";
@@ -102,7 +109,7 @@ void CreateHud() {
   hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
   hudConsole = White(1, int16_t(h - 40), 0, 0.5f, false, "\\");
   hudPause = MakeLabel(int16_t(w / 2), CInt(h * 0.75), 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
-  hudDebug = MakeLabel(int16_t(w - 1), int16_t(h - 80), 1, 0.5f, 3, 255, 255, 255, 0, "");
+  hudDebug = MakeLabel(int16_t(w - 1), DiagnosticsY(h), 1, 0.5f, 3, 255, 255, 255, 0, "");
 }
 
 void PlaceHud() {
@@ -119,7 +126,7 @@ void PlaceHud() {
   MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
   MoveLabel(hudConsole, 1, int16_t(h - 40));
   MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
-  MoveLabel(hudDebug, int16_t(w - 1), int16_t(h - 80));
+  MoveLabel(hudDebug, int16_t(w - 1), DiagnosticsY(h));
 }
 
 void UpdateFpsLabel() {
