@@ -38,7 +38,9 @@ void UpdateSpeed() {
 
 void UpdateGear() { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
-void UpdateRank() { HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount); }
+void UpdateRank() {
+  HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount);
+}
 
 void UpdateCountdown() {
   Label& countdown = HudLabel(hudCountdown);
