@@ -47,7 +47,7 @@ const Player& FollowedPlayer() {
 
 void RankPlayers() {
   const int16_t n = PlayersInTable();
-  std::vector<float> togo(static_cast<size_t>(n));
+  std::vector<float> togo(size_t(n), 0.0f);
   for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(players[size_t(i)]);
   for (int16_t i = 0; i < n; ++i) {
     int16_t rank = 1;
@@ -76,7 +76,8 @@ void AnimateCup() {
 
 void DecayShake() {
   shakeAmplitude *= 0.96f;
-  const bool userMoves = userPlayer >= 0 && userPlayer < PlayersInTable() && std::fabs(players[size_t(userPlayer)].Speed) >= 1;
+  const bool userMoves =
+      userPlayer >= 0 && userPlayer < PlayersInTable() && std::fabs(players[size_t(userPlayer)].Speed) >= 1;
   if (shakeAmplitude < 0.6 && userMoves) shakeAmplitude = 0.6f;
 }
 

@@ -19,10 +19,17 @@ int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, co
 }
 
 // Distances from the top of the frame: the lap clock right under the laps counter, one line of
-// "Giri"'s scale apart, and the diagnostics' two lines under the lap clock.
+// "Giri"'s scale apart, and the diagnostics under the lap clock.
 constexpr int lapTimeDrop = 65, bestLapDrop = 80, debugDrop = 116;
 
 Label& HudLabel(int16_t index) { return labels.at(size_t(index)); }
+
+// Right-aligned lines grow upward from their label's place: the diagnostics' third line (the
+// faults) puts the label one text line lower, so that the first two stay clear of the lap clock.
+int16_t DiagnosticsY(int16_t h) {
+  constexpr float scale = 0.5f;
+  return int16_t(h - debugDrop - std::lround(double(glyphs[32].Height) * scale + 1));
+}
 
 std::string CountdownText(int32_t g) {
   if (g < 1000) return "3";
@@ -37,7 +44,9 @@ void UpdateSpeed() {
 
 void UpdateGear() { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
-void UpdateRank() { HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount); }
+void UpdateRank() {
+  HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount);
+}
 
 void UpdateCountdown() {
   Label& countdown = HudLabel(hudCountdown);
@@ -120,7 +129,7 @@ void CreateHud() {
   hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
   hudConsole = White(1, int16_t(h - 40), 0, 0.5f, false, "\\");
   hudPause = MakeLabel(int16_t(w / 2), CInt(h * 0.75), 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
-  hudDebug = MakeLabel(int16_t(w - 1), int16_t(h - debugDrop), 1, 0.5f, 3, 255, 255, 255, 0, "");
+  hudDebug = MakeLabel(int16_t(w - 1), DiagnosticsY(h), 1, 0.5f, 3, 255, 255, 255, 0, "");
   hudLapTime = White(int16_t(w - 1), int16_t(h - lapTimeDrop), 1, 0.4f, false, "Giro 0:00.00");
   hudBestLap = White(int16_t(w - 1), int16_t(h - bestLapDrop), 1, 0.4f, false, "Migliore 0:00.00");
   CreateResultsTable();
@@ -140,7 +149,7 @@ void PlaceHud() {
   MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
   MoveLabel(hudConsole, 1, int16_t(h - 40));
   MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
-  MoveLabel(hudDebug, int16_t(w - 1), int16_t(h - debugDrop));
+  MoveLabel(hudDebug, int16_t(w - 1), DiagnosticsY(h));
   MoveLabel(hudLapTime, int16_t(w - 1), int16_t(h - lapTimeDrop));
   MoveLabel(hudBestLap, int16_t(w - 1), int16_t(h - bestLapDrop));
 }

@@ -1,6 +1,7 @@
 // The small driving functions both drivers, the HUD and the engine sound share.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
@@ -35,7 +36,7 @@ float SteeringResponse(float v) {
 }
 
 float Turned(float yaw, double turn) {
-  const double fullTurn = 2 * 3.141592653589793;
+  constexpr double fullTurn = 2 * std::numbers::pi;
   if (std::fabs(turn) > fullTurn / 2) turn = std::remainder(turn, fullTurn);
   return SaturateToFloat(yaw + turn);
 }

@@ -23,7 +23,7 @@ TEST_F(GameTest, HudElementsAt600x312) {
                 {"laps", &hudLaps, 599, 262},         {"fps", &hudFps, 1, 292},
                 {"countdown", &hudCountdown, 300, 136}, {"result", &hudResult, 300, 136},
                 {"pause", &hudPause, 300, 234},       {"console", &hudConsole, 1, 272},
-                {"debug", &hudDebug, 599, 196},       {"title", &hudTrackTitle, 1, 15},
+                {"debug", &hudDebug, 599, 178},       {"title", &hudTrackTitle, 1, 15},
                 {"lap time", &hudLapTime, 599, 247},  {"best lap", &hudBestLap, 599, 232}});
   EXPECT_EQ(HudText(hudLapsCaption).Y, 264);
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).X, 5);
@@ -91,7 +91,7 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
                 {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},
                 {"countdown", &hudCountdown, 512, 364}, {"result", &hudResult, 512, 364},
                 {"pause", &hudPause, 512, 576},        {"console", &hudConsole, 1, 728},
-                {"debug", &hudDebug, 1023, 652},       {"caption", &hudLapsCaption, 984, 720},
+                {"debug", &hudDebug, 1023, 634},       {"caption", &hudLapsCaption, 984, 720},
                 {"title", &hudTrackTitle, 1, 15},      {"lap time", &hudLapTime, 1023, 703},
                 {"best lap", &hudBestLap, 1023, 688}});
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 678);
