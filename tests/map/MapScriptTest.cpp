@@ -377,7 +377,7 @@ TEST_F(MapScript, AFileThatMayNotBeReadSaysSo) {
   WritePlainBmp("m\\ground.bmp");
   for (const char* file : {"m\\map.loader", "m\\car.3dm", "m\\p.txt", "m\\targets.txt", "m\\ground.bmp"})
     ForbidReading(file);
-  const std::string seen = AsUnprivileged([] {
+  const std::string seen = BoundByFilePermissions([] {
     LoadMap("m\\map.loader");
     LoadObject("m\\car.3dm");
     MakePlayer("m\\p.txt", 0);
