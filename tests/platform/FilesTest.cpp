@@ -68,7 +68,6 @@ TEST_F(FilesTest, ReadWholeFileReadsEveryByteOrTellsWhyNot) {
   std::string content("a\0b\r\nc", 6);
   Write("data/bin.dat", content);
   Write("data/secret.dat", "no");
-  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(root / "data/secret.dat", fs::perms::none);
   std::vector<uint8_t> bytes{1, 2, 3};
   ASSERT_EQ(ReadWholeFile("data\\bin.dat", bytes), FileStatus::Read);
@@ -76,7 +75,7 @@ TEST_F(FilesTest, ReadWholeFileReadsEveryByteOrTellsWhyNot) {
   EXPECT_EQ(ReadWholeFile("data\\none.dat", bytes), FileStatus::Missing);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(ReadWholeFile("data", bytes), FileStatus::Missing);
-  const std::string forbidden = testfiles::AsUnprivileged([] {
+  const std::string forbidden = testfiles::BoundByFilePermissions([] {
     std::vector<uint8_t> b;
     std::string seen = std::to_string(int(ReadWholeFile("data\\secret.dat", b)));
     seen += "," + std::to_string(b.size());

@@ -98,7 +98,7 @@ TEST_F(Font, AGlyphThatMayNotBeReadSaysSo) {
   WriteBmp("f\\65.bmp", 1, 1, {black});
   WriteBmp("f\\66.bmp", 1, 1, {black});
   ForbidReading("f\\65.bmp");
-  const std::string seen = AsUnprivileged([] {
+  const std::string seen = BoundByFilePermissions([] {
     LoadFont("f", -1);
     return Shown().at(0) + "|" + std::to_string(glyphs[65].Present) + std::to_string(glyphs[66].Present);
   });

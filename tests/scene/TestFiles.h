@@ -1,7 +1,8 @@
 // Small files written by the tests into a fresh folder that game paths resolve against.
 #pragma once
 #include <gtest/gtest.h>
-#include <grp.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,17 +29,20 @@ inline int32_t ErrorNumberOf(const std::function<void()>& body) {
   return 0;
 }
 
-// Runs body in a child process that has given up the rights of root (whose reads no file
-// permission stops) and returns what body returned; "(failed)" when the child could not run it.
-// Every folder on the way to the files body reads must be open to all users.
-inline std::string AsUnprivileged(const std::function<std::string()>& body) {
+// Runs body in a child process that file permissions bind (root gives up its right to read
+// any file) and returns what body returned; "(failed)" when the child could not run it.
+inline std::string BoundByFilePermissions(const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0) return "(failed)";
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    const uid_t nobody = 65534;
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    const uint32_t overrides = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH;
+    if (syscall(SYS_capget, &header, caps) != 0) _exit(2);
+    caps[0].effective &= ~overrides, caps[0].permitted &= ~overrides, caps[0].inheritable &= ~overrides;
+    if (syscall(SYS_capset, &header, caps) != 0) _exit(2);
     const std::string result = body();
     const bool written = write(fds[1], result.data(), result.size()) == ssize_t(result.size());
     _exit(written ? 0 : 3);

@@ -218,9 +218,11 @@ bool ShowMessageBox(const std::string& text, const std::string& title, MsgIcon i
   b.bold = FontFor(FontSpec{"MS Sans Serif", 9, true});
   if (!b.font || !b.bold) return false;
   Layout(b, text);
+  const bool ownerHadKeys = owner && SDL_GetKeyboardFocus() == owner;
   const bool shown = Open(b, owner);
   if (shown) RunModal(b);
   Close(b);
+  if (ownerHadKeys) SDL_SetWindowInputFocus(owner);  // the keys go back where they went before
   return shown;
 }
 

@@ -3,9 +3,8 @@
 // cycles per 1024 samples, so the two halves should be 86 Hz and 172 Hz, the second 6 dB louder.
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
+#include "DiskEngine.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "shell/Form1.h"
@@ -28,15 +27,7 @@ void PlayFor(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: engine_disk_play OUTPUT.raw\n");
-    return 2;
-  }
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", argv[1], 1);
-  Form1 = MakeWidget(wkWindow, -1, "Form1");
-  SetWindowProc(Form1, Quiet);
-  savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+  if (!HearEngineOnDisk(argc, argv, Quiet)) return 2;
   engineSample.resize(1024);
   for (size_t k = 0; k < engineSample.size(); ++k)
     engineSample[k] = int16_t(std::lround(100 * std::sin(2 * 3.14159265358979 * 16 * double(k) / 1024)));

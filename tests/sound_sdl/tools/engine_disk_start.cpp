@@ -5,11 +5,11 @@
 // the engine must start four buffers (8192 device frames, about 186 ms) after the first one.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
+#include "DiskEngine.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "shell/Common.h"
@@ -74,15 +74,7 @@ size_t FirstSoundingFrame(const std::vector<int16_t>& s, size_t repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: engine_disk_start OUTPUT.raw\n");
-    return 2;
-  }
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", argv[1], 1);
-  Form1 = MakeWidget(wkWindow, -1, "Form1");
-  SetWindowProc(Form1, Recorder);
-  savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+  if (!HearEngineOnDisk(argc, argv, Recorder)) return 2;
   engineSample.resize(1024);  // a saw that is never 0, so that every frame of the engine sounds
   for (size_t k = 0; k < engineSample.size(); ++k) engineSample[k] = int16_t(k % 100 + 1);
   enginePitch = 0.1f, engineAmplitude = 0;  // as the start-up leaves them
