@@ -155,10 +155,8 @@ expect "$(matching_fraction "$race" 200 90 220 170 "$pure_white")" '<' 0.002 "co
 expect "$(matching_fraction "$race" 600 60 20 30 'b > r')" '>' 0.5 "sky above the horizon"
 expect "$(matching_fraction "$race" 80 18 0 1 "$fps_colour")" '>' 0.02 "frame-rate label"
 expect_only_game_window "race"
-# The lap clock under the laps counter at the top right, running.
+# The lap clock under the laps counter at the top right.
 expect "$(matching_fraction "$race" 100 15 538 50 "$pure_white")" '>' 0.03 "lap time under the laps counter"
-sleep 1
-expect "$(region_changed "$race" "$(shot 11-race-later)" 100 15 538 50)" '>' 0.01 "the lap time runs"
 
 # Driving on the keys: full throttle with a timed left and right.
 xdotool keydown Up
@@ -171,6 +169,7 @@ driving=$(shot 12-driving)
 xdotool keyup Up
 expect "$(changed_fraction "$race" "$driving")" '>' 0.1 "the car moved off"
 expect "$(region_changed "$race" "$driving" 80 40 560 440)" '>' 0.02 "speed read-out changed"
+expect "$(region_changed "$race" "$driving" 100 15 538 50)" '>' 0.01 "the lap time runs"
 
 # Keys alone cannot steer round the track: the console hands the car to the computer driver,
 # and the rivals are slowed down on it so that the car can win the cup.
