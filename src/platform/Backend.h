@@ -16,6 +16,9 @@ inline int anchor = 0;             // the other end of its selection (caret == a
 inline int modifiers = 0;          // Shift, Ctrl and Alt held (modShift | modCtrl | modAlt)
 inline bool keyCancelled = false;  // CancelKey during the delivery under way
 inline bool keyRepeat = false;     // the key-down being delivered repeats a held key
+// Focus marks are drawn at first and from a key press on, until the next mouse press (as on
+// Windows once the mouse is used).
+inline bool focusCues = true;
 inline std::atomic<void (*)()> wakeUiLoop{nullptr};  // set by a backend whose loop sleeps; any thread calls it
 // The clipboard of the backend, for the text boxes' copy and paste (this code calls nothing of
 // a backend directly, so that it links with either in any order).

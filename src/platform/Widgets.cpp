@@ -130,6 +130,7 @@ static int16_t DeliverKey(int16_t window, Handler Widget::*handler, int code) {
 
 void DeliverKeyDown(int16_t window, int keyCode) {
   TrackModifier(keyCode, true);
+  focusCues = true;
   int16_t target = DeliverKey(window, &Widget::OnKeyDown, keyCode);
   if (target < 0) return;
   if (IsTextual(target)) EditByKey(target, keyCode);

@@ -59,6 +59,9 @@ expect_menu() {
 click() {
   xdotool mousemove "$win_x" "$win_y"
   click_at "$@"
+  # Off the buttons again, so that the one it lights up is no change of the screen.
+  xdotool mousemove --sync "$win_x" "$win_y"
+  sleep 0.2
 }
 
 # A console command typed after the backslash and sent with Enter.

@@ -98,7 +98,7 @@ uint64_t Signature(int16_t window, double now) {
       h = WidgetSignature(h, int16_t(i));
   h = Mix(Mix(Mix(h, uint64_t(backend::focused + 1)), uint64_t(backend::caret)), uint64_t(backend::anchor));
   h = Mix(Mix(h, uint64_t(hovered + 1)), uint64_t(mouseCapture + 1));
-  h = Mix(h, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK);
+  h = Mix(Mix(h, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK), uint64_t(backend::focusCues));
   if (TextBoxFocusedIn(window)) h = Mix(h, CaretVisible(now));
   h = Mix(Mix(h, uint64_t(dropList.combo + 1)), uint64_t(dropList.hover + 1));
   if (ToolTipShown(now)) h = Mix(Mix(h, uint64_t(hovered)), 77);
@@ -154,13 +154,15 @@ bool FocusIsOnALabel() {
 
 enum LabelLook : uint8_t { lookPlain, lookLit, lookPressed };
 
-// A button-like label lights up when it has the focus, or under the pointer while a field has
-// the focus (so that one entry is lit at a time), and looks pressed while the button is held on it.
+bool FocusMarked(int16_t i) { return backend::focusCues && backend::focused == i; }
+
+// A button-like label lights up under the pointer, or while the keyboard is in use when it has
+// the focus (then no other label is lit), and looks pressed while the button is held on it.
 LabelLook LookOf(int16_t i) {
   if (!widgets[size_t(i)].TabStop || !backend::TakesFocus(i)) return lookPlain;
   if (mouseCapture == i && hovered == i && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return lookPressed;
-  if (backend::focused == i || (hovered == i && mouseCapture < 0 && !FocusIsOnALabel())) return lookLit;
-  return lookPlain;
+  if (backend::focusCues && FocusIsOnALabel()) return FocusMarked(i) ? lookLit : lookPlain;
+  return hovered == i && mouseCapture < 0 ? lookLit : lookPlain;
 }
 
 // A dotted rectangle, the focus mark of buttons and check boxes.
@@ -202,7 +204,7 @@ void DrawLabel(NativeWindow& nw, int16_t i, SDL_Rect rect) {
     if (y >= rect.y + rect.h) break;
   }
   if (w.Border) Frame(nw.renderer, rect, black);
-  if (!w.Transparent && backend::focused == i && look != lookPlain)
+  if (!w.Transparent && FocusMarked(i))
     DottedFrame(nw.renderer, SDL_Rect{rect.x + 3, rect.y + 3, rect.w - 6, rect.h - 6}, w.ForeColor);
 }
 
@@ -220,7 +222,7 @@ void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
               w.LineWidth, w.LineColor);
   if (w.Kind == wkPictureBox && !LooksEnabled(i)) Fill(nw.renderer, rect, w.BackColor, 150);
   if (w.Border) Frame(nw.renderer, rect, grey);
-  if (backend::focused == i) DottedFrame(nw.renderer, rect, Rgb(192, 192, 192));
+  if (FocusMarked(i)) DottedFrame(nw.renderer, rect, Rgb(192, 192, 192));
 }
 
 void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
@@ -289,7 +291,7 @@ void DrawCheckBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   int textX = w.BoxRight ? rect.x : box.x + side + 4;
   int textY = rect.y + (rect.h - LineHeight(font)) / 2;
   DrawText(nw, font, w.Caption, TextColour(w, i), textX, textY);
-  if (backend::focused == i)
+  if (FocusMarked(i))
     DottedFrame(nw.renderer, SDL_Rect{textX - 2, textY, TextWidth(font, w.Caption) + 4, LineHeight(font)}, w.ForeColor);
 }
 

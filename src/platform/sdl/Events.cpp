@@ -172,6 +172,7 @@ void MouseDown(const SDL_MouseButtonEvent& b) {
   if (!backend::Usable(hit)) return;
   hovered = hit;
   hoverSince = NowMs();  // no tooltip over a pressed control until the pointer rests again
+  backend::focusCues = false;
   if (mouseCapture < 0) mouseCapture = hit;
   SDL_CaptureMouse(SDL_TRUE);
   bool left = b.button == SDL_BUTTON_LEFT;
