@@ -83,7 +83,6 @@ namespace {
 void SimulationStep() {
   RankPlayers();
   EngineSoundValues();
-  if (raceOver) AnimateCup();
   RaceStep();
   CollisionStep();
   ParticleStep();
@@ -93,6 +92,9 @@ void SimulationStep() {
   }
   if (webcamEnabled) DecayShake();
   CameraStep();
+  // The cup is placed from the camera as this frame will show it: placed before the camera moves,
+  // it would stand the car's travel of one tick nearer (at race pace all of its 5 units).
+  if (raceOver) AnimateCup();
 }
 
 }  // namespace
