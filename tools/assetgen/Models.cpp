@@ -16,8 +16,8 @@ namespace {
 // floats just above the horizon, under the "PAUSA" line at three quarters of the frame's height
 // and, on the grid, above the countdown in the middle.
 Model Arrow() {
-  const float y = -1.7f, tail = -1.5f, base = 0.4f, tip = 1.9f;
-  const float headW = 1.25f, headH = 0.55f, shaftW = 0.45f, shaftH = 0.3f;
+  const float y = -1.7f, tail = -1.7f, base = 0.45f, tip = 2.1f;
+  const float headW = 1.4f, headH = 0.55f, shaftW = 0.45f, shaftH = 0.3f;
   const int32_t upper = ColorValue(255, 214, 0), upperSide = ColorValue(255, 190, 0);
   const int32_t lower = ColorValue(250, 136, 0), lowerSide = ColorValue(230, 110, 0), back = ColorValue(206, 62, 0);
   // A diamond round the axis at z: left, top, right, bottom.
