@@ -164,18 +164,20 @@ TEST_F(GeneratedData, ParticleSpritesFadeToTransparentBlack) {
 }
 
 // Nothing but the seal is opaque on the intact glass: from the driver's seat a texel of the
-// windscreen covers ten pixels or more, and anything painted on it would cross the sky in steps.
+// windscreen covers ten pixels or more, and anything painted on it would cross the sky in steps. The
+// side and rear windows are sealed along their long edges only.
 TEST_F(GeneratedData, GlassIsClearInsideItsSealAndTheWindscreenCracks) {
   struct GlassCase {
     const char* Path;
-    int Seal;
+    int SealX, SealY;
   };
-  for (const GlassCase c : {GlassCase{"data\\textures\\glass.bmp", 2}, GlassCase{"data\\textures\\window.bmp", 1}}) {
+  for (const GlassCase c :
+       {GlassCase{"data\\textures\\glass.bmp", 2, 2}, GlassCase{"data\\textures\\window.bmp", 0, 1}}) {
     Picture glass = Load(c.Path);
-    ASSERT_GT(glass.Width, 2 * c.Seal) << c.Path;
+    ASSERT_GT(glass.Height, 2 * c.SealY) << c.Path;
     for (int y = 0; y < glass.Height; ++y)
       for (int x = 0; x < glass.Width; ++x) {
-        const bool seal = x < c.Seal || y < c.Seal || x >= glass.Width - c.Seal || y >= glass.Height - c.Seal;
+        const bool seal = x < c.SealX || y < c.SealY || x >= glass.Width - c.SealX || y >= glass.Height - c.SealY;
         ASSERT_EQ(glass.At(x, y) != kBlack, seal) << c.Path << " at " << x << ", " << y;
       }
   }

@@ -123,12 +123,15 @@ Image Flame(Rgb edge, Rgb body, Rgb core, uint32_t seed) {
 // pixels a texel: anything painted on the glass itself, such as reflection streaks, would be blown
 // up into opaque stair-stepped bands across the sky. The seal runs along the texture's edges, which
 // follow the windscreen's edges, so it stays a straight frame however large it is drawn.
-// The side and rear windows, long and low, use a 64 x 16 picture with a seal one texel wide.
-Image Glass(int width, int height, int seal) {
+// The side and rear windows, long and low, use a 64 x 16 picture sealed along its long edges only:
+// seen from the driver's seat a side window runs from beside the eye to far ahead, and the linear
+// mapping across its two triangles would spread a seal on its short edges into a broad dark wedge.
+// The windscreen's and the rear window's edges frame them there.
+Image Glass(int width, int height, int sealX, int sealY) {
   Image img = MakeImage(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (x < seal || y < seal || x >= width - seal || y >= height - seal) SetPixel(img, x, y, Hex(0x22262C));
+      if (x < sealX || y < sealY || x >= width - sealX || y >= height - sealY) SetPixel(img, x, y, Hex(0x22262C));
   return img;
 }
 
@@ -176,8 +179,8 @@ void WriteEffectArt() {
   WriteBmp("data/sprites/water.bmp", WaterSplash());
   WriteBmp("data/sprites/fireR.bmp", Flame(Hex(0x6E0A02), Hex(0xD8280A), Hex(0xFF7A20), 71));
   WriteBmp("data/sprites/fireY.bmp", Flame(Hex(0xA04006), Hex(0xFFB418), Hex(0xFFF4B0), 83));
-  WriteBmp("data/textures/window.bmp", Glass(64, 16, 1));
-  Image glass = Glass(kGlass, kGlass, 2);
+  WriteBmp("data/textures/window.bmp", Glass(64, 16, 0, 1));
+  Image glass = Glass(kGlass, kGlass, 2, 2);
   WriteBmp("data/textures/glass.bmp", glass);
   Crack(glass);
   WriteBmp("data/textures/glass_b.bmp", glass);
