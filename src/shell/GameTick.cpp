@@ -106,7 +106,6 @@ void GameTick() {
   // Each step is guarded on its own: one that fails on its data leaves the others running.
   Guarded("RankPlayers", RankPlayers);
   Guarded("EngineSoundValues", EngineSoundValues);
-  if (raceOver) Guarded("AnimateCup", AnimateCup);
   Guarded("RaceStep", RaceStep);
   Guarded("CollisionStep", CollisionStep);
   Guarded("ParticleStep", ParticleStep);
@@ -116,6 +115,9 @@ void GameTick() {
   }
   if (webcamEnabled) Guarded("DecayShake", DecayShake);
   Guarded("CameraStep", CameraStep);
+  // The cup is placed from the camera as this frame will show it: placed before the camera moves,
+  // it would stand the car's travel of one tick nearer (at race pace all of its 5 units).
+  if (raceOver) Guarded("AnimateCup", AnimateCup);
 }
 
 }  // namespace torvane

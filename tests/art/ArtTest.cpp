@@ -2,6 +2,7 @@
 // for what the game relies on: sizes, transparency, seams, pure ink and a playable loop.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,7 @@ TEST_F(GeneratedData, EveryPictureHasItsSize) {
       {"data\\sprites\\smoke.bmp", 32, 32},       {"data\\sprites\\water.bmp", 32, 32},
       {"data\\sprites\\fireR.bmp", 32, 32},       {"data\\sprites\\fireY.bmp", 32, 32},
       {"data\\textures\\glass.bmp", 64, 64},      {"data\\textures\\glass_b.bmp", 64, 64},
+      {"data\\textures\\window.bmp", 64, 16},
   };
   for (const SizeCase& c : cases) {
     Picture p = Load(c.Path);
@@ -103,6 +105,22 @@ TEST_F(GeneratedData, SkyIsBlueAboveAndNeverBlack) {
   EXPECT_GT(brightness(300 - 180), brightness(0) + 60);
 }
 
+double Luminance(uint32_t c) { return 0.299 * Red(c) + 0.587 * Green(c) + 0.114 * Blue(c); }
+
+// The sky holds no sun disc: the renderer stretches the panorama's rows to the frame's height but
+// not its columns, and repeats it in frames wider than 820, so a disc would be an oval at most
+// sizes and could be seen twice. Nothing above the horizon is as bright as a sun: the lit tops of
+// the clouds stay below 240, where a white disc on the blue would be above 250.
+TEST_F(GeneratedData, SkyHasNoSunDisc) {
+  Picture sky = Load("data\\images\\sky.bmp");
+  ASSERT_EQ(sky.Height, 300);
+  double brightest = 0;
+  for (int y = 0; y < 300 * 42 / 100; ++y)
+    for (int x = 0; x < sky.Width; ++x) brightest = std::max(brightest, Luminance(sky.At(x, y)));
+  EXPECT_LT(brightest, 240);
+  EXPECT_GT(brightest, 200) << "the clouds' lit tops";
+}
+
 struct SpriteCase {
   const char* Path;
   int MinRed, MinGreen, MinBlue;  // of the brightest pixel
@@ -145,21 +163,28 @@ TEST_F(GeneratedData, ParticleSpritesFadeToTransparentBlack) {
   }
 }
 
-TEST_F(GeneratedData, WindscreenGlassIsSeeThroughWithSealAndReflections) {
+// Nothing but the seal is opaque on the intact glass: from the driver's seat a texel of the
+// windscreen covers ten pixels or more, and anything painted on it would cross the sky in steps. The
+// side and rear windows are sealed along their long edges only.
+TEST_F(GeneratedData, GlassIsClearInsideItsSealAndTheWindscreenCracks) {
+  struct GlassCase {
+    const char* Path;
+    int SealX, SealY;
+  };
+  for (const GlassCase c :
+       {GlassCase{"data\\textures\\glass.bmp", 2, 2}, GlassCase{"data\\textures\\window.bmp", 0, 1}}) {
+    Picture glass = Load(c.Path);
+    ASSERT_GT(glass.Height, 2 * c.SealY) << c.Path;
+    for (int y = 0; y < glass.Height; ++y)
+      for (int x = 0; x < glass.Width; ++x) {
+        const bool seal = x < c.SealX || y < c.SealY || x >= glass.Width - c.SealX || y >= glass.Height - c.SealY;
+        ASSERT_EQ(glass.At(x, y) != kBlack, seal) << c.Path << " at " << x << ", " << y;
+      }
+  }
   Picture intact = Load("data\\textures\\glass.bmp"), cracked = Load("data\\textures\\glass_b.bmp");
   ASSERT_EQ(intact.Colours.size(), cracked.Colours.size());
-  int clear = 0, changed = 0;
-  for (size_t i = 0; i < intact.Colours.size(); ++i) {
-    clear += intact.Colours[i] == kBlack;
-    changed += intact.Colours[i] != cracked.Colours[i];
-  }
-  const double share = clear / double(intact.Colours.size());
-  EXPECT_GT(share, 0.5) << "the road shows through the windscreen";
-  EXPECT_LT(share, 0.9) << "reflections make the glass visible";
-  for (int k = 0; k < 64; ++k) {
-    EXPECT_NE(intact.At(k, 0), kBlack) << "the seal runs round the edge";
-    EXPECT_NE(intact.At(0, k), kBlack);
-  }
+  int changed = 0;
+  for (size_t i = 0; i < intact.Colours.size(); ++i) changed += intact.Colours[i] != cracked.Colours[i];
   EXPECT_GT(changed, 200) << "the crack shows";
 }
 
@@ -187,6 +212,26 @@ TEST_F(GeneratedData, InteriorAndTitlesAreNotBlank) {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_GT(distinct.size(), 200u) << path;
   }
+}
+
+// A song's title fades in at the bottom left as it starts, at the start of the race too: no word of
+// it may read as a message of the race.
+TEST_F(GeneratedData, SongTitlesShareNoWordWithTheRace) {
+  const std::vector<std::string> raceWords = {"giro", "giri", "via", "pausa", "arrivato", "primo", "secondo",
+                                              "terzo", "ultimo", "box", "traguardo", "partenza", "rettilineo",
+                                              "curva", "sorpasso", "pole", "bandiera", "danno"};
+  int songs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TORVANE_DATA_DIR) + "/soundtracks")) {
+    std::string title = entry.path().stem().string();
+    std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (char& c : title)
+      if (!std::isalpha(static_cast<unsigned char>(c))) c = ' ';
+    title = " " + title + " ";
+    for (const std::string& word : raceWords)
+      EXPECT_EQ(title.find(" " + word + " "), std::string::npos) << entry.path().filename() << " reads '" << word << "'";
+    ++songs;
+  }
+  EXPECT_GE(songs, 2);
 }
 
 // The font: one file per code, every glyph a full line high, pure black ink on pure white.

@@ -140,8 +140,8 @@ const Case cases[] = {
     {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Truncate, Outcome::GoesOn, "", ""},
     {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Garbage, Outcome::GoesOn, "", ""},
     {"Soundtracks", "soundtracks", Harm::Remove, Outcome::GoesOn, "", ""},
-    {"Soundtrack", "soundtracks\\Rettilineo.mp3", Harm::Garbage, Outcome::GoesOn, "", ""},
-    {"Soundtrack", "soundtracks\\Ultimo Giro.mp3", Harm::Empty, Outcome::GoesOn, "", ""},
+    {"Soundtrack", "soundtracks\\Vento d'estate.mp3", Harm::Garbage, Outcome::GoesOn, "", ""},
+    {"Soundtrack", "soundtracks\\Luci della sera.mp3", Harm::Empty, Outcome::GoesOn, "", ""},
 };
 
 std::string HarmName(Harm harm) {

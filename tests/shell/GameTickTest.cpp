@@ -86,7 +86,7 @@ TEST_F(GameTest, EngineValuesFollowTheFollowedCar) {
   EXPECT_EQ(engineAmplitude, CInt((std::fabs(players[2].Speed) + 5) * 20.0));
 }
 
-TEST_F(GameTest, CupTurnsBeforeTheCameraAfterTheFinish) {
+TEST_F(GameTest, CupTurnsInFrontOfTheCameraAfterTheFinish) {
   raceOver = true;
   Obj& cup = objects.at(size_t(cupObject));
   const float yaw = cup.Yaw;
@@ -97,6 +97,21 @@ TEST_F(GameTest, CupTurnsBeforeTheCameraAfterTheFinish) {
   EXPECT_NEAR(cup.X, 3 - 5 * std::sin(1.4), 1e-5);
   EXPECT_NEAR(cup.Y, 2 + 5 * std::sin(0.5), 1e-5);
   EXPECT_NEAR(cup.Z, -4 + 5 * std::cos(1.4), 1e-5);
+}
+
+// The cup is placed after the camera has moved in the tick, so that a fast car's camera, which
+// travels several units a tick, does not leave it standing nearer than 5.
+TEST_F(GameTest, CupIsPlacedFromTheCameraOfItsOwnTick) {
+  StartRace();
+  raceOver = true;
+  gameTime = GameT.elapsed = 5000;
+  cameraView = 5;
+  players.at(size_t(userPlayer)).Speed = 4;
+  GameTick();
+  const Obj& cup = objects.at(size_t(cupObject));
+  EXPECT_NEAR(cup.X, camX - 5 * std::sin(double(camYaw) + 0.4), 1e-4);
+  EXPECT_NEAR(cup.Z, camZ + 5 * std::cos(double(camYaw) + 0.4), 1e-4);
+  EXPECT_NEAR(PlaneDistance(cup.X, cup.Z, camX, camZ), 5, 1e-3);
 }
 
 // The camera and arrow values a camera step leaves.

@@ -60,7 +60,7 @@ TEST_F(MusicFolder, EmptyOrMissingFolderGivesOneEmptyEntry) {
 
 TEST(StripExtension, KeepsEverythingBeforeTheLastDot) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Song.Name.mp3", "Song.Name"}, {"Ultimo Giro.mp3", "Ultimo Giro"}, {"plain", "plain"}, {"", ""}, {".mp3", ""}};
+      {"Song.Name.mp3", "Song.Name"}, {"Luci della sera.mp3", "Luci della sera"}, {"plain", "plain"}, {"", ""}, {".mp3", ""}};
   for (const auto& [name, title] : cases) EXPECT_EQ(StripExtension(name), title) << name;
 }
 

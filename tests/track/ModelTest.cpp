@@ -161,10 +161,12 @@ TEST(FixedModelTest, TheArrowPointsAlongPlusZAndTheCupHasItsMedalMeshes) {
   EXPECT_NE(objects[size_t(arrow)].Visible, 0);
   EXPECT_EQ(c.Visible, 0) << "the cup shows only at the finish";
   ASSERT_GE(c.MeshCount, 8);
-  float top = 0;
+  // 1.5 tall, hanging below its origin (which the finish holds above the view axis), the rim a little above it.
+  float top = -9, bottom = 9;
   for (const Mesh& m : c.Meshes)
-    for (const MeshPt& p : m.Points) top = std::max(top, p.Y);
-  EXPECT_NEAR(top, 1.5f, 0.2f);
+    for (const MeshPt& p : m.Points) top = std::max(top, p.Y), bottom = std::min(bottom, p.Y);
+  EXPECT_NEAR(top - bottom, 1.5f, 0.2f);
+  EXPECT_NEAR(top, 0.4f, 0.1f);
   EXPECT_GT(c.Meshes[6].Points.size(), 20u);  // the bowl, which takes the medal colour
   EXPECT_GT(c.Meshes[7].Points.size(), 20u);
 }

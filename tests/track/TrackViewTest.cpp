@@ -2,8 +2,8 @@
 // the chase camera on the grid shows the cars and the track ahead. The frames are written to the
 // build folder as track_fixed.bmp and track_chase.bmp for a look.
 #include <gtest/gtest.h>
-#include <fstream>
 #include "TrackData.h"
+#include "views/RaceScreen.h"
 
 namespace torvane::test {
 namespace {
@@ -17,17 +17,6 @@ class TrackViewTest : public ::testing::Test {
     ApplyResolution(640, 480);
   }
 };
-
-void SaveFrame(const std::string& name) {
-  std::ofstream out(std::string(TORVANE_DATA_DIR) + "/" + name, std::ios::binary);
-  const uint32_t stride = uint32_t(PicStride(frameWidth)), size = stride * uint32_t(frameHeight);
-  auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("BM", 2);
-  put32(54 + size), put32(0), put32(54), put32(40), put32(uint32_t(frameWidth)), put32(uint32_t(frameHeight));
-  put16(1), put16(24), put32(0), put32(size), put32(2835), put32(2835), put32(0), put32(0);
-  out.write(reinterpret_cast<const char*>(PicData(frameBuffer)), std::streamsize(size));
-}
 
 // The share of the frame's pixels that show asphalt-grey ground, by the ground classifier.
 double AsphaltShare() {

@@ -117,23 +117,21 @@ Image Flame(Rgb edge, Rgb body, Rgb core, uint32_t seed) {
   return img;
 }
 
-// Windscreen glass. The rasteriser draws pure black texels as holes, so the glass is black
-// (see-through, the driver must see the road from the interior view) except for its rubber seal
-// and two reflection streaks.
-Image Glass() {
-  Image img = MakeImage(kGlass, kGlass);
-  for (int y = 0; y < kGlass; ++y) {
-    for (int x = 0; x < kGlass; ++x) {
-      if (x < 2 || y < 2 || x >= kGlass - 2 || y >= kGlass - 2) {
-        SetPixel(img, x, y, Hex(0x22262C));
-        continue;
-      }
-      float diag = (float(x) + float(y) * 0.6f) / kGlass;
-      float streak = std::exp(-std::pow((diag - 0.55f) / 0.05f, 2.0f)) +
-                     0.6f * std::exp(-std::pow((diag - 0.78f) / 0.02f, 2.0f));
-      if (streak > 0.45f) SetPixel(img, x, y, Mix(Hex(0x7A8EA4), Hex(0xD4E0EC), std::min(1.0f, streak)));
-    }
-  }
+// Windscreen glass. The rasteriser draws pure black texels as holes and copies every other texel
+// as it is, with no blending, so the intact glass is black (the road and the sky show through)
+// except for its rubber seal. From the driver's seat the windscreen fills the view at about ten
+// pixels a texel: anything painted on the glass itself, such as reflection streaks, would be blown
+// up into opaque stair-stepped bands across the sky. The seal runs along the texture's edges, which
+// follow the windscreen's edges, so it stays a straight frame however large it is drawn.
+// The side and rear windows, long and low, use a 64 x 16 picture sealed along its long edges only:
+// seen from the driver's seat a side window runs from beside the eye to far ahead, and the linear
+// mapping across its two triangles would spread a seal on its short edges into a broad dark wedge.
+// The windscreen's and the rear window's edges frame them there.
+Image Glass(int width, int height, int sealX, int sealY) {
+  Image img = MakeImage(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (x < sealX || y < sealY || x >= width - sealX || y >= height - sealY) SetPixel(img, x, y, Hex(0x22262C));
   return img;
 }
 
@@ -181,7 +179,8 @@ void WriteEffectArt() {
   WriteBmp("data/sprites/water.bmp", WaterSplash());
   WriteBmp("data/sprites/fireR.bmp", Flame(Hex(0x6E0A02), Hex(0xD8280A), Hex(0xFF7A20), 71));
   WriteBmp("data/sprites/fireY.bmp", Flame(Hex(0xA04006), Hex(0xFFB418), Hex(0xFFF4B0), 83));
-  Image glass = Glass();
+  WriteBmp("data/textures/window.bmp", Glass(64, 16, 0, 1));
+  Image glass = Glass(kGlass, kGlass, 2, 2);
   WriteBmp("data/textures/glass.bmp", glass);
   Crack(glass);
   WriteBmp("data/textures/glass_b.bmp", glass);

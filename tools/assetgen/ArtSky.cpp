@@ -2,6 +2,12 @@
 // renderer (the bottom row under the lowest frame row). Frames show the horizon at 55..65 % of the
 // height from the bottom, so the haze and the distant hills sit there; below them lies far-off
 // country, seen only where the ground picture ends.
+//
+// The sun itself is not in the picture, only the brighter sky on its side. Every frame column shows
+// one panorama column while the rows are stretched to the frame's height, so a shape's proportions
+// on screen change with the picture size (from 2 : 3 at 200 rows to 3 : 1 at 900): a sun disc would
+// be an oval at most sizes. And frames wider than the panorama's 820 columns show part of it twice:
+// a sun, or any bright spot, would be seen twice.
 #include <algorithm>
 #include <cmath>
 #include "ArtUtil.h"
@@ -12,7 +18,7 @@ namespace {
 
 constexpr int kWidth = 820, kHeight = 300;
 constexpr float kHorizon = kHeight * (1 - 0.58f);  // picture row of the horizon line
-constexpr float kSunX = 610, kSunY = 46;
+constexpr float kSunX = 610, kSunY = 60;
 
 // Noise that wraps with the panorama: period cells across the whole width.
 float WrapFbm(float x, float y, int period, int octaves, uint32_t seed) {
@@ -28,11 +34,10 @@ Rgb SkyGradient(int x, int y) {
   float t = Clamp01(float(y) / kHorizon);
   Rgb c = Mix(Hex(0x2A5CB0), Hex(0x8FB8E2), std::pow(t, 1.6f));
   c = Mix(c, Hex(0xDCE3E6), SmoothStep(0.72f, 1.0f, t));  // haze at the horizon
-  float dx = WrappedDx(float(x), kSunX), dy = float(y) - kSunY;
-  float d = std::sqrt(dx * dx + dy * dy);
-  c = Mix(c, Hex(0xFFF6DC), 0.55f * std::exp(-d / 70));  // glow around the sun
-  if (d < 9) c = Mix(c, Hex(0xFFFDF4), Clamp01(9 - d));
-  return c;
+  // The sun's side: a faint warm brightening a third of the panorama wide, with no core, so that
+  // seen twice in a wide frame it reads as the light of the sky and not as two suns.
+  float dx = WrappedDx(float(x), kSunX) / 200, dy = (float(y) - kSunY) / 90;
+  return Mix(c, Hex(0xFFF2D6), 0.22f * std::exp(-(dx * dx + dy * dy)));
 }
 
 // Fair-weather clouds: flattened, thinning toward the horizon, lit from above.

@@ -34,6 +34,15 @@ MMesh Quad(V3 a, V3 b, V3 c, V3 d, int32_t color) {
   return m;
 }
 
+MMesh TexturedQuad(V3 a, V3 b, V3 c, V3 d, const char* texture, int width, int height) {
+  MMesh m = Quad(a, b, c, d, -1);
+  m.Texture = texture;
+  At(m, 1, 0).U = width - 1;
+  At(m, 1, 1).U = width - 1, At(m, 1, 1).V = height - 1;
+  At(m, 0, 1).V = height - 1;
+  return m;
+}
+
 MMesh BoxSides(V3 lo, V3 hi, int32_t color) {
   const float xs[5] = {lo.X, hi.X, hi.X, lo.X, lo.X}, zs[5] = {lo.Z, lo.Z, hi.Z, hi.Z, lo.Z};
   MMesh m = GridMesh(2, 5, color);

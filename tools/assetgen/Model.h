@@ -49,6 +49,8 @@ void SetPt(MMesh& m, int i, int j, V3 p, int u = 0, int v = 0);
 
 // A quad a-b-c-d in order round its edge, as a 2 x 2 grid.
 MMesh Quad(V3 a, V3 b, V3 c, V3 d, int32_t color);
+// The same showing the whole of a width x height texture, a at texel (0, 0) and c at the far corner.
+MMesh TexturedQuad(V3 a, V3 b, V3 c, V3 d, const char* texture, int width, int height);
 // The four sides of an axis-aligned box (no caps) and its top.
 MMesh BoxSides(V3 lo, V3 hi, int32_t color);
 MMesh BoxTop(V3 lo, V3 hi, int32_t color);

@@ -6,37 +6,50 @@ namespace assetgen {
 
 namespace {
 
-// The arrow points along +Z (heading 0): a thick shaft and a chevron head, bright on top so it
-// reads from the chase camera, with walls so it keeps its shape seen edge-on.
+// The arrow points along +Z (heading 0): a solid arrow with a diamond cross-section, so that its
+// outline reads as an arrow seen from the side and as a chevron from above, and seen from behind it
+// shows the broad back of its head. Its faces are coloured by the way they look (the renderer's
+// shading varies too little to tell them apart).
+//
+// It is placed 10 above the car in the chase views and 4 above it, 12 ahead, in the interior view:
+// 3 and 2.9 above the camera. The model hangs 1.7 below its origin, so from the chase camera it
+// floats just above the horizon, under the "PAUSA" line at three quarters of the frame's height
+// and, on the grid, above the countdown in the middle.
 Model Arrow() {
-  const float top = 0.2f, bottom = -0.2f;
-  const int32_t shaftTop = ColorValue(255, 214, 0), headTop = ColorValue(255, 70, 0);
-  const int32_t under = ColorValue(200, 120, 0), wall = ColorValue(255, 246, 200);
-  auto flat = [](float y) {
-    return std::vector<V3>{{-0.35f, y, -1.6f}, {0.35f, y, -1.6f}, {0.35f, y, 0.2f}, {1.3f, y, 0.2f},
-                           {0, y, 2.0f},       {-1.3f, y, 0.2f},  {-0.35f, y, 0.2f}};
+  const float y = -1.7f, tail = -1.7f, base = 0.45f, tip = 2.1f;
+  const float headW = 1.4f, headH = 0.55f, shaftW = 0.45f, shaftH = 0.3f;
+  const int32_t upper = ColorValue(255, 214, 0), upperSide = ColorValue(255, 190, 0);
+  const int32_t lower = ColorValue(250, 136, 0), lowerSide = ColorValue(230, 110, 0), back = ColorValue(206, 62, 0);
+  // A diamond round the axis at z: left, top, right, bottom.
+  auto diamond = [&](float z, float w, float h) {
+    return std::vector<V3>{{-w, y, z}, {0, y + h, z}, {w, y, z}, {0, y - h, z}};
   };
+  const std::vector<V3> head = diamond(base, headW, headH), shaftEnd = diamond(tail, shaftW, shaftH),
+                        shaftJoin = diamond(base, shaftW, shaftH);
+  const int32_t faces[4] = {upper, upperSide, lowerSide, lower};  // left-top, top-right, right-bottom, bottom-left
+  const V3 point{0, y, tip};
   Model m;
   m.Mass = 1;
-  for (float y : {top, bottom}) {
-    const std::vector<V3> o = flat(y);
-    const bool up = y > 0;
-    m.Meshes.push_back(Quad(o[0], o[1], o[2], o[6], up ? shaftTop : under));
-    m.Meshes.push_back(Quad(o[5], {0, y, 0.2f}, o[3], o[4], up ? headTop : under));
+  for (size_t k = 0; k < 4; ++k) {
+    const V3 a = head[k], b = head[(k + 1) % 4];
+    const V3 half{(a.X + point.X) / 2, (a.Y + point.Y) / 2, (a.Z + point.Z) / 2};
+    m.Meshes.push_back(Quad(a, b, point, half, faces[k]));  // a triangle, as a quad with a point on an edge
+    m.Meshes.push_back(Quad(shaftEnd[k], shaftEnd[(k + 1) % 4], shaftJoin[(k + 1) % 4], shaftJoin[k], faces[k]));
   }
-  MMesh walls = GridMesh(2, 8, wall);
-  const std::vector<V3> lo = flat(bottom), hi = flat(top);
-  for (int j = 0; j < 8; ++j) {
-    SetPt(walls, 0, j, lo[size_t(j % 7)]);
-    SetPt(walls, 1, j, hi[size_t(j % 7)]);
-  }
-  m.Meshes.push_back(walls);
+  m.Meshes.push_back(Quad(head[0], head[3], head[2], head[1], back));
+  m.Meshes.push_back(Quad(shaftEnd[0], shaftEnd[3], shaftEnd[2], shaftEnd[1], back));
   return m;
 }
 
 // A goblet on a wooden plinth, 1.5 tall: meshes 6 and 7 (the cup's outside and inside) take the
 // medal colour. It stays hidden until the user finishes among the first three.
+//
+// At the finish the cup's origin is held 5 from the camera, 0.4 radians to the left and about 1.45
+// above the view axis (a third of the way from the centre to the top edge), whatever the picture
+// size. The model hangs 1.1 below its origin, so the plinth stands above the finishing message in
+// the middle of the frame and the rim stays a little below the top edge.
 Model Cup() {
+  const float drop = 1.1f;
   const int32_t wood = ColorValue(92, 52, 26), woodTop = ColorValue(112, 66, 34), brass = ColorValue(214, 180, 90);
   const int32_t ebony = ColorValue(36, 30, 28), gold = ColorValue(255, 255, 0);
   Model m;
@@ -64,6 +77,7 @@ Model Cup() {
     }
     m.Meshes.push_back(h);
   }
+  for (MMesh& mesh : m.Meshes) MovePoints(mesh, [&](V3 p) { return V3{p.X, p.Y - drop, p.Z}; });
   return m;
 }
 

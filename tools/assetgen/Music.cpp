@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <stdexcept>
 #include <vector>
@@ -135,7 +136,9 @@ struct Section {
   const Phrase* lead2;  // the second four bars, when the section has eight
 };
 
-// A song: a loop of four chords (one a bar) with their bass roots, and its arrangement.
+// A song: a loop of four chords (one a bar) with their bass roots, and its arrangement. The title is
+// the file's name, which the race screen shows as the song starts, at the start of the race too:
+// words of the race ("giro", "via", "box") would read as a message of the game.
 struct Song {
   std::string title;
   double bpm;
@@ -144,14 +147,14 @@ struct Song {
   std::vector<Section> sections;
 };
 
-// "Ultimo Giro": A minor - F - C - G at 126 bpm.
+// "Luci della sera": A minor - F - C - G at 126 bpm.
 const Phrase phraseA = {{0, 76, 2},  {2, 74, 1},  {3, 72, 1},  {4, 74, 2},  {6, 76, 2},  {8, 77, 3},
                         {11, 76, 1}, {12, 72, 4}, {16, 72, 2}, {18, 74, 1}, {19, 76, 1}, {20, 79, 3},
                         {23, 76, 1}, {24, 74, 4}, {28, 71, 2}, {30, 74, 2}};
 const Phrase phraseB = {{0, 81, 2},  {2, 79, 1},  {3, 76, 1},  {4, 79, 2},  {6, 81, 2},  {8, 77, 2},
                         {10, 76, 1}, {11, 77, 1}, {12, 81, 4}, {16, 79, 2}, {18, 76, 2}, {20, 72, 2},
                         {22, 76, 2}, {24, 74, 3}, {27, 72, 1}, {28, 71, 4}};
-// "Rettilineo": D - A - B minor - G at 138 bpm.
+// "Vento d'estate": D - A - B minor - G at 138 bpm.
 const Phrase phraseC = {{0, 78, 2},  {2, 76, 1},  {3, 74, 1},  {4, 76, 2},  {6, 69, 2},  {8, 73, 3},
                         {11, 74, 1}, {12, 76, 4}, {16, 74, 2}, {18, 73, 1}, {19, 71, 1}, {20, 74, 2},
                         {22, 78, 2}, {24, 79, 3}, {27, 78, 1}, {28, 76, 4}};
@@ -160,7 +163,7 @@ const Phrase phraseD = {{0, 81, 3},  {3, 78, 1},  {4, 76, 2},  {6, 74, 2},  {8, 
                         {23, 76, 1}, {24, 74, 4}, {28, 74, 2}, {30, 76, 2}};
 
 const std::vector<Song> songs = {
-    {"Ultimo Giro",
+    {"Luci della sera",
      126,
      {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}},
      {33, 29, 36, 31},
@@ -173,7 +176,7 @@ const std::vector<Song> songs = {
          {8, true, true, true, true, true, true, &phraseA, &phraseB},    // chorus
          {4, true, false, true, true, true, false, nullptr, nullptr},    // outro
      }},
-    {"Rettilineo",
+    {"Vento d'estate",
      138,
      {{62, 66, 69}, {61, 64, 69}, {59, 62, 66}, {59, 62, 67}},
      {38, 33, 35, 31},
@@ -335,6 +338,9 @@ void EncodeMp3(const std::string& path, const Stereo& mix) {
 }  // namespace
 
 void WriteMusic() {
+  // The songs' earlier titles: a build folder made before they were renamed would play them still.
+  for (const char* old : {"soundtracks/Ultimo Giro.mp3", "soundtracks/Rettilineo.mp3"})
+    std::filesystem::remove(OutPath(old));
   for (const Song& song : songs) {
     Stereo mix = Compose(song);
     Master(mix);

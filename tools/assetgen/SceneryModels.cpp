@@ -9,16 +9,6 @@ constexpr float heavy = 500, tree = 60;
 const char* crowdTexture = "data\\models\\scenery\\crowd.bmp";
 const char* bannerTexture = "data\\models\\scenery\\banner.bmp";
 
-// A textured quad a-b-c-d showing the whole of a width x height texture, a at texel (0, 0).
-MMesh TexturedQuad(V3 a, V3 b, V3 c, V3 d, const char* texture, int width, int height) {
-  MMesh m = Quad(a, b, c, d, -1);
-  m.Texture = texture;
-  At(m, 1, 0).U = width - 1;
-  At(m, 1, 1).U = width - 1, At(m, 1, 1).V = height - 1;
-  At(m, 0, 1).V = height - 1;
-  return m;
-}
-
 Model TreeWith(float trunkHeight, std::vector<MMesh> crowns) {
   Model m;
   m.Mass = tree;
