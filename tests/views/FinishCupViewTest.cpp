@@ -2,6 +2,8 @@
 // inside the frame in the side view (where the finish puts the camera) and in the chase view, at the
 // default picture size and at the two largest of the list, through a whole turn of the cup.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <ostream>
 #include "RaceScreen.h"
 #include "shell/GameFixture.h"
 #include "shell/Keyboard.h"
@@ -15,6 +17,7 @@ struct Place {
   int16_t Rank;
   Rgb8 Medal;
 };
+void PrintTo(const Place& p, std::ostream* os) { *os << "place " << p.Rank; }
 
 class FinishCupView : public GameTest, public ::testing::WithParamInterface<Place> {
  protected:
@@ -87,6 +90,7 @@ TEST_P(FinishCupView, TheBowlIsWholeInTheFrameInTheSideAndChaseViews) {
         least = std::min(least, MedalShare(place.Medal));
       }
       EXPECT_GT(least, 0.01) << where << ": too little of the medal colour shows";
+      std::printf("%s: the medal colour on at least %.1f %% of the frame\n", where.c_str(), 100 * least);
       SaveFrame("cup_" + std::to_string(place.Rank) + "_view" + std::to_string(view) + "_" +
                 std::to_string(s.Width) + ".bmp");
     }
