@@ -1,4 +1,5 @@
-// Start-up loading of the generated world: the ground smoothing, one car model, the whole map.
+// Start-up loading of the generated world: the ground smoothing, one car model, the whole map,
+// the font.
 #include <benchmark/benchmark.h>
 
 #include "platform/Files.h"
@@ -58,6 +59,16 @@ void BM_LoadMap(benchmark::State& state) {
   state.counters["objects"] = double(ObjCount);
 }
 BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
+
+// The bitmap font: one picture per character, and a look for each of the codes it does not have.
+void BM_LoadFont(benchmark::State& state) {
+  const char* font = "data\\fonts\\Font_01";
+  if (!UseGeneratedData(state, "data\\fonts\\Font_01\\65.bmp")) return;
+  for (auto _ : state) LoadFont(font, -1);
+  state.counters["glyphs"] = 0;
+  for (const Glyph& g : glyphs) state.counters["glyphs"] += g.Present;
+}
+BENCHMARK(BM_LoadFont)->Unit(benchmark::kMillisecond);
 
 void BM_ReadNumbers(benchmark::State& state) {
   std::string text;

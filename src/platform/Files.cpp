@@ -31,16 +31,30 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
+// The names in the folders one resolution looks through, each folder read once.
+struct Listings {
+  std::vector<std::pair<fs::path, std::vector<std::string>>> Read;
+  const std::vector<std::string>& Of(const fs::path& folder) {
+    for (const auto& [f, names] : Read)
+      if (f == folder) return names;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder.empty() ? "." : folder, ec))
+      names.push_back(e.path().filename().string());
+    return Read.emplace_back(folder, std::move(names)).second;
+  }
+};
+
 // The entry of folder called name, exactly or else without regard to case: the game was
 // written for a file system that ignores letter case.
-bool FindEntry(const fs::path& folder, const std::string& name, fs::path& entry) {
+bool FindEntry(const fs::path& folder, const std::string& name, fs::path& entry, Listings& listings) {
   std::error_code ec;
   entry = folder / name;
   if (name.empty()) return fs::is_directory(folder, ec);
   if (fs::exists(entry, ec)) return true;
-  for (const auto& e : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
-    if (SameIgnoringCase(e.path().filename().string(), name)) {
-      entry = folder / e.path().filename();
+  for (const std::string& n : listings.Of(folder)) {
+    if (SameIgnoringCase(n, name)) {
+      entry = folder / n;
       return true;
     }
   }
@@ -48,20 +62,26 @@ bool FindEntry(const fs::path& folder, const std::string& name, fs::path& entry)
 }
 
 // Each component looked up without regard to case; those not found are kept as written.
-fs::path ResolveCase(const fs::path& path) {
+fs::path ResolveCase(const fs::path& path, Listings& listings) {
   fs::path done = path.root_path();
   for (const fs::path& part : path.relative_path()) {
     fs::path next;
-    done = FindEntry(done, part.string(), next) ? next : done / part;
+    done = FindEntry(done, part.string(), next, listings) ? next : done / part;
   }
   return done;
 }
 
+bool HoldsBackslashNames(const fs::path& folder, Listings& listings) {
+  for (const std::string& n : listings.Of(folder))
+    if (n.find('\\') != std::string::npos) return true;
+  return false;
+}
+
 // A "\" of a game path may also belong to a file's own name (a name from a folder listing
 // can hold one): names[i..] resolved under folder, trying each "\" after names[k]
-// (soft[k]) as a separator first and then as part of the name.
+// (soft[k]) as a separator first and then, in a folder that has such names, as part of one.
 bool ResolveNames(const fs::path& folder, const std::vector<std::string>& names, const std::vector<bool>& soft,
-                  size_t i, fs::path& out) {
+                  size_t i, fs::path& out, Listings& listings) {
   if (i == names.size()) {
     out = folder;
     return true;
@@ -69,14 +89,15 @@ bool ResolveNames(const fs::path& folder, const std::vector<std::string>& names,
   std::string name = names[i];
   for (size_t j = i;; name += '\\' + names[++j]) {
     fs::path entry;
-    if (FindEntry(folder, name, entry) && ResolveNames(entry, names, soft, j + 1, out)) return true;
-    if (j + 1 == names.size() || !soft[j]) return false;
+    if (FindEntry(folder, name, entry, listings) && ResolveNames(entry, names, soft, j + 1, out, listings))
+      return true;
+    if (j + 1 == names.size() || !soft[j] || !HoldsBackslashNames(folder, listings)) return false;
   }
 }
 
 // The path with its "\" taken as separators or as parts of names, whichever names existing
 // entries; false when no reading does.
-bool ResolveBackslashes(const fs::path& start, const std::string& relative, fs::path& out) {
+bool ResolveBackslashes(const fs::path& start, const std::string& relative, fs::path& out, Listings& listings) {
   std::vector<std::string> names(1);
   std::vector<bool> soft;
   for (char c : relative) {
@@ -88,7 +109,7 @@ bool ResolveBackslashes(const fs::path& start, const std::string& relative, fs::
     }
   }
   soft.push_back(false);
-  return ResolveNames(start, names, soft, 0, out);
+  return ResolveNames(start, names, soft, 0, out, listings);
 }
 
 bool LessByName(const std::string& a, const std::string& b) {
@@ -116,10 +137,12 @@ std::string RealPath(const std::string& gamePath) {
   std::error_code ec;
   if (fs::exists(path, ec)) return path.string();
   const bool absolute = !gamePath.empty() && gamePath[0] == '/';
+  Listings listings;
   fs::path found;
-  if (ResolveBackslashes(absolute ? fs::path("/") : fs::path(Base()), gamePath.substr(absolute ? 1 : 0), found))
+  if (ResolveBackslashes(absolute ? fs::path("/") : fs::path(Base()), gamePath.substr(absolute ? 1 : 0), found,
+                         listings))
     return found.string();
-  return ResolveCase(path).string();
+  return ResolveCase(path, listings).string();
 }
 
 bool FileExists(const std::string& gamePath) {

@@ -1,4 +1,6 @@
 // The bitmap font and the 2D screen elements drawn over the frame.
+#include <cctype>
+#include <map>
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "scene/modPrimitive.h"
@@ -8,6 +10,11 @@ namespace torvane {
 namespace {
 
 constexpr int32_t maxGlyphSide = 4096;  // a glyph picture beyond this is not a glyph
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = char(std::tolower(uint8_t(c)));
+  return text;
+}
 
 // The scratch picture box shows the glyph loaded last, as a 24-bit picture.
 void ShowInSurface(int16_t surface, const std::vector<uint32_t>& colours, int32_t width, int32_t height) {
@@ -52,14 +59,17 @@ void LoadFont(const std::string& folder, int16_t surface) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
   if (glyphs.size() <= size_t(lastGlyph)) glyphs.resize(size_t(lastGlyph) + 1);
+  // One look at the folder instead of one per code: most fonts lack a good part of the codes.
+  std::map<std::string, std::string> files;  // name in lower case -> name
+  for (const std::string& name : FindFiles(prefix, "*.bmp")) files.emplace(LowerCase(name), name);
   std::vector<GameError> failures;  // one per glyph lost
   for (int code = firstGlyph; code <= lastGlyph; ++code) {
-    std::string file = prefix + std::to_string(code) + ".bmp";
     Glyph& glyph = glyphs[size_t(code)];
     glyph.Present = 0;
-    if (!FileExists(file)) continue;
+    const auto found = files.find(std::to_string(code) + ".bmp");
+    if (found == files.end()) continue;
     try {
-      LoadGlyph(glyph, file, surface);
+      LoadGlyph(glyph, prefix + found->second, surface);
     } catch (const std::exception& e) {
       glyph.Present = 0;
       failures.push_back(ToGameError(e));
