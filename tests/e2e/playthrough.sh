@@ -158,8 +158,6 @@ expect "$(matching_fraction "$race" 200 90 220 170 "$pure_white")" '<' 0.002 "co
 expect "$(matching_fraction "$race" 600 60 20 30 'b > r')" '>' 0.5 "sky above the horizon"
 expect "$(matching_fraction "$race" 80 18 0 1 "$fps_colour")" '>' 0.02 "frame-rate label"
 expect_only_game_window "race"
-# The lap clock under the laps counter at the top right.
-expect "$(matching_fraction "$race" 100 15 538 50 "$pure_white")" '>' 0.03 "lap time under the laps counter"
 
 # Driving on the keys: full throttle with a timed left and right.
 xdotool keydown Up
@@ -172,7 +170,6 @@ driving=$(shot 12-driving)
 xdotool keyup Up
 expect "$(changed_fraction "$race" "$driving")" '>' 0.1 "the car moved off"
 expect "$(region_changed "$race" "$driving" 80 40 560 440)" '>' 0.02 "speed read-out changed"
-expect "$(region_changed "$race" "$driving" 100 15 538 50)" '>' 0.01 "the lap time runs"
 
 # Keys alone cannot steer round the track: the console hands the car to the computer driver,
 # and the rivals are slowed down on it so that the car can win the cup.
@@ -254,6 +251,10 @@ sleep 1.5
 result=$(shot 23-finish)
 expect "$(matching_fraction "$result" 240 40 200 220 "$white")" '>' 0.02 "finishing message in the middle"
 expect_only_game_window "after the finish"
+# The lap clock ran under the laps counter at the top right (read now from the earlier shots, so
+# that the race before the finish keeps its timing).
+expect "$(matching_fraction "$race" 100 15 538 50 "$pure_white")" '>' 0.03 "lap time under the laps counter"
+expect "$(region_changed "$race" "$driving" 100 15 538 50)" '>' 0.01 "the lap time runs"
 # The results table under the message, the user's row in yellow; Enter closes it, and no menu opens.
 panel='r < 0.09 && g < 0.1 && b > 0.08 && b < 0.14'
 expect "$(matching_fraction "$result" 200 120 220 300 "$panel")" '>' 0.3 "results table under the message"
