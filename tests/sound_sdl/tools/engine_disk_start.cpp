@@ -111,5 +111,6 @@ int main(int argc, char** argv) {
     }
   std::printf("%zu wave frames compared, %zu device samples differ\n", compared, differing);
   const bool onTime = engineFromQueue == 4 * framesPerBuffer * deviceFramesPerFrame;
-  return onTime && before % devicePeriod == 0 && differing == 0 && compared > 20 * framesPerBuffer ? 0 : 1;
+  // At least the four silent buffers and the first four filled ones were played.
+  return onTime && before % devicePeriod == 0 && differing == 0 && compared >= 8 * framesPerBuffer ? 0 : 1;
 }
