@@ -251,6 +251,12 @@ void LoadMapTexture(const std::string& path) {
   if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
 }
 
+int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
+
+const Obj* CarOf(const Player& p) {
+  return p.CarObj >= 0 && size_t(p.CarObj) < objects.size() ? &objects[size_t(p.CarObj)] : nullptr;
+}
+
 // However wrecked, a car keeps enough acceleration to beat friction and the computer driver's
 // turning friction together, so that it can always crawl on to a service box.
 constexpr float crawlAccelerationOverFriction = 3;

@@ -12,10 +12,6 @@ namespace torvane {
 
 namespace {
 
-const Obj* CarOf(const Player& p) {
-  return p.CarObj >= 0 && size_t(p.CarObj) < objects.size() ? &objects[size_t(p.CarObj)] : nullptr;
-}
-
 // The distance still to go to the next checkpoint; 0 when there is none to go to, so that on a
 // track without checkpoints the cars rank alike.
 float DistanceToGo(const Player& p) {
@@ -30,9 +26,6 @@ void EngineSoundValues() {
   enginePitch = PitchForSpeed(speed);
   engineAmplitude = CInt((std::fabs(double(speed)) + 5) * engineVolumeFactor);
 }
-
-// The players of the race that have a record.
-int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
 
 }  // namespace
 
