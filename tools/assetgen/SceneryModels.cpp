@@ -35,12 +35,15 @@ Model PoplarTree() {
                                ColorValue(78, 124, 48))});
 }
 
+// Light enough that a car meets the tyres at the floor of the mass ratio. The stack stands
+// tyreWallOffset along the wall from the model's origin: a hit pushes it away from the origin,
+// that is along the wall and out of the car's path, instead of ahead of the car to be hit again.
 Model TyreWall() {
   Model m;
-  m.Mass = 0.3f;
+  m.Mass = 0.1f;
   const int32_t colors[3] = {ColorValue(26, 26, 28), ColorValue(236, 236, 236), ColorValue(26, 26, 28)};
   for (int k = 0; k < 3; ++k) {
-    const float z = float(k - 1);
+    const float z = float(k - 1) + tyreWallOffset;
     m.Meshes.push_back(Lathe({{0.5f, 0}, {0.5f, 1.0f}}, 5, 0, z, colors[k]));
     m.Spheres.push_back({0, 0.5f, z, 0.5f, {}});
   }

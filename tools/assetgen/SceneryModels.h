@@ -8,7 +8,8 @@ namespace assetgen {
 Model PineTree();
 Model BroadleafTree();
 Model PoplarTree();
-Model TyreWall();                    // three tyre stacks, 3 long
+inline constexpr float tyreWallOffset = 6;
+Model TyreWall();                    // three tyre stacks, 3 long, tyreWallOffset along +z
 Model Barrier(int32_t color);        // a plastic barrier, 3 long
 Model Grandstand();                  // 30 long, the seats rising toward +X, roofed
 Model StartGantry(float halfSpan);   // pillars at +-halfSpan across X, lights facing -Z

@@ -20,21 +20,22 @@ TrackPiece Arc(double angle, double radius, bool kerbs, bool gravel = false, boo
 std::vector<TrackPiece> Pieces() {
   const double chicane = std::acos(1 - 22.0 / 50);  // two 25-unit arcs jog the line 22 units across
   const double chicaneForward = 4 * 25 * std::sin(chicane) + 8;
+  // Every corner has a gravel trap outside it, so a car that misses one slows before anything hard.
   return {
       Straight(340, 9),                       // the start straight
       Arc(pi / 2, 100, true, true, true),     // turn 1, wide enough for the whole field on lap one
       Straight(190 - chicaneForward),
-      Arc(chicane, 25, true), Arc(-chicane, 25, true), Straight(8), Arc(-chicane, 25, true),
-      Arc(chicane, 25, true),                 // the chicane
-      Arc(pi / 2, 130, false),                // the fast sweeper, the pond outside it
+      Arc(chicane, 25, true, true), Arc(-chicane, 25, true, true), Straight(8), Arc(-chicane, 25, true, true),
+      Arc(chicane, 25, true, true),           // the chicane
+      Arc(pi / 2, 130, false, true),          // the fast sweeper, the pond outside it
       Straight(170),
-      Arc(pi / 2, 40, true),
+      Arc(pi / 2, 40, true, true),
       Straight(140),
       Arc(-pi, 30, true, true, true, 7.5),    // the hairpin
       Straight(60),
       Arc(pi, 50, true, true, true),          // the loop back to the west side
       Straight(240),
-      Arc(pi / 2, 60, true),                  // onto the start straight
+      Arc(pi / 2, 60, true, true),            // onto the start straight
   };
 }
 

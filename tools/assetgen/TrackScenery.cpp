@@ -48,10 +48,11 @@ bool ClearOfPond(double x, double z, double gap) {
 }
 
 // Tyre walls behind the run-off of the middle half of the corners that have them, where a car
-// that runs wide ends up, a segment every 3.4 units.
+// that runs wide ends up: stacks 3 long, 6 apart, so that a car never strikes two at once.
 std::vector<Placed> TyreWalls() {
   const TrackLayout& t = Layout();
   std::vector<Placed> out;
+  Placed last{-1e9, -1e9, 0};  // the last stack's own place
   double pieceStart = 0;
   for (const TrackPiece& p : t.Pieces) {
     const double len = p.Radius == 0 ? p.Length : std::fabs(p.Length) * p.Radius;
@@ -59,9 +60,12 @@ std::vector<Placed> TyreWalls() {
       const TrackSample& c = SampleAt(s);
       double x, z;
       PointAt(s, (c.Curvature > 0 ? -1 : 1) * (c.HalfWidth + 27), x, z);
-      if (!out.empty() && std::hypot(x - out.back().X, z - out.back().Z) < 3.4) continue;
+      if (!out.empty() && std::hypot(x - last.X, z - last.Z) < 6) continue;
       if (OutsideAsphalt(x, z) < 20 || !ClearOfPond(x, z, 4) || !InsideWorld(x, z, 10)) continue;
-      out.push_back({x, z, YawAt(s)});
+      last = {x, z, 0};
+      // Alternate walls face either way along the track, so hits throw tyres both ways.
+      const double yaw = YawAt(s) + (out.size() % 2 ? pi : 0);
+      out.push_back({x + std::sin(yaw) * tyreWallOffset, z - std::cos(yaw) * tyreWallOffset, yaw});
     }
     pieceStart += len;
   }
