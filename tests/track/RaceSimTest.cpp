@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include "TrackData.h"
+#include "shell/GameTick.h"
 
 namespace torvane::test {
 namespace {
@@ -23,13 +24,23 @@ void Tick() {
 }
 
 namespace {
+int placesGained = 0;  // in the last race: how often a car moved up the order
+
 std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {
+  placesGained = 0;
   if (computerDrivesTheUser) players[0].Control = 1;
   lapCount = 100;
   std::vector<CarLog> logs(static_cast<size_t>(playerCount));
   std::vector<int> lastLapTick(size_t(playerCount), 0), lapsSeen(size_t(playerCount), 0);
-  for (int tick = 1; tick <= 40 * 60 * 3; ++tick) {
+  std::vector<int16_t> ranks(size_t(playerCount), 0);
+  for (int tick = 1; tick <= 40 * 60 * 4; ++tick) {
     Tick();
+    RankPlayers();
+    for (int i = 0; i < playerCount; ++i) {
+      const int16_t r = players[size_t(i)].Rank;
+      if (ranks[size_t(i)] != 0 && r < ranks[size_t(i)]) ++placesGained;
+      ranks[size_t(i)] = r;
+    }
     bool allDone = true;
     for (int i = 0; i < playerCount; ++i) {
       const Player& p = players[size_t(i)];
@@ -86,10 +97,16 @@ TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
   for (int i = 0; i < playerCount; ++i) EXPECT_EQ(players[size_t(i)].Damage, 0) << "player " << i;
 }
 
-// With the grid strung out, the whole field on autopilot races five laps at race pace without
-// wrecking itself or getting stuck, and finishes close together.
+// The whole field on autopilot races five laps at race pace without wrecking itself or getting
+// stuck, and finishes close together. How often the places change is printed: with every car
+// aiming at the same checkpoint centres, cars of one pace that meet rub each other to wrecks, so
+// the grid keeps them apart in order of pace and the places hardly change.
 TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
   const std::vector<CarLog> logs = Race(5, true);
+  std::printf("places gained %d\n", placesGained);
+  for (int i = 0; i < playerCount; ++i)
+    std::printf("player %d: damage %.2f, laps %zu, longest still %.1f s\n", i, double(players[size_t(i)].Damage),
+                logs[size_t(i)].LapTimes.size(), logs[size_t(i)].LongestStill * 0.025);
   double first = 1e9, last = 0;
   for (int i = 0; i < playerCount; ++i) {
     const CarLog& log = logs[size_t(i)];
@@ -104,6 +121,7 @@ TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
     EXPECT_LT(log.TicksOffAsphalt, log.Ticks / 20) << "player " << i;
     EXPECT_EQ(log.TicksInWater, 0) << "player " << i;
     EXPECT_LT(log.LongestStill, 40) << "player " << i;
+    EXPECT_LT(players[size_t(i)].Damage, 1) << "player " << i;
     first = std::min(first, total), last = std::max(last, total);
   }
   EXPECT_LT(last - first, 15) << "the field finishes spread over more than half a lap";

@@ -18,6 +18,10 @@ Circle ToCircle(double s, double lat, double r) {
   return c;
 }
 
+// Each circle spans the whole width of the track, kerbs and run-off edge too, so a car anywhere on
+// the tarmac passes it.
+constexpr double checkpointMargin = 8;
+
 // Straights get a checkpoint every 110 units or less; corners one per 0.5 radians or less, so that
 // the line from one to the next keeps to the asphalt. Each piece ends with one.
 std::vector<Target> Targets() {
@@ -34,7 +38,7 @@ std::vector<Target> Targets() {
     for (int k = 1; k <= n; ++k) {
       Target g;
       g.S = s + len * k / n;
-      g.R = 16;
+      g.R = SampleAt(g.S).HalfWidth + checkpointMargin;
       if (arc && p.Radius >= 100) g.AltLat = (p.Length > 0 ? 1 : -1) * 5;  // the inside line of the wide corners
       out.push_back(g);
     }
