@@ -26,12 +26,12 @@ struct Team {
 // centres, and two cars of the same pace that meet lock together and rub each other to wrecks.
 const std::vector<Team>& Teams() {
   static const std::vector<Team> teams = {
-      {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.041f, 4.8f, 1.2f, 0.026f, 0.12f, 0.005f, 0, 2},
-      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.043f, 5.0f, 1.2f, 0.028f, 0.13f, 0.005f, 1, 0},
-      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.038f, 4.5f, 1.2f, 0.023f, 0.115f, 0.005f, 1, 5},
-      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.042f, 4.9f, 1.2f, 0.027f, 0.125f, 0.005f, 1, 1},
-      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.039f, 4.6f, 1.2f, 0.024f, 0.12f, 0.005f, 1, 4},
-      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.040f, 4.7f, 1.2f, 0.025f, 0.12f, 0.005f, 1, 3},
+      {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.041f, 4.8f, 1.2f, 0.0281f, 0.12f, 0.005f, 0, 2},
+      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.044f, 5.0f, 1.2f, 0.029f, 0.13f, 0.005f, 1, 0},
+      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.0365f, 4.5f, 1.2f, 0.0266f, 0.115f, 0.005f, 1, 5},
+      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.0425f, 4.9f, 1.2f, 0.0286f, 0.125f, 0.005f, 1, 1},
+      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.038f, 4.6f, 1.2f, 0.0271f, 0.12f, 0.005f, 1, 4},
+      {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.0395f, 4.7f, 1.2f, 0.0276f, 0.12f, 0.005f, 1, 3},
   };
   return teams;
 }

@@ -31,8 +31,7 @@ std::vector<Target> Targets() {
   for (const TrackPiece& p : t.Pieces) {
     const bool arc = p.Radius != 0;
     const double len = arc ? std::fabs(p.Length) * p.Radius : p.Length;
-    // The start straight has one, at its end, so that the staggered grid merges into one line slowly.
-    const double spacing = &p == &t.Pieces.front() ? 1e9 : 110;
+    const double spacing = 110;
     // A short straight between two arcs needs none of its own.
     const int n = !arc && len < 20 ? 0 : std::max(1, int(std::ceil(arc ? std::fabs(p.Length) / 0.5 : len / spacing)));
     for (int k = 1; k <= n; ++k) {
