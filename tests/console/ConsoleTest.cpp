@@ -125,6 +125,7 @@ TEST_F(ConsoleTest, SetAndGetEveryPlayerProperty) {
 TEST_F(ConsoleTest, WorkingValuesFollowEverySet) {
   Player& p = players[0];
   Run("\\set player 0 maxspeed 4");
+  Run("\\set player 0 acceleration 0.06");  // well above the crawl floor at this damage
   Run("\\set player 0 damage 1");
   EXPECT_FLOAT_EQ(p.CurMaxSpeed, 2);
   EXPECT_FLOAT_EQ(p.CurMaxSpeedR, p.MaxSpeedR / 2);

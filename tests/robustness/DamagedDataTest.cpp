@@ -156,6 +156,15 @@ std::string HarmName(Harm harm) {
   return "";
 }
 
+// A cut that falls right after a line break of a text file would leave whole records only; move
+// it back into the last record, so that the cut always breaks one.
+size_t InsideARecord(const std::vector<char>& bytes, size_t cut) {
+  if (cut == 0 || (bytes[cut - 1] != '\n' && bytes[cut - 1] != '\r')) return cut;
+  while (cut > 0 && (bytes[cut - 1] == '\n' || bytes[cut - 1] == '\r')) --cut;
+  while (cut > 0 && bytes[cut - 1] != ',') --cut;
+  return cut;
+}
+
 void WriteBytes(const fs::path& file, const std::vector<char>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -183,7 +192,7 @@ void Apply(Harm harm, const fs::path& target) {
     case Harm::Remove: fs::remove_all(target); return;
     case Harm::Empty: bytes.clear(); break;
     case Harm::Truncate: bytes.resize(5); break;
-    case Harm::CutInHalf: bytes.resize(bytes.size() / 2); break;
+    case Harm::CutInHalf: bytes.resize(InsideARecord(bytes, bytes.size() / 2)); break;
     case Harm::Garbage: bytes = Garbage(bytes.size()); break;
   }
   WriteBytes(target, bytes);

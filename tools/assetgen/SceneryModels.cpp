@@ -139,6 +139,18 @@ Model PitBuilding() {
   return m;
 }
 
+Model EdgeWall() {
+  Model m;
+  m.Mass = heavy;
+  const float half = edgeWallLength / 2;
+  const V3 lo{-0.4f, 0, -half}, hi{0.4f, 1.4f, half};
+  m.Meshes.push_back(BoxSides(lo, hi, ColorValue(168, 168, 160)));
+  m.Meshes.push_back(BoxTop(lo, hi, ColorValue(186, 186, 178)));
+  // The end spheres stay clear of the next segment's, so the segments never push each other.
+  for (float z = -half + 0.7f; z <= half - 0.7f + 0.01f; z += 1.0f) m.Spheres.push_back({0, 0.6f, z, 0.6f, {}});
+  return m;
+}
+
 Model BrakeBoard(int bars) {
   Model m;
   m.Mass = 0.5f;

@@ -14,6 +14,8 @@ Model Barrier(int32_t color);        // a plastic barrier, 3 long
 Model Grandstand();                  // 30 long, the seats rising toward +X, roofed
 Model StartGantry(float halfSpan);   // pillars at +-halfSpan across X, lights facing -Z
 Model PitBuilding();                 // 40 long, garage doors on its -X face
+inline constexpr float edgeWallLength = 20;
+Model EdgeWall();                    // a concrete wall edgeWallLength long that closes the map
 Model BrakeBoard(int bars);          // a marker board with one to three bars
 void WriteSceneryTextures();         // the crowd picture the stands use
 

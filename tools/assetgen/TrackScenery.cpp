@@ -95,6 +95,23 @@ std::vector<Placed> PitBuildings() {
   return out;
 }
 
+// A concrete wall round the edge of the ground, inset a little, so nobody drives off the map.
+// The walls along z stop short of the corners, clear of the walls along x.
+std::vector<Placed> EdgeWalls() {
+  const double inset = 11;
+  std::vector<Placed> out;
+  auto side = [&](double from, double to, const std::function<Placed(double)>& at) {
+    const int n = int(std::ceil((to - from) / (edgeWallLength + 0.2)));
+    for (int k = 0; k < n; ++k) out.push_back(at(from + (to - from) * (k + 0.5) / n));
+  };
+  const double far = WorldSize() - inset;
+  side(inset, far, [&](double x) { return Placed{x, inset, -pi / 2}; });
+  side(inset, far, [&](double x) { return Placed{x, far, -pi / 2}; });
+  side(inset + 2, far - 2, [&](double z) { return Placed{inset, z, 0}; });
+  side(inset + 2, far - 2, [&](double z) { return Placed{far, z, 0}; });
+  return out;
+}
+
 // Brake markers on the right before turn 1: three bars at 150, two at 100, one at 50.
 std::vector<Placed> BrakeBoards(int bars) {
   double x, z;
@@ -120,7 +137,7 @@ std::vector<Placed> Trees(const std::vector<Circle>& taken, int kind) {
       const double z = gz + (Hash01(ix, iz, 82) - 0.5) * spacing * 0.7;
       const float density = Fbm(float(x / 90), float(z / 90), 2, 83);
       const int k = int(Fbm(float(x / 120), float(z / 120), 2, 84) * 3.999f) % 3;
-      if (k != kind || density < 0.66f || !InsideWorld(x, z, 12)) continue;
+      if (k != kind || density < 0.66f || !InsideWorld(x, z, 16)) continue;
       if (OutsideAsphalt(x, z) < 30 || !ClearOfPond(x, z, 10) || !ClearOf(taken, x, z)) continue;
       out.push_back({x, z, Hash01(ix, iz, 85) * 6.28});
     }
@@ -139,6 +156,7 @@ std::string WriteScenery(std::vector<Circle>& shadows) {
   s.Place("pits", PitBuilding(), PitBuildings(), 26);
   s.Place("stand", Grandstand(), Grandstands(), 24);
   s.Place("tyres", TyreWall(), TyreWalls(), 4);
+  s.Place("edge_wall", EdgeWall(), EdgeWalls(), 0);
   s.Place("barrier_red", Barrier(ColorValue(210, 36, 30)), PitWall(0), 3);
   s.Place("barrier_white", Barrier(ColorValue(236, 236, 232)), PitWall(1), 3);
   for (int bars = 1; bars <= 3; ++bars) s.Place("board" + std::to_string(bars), BrakeBoard(bars), BrakeBoards(bars), 3);
