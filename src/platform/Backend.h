@@ -66,6 +66,9 @@ bool WindowDestroyed(int16_t window);
 int CharCount(const std::string& utf8);
 size_t ByteOffset(const std::string& utf8, int chars);
 std::vector<uint8_t> Latin1Codes(const std::string& utf8);  // outside Latin-1: '?'
+// The start of a clipboard text as a paste reads it: text cut to clipboardReadLimit bytes at a
+// character's start; wholeBytes is the length of the whole text, at least text's own.
+ClipboardText ClipboardStart(std::string text, size_t wholeBytes);
 // The character a key types with the modifiers held (Shift: capitals; Ctrl+letter: 1..26),
 // 0 when none.
 int TypedChar(int keyCode, int modifiers);

@@ -254,6 +254,7 @@ void GetCursorPos(int32_t& x, int32_t& y) {
 }
 void SetClipboardText(const std::string& text) { clipboard = text; }
 std::string GetClipboardText() { return clipboard; }
+ClipboardText ReadClipboardText() { return backend::ClipboardStart(clipboard, clipboard.size()); }
 
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
   messages.push_back({text, title, icon});
