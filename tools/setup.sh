@@ -10,7 +10,7 @@ packages=(build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libfreetype-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg libv4l-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick sox clang libclang-rt-14-dev)
+  libx11-dev xvfb xauth xdotool x11-utils xclip imagemagick sox clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,6 +11,7 @@ namespace torvane::backend {
 
 inline int16_t focused = -1;       // control with the keyboard focus, -1 none
 inline int16_t activeWindow = -1;  // window that receives keys when no control has the focus
+inline int16_t pointerMovedOnto = -1;  // widget the pointer last moved over (see PointerOver)
 inline int caret = 0;              // caret of the focused text box, in characters
 inline int anchor = 0;             // the other end of its selection (caret == anchor: none)
 inline int modifiers = 0;          // Shift, Ctrl and Alt held (modShift | modCtrl | modAlt)
@@ -37,8 +38,10 @@ void MoveFocus(int16_t widget);     // the previous control gets OnLostFocus; te
 // After every event: a focused control hidden, disabled or covered meanwhile hands the focus on
 // (see SetFocus), and hidden layers forget their last focus.
 void SettleFocus();
-// The pointer has come over a widget: among labels the focus follows it (a field keeps it).
-void PointerEntered(int16_t widget);
+// The pointer over a widget (-1: off the windows). `moved` when it moved there, not when a window
+// appeared or a panel opened under a resting pointer. Only a move without buttons onto another
+// widget than the last one it moved over is followed by the focus: among labels (a field keeps it).
+void PointerOver(int16_t widget, bool moved, bool buttonsHeld);
 
 // Input as the windows deliver it: the window's own handlers first when it previews keys (or
 // when no control of it has the focus), then the focused control and its built-in editing.
@@ -66,6 +69,9 @@ bool WindowDestroyed(int16_t window);
 int CharCount(const std::string& utf8);
 size_t ByteOffset(const std::string& utf8, int chars);
 std::vector<uint8_t> Latin1Codes(const std::string& utf8);  // outside Latin-1: '?'
+// The start of a clipboard text as a paste reads it: text cut to clipboardReadLimit bytes at a
+// character's start; wholeBytes is the length of the whole text, at least text's own.
+ClipboardText ClipboardStart(std::string text, size_t wholeBytes);
 // The character a key types with the modifiers held (Shift: capitals; Ctrl+letter: 1..26),
 // 0 when none.
 int TypedChar(int keyCode, int modifiers);

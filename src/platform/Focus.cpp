@@ -1,6 +1,7 @@
 // The keyboard focus: which control holds it, the tab order, layers that keep it while they cover
 // the rest of their window, and where it goes when its control disappears.
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include "platform/Backend.h"
 #include "platform/Window.h"
@@ -124,7 +125,8 @@ void SettleFocus() {
   MoveFocus(FocusReturn(TopWindow(focused)));
 }
 
-void PointerEntered(int16_t widget) {
+void PointerOver(int16_t widget, bool moved, bool buttonsHeld) {
+  if (!moved || widget == std::exchange(pointerMovedOnto, widget) || buttonsHeld) return;
   if (!Valid(widget) || widgets[size_t(widget)].Kind != wkLabel || !IsTabStop(widget)) return;
   // Among entries and buttons one is lit at a time; a field keeps its focus under a passing pointer.
   if (focused >= 0 && widgets[size_t(focused)].Kind != wkLabel && TakesFocus(focused)) return;

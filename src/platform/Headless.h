@@ -42,6 +42,8 @@ struct TextSelection {
 TextSelection FieldSelection();  // of the focused field
 void MouseDown(int16_t widget, int buttons, int x, int y);
 void MouseMove(int16_t widget, int buttons, int x, int y);
+// The pointer found over a widget without having moved: a window or panel appeared under it.
+void PointerRestsOver(int16_t widget);
 void MouseUp(int16_t widget, int buttons, int x, int y);
 void SetCursorPos(int32_t x, int32_t y);
 void TypeText(const std::string& utf8);      // one key press per character

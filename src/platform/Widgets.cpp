@@ -158,6 +158,16 @@ int CharCount(const std::string& utf8) {
   return n;
 }
 
+ClipboardText ClipboardStart(std::string text, size_t wholeBytes) {
+  wholeBytes = std::max(wholeBytes, text.size());
+  if (text.size() > clipboardReadLimit) {
+    size_t cut = clipboardReadLimit;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) cut--;
+    text.resize(cut);
+  }
+  return {std::move(text), wholeBytes};
+}
+
 size_t ByteOffset(const std::string& utf8, int chars) {
   size_t i = 0;
   for (int n = 0; i < utf8.size(); i++) {

@@ -128,6 +128,15 @@ void SetWindowCursor(int16_t window, CursorKind kind);
 void GetCursorPos(int32_t& x, int32_t& y);  // screen pixels
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();  // empty when the clipboard holds no text
+// A paste reads no more of the clipboard than clipboardReadLimit bytes (the console line keeps
+// 255 characters): Text is that much of it, cut at the start of a character, and WholeBytes the
+// length of the whole text as far as it is known, more than Text's when the read stopped early.
+constexpr size_t clipboardReadLimit = 65536;
+struct ClipboardText {
+  std::string Text;
+  size_t WholeBytes = 0;
+};
+ClipboardText ReadClipboardText();
 
 // Message boxes: modal, return when dismissed.
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon);

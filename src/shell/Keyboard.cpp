@@ -143,14 +143,16 @@ std::string FirstChars(const std::string& text, size_t limit) {
 }
 
 // The clipboard's first line, as much of it as the console line holds; when that is not all of
-// the clipboard, a second line says how much was pasted (it goes with the next key).
+// the clipboard, a second line says how much was pasted (it goes with the next key). Of a text
+// longer than the part read, the rest is counted one character a byte (exact for plain ASCII).
 std::string PastedLine() {
-  const std::string clipboard = GetClipboardText();
-  std::string line = clipboard.substr(0, clipboard.find_first_of("\r\n"));
+  const ClipboardText clipboard = ReadClipboardText();
+  std::string line = clipboard.Text.substr(0, clipboard.Text.find_first_of("\r\n"));
   const bool backslashAdded = line.empty() || line[0] != '\\';
   if (backslashAdded) line = "\\" + line;
   line = FirstChars(line, consoleLineLimit);
-  const size_t pasted = CharCount(line) - (backslashAdded ? 1 : 0), whole = CharCount(clipboard);
+  const size_t pasted = CharCount(line) - (backslashAdded ? 1 : 0),
+               whole = CharCount(clipboard.Text) + (clipboard.WholeBytes - clipboard.Text.size());
   if (pasted == whole) return line;
   return line + "\r\n(incollati " + std::to_string(pasted) + " caratteri su " + std::to_string(whole) + ")";
 }

@@ -31,14 +31,17 @@ lit() {
 
 start_xvfb
 start_game
-park_pointer
 wait_main_window
 sleep 1
 focus_game
 
+# The pointer of a fresh server rests at the screen's centre, over "Crediti": the window that
+# appears under it leaves the focus on the first entry.
+pointer=$(xdotool getmouselocation | cut -d' ' -f1,2)
+[ "$pointer" = "x:$((1024 / 2)) y:$((768 / 2))" ] || fail "the pointer starts at $pointer"
 menu=$(shot menu-focus)
 expect "$(lit "$menu" 72)" '>' 0.02 "the focused first entry is lit"
-expect "$(lit "$menu" 112)" '<' 0.005 "the other entries rest"
+for y in 112 152 262; do expect "$(lit "$menu" "$y")" '<' 0.005 "the other entries rest ($y)"; done
 
 xdotool mousemove --sync $((win_x + 300)) $((win_y + 168))
 sleep 0.5

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "platform/Backend.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
 
@@ -180,4 +181,30 @@ TEST(Widgets, NewWidgetsStartAsTheirKindIsDrawnAndWindowsHidden) {
   EXPECT_FALSE(IsShown(orphan)) << "a control outside every window is never shown";
   widgets[size_t(label)].Parent = label;  // a broken table must not hang the walk up the parents
   EXPECT_FALSE(IsShown(label));
+}
+
+// A paste reads at most clipboardReadLimit bytes, never the half of a character, and keeps the
+// whole text's length (a backend may know more of it than it read).
+TEST(Clipboard, APasteReadsTheStartOfALargeTextAndItsWholeLength) {
+  const size_t limit = clipboardReadLimit;
+  const std::string a = "\xc3\xa0", euro = "\xe2\x82\xac";
+  struct Case { std::string text; size_t whole, keptBytes, wholeAfter; } cases[] = {
+      {"abc", 3, 3, 3},
+      {"abc", 1 << 20, 3, 1 << 20},  // an owner that announced more than it sent
+      {std::string(limit, 'a'), limit, limit, limit},
+      {std::string(limit + 1, 'a'), limit + 1, limit, limit + 1},
+      {std::string(limit - 2, 'a') + a, limit, limit, limit},
+      {std::string(limit - 1, 'a') + a, limit + 1, limit - 1, limit + 1},
+      {std::string(limit - 1, 'a') + euro, limit + 2, limit - 1, limit + 2},
+      {std::string(limit - 2, 'a') + euro, limit + 1, limit - 2, limit + 1},
+      {std::string(limit, 'a') + euro, limit + 3, limit, limit + 3},
+  };
+  for (const Case& c : cases) {
+    ClipboardText read = backend::ClipboardStart(c.text, c.whole);
+    EXPECT_EQ(read.Text, c.text.substr(0, c.keptBytes)) << c.text.size();
+    EXPECT_EQ(read.WholeBytes, c.wholeAfter) << c.text.size();
+  }
+  SetClipboardText(std::string(3 * limit, 'x'));
+  EXPECT_EQ(ReadClipboardText().Text.size(), limit);
+  EXPECT_EQ(ReadClipboardText().WholeBytes, 3 * limit);
 }

@@ -222,6 +222,32 @@ TEST_F(NavigationTest, AmongEntriesTheFocusFollowsThePointerButAFieldKeepsIt) {
   EXPECT_EQ(FocusedWidget(), txtLap) << "nothing under an open panel takes the focus";
 }
 
+// The pointer of a fresh X session rests at the screen's centre, over "Crediti": the window that
+// appears under it, and a panel that opens under it, leave the focus where the menu puts it.
+TEST_F(NavigationTest, APointerAtRestTakesNoFocusAndEnterStartsTheRace) {
+  headless::PointerRestsOver(cCREDIT);
+  EXPECT_EQ(FocusedWidget(), cSTART);
+  headless::KeyDown(keyEnter);
+  EXPECT_TRUE(RenderT.enabled) << "Enter starts the race, not the credits";
+  EXPECT_FALSE(IsShown(panelCredits));
+}
+
+TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
+  headless::PointerRestsOver(cCREDIT);
+  headless::MouseMove(cCREDIT, 0, 6, 6);
+  EXPECT_EQ(FocusedWidget(), cCREDIT) << "moved within the entry it rested on";
+  Open({&cCREDIT});
+  headless::PointerRestsOver(cCreditOK);
+  headless::TapKey(keyEscape);
+  ASSERT_EQ(TopLayer(Form1), -1);
+  EXPECT_EQ(FocusedWidget(), cCREDIT);
+  Open({&cOPZIONI});
+  headless::PointerRestsOver(cAudOpt);
+  EXPECT_EQ(FocusedWidget(), cGameOpt) << "a panel opened under the resting pointer";
+  headless::MouseMove(cAudOpt, 0, 7, 7);
+  EXPECT_EQ(FocusedWidget(), cAudOpt);
+}
+
 TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
   Open({&cOPZIONI, &cAudOpt});
   ASSERT_EQ(FocusedWidget(), picEffVol);

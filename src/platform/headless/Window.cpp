@@ -28,7 +28,6 @@ bool otherInstance = false;
 bool quit = false;
 std::string clipboard;
 int32_t cursorX = 0, cursorY = 0;
-int16_t pointerOver = -1;  // widget of the last mouse move
 
 // The text boxes reach the clipboard through the hooks from the moment this backend is linked.
 const bool clipboardHooked = [] {
@@ -132,11 +131,11 @@ void MouseDown(int16_t widget, int buttons, int x, int y) {
   CallMouse(widget, buttons, x, y, &Widget::OnMouseDown);
 }
 void MouseMove(int16_t widget, int buttons, int x, int y) {
-  if (widget != pointerOver) {
-    pointerOver = widget;
-    if (buttons == 0) Dispatch([&] { backend::PointerEntered(widget); });
-  }
+  Dispatch([&] { backend::PointerOver(widget, true, buttons != 0); });
   CallMouse(widget, buttons, x, y, &Widget::OnMouseMove);
+}
+void PointerRestsOver(int16_t widget) {
+  Dispatch([&] { backend::PointerOver(widget, false, false); });
 }
 void MouseUp(int16_t widget, int buttons, int x, int y) { CallMouse(widget, buttons, x, y, &Widget::OnMouseUp); }
 
@@ -254,6 +253,7 @@ void GetCursorPos(int32_t& x, int32_t& y) {
 }
 void SetClipboardText(const std::string& text) { clipboard = text; }
 std::string GetClipboardText() { return clipboard; }
+ClipboardText ReadClipboardText() { return backend::ClipboardStart(clipboard, clipboard.size()); }
 
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
   messages.push_back({text, title, icon});

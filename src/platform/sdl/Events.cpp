@@ -198,15 +198,27 @@ void MouseUp(const SDL_MouseButtonEvent& b) {
   if (b.button == SDL_BUTTON_LEFT && over && !opensList) ClickWidget(pressed);
 }
 
+// Whether the pointer moved since the last motion event, on the screen: SDL reports a motion
+// also when a window appears under a resting pointer, and before the first event none is known.
+bool PointerMoved(int16_t window, int x, int y) {
+  static bool known = false;
+  static int lastX = 0, lastY = 0;
+  int left = 0, top = 0;
+  if (NativeWindow* nw = Native(window)) SDL_GetWindowPosition(nw->window, &left, &top);
+  const bool moved = known && (left + x != lastX || top + y != lastY);
+  known = true;
+  lastX = left + x;
+  lastY = top + y;
+  return moved;
+}
+
 void MouseMove(const SDL_MouseMotionEvent& m) {
   int16_t window = WindowOf(m.windowID);
   if (window < 0) return;
   if (dropList.combo >= 0) dropList.hover = DropItemAt(m.x, m.y);
   int16_t under = HitTest(window, m.x, m.y);
-  if (under != hovered) {
-    hoverSince = NowMs();
-    if (mouseCapture < 0) backend::PointerEntered(under);
-  }
+  if (under != hovered) hoverSince = NowMs();
+  backend::PointerOver(under, PointerMoved(window, m.x, m.y), mouseCapture >= 0);
   hovered = under;
   hoverX = m.x;
   hoverY = m.y;
@@ -296,7 +308,10 @@ void WindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: backend::activeWindow = window; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: dropList.combo = -1; break;
     case SDL_WINDOWEVENT_ENTER: ApplyCursor(nw->cursor); break;
-    case SDL_WINDOWEVENT_LEAVE: hovered = -1; break;
+    case SDL_WINDOWEVENT_LEAVE:
+      hovered = -1;
+      backend::PointerOver(-1, true, false);
+      break;
     default: nw->dirty = true; break;  // shown, exposed, restored: paint again
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 #include "platform/Window.h"
 
+struct _XDisplay;  // Xlib's Display
+
 namespace torvane::sdl {
 
 struct CachedTexture {
@@ -51,6 +53,8 @@ inline double hoverSince = 0;
 inline int hoverX = 0, hoverY = 0;  // window pixels of the pointer over `hovered`
 
 bool EnsureVideo();
+// The X server's connection of the windows; null before the first window or under another driver.
+_XDisplay* X11Display();
 NativeWindow* Native(int16_t window);        // null when not a live window
 NativeWindow* EnsureNative(int16_t window);  // makes the SDL window (hidden) when needed
 int16_t WindowOf(uint32_t sdlWindowId);

@@ -81,21 +81,12 @@ void DropInputGivenMeanwhile() {
 // input extension's raw events, which not every server sends (synthetic input, Xvfb), and a
 // stale position would stop the window drag.
 bool QueryX11Pointer(int& x, int& y) {
-  using QueryPointer = int (*)(Display*, ::Window, ::Window*, ::Window*, int*, int*, int*, int*, unsigned*);
-  static QueryPointer query = [] {
-    void* lib = SDL_LoadObject("libX11.so.6");
-    return lib ? reinterpret_cast<QueryPointer>(SDL_LoadFunction(lib, "XQueryPointer")) : nullptr;
-  }();
-  SDL_Window* any = nullptr;
-  for (NativeWindow& nw : natives) any = any ? any : nw.window;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!query || !any || !SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = X11Display();
+  if (!display) return false;
   ::Window root = 0, child = 0;
   int wx = 0, wy = 0;
   unsigned mask = 0;
-  return query(info.info.x11.display, DefaultRootWindow(info.info.x11.display), &root, &child, &x, &y, &wx, &wy,
-               &mask) != 0;
+  return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask) != 0;
 }
 
 void DropFrame(NativeWindow& nw) {
@@ -131,6 +122,15 @@ bool EnsureVideo() {
   SDL_StartTextInput();
   state = 1;
   return true;
+}
+
+Display* X11Display() {
+  SDL_Window* any = nullptr;
+  for (NativeWindow& nw : natives) any = any ? any : nw.window;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!any || !SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
 }
 
 NativeWindow* Native(int16_t window) {
@@ -333,18 +333,6 @@ void GetCursorPos(int32_t& x, int32_t& y) {
   if (EnsureVideo() && !QueryX11Pointer(gx, gy)) SDL_GetGlobalMouseState(&gx, &gy);
   x = gx;
   y = gy;
-}
-
-void SetClipboardText(const std::string& text) {
-  if (EnsureVideo()) SDL_SetClipboardText(text.c_str());
-}
-
-std::string GetClipboardText() {
-  if (!EnsureVideo() || !SDL_HasClipboardText()) return {};
-  char* text = SDL_GetClipboardText();
-  std::string result = text ? text : "";
-  SDL_free(text);
-  return result;
 }
 
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
