@@ -82,10 +82,10 @@ std::vector<Placed> PitWall(int parity) {
 
 std::vector<Placed> Grandstands() {
   std::vector<Placed> out = {{300, 229, YawForX(0, 1)}, {334, 229, YawForX(0, 1)}, {230, 366, YawForX(0, -1)}};
-  // One outside turn 1, facing the braking zone.
+  // One inside turn 1, facing the braking zone: a car that misses the corner runs the other way.
   const TrackSample& c = SampleAt(340 + 78);
-  const double ox = c.TZ, oz = -c.TX;  // to the right of the track: the outside of a left turn
-  out.push_back({c.X + ox * 42, c.Z + oz * 42, YawForX(ox, oz)});
+  const double ix = -c.TZ, iz = c.TX;  // to the left of the track: the inside of a left turn
+  out.push_back({c.X + ix * 42, c.Z + iz * 42, YawForX(ix, iz)});
   return out;
 }
 
