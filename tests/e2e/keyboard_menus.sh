@@ -11,18 +11,6 @@ key() {
   sleep "${2:-0.3}"
 }
 
-# The pointer to the screen's corner, away from the window (the server takes the move only once
-# a client is connected), so that the focus starts where the game puts it.
-park_pointer() {
-  local i
-  for i in $(seq 50); do
-    xdotool mousemove 0 0 2>/dev/null || true
-    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1,2)" = "x:0 y:0" ] && return 0
-    sleep 0.1
-  done
-  fail "the pointer did not move"
-}
-
 # Fraction of an entry's box (161 x 33 pixels at the menu's left, top y) drawn in the lit
 # entries' white: the resting entries are light grey.
 lit() {
