@@ -122,11 +122,6 @@ void PadRemoved(int32_t pad) {
                   padStates.end());
 }
 
-std::string WithoutColon(std::string caption) {
-  if (!caption.empty() && caption.back() == ':') caption.pop_back();
-  return caption;
-}
-
 void ShowBinding(int16_t action) {
   if (cPadKey[size_t(action)] >= 0) W(cPadKey[size_t(action)]).Caption = PadInputsName(padBinding[size_t(action)]);
 }

@@ -58,11 +58,6 @@ bool FixedKeyServes(size_t index, int keyCode) {
   }
 }
 
-std::string WithoutColon(std::string caption) {
-  if (!caption.empty() && caption.back() == ':') caption.pop_back();
-  return caption;
-}
-
 void RefuseKey(int keyCode, const std::string& owner) {
   MessageBox("Il tasto " + KeyName(keyCode) + " è già assegnato a \"" + owner + "\"", "Opzioni", iconWarning);
 }
@@ -153,6 +148,11 @@ void DropLastChar(std::string& line) {
 }
 
 }  // namespace
+
+std::string WithoutColon(std::string caption) {
+  if (!caption.empty() && caption.back() == ':') caption.pop_back();
+  return caption;
+}
 
 bool* HeldFlagOf(BindableAction action) {
   switch (action) {

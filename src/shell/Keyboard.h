@@ -78,6 +78,7 @@ void RecKeyDown(int keyCode);
 // the colon); empty when none.
 std::string KeyOwner(int keyCode, int16_t index);
 void EndRebinding();  // of a key or a pad button
+std::string WithoutColon(std::string caption);  // an action's row caption as a message names it
 void FixedKeyClick();
 
 }  // namespace torvane

@@ -88,6 +88,16 @@ wait_main_window() {
   fail "the main window did not appear"
 }
 
+# The game started with the pointer away from its window, so that the menu's focus starts where
+# the game puts it; the window found and given the keyboard.
+start_game_in_menu() {
+  start_game
+  park_pointer
+  wait_main_window
+  sleep 1
+  focus_game
+}
+
 # A copy of the game and its data in a folder of its own, in $game_dir, removed at the end.
 copy_game() {
   game_dir="$runtime_dir/game"

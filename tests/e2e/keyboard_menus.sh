@@ -18,11 +18,7 @@ lit() {
 }
 
 start_xvfb
-start_game
-park_pointer
-wait_main_window
-sleep 1
-focus_game
+start_game_in_menu
 
 menu=$(shot menu-focus)
 expect "$(lit "$menu" 72)" '>' 0.02 "the focused first entry is lit"

@@ -22,11 +22,7 @@ tap() {
 }
 
 start_xvfb
-start_game
-park_pointer
-wait_main_window
-sleep 1
-focus_game
+start_game_in_menu
 pad plug Pad di prova
 sleep 0.5
 

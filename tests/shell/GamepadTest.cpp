@@ -216,12 +216,10 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
-class PadTabTest : public GameTest {
+class PadTabTest : public ControlsPanelTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    headless::Click(cOPZIONI);
-    headless::Click(cCtrOpt);
+    ControlsPanelTest::SetUp();
     headless::Click(cCtrPad);
     headless::messages.clear();
   }

@@ -15,6 +15,7 @@
 #include "shell/Gamepad.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "Pump.h"
 
 using namespace torvane;
 
@@ -23,13 +24,7 @@ namespace {
 // Turns of the real loop until done() holds or the limit passes.
 template <class Done>
 bool PumpUntil(Done done, double seconds = 10) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    DoEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return test::PumpWhileNot(done, DoEvents, seconds);
 }
 
 void PumpFor(double seconds) {
