@@ -64,7 +64,7 @@ expect "$(matching_fraction "$back" 800 600 0 0 'abs(b-32/255) < 0.03 && r < 0.0
 key Return 0.6
 for k in 1 2 3; do key Down; done
 key Return 0.6
-for k in 1 2 3; do key Down; done
+for k in 1 2 3 4; do key Down; done  # past the four tabs to accelerate
 key Return 0.5
 shot key-waiting >/dev/null
 key Escape 1
