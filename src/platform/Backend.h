@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "platform/Pad.h"
 #include "platform/Window.h"
 
 namespace torvane::backend {
@@ -83,5 +84,10 @@ int32_t Pixels(int32_t twips);
 // stored bottom-up; dst rows are dstPitch bytes apart.
 void WidenFrame(const uint8_t* bits, int32_t width, int32_t height, int32_t stride, uint8_t* dst,
                 int32_t dstPitch);
+
+// A pad event as a backend reads it: connectedPads is brought up to date (a pad added with its
+// name, once; a removed one forgotten) and the event goes to onPadEvent. Events of a pad that is
+// not plugged in are dropped.
+void DeliverPadEvent(const PadEvent& event, const std::string& name = "");
 
 }  // namespace torvane::backend

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/Pad.h"
 #include "platform/Window.h"
 
 namespace torvane::headless {
@@ -48,6 +49,15 @@ void MouseUp(int16_t widget, int buttons, int x, int y);
 void SetCursorPos(int32_t x, int32_t y);
 void TypeText(const std::string& utf8);      // one key press per character
 void ChooseItem(int16_t combo, int index);   // picks an item of a drop-down's list
+// Pads, plugged in and out at any time, delivered as the real backend does; PlugPad gives the new
+// pad's id (ids are never reused).
+int32_t PlugPad(const std::string& name);
+void UnplugPad(int32_t pad);
+void UnplugAllPads();
+void PadButtonDown(int32_t pad, PadButton button);
+void PadButtonUp(int32_t pad, PadButton button);
+void TapPadButton(int32_t pad, PadButton button);  // down, then up
+void MovePadAxis(int32_t pad, PadAxis axis, int16_t value);
 
 // What the windows look like to the user.
 bool WindowLoaded(int16_t window);           // made and not yet destroyed

@@ -1,11 +1,13 @@
 #include "shell/Form1.h"
 #include "platform/Music.h"
+#include "platform/Pad.h"
 #include "platform/System.h"
 #include "platform/Webcam.h"
 #include "platform/Window.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "shell/Common.h"
+#include "shell/Gamepad.h"
 #include "shell/GameTick.h"
 #include "shell/Hud.h"
 #include "shell/Keyboard.h"
@@ -60,6 +62,7 @@ void WireForm1Events() {
   form.OnKeyDown = Form1_KeyDown;
   form.OnKeyUp = Form1_KeyUp;
   form.OnKeyPress = Form1_KeyPress;
+  onPadEvent = Form1_PadEvent;
   form.OnResize = Form1_Resize;
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
@@ -149,6 +152,7 @@ void StartupSteps() {
   cVidOptOK_Click();
   ConfirmAudioOptions();
   for (int16_t i = 0; i < bindableActionCount; ++i) LoadKeyBinding(i);
+  ForgetPads();
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <bitset>
 #include <map>
+#include <optional>
 #include <utility>
 #include "console/Console.h"
 #include "platform/Window.h"
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
+#include "shell/Gamepad.h"
 #include "shell/Hud.h"
 #include "shell/Navigation.h"
 #include "shell/Results.h"
@@ -56,36 +58,18 @@ bool FixedKeyServes(size_t index, int keyCode) {
   }
 }
 
-std::string WithoutColon(std::string caption) {
-  if (!caption.empty() && caption.back() == ':') caption.pop_back();
-  return caption;
-}
-
 void RefuseKey(int keyCode, const std::string& owner) {
   MessageBox("Il tasto " + KeyName(keyCode) + " è già assegnato a \"" + owner + "\"", "Opzioni", iconWarning);
 }
 
 bool Bound(BindableAction action, int keyCode) { return keyBinding[action] == keyCode; }
 
-// The flag of a held driving key, in the order the key handlers test them; nullptr when none.
-bool* HeldFlag(int keyCode) {
-  const std::pair<BindableAction, bool*> held[] = {
-      {actAccelerate, &keyAccelerate}, {actBrake, &keyBrake},         {actSteerLeft, &keyLeft},
-      {actSteerRight, &keyRight},      {actHandbrake, &keyHandbrake}, {actLookBack, &keyLookBack}};
-  for (const auto& [action, flag] : held)
-    if (Bound(action, keyCode)) return flag;
-  return nullptr;
-}
-
-void ToggleAutopilot() {
-  if (!raceOver || userPlayer < 0 || size_t(userPlayer) >= players.size()) return;
-  Player& p = players[size_t(userPlayer)];
-  p.Control = uint8_t(1 - p.Control);
-}
-
-void StepCameraTarget(int step) {
-  if (playerCount <= 0) return;
-  cameraTarget = int16_t((cameraTarget + step + playerCount) % playerCount);
+// The driving action of a held key, in the order the key handlers test them; none when it is
+// no driving key.
+std::optional<BindableAction> HeldAction(int keyCode) {
+  for (BindableAction action : {actAccelerate, actBrake, actSteerLeft, actSteerRight, actHandbrake, actLookBack})
+    if (Bound(action, keyCode)) return action;
+  return std::nullopt;
 }
 
 void OpenConsole() {
@@ -96,8 +80,8 @@ void OpenConsole() {
 
 // One-shot actions of a released key with the console closed; the first match acts.
 void ReleaseAction(int keyCode, bool downInRace) {
-  if (bool* flag = HeldFlag(keyCode)) {
-    *flag = false;
+  if (auto action = HeldAction(keyCode)) {
+    HoldFlag(*action, keyboardHolder, false);
   } else if (ClosesResults(keyCode, downInRace)) {
     HideResultsTable();
   } else if (Bound(actAutopilot, keyCode)) {
@@ -107,7 +91,7 @@ void ReleaseAction(int keyCode, bool downInRace) {
   } else if (Bound(actPrevPlayer, keyCode)) {
     StepCameraTarget(-1);
   } else if (Bound(actChangeView, keyCode)) {
-    SetCameraView(int16_t((cameraView + 1) % 3));
+    NextDrivingView();
   } else if (keyCode >= keyDigitOne && keyCode <= keyDigitSeven) {
     SetCameraView(int16_t(keyCode - keyDigitOne));
   } else if (keyCode == keyEscape) {
@@ -167,6 +151,63 @@ void DropLastChar(std::string& line) {
 
 }  // namespace
 
+std::string WithoutColon(std::string caption) {
+  if (!caption.empty() && caption.back() == ':') caption.pop_back();
+  return caption;
+}
+
+bool* HeldFlagOf(BindableAction action) {
+  switch (action) {
+    case actAccelerate: return &keyAccelerate;
+    case actBrake: return &keyBrake;
+    case actSteerLeft: return &keyLeft;
+    case actSteerRight: return &keyRight;
+    case actHandbrake: return &keyHandbrake;
+    case actLookBack: return &keyLookBack;
+    default: return nullptr;
+  }
+}
+
+void HoldFlag(BindableAction action, int32_t holder, bool held) {
+  bool* flag = HeldFlagOf(action);
+  if (!flag) return;
+  std::set<int32_t>& holders = flagHolders[action];
+  if (held)
+    holders.insert(holder);
+  else
+    holders.erase(holder);
+  *flag = !holders.empty();
+}
+
+void ReleaseHolder(int32_t holder) {
+  for (int16_t a = 0; a < bindableActionCount; ++a)
+    if (flagHolders[size_t(a)].count(holder)) HoldFlag(BindableAction(a), holder, false);
+}
+
+void ToggleAutopilot() {
+  if (!raceOver || userPlayer < 0 || size_t(userPlayer) >= players.size()) return;
+  Player& p = players[size_t(userPlayer)];
+  p.Control = uint8_t(1 - p.Control);
+}
+
+void StepCameraTarget(int step) {
+  if (playerCount <= 0) return;
+  cameraTarget = int16_t((cameraTarget + step + playerCount) % playerCount);
+}
+
+void NextDrivingView() { SetCameraView(int16_t((cameraView + 1) % 3)); }
+
+void EscapeFromRace() {
+  if (ConsoleOpen()) {
+    ConsoleLabel().Visible = 0;
+  } else if (ResultsTableShown()) {
+    HideResultsTable();
+  } else {
+    StopProcess();
+    ShowMainMenu();
+  }
+}
+
 bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size() && labels[size_t(hudConsole)].Visible; }
 
 void Form1_KeyDown(int keyCode) {
@@ -177,8 +218,8 @@ void Form1_KeyDown(int keyCode) {
   if (InTable(keyCode)) pressedInMenu.reset(size_t(keyCode));  // pressed again: the release was missed
   if (ConsoleOpen()) return;
   if (keyCode == keyEnter) enterDownInRace = true;
-  if (bool* flag = HeldFlag(keyCode))
-    *flag = true;
+  if (auto action = HeldAction(keyCode))
+    HoldFlag(*action, keyboardHolder, true);
   else if (Bound(actChangeMusic, keyCode))
     Guarded("NextTrack", [] { NextTrack(1); });
 }
@@ -251,6 +292,12 @@ void KeyLabelClick(int16_t index) {
 }
 
 void RecKeyDown(int keyCode) {
+  if (padRebinding >= 0) {
+    const int16_t label = cPadKey[size_t(padRebinding)];
+    EndPadRebinding();  // a key while a pad action waits for its button: the old one stays
+    SetFocus(label);
+    return;
+  }
   if (rebindingLabel < 0) return;
   const int16_t index = rebindingLabel;
   const std::string owner = KeyOwner(keyCode, index);
@@ -272,6 +319,7 @@ std::string KeyOwner(int keyCode, int16_t index) {
 }
 
 void EndRebinding() {
+  EndPadRebinding();
   if (rebindingLabel < 0) return;
   Widget& label = widgets.at(size_t(cCtrKey[size_t(rebindingLabel)]));
   label.Caption = KeyName(std::stoi(label.Tag));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace torvane {
@@ -19,6 +20,16 @@ enum BindableAction : int16_t {
 };
 constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32};
 inline std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
+
+// Who holds each held-key flag, by the action that sets it: the keyboard and every pad (by its
+// id) apart, so that one of them letting go releases the flag only when no other still holds it.
+constexpr int32_t keyboardHolder = -1;
+inline std::array<std::set<int32_t>, bindableActionCount> flagHolders;
+// The flag of a driving action (accelerate, brake, steer left or right, handbrake, look back);
+// nullptr for the others.
+bool* HeldFlagOf(BindableAction action);
+void HoldFlag(BindableAction action, int32_t holder, bool held);
+void ReleaseHolder(int32_t holder);  // a pad unplugged lets go of everything it held
 // The captions of the actions' rows on the controls panel, bindable then fixed (dCtrKey order).
 constexpr std::array<const char*, bindableActionCount> actionCaptions = {
     "Pilota automatico:", "Cambia musica:", "Guarda indietro:", "Giocatore precedente:", "Giocatore successivo:",
@@ -50,6 +61,13 @@ constexpr size_t consoleLineLimit = 255;
 void EditConsoleLine(int charCode);  // a character typed into the open console
 bool ConsoleOpen();
 
+// The race's one-shot actions, the keys' and the pads'.
+void ToggleAutopilot();  // only after the finish
+void StepCameraTarget(int step);
+void NextDrivingView();
+// Escape's in the race: closes the console, else the results table, else opens the menu.
+void EscapeFromRace();
+
 void LoadKeyBinding(int16_t index);
 std::string KeyName(int keyCode);
 void KeyLabelClick(int16_t index);
@@ -59,7 +77,8 @@ void RecKeyDown(int keyCode);
 // The action other than the bindable `index` that keyCode serves, as its row names it (without
 // the colon); empty when none.
 std::string KeyOwner(int keyCode, int16_t index);
-void EndRebinding();
+void EndRebinding();  // of a key or a pad button
+std::string WithoutColon(std::string caption);  // an action's row caption as a message names it
 void FixedKeyClick();
 
 }  // namespace torvane

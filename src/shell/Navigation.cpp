@@ -1,6 +1,7 @@
 #include "shell/Navigation.h"
 #include "platform/Window.h"
 #include "shell/Form1.h"
+#include "shell/Gamepad.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
 
@@ -46,7 +47,7 @@ void Navigate(NavCommand command) {
 }
 
 bool NavigationKey(int keyCode) {
-  if (RenderT.enabled || rebindingLabel >= 0) return false;
+  if (RenderT.enabled || rebindingLabel >= 0 || padRebinding >= 0) return false;
   const bool once = !KeyRepeated();
   switch (keyCode) {
     case keyUp: Navigate(navPrevious); break;

@@ -19,7 +19,7 @@ void Navigate(NavCommand command);
 
 // The keys of the menus, from Form1's key-down while no race runs: Up, Down, Tab (Shift+Tab
 // backwards), Enter, Escape. True when the key was one of them; the focused control then gets
-// nothing of it. A held Enter or Escape acts once; a key binding waiting takes every key.
+// nothing of it. A held Enter or Escape acts once; a key or pad binding waiting takes every key.
 bool NavigationKey(int keyCode);
 
 }  // namespace torvane

@@ -6,6 +6,7 @@
 #include "render/Mod3D.h"
 #include "shell/Common.h"
 #include "shell/Form1.h"
+#include "shell/Gamepad.h"
 #include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
@@ -60,21 +61,23 @@ int16_t MakeTab(const std::string& name, const std::string& caption, int32_t lef
   return w;
 }
 
-int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible) {
-  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, subPanelWidth, height);
+int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible, int columns = 1) {
+  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, columns * subPanelWidth, height);
   W(w).BackColor = panelColour;
   W(w).Visible = visible;
   return w;
 }
 
-// One row of a controls sub-panel: the action's caption and its key label.
+// One row of a controls sub-panel: the action's caption and its key label; the pad tab has two
+// columns of rows, one sub-panel's width apart.
 int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const std::string& tag,
-                   const std::string& keyName, bool bindable, const std::string& tip) {
-  const int32_t top = 120 + 240 * row;
+                   const std::string& keyName, bool bindable, const std::string& tip, int column = 0) {
+  const int32_t top = 120 + 240 * row, left = column * subPanelWidth;
   const int32_t keyLeft = subPanel == panelCtrMov ? 1680 : 1800;
-  int16_t c = MakeRowLabel(subPanel, W(subPanel).Name + "Caption" + std::to_string(row), caption, 120, top, 1695);
+  const std::string place = std::to_string(row) + (column > 0 ? "_" + std::to_string(column) : "");
+  int16_t c = MakeRowLabel(subPanel, W(subPanel).Name + "Caption" + place, caption, left + 120, top, 1695);
   W(c).ToolTip = tip;
-  int16_t k = MakeRowLabel(subPanel, W(subPanel).Name + "Key" + std::to_string(row), keyName, keyLeft, top,
+  int16_t k = MakeRowLabel(subPanel, W(subPanel).Name + "Key" + place, keyName, left + keyLeft, top,
                            subPanelWidth - 120 - keyLeft);
   Widget& key = W(k);
   key.Alignment = 1;
@@ -119,6 +122,20 @@ void OtherRows() {
   FixedRow(panelCtrOth, 3, 3, "80", "P");
   BindableRow(panelCtrOth, 4, actAutopilot, "(solo a gara completa)");
   BindableRow(panelCtrOth, 5, actChangeMusic, "(solo a gara completa)");
+}
+
+// The pad tab: the names of the pads plugged in, then the actions in two columns.
+constexpr int padRowsPerColumn = 7;
+
+void PadRows() {
+  lblPadName = MakeRowLabel(panelCtrPad, "lblPadName", PadNamesCaption(), 120, 120, 2 * subPanelWidth - 240);
+  padBinding = defaultPadBindings;
+  for (int16_t a = 0; a < padActionCount; ++a) {
+    const int column = a / padRowsPerColumn, row = 1 + a % padRowsPerColumn;
+    cPadKey[size_t(a)] = MakeKeyRow(panelCtrPad, row, padActionCaptions[size_t(a)], "",
+                                    PadInputsName(padBinding[size_t(a)]), true, "", column);
+    W(cPadKey[size_t(a)]).OnClick = [a] { PadLabelClick(a); };
+  }
 }
 
 // The resolution text: false after its warning.
@@ -301,12 +318,15 @@ void CreateControls() {
   panelCtrMov = MakeSubPanel("panelCtrMov", 1335, true);
   panelCtrCam = MakeSubPanel("panelCtrCam", 1335, false);
   panelCtrOth = MakeSubPanel("panelCtrOth", 1575, false);
+  panelCtrPad = MakeSubPanel("panelCtrPad", 120 + 240 * (1 + padRowsPerColumn), false, 2);
   cCtrMov = MakeTab("cCtrMov", "Movimento", 240, panelCtrMov);
   cCtrCam = MakeTab("cCtrCam", "Visuale", 1440, panelCtrCam);
   cCtrOth = MakeTab("cCtrOth", "Altri", 2640, panelCtrOth);
+  cCtrPad = MakeTab("cCtrPad", "Controller", 3840, panelCtrPad);
   MovementRows();
   ViewRows();
   OtherRows();
+  PadRows();
   ShowControlsTab(panelCtrMov);
   txtRecKey = MakeControl(wkTextBox, panelCtrOpt, "txtRecKey", 0, 0, 495, 285);
   W(txtRecKey).ReadOnly = true;
@@ -326,11 +346,11 @@ void PlacePanels() {
     W(panel).Left = 0;
     W(panel).Top = 0;
   }
-  for (int16_t sub : {panelCtrCam, panelCtrOth}) {
+  for (int16_t sub : {panelCtrCam, panelCtrOth, panelCtrPad}) {
     W(sub).Left = W(panelCtrMov).Left;
     W(sub).Top = W(panelCtrMov).Top;
   }
-  for (int16_t sub : {panelCtrMov, panelCtrCam, panelCtrOth}) W(sub).BackColor = W(panelCtrOpt).BackColor;
+  for (int16_t sub : {panelCtrMov, panelCtrCam, panelCtrOth, panelCtrPad}) W(sub).BackColor = W(panelCtrOpt).BackColor;
   for (int16_t bar : {picEffVol, picMusVol}) W(bar).BackColor = W(panelAudOpt).BackColor;
   W(panelCamInfo).BackColor = W(panelWebcam).BackColor;
   W(txtRecKey).Left -= W(txtRecKey).Width;
@@ -387,7 +407,9 @@ void cVidOptOK_Click() {
 
 void ShowControlsTab(int16_t subPanel) {
   EndRebinding();
-  const std::pair<int16_t, int16_t> tabs[] = {{cCtrMov, panelCtrMov}, {cCtrCam, panelCtrCam}, {cCtrOth, panelCtrOth}};
+  const std::pair<int16_t, int16_t> tabs[] = {
+      {cCtrMov, panelCtrMov}, {cCtrCam, panelCtrCam}, {cCtrOth, panelCtrOth}, {cCtrPad, panelCtrPad}};
+  RefreshPadTab();
   for (const auto& [tab, sub] : tabs) {
     W(sub).Visible = sub == subPanel;
     W(tab).BackColor = sub == subPanel ? openTabColour : buttonColour;

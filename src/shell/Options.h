@@ -38,7 +38,9 @@ void cVidOpt_Click();
 void lblEffQ_Click();
 void lblTxtFilter_Click();
 void cVidOptOK_Click();   // also start-up step 12
-void ShowControlsTab(int16_t subPanel);  // that sub-panel shown and its tab drawn as the open one
+// That sub-panel shown and its tab drawn as the open one: "Movimento", "Visuale", "Altri" or the
+// pad's "Controller".
+void ShowControlsTab(int16_t subPanel);
 // "configura..." usable only with a camera and "Abilita webcam" ticked; without a camera the line
 // "Nessuna webcam trovata" shows under the row.
 void RefreshWebcamRow();

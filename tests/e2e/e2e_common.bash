@@ -59,6 +59,18 @@ start_game() {
   game_pids+=("$game_pid")
 }
 
+# The pointer to the screen's corner, away from the window (the server takes the move only once
+# a client is connected), so that the focus starts where the game puts it.
+park_pointer() {
+  local i
+  for i in $(seq 50); do
+    xdotool mousemove 0 0 2>/dev/null || true
+    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1,2)" = "x:0 y:0" ] && return 0
+    sleep 0.1
+  done
+  fail "the pointer did not move"
+}
+
 # The id of the visible main window, once it is mapped (the splash ends after a second).
 wait_main_window() {
   local i id
@@ -74,6 +86,16 @@ wait_main_window() {
     sleep 0.1
   done
   fail "the main window did not appear"
+}
+
+# The game started with the pointer away from its window, so that the menu's focus starts where
+# the game puts it; the window found and given the keyboard.
+start_game_in_menu() {
+  start_game
+  park_pointer
+  wait_main_window
+  sleep 1
+  focus_game
 }
 
 # A copy of the game and its data in a folder of its own, in $game_dir, removed at the end.

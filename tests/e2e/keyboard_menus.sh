@@ -11,18 +11,6 @@ key() {
   sleep "${2:-0.3}"
 }
 
-# The pointer to the screen's corner, away from the window (the server takes the move only once
-# a client is connected), so that the focus starts where the game puts it.
-park_pointer() {
-  local i
-  for i in $(seq 50); do
-    xdotool mousemove 0 0 2>/dev/null || true
-    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1,2)" = "x:0 y:0" ] && return 0
-    sleep 0.1
-  done
-  fail "the pointer did not move"
-}
-
 # Fraction of an entry's box (161 x 33 pixels at the menu's left, top y) drawn in the lit
 # entries' white: the resting entries are light grey.
 lit() {
@@ -83,7 +71,7 @@ expect "$(matching_fraction "$back" 800 600 0 0 'abs(b-32/255) < 0.03 && r < 0.0
 key Return 0.6
 for k in 1 2 3; do key Down; done
 key Return 0.6
-for k in 1 2 3; do key Down; done
+for k in 1 2 3 4; do key Down; done  # past the four tabs to accelerate
 key Return 0.5
 shot key-waiting >/dev/null
 key Escape 1

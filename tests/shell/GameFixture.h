@@ -50,6 +50,16 @@ class GameTest : public ::testing::Test {
   const std::string& ConsoleLine() { return HudText(hudConsole).Text; }
 };
 
+// The game started, with the controls panel open.
+class ControlsPanelTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    headless::Click(cOPZIONI);
+    headless::Click(cCtrOpt);
+  }
+};
+
 // The same fixture without starting: tests that start the game themselves.
 class StartupTest : public GameTest {
  protected:

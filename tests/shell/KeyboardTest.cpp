@@ -184,15 +184,6 @@ TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
   EXPECT_FALSE(keyLookBack);
 }
 
-class ControlsPanelTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    headless::Click(cOPZIONI);
-    headless::Click(cCtrOpt);
-  }
-};
-
 TEST_F(ControlsPanelTest, RowsTabsAndColours) {
   EXPECT_TRUE(IsShown(panelCtrMov));
   EXPECT_FALSE(IsShown(panelCtrCam));

@@ -3,6 +3,7 @@
 // against one key for two actions.
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Gamepad.h"
 #include "shell/Navigation.h"
 #include "sound/Music.h"
 #include "webcam/modEffects.h"
@@ -32,17 +33,23 @@ std::vector<PanelCase> PanelCases() {
        &panelOption, &cVidOpt},
       {"audio options", {&cOPZIONI, &cAudOpt}, {&picEffVol, &chkMusic, &cAudOptOK}, &panelOption, &cAudOpt},
       {"controls", {&cOPZIONI, &cCtrOpt},
-       {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrKey[actAccelerate], &cCtrKey[actBrake], &cCtrKey[actSteerLeft],
+       {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrPad, &cCtrKey[actAccelerate], &cCtrKey[actBrake], &cCtrKey[actSteerLeft],
         &cCtrKey[actSteerRight], &cCtrKey[actHandbrake], &cCtrOptOK},
        &panelOption, &cCtrOpt},
       // A clicked tab keeps the focus.
       {"controls, Visuale", {&cOPZIONI, &cCtrOpt, &cCtrCam},
-       {&cCtrCam, &cCtrOth, &dCtrKey[4], &cCtrKey[actLookBack], &cCtrKey[actPrevPlayer], &cCtrKey[actNextPlayer],
+       {&cCtrCam, &cCtrOth, &cCtrPad, &dCtrKey[4], &cCtrKey[actLookBack], &cCtrKey[actPrevPlayer], &cCtrKey[actNextPlayer],
         &cCtrKey[actChangeView], &cCtrOptOK, &cCtrMov},
        &panelOption, &cCtrOpt},
       {"controls, Altri", {&cOPZIONI, &cCtrOpt, &cCtrOth},
-       {&cCtrOth, &dCtrKey[0], &dCtrKey[1], &dCtrKey[2], &dCtrKey[3], &cCtrKey[actAutopilot],
+       {&cCtrOth, &cCtrPad, &dCtrKey[0], &dCtrKey[1], &dCtrKey[2], &dCtrKey[3], &cCtrKey[actAutopilot],
         &cCtrKey[actChangeMusic], &cCtrOptOK, &cCtrMov, &cCtrCam},
+       &panelOption, &cCtrOpt},
+      {"controls, Controller", {&cOPZIONI, &cCtrOpt, &cCtrPad},
+       {&cCtrPad, &cPadKey[padAccelerate], &cPadKey[padBrake], &cPadKey[padSteerLeft], &cPadKey[padSteerRight],
+        &cPadKey[padHandbrake], &cPadKey[padLookBack], &cPadKey[padChangeView], &cPadKey[padPrevPlayer],
+        &cPadKey[padNextPlayer], &cPadKey[padPause], &cPadKey[padMenu], &cPadKey[padAutopilot],
+        &cPadKey[padChangeMusic], &cCtrOptOK, &cCtrMov, &cCtrCam, &cCtrOth},
        &panelOption, &cCtrOpt},
       {"credits", {&cCREDIT}, {&cCreditOK}, nullptr, &cCREDIT},
   };
@@ -263,9 +270,9 @@ TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
 
 TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
   Open({&cOPZIONI, &cCtrOpt});
-  for (int16_t* tab : {&cCtrMov, &cCtrCam, &cCtrOth}) {
+  for (int16_t* tab : {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrPad}) {
     headless::Click(*tab);
-    for (int16_t other : {cCtrMov, cCtrCam, cCtrOth}) {
+    for (int16_t other : {cCtrMov, cCtrCam, cCtrOth, cCtrPad}) {
       EXPECT_EQ(Control(other).BackColor, other == *tab ? openTabColour : buttonColour) << Name(other);
       EXPECT_EQ(Control(other).ForeColor, other == *tab ? panelColour : whiteColour) << Name(other);
     }
@@ -274,7 +281,7 @@ TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
 
 TEST_F(NavigationTest, AKeyIsReboundFromTheKeyboard) {
   Open({&cOPZIONI, &cCtrOpt});
-  for (int i = 0; i < 4; ++i) headless::TapKey(keyDown);
+  for (int i = 0; i < 5; ++i) headless::TapKey(keyDown);  // past the four tabs and accelerate
   ASSERT_EQ(FocusedWidget(), cCtrKey[actBrake]);
   headless::TapKey(keyEnter);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Premi un tasto...");

@@ -110,6 +110,38 @@ void TapKey(int keyCode) {
   KeyUp(keyCode);
 }
 
+int32_t PlugPad(const std::string& name) {
+  static int32_t lastPad = -1;
+  const int32_t pad = ++lastPad;
+  Dispatch([&] { backend::DeliverPadEvent({padAdded, pad, 0, 0}, name); });
+  return pad;
+}
+
+void UnplugPad(int32_t pad) {
+  Dispatch([&] { backend::DeliverPadEvent({padRemoved, pad, 0, 0}); });
+}
+
+void UnplugAllPads() {
+  while (!connectedPads.empty()) UnplugPad(connectedPads.front().Id);
+}
+
+void PadButtonDown(int32_t pad, PadButton button) {
+  Dispatch([&] { backend::DeliverPadEvent({padButtonDown, pad, button, 0}); });
+}
+
+void PadButtonUp(int32_t pad, PadButton button) {
+  Dispatch([&] { backend::DeliverPadEvent({padButtonUp, pad, button, 0}); });
+}
+
+void TapPadButton(int32_t pad, PadButton button) {
+  PadButtonDown(pad, button);
+  PadButtonUp(pad, button);
+}
+
+void MovePadAxis(int32_t pad, PadAxis axis, int16_t value) {
+  Dispatch([&] { backend::DeliverPadEvent({padAxisMotion, pad, axis, value}); });
+}
+
 void TypeText(const std::string& utf8) {
   for (uint8_t code : backend::Latin1Codes(utf8)) KeyPress(code);
 }

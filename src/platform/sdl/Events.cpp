@@ -318,6 +318,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
 
 // One turn of the loop: the events waiting (after at most waitMs), posted work, due ticks, drawing.
 void Turn(int waitMs, bool drawWithoutWaiting) {
+  PlayScriptedPad();
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, waitMs)) {
     int handled = 0;
@@ -364,7 +365,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN: MouseDown(e.button); break;
     case SDL_MOUSEBUTTONUP: MouseUp(e.button); break;
     case SDL_MOUSEMOTION: MouseMove(e.motion); break;
-    default: break;
+    default: HandlePadEvent(e); break;
   }
 }
 
@@ -382,6 +383,7 @@ static bool AnyWindowLoaded() {
 
 void RunEventLoop() {
   if (!EnsureVideo()) return;
+  OpenPads();
   quitRequested = false;
   while (!quitRequested && AnyWindowLoaded()) {
     double now = NowMs();
@@ -398,6 +400,7 @@ void DoEvents() {
     backend::RunPosted();
     return;
   }
+  OpenPads();
   SDL_PumpEvents();
   Turn(0, true);
 }

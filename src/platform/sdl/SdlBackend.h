@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "platform/Pad.h"
 #include "platform/Window.h"
 
 struct _XDisplay;  // Xlib's Display
@@ -86,6 +87,23 @@ void SetDrawColour(SDL_Renderer* r, uint32_t colour, uint8_t alpha = 255);
 
 // The modal message box over owner (null: over the screen); false when it could not be shown.
 bool ShowMessageBox(const std::string& text, const std::string& title, MsgIcon icon, SDL_Window* owner);
+
+// Pads: the game-controller subsystem opened once, with the mappings of the game folder; an
+// SDL event of a pad turned into the game's pad events (false for any other event).
+void OpenPads();
+bool HandlePadEvent(const SDL_Event& e);
+
+// A virtual pad for tests (SDL's virtual joystick with a controller mapping), and the command
+// file of TORVANE_VIRTUAL_PAD, read on every turn of the loop.
+struct VirtualPad {
+  SDL_Joystick* joystick = nullptr;
+};
+bool PlugVirtualPad(VirtualPad& pad, const std::string& name);
+void UnplugVirtualPad(VirtualPad& pad);
+void SetVirtualPadButton(VirtualPad& pad, PadButton button, bool down);
+void SetVirtualPadAxis(VirtualPad& pad, PadAxis axis, int16_t value);  // as the game reads it: triggers 0..32767
+void StartScriptedPad();
+void PlayScriptedPad();
 
 // The loop.
 void HandleEvent(const SDL_Event& e);

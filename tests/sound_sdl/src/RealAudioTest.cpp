@@ -10,6 +10,7 @@
 #include "platform/Music.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
+#include "Pump.h"
 
 using namespace torvane;
 namespace fs = std::filesystem;
@@ -19,13 +20,7 @@ namespace {
 // Runs what the device threads posted until done() holds or the limit passes.
 template <class Done>
 bool PumpUntil(Done done, double seconds = 10) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    backend::RunPosted();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return test::PumpWhileNot(done, backend::RunPosted, seconds);
 }
 
 std::vector<intptr_t> returned;  // headers of the done messages, in arrival order

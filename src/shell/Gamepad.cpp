@@ -1,0 +1,208 @@
+#include "shell/Gamepad.h"
+#include <algorithm>
+#include "platform/Window.h"
+#include "shell/Common.h"
+#include "shell/Form1.h"
+#include "shell/Keyboard.h"
+#include "shell/Navigation.h"
+#include "sound/Music.h"
+
+namespace torvane {
+
+namespace {
+
+Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+
+constexpr int keyLeftArrow = 37, keyRightArrow = 39;
+
+// The flags of the driving actions, in the order of PadAction.
+constexpr std::array<BindableAction, 6> drivingActions = {actAccelerate, actBrake,     actSteerLeft,
+                                                          actSteerRight, actHandbrake, actLookBack};
+
+bool IsAxisInput(int16_t input) { return input >= padAxisInputs; }
+
+bool Uses(const PadInputs& inputs, int16_t input) { return inputs.Button == input || inputs.Axis == input; }
+
+// The action an input is bound to, the first in row order; -1 none.
+int16_t ActionOf(int16_t input) {
+  for (int16_t a = 0; a < padActionCount; ++a)
+    if (Uses(padBinding[size_t(a)], input)) return a;
+  return -1;
+}
+
+PadInputState& StateOf(int32_t pad) {
+  auto state = std::find_if(padStates.begin(), padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; });
+  if (state != padStates.end()) return *state;
+  padStates.push_back({pad, {}, {}});
+  return padStates.back();
+}
+
+// The pad holds each driving flag exactly while one of the inputs bound to it, pressed in the
+// race, is down.
+void RefreshHolds(const PadInputState& state) {
+  for (size_t a = 0; a < drivingActions.size(); ++a) {
+    const PadInputs& inputs = padBinding[a];
+    const bool held = (inputs.Button >= 0 && state.InRace.test(size_t(inputs.Button))) ||
+                      (inputs.Axis >= 0 && state.InRace.test(size_t(inputs.Axis)));
+    HoldFlag(drivingActions[a], state.Id, held);
+  }
+}
+
+void RaceAction(int16_t action) {
+  switch (action) {
+    case padChangeView: NextDrivingView(); break;
+    case padPrevPlayer: StepCameraTarget(-1); break;
+    case padNextPlayer: StepCameraTarget(1); break;
+    case padPause: PauseToggle(); break;
+    case padMenu: EscapeFromRace(); break;
+    case padAutopilot: ToggleAutopilot(); break;
+    case padChangeMusic: Guarded("NextTrack", [] { NextTrack(1); }); break;
+    default: break;
+  }
+}
+
+// In the menus the d-pad, A and B move as the arrow keys, Enter and Escape do; Left and Right go
+// to the focused control that steps with them (the volume bar).
+void MenuInput(int16_t input) {
+  switch (input) {
+    case padDpadUp: Navigate(navPrevious); break;
+    case padDpadDown: Navigate(navNext); break;
+    case padA: Navigate(navChoose); break;
+    case padB: Navigate(navBack); break;
+    case padDpadLeft:
+    case padDpadRight: {
+      const int16_t focused = FocusedWidget();
+      if (focused < 0 || focused == Form1 || focused == txtRecKey || !W(focused).OnKeyDown) break;
+      W(focused).OnKeyDown(input == padDpadLeft ? keyLeftArrow : keyRightArrow);
+      break;
+    }
+    default: break;
+  }
+}
+
+void InputPressed(PadInputState& state, int16_t input) {
+  if (padRebinding >= 0) {
+    RecPadInput(input);
+  } else if (!RenderT.enabled) {
+    MenuInput(input);
+  } else if (ConsoleOpen()) {
+    if (ActionOf(input) == padMenu) EscapeFromRace();  // the console has the keyboard, not the pad
+  } else {
+    state.InRace.set(size_t(input));
+    const int16_t action = ActionOf(input);
+    if (action >= 0 && size_t(action) < drivingActions.size())
+      RefreshHolds(state);
+    else
+      RaceAction(action);
+  }
+}
+
+void InputChanged(int32_t pad, int16_t input, bool down) {
+  if (input < 0 || input >= padInputLimit) return;
+  PadInputState& state = StateOf(pad);
+  if (state.Down.test(size_t(input)) == down) return;
+  state.Down.set(size_t(input), down);
+  if (down) {
+    InputPressed(state, input);
+  } else {
+    state.InRace.reset(size_t(input));
+    RefreshHolds(state);
+  }
+}
+
+void AxisMoved(int32_t pad, int16_t axis, int16_t value) {
+  if (axis < 0 || axis >= padAxisCount) return;
+  InputChanged(pad, AxisInput(PadAxis(axis), false), value < -padDeadZone);
+  InputChanged(pad, AxisInput(PadAxis(axis), true), value > padDeadZone);
+}
+
+void PadRemoved(int32_t pad) {
+  ReleaseHolder(pad);
+  padStates.erase(std::remove_if(padStates.begin(), padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; }),
+                  padStates.end());
+}
+
+void ShowBinding(int16_t action) {
+  if (cPadKey[size_t(action)] >= 0) W(cPadKey[size_t(action)]).Caption = PadInputsName(padBinding[size_t(action)]);
+}
+
+}  // namespace
+
+void Form1_PadEvent(const PadEvent& event) {
+  Guarded("Form1_PadEvent", [&event] {
+    switch (event.Kind) {
+      case padAdded: break;
+      case padRemoved: PadRemoved(event.Pad); break;
+      case padButtonDown: InputChanged(event.Pad, event.Control, true); break;
+      case padButtonUp: InputChanged(event.Pad, event.Control, false); break;
+      case padAxisMotion: AxisMoved(event.Pad, event.Control, event.Value); break;
+    }
+    if (event.Kind == padAdded || event.Kind == padRemoved) RefreshPadTab();
+  });
+}
+
+void ForgetPads() {
+  padStates.clear();
+  for (std::set<int32_t>& holders : flagHolders) holders.clear();
+  padRebinding = -1;
+}
+
+std::string PadInputName(int16_t input) {
+  static const char* const buttons[padButtonCount] = {
+      "A", "B", "X", "Y", "Back", "Guide", "Start", "L3", "R3", "LB", "RB",
+      "Croce \u2191", "Croce \u2193", "Croce \u2190", "Croce \u2192"};
+  static const char* const axes[2 * padAxisCount] = {
+      "Lev. \u2190",   "Lev. \u2192",   "Lev. \u2191",   "Lev. \u2193", "Lev. 2 \u2190", "Lev. 2 \u2192",
+      "Lev. 2 \u2191", "Lev. 2 \u2193", "<108>",         "LT",          "<110>",         "RT"};
+  if (input >= 0 && input < padButtonCount) return buttons[input];
+  if (input >= padAxisInputs && input < padInputLimit) return axes[input - padAxisInputs];
+  return "<" + std::to_string(input) + ">";
+}
+
+std::string PadInputsName(const PadInputs& inputs) {
+  if (inputs.Button < 0 && inputs.Axis < 0) return "nessuno";
+  if (inputs.Button < 0 || inputs.Axis < 0) return PadInputName(std::max(inputs.Button, inputs.Axis));
+  return PadInputName(inputs.Button) + " / " + PadInputName(inputs.Axis);
+}
+
+std::string PadNamesCaption() {
+  if (connectedPads.empty()) return noPadCaption;
+  std::string names;
+  for (const ConnectedPad& pad : connectedPads) names += (names.empty() ? "" : ", ") + ShownField(pad.Name);
+  return "Controller: " + names;
+}
+
+void RefreshPadTab() {
+  if (lblPadName >= 0) W(lblPadName).Caption = PadNamesCaption();
+}
+
+void PadLabelClick(int16_t action) {
+  if (action < 0 || action >= padActionCount) return;
+  EndRebinding();  // another label waiting, of a key or a pad action, ends first
+  padRebinding = action;
+  W(cPadKey[size_t(action)]).Caption = waitingForButtonCaption;
+  SetFocus(txtRecKey);  // a key pressed meanwhile ends the wait
+}
+
+void RecPadInput(int16_t input) {
+  if (padRebinding < 0) return;
+  const int16_t action = padRebinding;
+  const int16_t owner = ActionOf(input);
+  const bool refused = owner >= 0 && owner != action;
+  if (!refused) (IsAxisInput(input) ? padBinding[size_t(action)].Axis : padBinding[size_t(action)].Button) = input;
+  EndPadRebinding();
+  SetFocus(cPadKey[size_t(action)]);
+  if (refused)
+    MessageBox("Il pulsante " + PadInputName(input) + " è già assegnato a \"" + WithoutColon(padActionCaptions[size_t(owner)]) +
+                   "\"",
+               "Opzioni", iconWarning);
+}
+
+void EndPadRebinding() {
+  if (padRebinding < 0) return;
+  const int16_t action = padRebinding;
+  padRebinding = -1;
+  ShowBinding(action);
+}
+
+}  // namespace torvane

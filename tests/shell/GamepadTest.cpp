@@ -1,0 +1,323 @@
+// Pads on the headless backend: the held flags shared with the keyboard and between pads, the
+// dead zone, the race actions, a pad pulled out, the menus, and the pad tab of the controls panel.
+#include "GameFixture.h"
+#include "shell/Gamepad.h"
+#include "sound/Music.h"
+
+namespace torvane::test {
+
+namespace {
+
+constexpr int upArrow = 38, leftArrow = 37, downArrow = 40;
+
+void Push(int32_t pad, PadAxis axis, int16_t value) { headless::MovePadAxis(pad, axis, value); }
+
+}  // namespace
+
+class PadTest : public GameTest {
+ protected:
+  int32_t pad = -1;
+  void SetUp() override {
+    GameTest::SetUp();
+    pad = headless::PlugPad("Pad di prova");
+  }
+  void TearDown() override { headless::UnplugAllPads(); }
+};
+
+class RacePadTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    StartRace();
+  }
+};
+
+// One source letting go releases a flag only when no other still holds it, in either order.
+TEST_F(RacePadTest, KeyboardAndPadsHoldEachFlagApart) {
+  const int32_t second = headless::PlugPad("Secondo pad");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool accelerate;
+  };
+  const Step steps[] = {
+      {"key down", [] { headless::KeyDown(upArrow); }, true},
+      {"A down", [&] { headless::PadButtonDown(pad, padA); }, true},
+      {"key up, A still down", [] { headless::KeyUp(upArrow); }, true},
+      {"A up", [&] { headless::PadButtonUp(pad, padA); }, false},
+      {"A down again", [&] { headless::PadButtonDown(pad, padA); }, true},
+      {"key down", [] { headless::KeyDown(upArrow); }, true},
+      {"A up, key still down", [&] { headless::PadButtonUp(pad, padA); }, true},
+      {"second pad's trigger", [&] { Push(second, padRightTrigger, 32767); }, true},
+      {"key up, trigger still in", [] { headless::KeyUp(upArrow); }, true},
+      {"A and trigger of one pad", [&] { headless::PadButtonDown(second, padA); }, true},
+      {"trigger back, A still down", [&] { Push(second, padRightTrigger, 0); }, true},
+      {"A up", [&] { headless::PadButtonUp(second, padA); }, false},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(keyAccelerate, s.accelerate) << s.what;
+  }
+}
+
+TEST_F(RacePadTest, EveryDrivingInputHoldsItsFlag) {
+  struct Case {
+    const char* what;
+    std::function<void(bool)> hold;
+    bool* flag;
+  };
+  auto button = [this](PadButton b) { return [this, b](bool down) { down ? headless::PadButtonDown(pad, b) : headless::PadButtonUp(pad, b); }; };
+  auto axis = [this](PadAxis a, int16_t value) { return [this, a, value](bool down) { Push(pad, a, down ? value : 0); }; };
+  const Case cases[] = {
+      {"A", button(padA), &keyAccelerate},
+      {"right trigger", axis(padRightTrigger, 32767), &keyAccelerate},
+      {"B", button(padB), &keyBrake},
+      {"left trigger", axis(padLeftTrigger, 20000), &keyBrake},
+      {"d-pad left", button(padDpadLeft), &keyLeft},
+      {"stick left", axis(padLeftX, -32768), &keyLeft},
+      {"d-pad right", button(padDpadRight), &keyRight},
+      {"stick right", axis(padLeftX, 32767), &keyRight},
+      {"X", button(padX), &keyHandbrake},
+      {"Y", button(padY), &keyLookBack},
+  };
+  for (const Case& c : cases) {
+    c.hold(true);
+    EXPECT_TRUE(*c.flag) << c.what;
+    c.hold(false);
+    EXPECT_FALSE(*c.flag) << c.what;
+  }
+}
+
+TEST_F(RacePadTest, TheStickSteersOnlyBeyondThirtyPerCent) {
+  const std::pair<int16_t, std::pair<bool, bool>> positions[] = {
+      {0, {false, false}},      {-9830, {false, false}}, {-9831, {true, false}}, {-32768, {true, false}},
+      {9830, {false, false}},   {9831, {false, true}},   {32767, {false, true}}, {-5000, {false, false}}};
+  for (const auto& [value, flags] : positions) {
+    Push(pad, padLeftX, value);
+    EXPECT_EQ(keyLeft, flags.first) << value;
+    EXPECT_EQ(keyRight, flags.second) << value;
+  }
+  Push(pad, padRightTrigger, 9830);
+  EXPECT_FALSE(keyAccelerate) << "a trigger within the dead zone";
+  Push(pad, padRightTrigger, 9831);
+  EXPECT_TRUE(keyAccelerate);
+}
+
+TEST_F(RacePadTest, TheDPadAndTheStickOfOnePadHoldSteeringTogether) {
+  headless::PadButtonDown(pad, padDpadLeft);
+  Push(pad, padLeftX, -20000);
+  headless::PadButtonUp(pad, padDpadLeft);
+  EXPECT_TRUE(keyLeft) << "the stick still holds it";
+  Push(pad, padLeftX, 0);
+  EXPECT_FALSE(keyLeft);
+}
+
+TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
+  headless::KeyDown(leftArrow);
+  headless::PadButtonDown(pad, padA);
+  headless::PadButtonDown(pad, padX);
+  headless::PadButtonDown(pad, padY);
+  Push(pad, padLeftX, -32768);
+  Push(pad, padLeftTrigger, 32767);
+  headless::UnplugPad(pad);
+  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(keyBrake);
+  EXPECT_FALSE(keyHandbrake);
+  EXPECT_FALSE(keyLookBack);
+  EXPECT_TRUE(keyLeft) << "the key is still down";
+  headless::KeyUp(leftArrow);
+  EXPECT_FALSE(keyLeft);
+  EXPECT_TRUE(padStates.empty());
+
+  const int32_t again = headless::PlugPad("Pad di prova");
+  EXPECT_NE(again, pad) << "a pad plugged in again is a new pad";
+  headless::PadButtonDown(again, padA);
+  EXPECT_TRUE(keyAccelerate);
+  headless::PadButtonUp(again, padA);
+  EXPECT_FALSE(keyAccelerate);
+}
+
+TEST_F(RacePadTest, RaceActionsOfTheButtons) {
+  ASSERT_GT(playerCount, 2);
+  headless::TapPadButton(pad, padLeftShoulder);
+  EXPECT_EQ(cameraTarget, playerCount - 1) << "previous from player 0 wraps to the last";
+  headless::TapPadButton(pad, padRightShoulder);
+  EXPECT_EQ(cameraTarget, 0);
+  const int16_t view = cameraView;
+  headless::TapPadButton(pad, padBack);
+  EXPECT_EQ(cameraView, (view + 1) % 3);
+  headless::TapPadButton(pad, padStart);
+  EXPECT_FALSE(GameT.enabled);
+  EXPECT_TRUE(HudText(hudPause).Visible);
+  headless::TapPadButton(pad, padStart);
+  EXPECT_TRUE(GameT.enabled);
+  Player& user = players.at(size_t(userPlayer));
+  headless::TapPadButton(pad, padLeftStick);
+  EXPECT_EQ(user.Control, 0) << "no autopilot before the finish";
+  raceOver = true;
+  headless::TapPadButton(pad, padLeftStick);
+  EXPECT_EQ(user.Control, 1);
+  headless::TapPadButton(pad, padGuide);
+  EXPECT_FALSE(RenderT.enabled);
+  EXPECT_TRUE(IsShown(cSTART)) << "Guide opens the menu, as Escape";
+}
+
+TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
+  OpenConsole();
+  headless::PadButtonDown(pad, padA);
+  EXPECT_FALSE(keyAccelerate);
+  headless::PadButtonUp(pad, padA);
+  headless::TapPadButton(pad, padStart);
+  EXPECT_TRUE(GameT.enabled) << "no pause with the console open";
+  headless::TapPadButton(pad, padGuide);
+  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_TRUE(RenderT.enabled) << "the first Guide only closes the console";
+  headless::TapPadButton(pad, padGuide);
+  EXPECT_TRUE(IsShown(cSTART));
+}
+
+TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
+  headless::PadButtonDown(pad, padA);  // chooses "Avvia partita"
+  ASSERT_TRUE(RenderT.enabled);
+  EXPECT_FALSE(keyAccelerate);
+  Push(pad, padLeftX, -32768);
+  EXPECT_TRUE(keyLeft);
+  EXPECT_FALSE(keyAccelerate) << "A went down in the menu";
+  headless::PadButtonUp(pad, padA);
+  headless::PadButtonDown(pad, padA);
+  EXPECT_TRUE(keyAccelerate);
+}
+
+TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
+  ASSERT_EQ(FocusedWidget(), cSTART);
+  headless::TapPadButton(pad, padDpadDown);
+  EXPECT_EQ(FocusedWidget(), cOPZIONI);
+  headless::TapPadButton(pad, padA);
+  ASSERT_EQ(TopLayer(Form1), panelOption);
+  headless::TapPadButton(pad, padDpadDown);
+  headless::TapPadButton(pad, padDpadDown);
+  EXPECT_EQ(FocusedWidget(), cAudOpt);
+  headless::TapPadButton(pad, padA);
+  ASSERT_EQ(TopLayer(Form1), panelAudOpt);
+  ASSERT_EQ(FocusedWidget(), picEffVol);
+  effectsVolume = 1.0f;
+  headless::TapPadButton(pad, padDpadLeft);
+  EXPECT_FLOAT_EQ(effectsVolume, 0.9f) << "Left on the volume bar, as the arrow key";
+  headless::TapPadButton(pad, padDpadRight);
+  EXPECT_FLOAT_EQ(effectsVolume, 1.0f);
+  headless::TapPadButton(pad, padB);
+  EXPECT_EQ(TopLayer(Form1), panelOption);
+  headless::TapPadButton(pad, padB);
+  EXPECT_EQ(TopLayer(Form1), -1);
+  EXPECT_EQ(FocusedWidget(), cOPZIONI);
+  headless::TapPadButton(pad, padStart);
+  headless::TapPadButton(pad, padGuide);
+  EXPECT_FALSE(RenderT.enabled) << "the race buttons do nothing in the menu";
+  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+}
+
+class PadTabTest : public ControlsPanelTest {
+ protected:
+  void SetUp() override {
+    ControlsPanelTest::SetUp();
+    headless::Click(cCtrPad);
+    headless::messages.clear();
+  }
+  void TearDown() override { headless::UnplugAllPads(); }
+  const std::string& Shown(PadAction action) { return Control(cPadKey[action]).Caption; }
+};
+
+TEST_F(PadTabTest, TheTabNamesThePadsPluggedIn) {
+  EXPECT_TRUE(IsShown(panelCtrPad));
+  EXPECT_FALSE(IsShown(panelCtrMov));
+  EXPECT_EQ(Control(lblPadName).Caption, "Nessun controller collegato");
+  const int32_t first = headless::PlugPad("Xbox 360 Controller");
+  EXPECT_EQ(Control(lblPadName).Caption, "Controller: Xbox 360 Controller");
+  const int32_t second = headless::PlugPad("PS4 Controller");
+  EXPECT_EQ(Control(lblPadName).Caption, "Controller: Xbox 360 Controller, PS4 Controller");
+  headless::UnplugPad(first);
+  EXPECT_EQ(Control(lblPadName).Caption, "Controller: PS4 Controller");
+  headless::UnplugPad(second);
+  EXPECT_EQ(Control(lblPadName).Caption, "Nessun controller collegato");
+}
+
+TEST_F(PadTabTest, TheDefaultsAsTheLabelsShowThem) {
+  const std::pair<PadAction, const char*> shown[] = {
+      {padAccelerate, "A / RT"},    {padBrake, "B / LT"},          {padSteerLeft, "Croce ← / Lev. ←"},
+      {padSteerRight, "Croce → / Lev. →"}, {padHandbrake, "X"},    {padLookBack, "Y"},
+      {padChangeView, "Back"},      {padPrevPlayer, "LB"},         {padNextPlayer, "RB"},
+      {padPause, "Start"},          {padMenu, "Guide"},            {padAutopilot, "L3"},
+      {padChangeMusic, "R3"}};
+  for (const auto& [action, text] : shown) EXPECT_EQ(Shown(action), text) << padActionCaptions[action];
+  for (int16_t a = 0; a < padActionCount; ++a)
+    EXPECT_EQ(Control(cPadKey[size_t(a)]).Parent, panelCtrPad) << padActionCaptions[size_t(a)];
+}
+
+TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
+  const int32_t pad = headless::PlugPad("Pad di prova");
+  headless::Click(cPadKey[padAccelerate]);
+  EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
+  headless::TapPadButton(pad, padDpadUp);
+  EXPECT_EQ(padBinding[padAccelerate].Button, padDpadUp);
+  EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / RT") << "a button replaces the button, the trigger stays";
+  EXPECT_EQ(FocusedWidget(), cPadKey[padAccelerate]);
+
+  headless::Click(cPadKey[padAccelerate]);
+  Push(pad, padRightY, -32768);
+  EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "an axis replaces the axis";
+  Push(pad, padRightY, 0);
+
+  headless::Click(cPadKey[padAccelerate]);
+  headless::TapPadButton(pad, padX);
+  ASSERT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::messages[0].Text, "Il pulsante X è già assegnato a \"Freno a mano\"");
+  EXPECT_EQ(headless::messages[0].Title, "Opzioni");
+  EXPECT_EQ(headless::messages[0].Icon, iconWarning);
+  EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑");
+
+  headless::Click(cPadKey[padAccelerate]);
+  headless::TapKey(83);
+  EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "a key ends the wait and keeps the inputs";
+  EXPECT_EQ(keyBinding[actBrake], 40) << "and rebinds no key";
+
+  headless::Click(cCtrOptOK);
+  headless::Click(cOptOK);
+  StartRace();
+  headless::PadButtonDown(pad, padDpadUp);
+  EXPECT_TRUE(keyAccelerate) << "the new button drives";
+  headless::PadButtonUp(pad, padDpadUp);
+  headless::PadButtonDown(pad, padA);
+  EXPECT_FALSE(keyAccelerate) << "the old one no more";
+}
+
+TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
+  const int32_t pad = headless::PlugPad("Pad di prova");
+  SetFocus(cCtrPad);
+  headless::TapPadButton(pad, padDpadDown);
+  ASSERT_EQ(FocusedWidget(), cPadKey[padAccelerate]);
+  headless::TapPadButton(pad, padA);
+  EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
+  headless::TapPadButton(pad, padB);
+  EXPECT_EQ(headless::messages.size(), 1u) << "B is taken as the new button, and refused";
+  EXPECT_EQ(Shown(padAccelerate), "A / RT");
+  EXPECT_EQ(TopLayer(Form1), panelCtrOpt) << "the panel stays open";
+  headless::TapPadButton(pad, padDpadDown);
+  EXPECT_EQ(FocusedWidget(), cPadKey[padBrake]);
+  headless::Click(cPadKey[padBrake]);
+  headless::Click(cCtrMov);
+  EXPECT_EQ(Shown(padBrake), "B / LT") << "another tab ends the wait";
+  EXPECT_TRUE(IsShown(panelCtrMov));
+  EXPECT_FALSE(IsShown(panelCtrPad));
+}
+
+TEST_F(PadTabTest, AKeyBindingWaitingEndsWithAPadButton) {
+  const int32_t pad = headless::PlugPad("Pad di prova");
+  headless::Click(cCtrMov);
+  headless::Click(cCtrKey[actBrake]);
+  ASSERT_EQ(Control(cCtrKey[actBrake]).Caption, "Premi un tasto...");
+  headless::TapPadButton(pad, padDpadDown);
+  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù");
+  EXPECT_EQ(keyBinding[actBrake], downArrow);
+}
+
+}  // namespace torvane::test
