@@ -93,30 +93,31 @@ Model Grandstand() {
 }
 
 Model StartGantry(float halfSpan) {
-  // The beam high enough for the chase camera, 7 above a car, to pass under it.
+  // The beam high enough for the chase camera, 7 above a car, to pass under it, and for the line
+  // from that camera to the arrow over the car to pass under it too.
   Model m;
   m.Mass = heavy;
   const int32_t steel = ColorValue(60, 64, 74), beam = ColorValue(230, 230, 230), lamp = ColorValue(210, 16, 16);
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * halfSpan;
-    m.Meshes.push_back(BoxSides({x - 0.35f, 0, -0.35f}, {x + 0.35f, 9.8f, 0.35f}, steel));
+    m.Meshes.push_back(BoxSides({x - 0.35f, 0, -0.35f}, {x + 0.35f, 12.0f, 0.35f}, steel));
     m.Spheres.push_back({x, 1.0f, 0, 0.7f, {}});
   }
-  const V3 lo{-halfSpan, 8.6f, -0.5f}, hi{halfSpan, 9.8f, 0.5f};
+  const V3 lo{-halfSpan, 10.8f, -0.5f}, hi{halfSpan, 12.0f, 0.5f};
   m.Meshes.push_back(BoxSides(lo, hi, beam));
   m.Meshes.push_back(BoxTop(lo, hi, Shaded(beam, 0.9f)));
   m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}, steel));
   // The circuit's name on both faces of the beam, the start lights on a black panel below it.
-  m.Meshes.push_back(TexturedQuad({-4.8f, 8.65f, -0.53f}, {4.8f, 8.65f, -0.53f}, {4.8f, 9.75f, -0.53f},
-                                  {-4.8f, 9.75f, -0.53f}, bannerTexture, 256, 32));
-  m.Meshes.push_back(TexturedQuad({4.8f, 8.65f, 0.53f}, {-4.8f, 8.65f, 0.53f}, {-4.8f, 9.75f, 0.53f},
-                                  {4.8f, 9.75f, 0.53f}, bannerTexture, 256, 32));
-  m.Meshes.push_back(Quad({-3.2f, 7.7f, -0.52f}, {3.2f, 7.7f, -0.52f}, {3.2f, 8.5f, -0.52f}, {-3.2f, 8.5f, -0.52f},
+  m.Meshes.push_back(TexturedQuad({-4.8f, 10.85f, -0.53f}, {4.8f, 10.85f, -0.53f}, {4.8f, 11.95f, -0.53f},
+                                  {-4.8f, 11.95f, -0.53f}, bannerTexture, 256, 32));
+  m.Meshes.push_back(TexturedQuad({4.8f, 10.85f, 0.53f}, {-4.8f, 10.85f, 0.53f}, {-4.8f, 11.95f, 0.53f},
+                                  {4.8f, 11.95f, 0.53f}, bannerTexture, 256, 32));
+  m.Meshes.push_back(Quad({-3.2f, 9.9f, -0.52f}, {3.2f, 9.9f, -0.52f}, {3.2f, 10.7f, -0.52f}, {-3.2f, 10.7f, -0.52f},
                           ColorValue(20, 20, 22)));
   for (int k = 0; k < 5; ++k) {
     const float x = -2.5f + 1.25f * k;
-    m.Meshes.push_back(Quad({x - 0.35f, 7.85f, -0.54f}, {x + 0.35f, 7.85f, -0.54f}, {x + 0.35f, 8.35f, -0.54f},
-                            {x - 0.35f, 8.35f, -0.54f}, lamp));
+    m.Meshes.push_back(Quad({x - 0.35f, 10.05f, -0.54f}, {x + 0.35f, 10.05f, -0.54f}, {x + 0.35f, 10.55f, -0.54f},
+                            {x - 0.35f, 10.55f, -0.54f}, lamp));
   }
   return m;
 }
