@@ -67,8 +67,6 @@ void ForgetWindow(int16_t window);  // destroyed: its messages are dropped
 bool WindowDestroyed(int16_t window);
 
 // Text in UTF-8 with single-byte character codes.
-int CharCount(const std::string& utf8);
-size_t ByteOffset(const std::string& utf8, int chars);
 std::vector<uint8_t> Latin1Codes(const std::string& utf8);  // outside Latin-1: '?'
 // The start of a clipboard text as a paste reads it: text cut to clipboardReadLimit bytes at a
 // character's start; wholeBytes is the length of the whole text, at least text's own.

@@ -124,6 +124,9 @@ bool LessByName(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+// A failed open or read: no permission, or any other fault of the file system.
+FileStatus FailureOf(int error) { return error == EACCES || error == EPERM ? FileStatus::Denied : FileStatus::Failed; }
+
 }  // namespace
 
 void SetBaseFolder(const std::string& realFolder) { Base() = realFolder; }
@@ -154,7 +157,7 @@ FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& byte
   bytes.clear();
   if (!FileExists(gamePath)) return FileStatus::Missing;
   const int fd = ::open(RealPath(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES || errno == EPERM ? FileStatus::Denied : FileStatus::Failed;
+  if (fd < 0) return FailureOf(errno);
   std::vector<uint8_t> data;
   uint8_t chunk[65536];
   ssize_t n = 0;
@@ -165,7 +168,7 @@ FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& byte
   }
   const int readError = n < 0 ? errno : 0;
   ::close(fd);
-  if (readError) return readError == EACCES || readError == EPERM ? FileStatus::Denied : FileStatus::Failed;
+  if (readError) return FailureOf(readError);
   bytes = std::move(data);
   return FileStatus::Read;
 }

@@ -63,6 +63,24 @@ std::string Utf8Char(int code) {
   return s;
 }
 
+int CharCount(const std::string& utf8) {
+  int n = 0;
+  for (char c : utf8)
+    if ((uint8_t(c) & 0xC0) != 0x80) n++;
+  return n;
+}
+
+size_t ByteOffset(const std::string& utf8, int chars) {
+  size_t i = 0;
+  for (int n = 0; i < utf8.size(); i++) {
+    if ((uint8_t(utf8[i]) & 0xC0) != 0x80) {
+      if (n == chars) return i;
+      n++;
+    }
+  }
+  return utf8.size();
+}
+
 }  // namespace torvane
 
 namespace torvane::backend {
@@ -151,13 +169,6 @@ void DeliverKeyPress(int16_t window, int charCode) {
   if (target >= 0 && IsTextual(target)) EditByChar(target, charCode);
 }
 
-int CharCount(const std::string& utf8) {
-  int n = 0;
-  for (char c : utf8)
-    if ((uint8_t(c) & 0xC0) != 0x80) n++;
-  return n;
-}
-
 ClipboardText ClipboardStart(std::string text, size_t wholeBytes) {
   wholeBytes = std::max(wholeBytes, text.size());
   if (text.size() > clipboardReadLimit) {
@@ -168,16 +179,6 @@ ClipboardText ClipboardStart(std::string text, size_t wholeBytes) {
   return {std::move(text), wholeBytes};
 }
 
-size_t ByteOffset(const std::string& utf8, int chars) {
-  size_t i = 0;
-  for (int n = 0; i < utf8.size(); i++) {
-    if ((uint8_t(utf8[i]) & 0xC0) != 0x80) {
-      if (n == chars) return i;
-      n++;
-    }
-  }
-  return utf8.size();
-}
 
 std::vector<uint8_t> Latin1Codes(const std::string& utf8) {
   std::vector<uint8_t> codes;

@@ -13,11 +13,9 @@ namespace {
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
 
-constexpr int keyLeftArrow = 37, keyRightArrow = 39;
-
-// The flags of the driving actions, in the order of PadAction.
-constexpr std::array<BindableAction, 6> drivingActions = {actAccelerate, actBrake,     actSteerLeft,
-                                                          actSteerRight, actHandbrake, actLookBack};
+// The pad's driving actions come first, in the order of drivingActions.
+static_assert(padAccelerate == 0 && padBrake == 1 && padSteerLeft == 2 && padSteerRight == 3 && padHandbrake == 4 &&
+              padLookBack == 5);
 
 bool IsAxisInput(int16_t input) { return input >= padAxisInputs; }
 
@@ -192,10 +190,7 @@ void RecPadInput(int16_t input) {
   if (!refused) (IsAxisInput(input) ? padBinding[size_t(action)].Axis : padBinding[size_t(action)].Button) = input;
   EndPadRebinding();
   SetFocus(cPadKey[size_t(action)]);
-  if (refused)
-    MessageBox("Il pulsante " + PadInputName(input) + " è già assegnato a \"" + WithoutColon(padActionCaptions[size_t(owner)]) +
-                   "\"",
-               "Opzioni", iconWarning);
+  if (refused) WarnAlreadyBound("Il pulsante " + PadInputName(input), WithoutColon(padActionCaptions[size_t(owner)]));
 }
 
 void EndPadRebinding() {

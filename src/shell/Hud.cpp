@@ -113,25 +113,26 @@ void UpdateTrackTitle() {
 
 }  // namespace
 
+// The elements are made where they are; PlaceHud puts them in place for the frame's size.
 void CreateHud() {
-  const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
-  driverPicture = MakeLabelPic(5, int16_t(h - 90), 70, 70, 1);
+  driverPicture = MakeLabelPic(0, 0, 70, 70, 1);
   hudDamageBar = MakeScreenRect(0, 3, 15, 8, 0, 0, 0, 0, 0);
-  hudSpeedUnit = White(int16_t(w - 1), 18, 1, 0.4f, true, "Km/h");
-  hudSpeed = White(int16_t(w - 35), 13, 1, 0.9f, true, "0");
-  hudGear = White(int16_t(w - 1), 1, 1, 0.4f, true, "N");
-  hudRank = White(int16_t(w - 1), int16_t(h - 31), 1, 0.9f, true, "0/0");
-  hudResult = White(int16_t(w / 2), int16_t(h / 2 - 20), 2, 1.0f, false, "");
-  hudLapsCaption = White(int16_t(w - 40), int16_t(h - 48), 1, 0.4f, true, "Giri");
-  hudLaps = White(int16_t(w - 1), int16_t(h - 50), 1, 0.7f, true, "0/0");
-  hudFps = MakeLabel(1, int16_t(h - 20), 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
-  hudCountdown = White(int16_t(w / 2), int16_t(h / 2 - 20), 2, 2.0f, true, "");
+  hudSpeedUnit = White(0, 0, 1, 0.4f, true, "Km/h");
+  hudSpeed = White(0, 0, 1, 0.9f, true, "0");
+  hudGear = White(0, 0, 1, 0.4f, true, "N");
+  hudRank = White(0, 0, 1, 0.9f, true, "0/0");
+  hudResult = White(0, 0, 2, 1.0f, false, "");
+  hudLapsCaption = White(0, 0, 1, 0.4f, true, "Giri");
+  hudLaps = White(0, 0, 1, 0.7f, true, "0/0");
+  hudFps = MakeLabel(0, 0, 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
+  hudCountdown = White(0, 0, 2, 2.0f, true, "");
   hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
-  hudConsole = White(1, int16_t(h - 40), 0, 0.5f, false, "\\");
-  hudPause = MakeLabel(int16_t(w / 2), CInt(h * 0.75), 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
-  hudDebug = MakeLabel(int16_t(w - 1), DiagnosticsY(h), 1, 0.5f, 3, 255, 255, 255, 0, "");
-  hudLapTime = White(int16_t(w - 1), int16_t(h - lapTimeDrop), 1, 0.4f, false, "Giro 0:00.00");
-  hudBestLap = White(int16_t(w - 1), int16_t(h - bestLapDrop), 1, 0.4f, false, "Migliore 0:00.00");
+  hudConsole = White(0, 0, 0, 0.5f, false, "\\");
+  hudPause = MakeLabel(0, 0, 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
+  hudDebug = MakeLabel(0, 0, 1, 0.5f, 3, 255, 255, 255, 0, "");
+  hudLapTime = White(0, 0, 1, 0.4f, false, "Giro 0:00.00");
+  hudBestLap = White(0, 0, 1, 0.4f, false, "Migliore 0:00.00");
+  PlaceHud();
   CreateResultsTable();
 }
 

@@ -58,16 +58,12 @@ bool FixedKeyServes(size_t index, int keyCode) {
   }
 }
 
-void RefuseKey(int keyCode, const std::string& owner) {
-  MessageBox("Il tasto " + KeyName(keyCode) + " è già assegnato a \"" + owner + "\"", "Opzioni", iconWarning);
-}
-
 bool Bound(BindableAction action, int keyCode) { return keyBinding[action] == keyCode; }
 
 // The driving action of a held key, in the order the key handlers test them; none when it is
 // no driving key.
 std::optional<BindableAction> HeldAction(int keyCode) {
-  for (BindableAction action : {actAccelerate, actBrake, actSteerLeft, actSteerRight, actHandbrake, actLookBack})
+  for (BindableAction action : drivingActions)
     if (Bound(action, keyCode)) return action;
   return std::nullopt;
 }
@@ -95,8 +91,7 @@ void ReleaseAction(int keyCode, bool downInRace) {
   } else if (keyCode >= keyDigitOne && keyCode <= keyDigitSeven) {
     SetCameraView(int16_t(keyCode - keyDigitOne));
   } else if (keyCode == keyEscape) {
-    StopProcess();
-    ShowMainMenu();
+    EscapeFromRace();
   } else if (keyCode == keyPause) {
     PauseToggle();
   } else if (keyCode == keyConsole) {
@@ -113,19 +108,6 @@ void ConsoleKeyUp(int keyCode) {
 
 bool Continues(char byte) { return (uint8_t(byte) & 0xC0) == 0x80; }
 
-// Characters of a UTF-8 text.
-size_t CharCount(const std::string& text) {
-  return size_t(std::count_if(text.begin(), text.end(), [](char b) { return !Continues(b); }));
-}
-
-// The text cut to its first `limit` characters.
-std::string FirstChars(const std::string& text, size_t limit) {
-  size_t end = 0;
-  for (size_t chars = 0; end < text.size(); ++end)
-    if (!Continues(text[end]) && chars++ == limit) break;
-  return text.substr(0, end);
-}
-
 // The clipboard's first line, as much of it as the console line holds; when that is not all of
 // the clipboard, a second line says how much was pasted (it goes with the next key). Of a text
 // longer than the part read, the rest is counted one character a byte (exact for plain ASCII).
@@ -134,9 +116,9 @@ std::string PastedLine() {
   std::string line = clipboard.Text.substr(0, clipboard.Text.find_first_of("\r\n"));
   const bool backslashAdded = line.empty() || line[0] != '\\';
   if (backslashAdded) line = "\\" + line;
-  line = FirstChars(line, consoleLineLimit);
-  const size_t pasted = CharCount(line) - (backslashAdded ? 1 : 0),
-               whole = CharCount(clipboard.Text) + (clipboard.WholeBytes - clipboard.Text.size());
+  line.resize(ByteOffset(line, int(consoleLineLimit)));
+  const size_t pasted = size_t(CharCount(line)) - (backslashAdded ? 1 : 0),
+               whole = size_t(CharCount(clipboard.Text)) + (clipboard.WholeBytes - clipboard.Text.size());
   if (pasted == whole) return line;
   return line + "\r\n(incollati " + std::to_string(pasted) + " caratteri su " + std::to_string(whole) + ")";
 }
@@ -150,6 +132,10 @@ void DropLastChar(std::string& line) {
 }
 
 }  // namespace
+
+void WarnAlreadyBound(const std::string& input, const std::string& owner) {
+  MessageBox(input + " è già assegnato a \"" + owner + "\"", "Opzioni", iconWarning);
+}
 
 std::string WithoutColon(std::string caption) {
   if (!caption.empty() && caption.back() == ':') caption.pop_back();
@@ -256,7 +242,7 @@ void EditConsoleLine(int charCode) {
       break;
     case 8: DropLastChar(line); break;
     default:
-      if (CharCount(line) < consoleLineLimit) line += FromCharCode(charCode);
+      if (size_t(CharCount(line)) < consoleLineLimit) line += FromCharCode(charCode);
       break;
   }
 }
@@ -307,7 +293,7 @@ void RecKeyDown(int keyCode) {
   }
   EndRebinding();
   SetFocus(cCtrKey[size_t(index)]);  // the keyboard goes on from the label
-  if (!owner.empty()) RefuseKey(keyCode, owner);
+  if (!owner.empty()) WarnAlreadyBound("Il tasto " + KeyName(keyCode), owner);
 }
 
 std::string KeyOwner(int keyCode, int16_t index) {

@@ -21,6 +21,11 @@ enum BindableAction : int16_t {
 constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32};
 inline std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
 
+// The actions that hold a flag while their key (or pad input) is down, in the order the key
+// handlers test them.
+constexpr std::array<BindableAction, 6> drivingActions = {actAccelerate, actBrake,     actSteerLeft,
+                                                          actSteerRight, actHandbrake, actLookBack};
+
 // Who holds each held-key flag, by the action that sets it: the keyboard and every pad (by its
 // id) apart, so that one of them letting go releases the flag only when no other still holds it.
 constexpr int32_t keyboardHolder = -1;
@@ -44,6 +49,8 @@ inline const std::string waitingForKeyCaption = "Premi un tasto...";
 constexpr int keyEscape = 27, keyPause = 80, keyConsole = 220, keyRecall = 38, keyDigitOne = 49, keyDigitSeven = 55;
 // Escape or Enter closes the results table of the finish; only the next Escape opens the menu.
 constexpr int keyEnter = 13;
+// The keys of the menus and the volume bar.
+constexpr int keyTab = 9, keyUp = 38, keyDown = 40, keyLeftArrow = 37, keyRightArrow = 39;
 
 // Controls of the controls panel (widget indices, -1 until made): the key labels, whose Tag holds
 // the key code and Caption its name; the fixed-key labels; the hidden key-capture field.
@@ -79,6 +86,8 @@ void RecKeyDown(int keyCode);
 std::string KeyOwner(int keyCode, int16_t index);
 void EndRebinding();  // of a key or a pad button
 std::string WithoutColon(std::string caption);  // an action's row caption as a message names it
+// The warning of a rebinding refused: input ("Il tasto Q") is already bound to owner's action.
+void WarnAlreadyBound(const std::string& input, const std::string& owner);
 void FixedKeyClick();
 
 }  // namespace torvane

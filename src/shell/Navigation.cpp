@@ -9,8 +9,6 @@ namespace torvane {
 
 namespace {
 
-constexpr int keyTab = 9, keyUp = 38, keyDown = 40;
-
 bool IsField(int16_t w) { return widgets.at(size_t(w)).Kind == wkTextBox || widgets.at(size_t(w)).Kind == wkComboBox; }
 
 void MoveFocusBy(int step) {

@@ -90,10 +90,10 @@ Layout ChooseLayout(const std::vector<Row>& rows) {
 }
 
 Rgb CarColour(int16_t player) {
-  const int16_t car = players[size_t(player)].CarObj;
+  const Obj* car = CarOf(players[size_t(player)]);
   // The bonnet, mesh 0, wears the car's colour.
-  if (car < 0 || size_t(car) >= objects.size() || objects[size_t(car)].Meshes.empty()) return unknownCarColour;
-  const Mesh& bonnet = objects[size_t(car)].Meshes[0];
+  if (!car || car->Meshes.empty()) return unknownCarColour;
+  const Mesh& bonnet = car->Meshes[0];
   if (bonnet.Color < 0) return unknownCarColour;
   return {bonnet.Red, bonnet.Green, bonnet.Blue};
 }

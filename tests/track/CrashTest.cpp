@@ -48,8 +48,6 @@ std::vector<size_t> All(const Kind& kind) {
   return out;
 }
 
-void Park(int player) { objects[size_t(players[size_t(player)].CarObj)].X += 1e5f; }
-
 // Sets a car rolling at its top speed from (x, z) along heading yaw.
 void Launch(int player, double x, double z, double yaw) {
   Player& p = players[size_t(player)];
@@ -57,8 +55,6 @@ void Launch(int player, double x, double z, double yaw) {
   o.X = float(x), o.Z = float(z), o.Yaw = float(yaw), o.Pitch = 0;
   p.Speed = p.CurMaxSpeed;
 }
-
-double Heading(double dx, double dz) { return -std::atan2(dx, dz); }
 
 // Collisions and rolling only: the cars keep their speed but for friction and what a hit takes.
 void Roll(int ticks) {
@@ -87,7 +83,7 @@ double HitSquarely(const Kind& kind, double along) {
   if (found.empty()) return 0;
   const Obj o = objects[found[found.size() / 3]];
   KeepOnly(kind);
-  for (int i = 1; i < playerCount; ++i) Park(i);
+  ParkAllBut(0);
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   double lx = 0, lz = along;  // the aim point in the object's frame: its spheres' middle, moved along
   for (const Sfere& k : o.Sferes) lx += k.X / double(o.SfereCount), lz += k.Z / double(o.SfereCount);
@@ -96,7 +92,7 @@ double HitSquarely(const Kind& kind, double along) {
   double best = -1;
   for (double side : {1.0, -1.0}) {
     const double x = ax + side * 20 * c, z = az + side * 20 * s;
-    if (Drivable(GroundAt(x, z)) || best < 0) best = side, Launch(0, x, z, Heading(ax - x, az - z));
+    if (Drivable(GroundAt(x, z)) || best < 0) best = side, Launch(0, x, z, HeadingAlong(ax - x, az - z));
     if (Drivable(GroundAt(x, z))) break;
   }
   Roll(40 * 2);
@@ -109,7 +105,7 @@ double CarCrash(double apart, double angle, double behind) {
   LoadTrack();
   for (size_t k = 0; k < objects.size(); ++k)
     if (!IsCar(k)) objects[k].X += 1e5f;
-  for (int i = 2; i < playerCount; ++i) Park(i);
+  for (int i = 2; i < playerCount; ++i) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
   Launch(1, 300, 300, 0);
   Launch(0, 300 - apart, 300 - behind, angle);
   if (behind > 0) players[1].Speed = 0;
@@ -144,7 +140,7 @@ TEST(CrashTest, AFullSpeedCrashHurtsButLeavesARace) {
 // However wrecked, a car still pulls away under its own power, slowly, toward the service box.
 TEST(CrashTest, AWreckStillMoves) {
   LoadTrack();
-  for (int i = 1; i < playerCount; ++i) Park(i);
+  ParkAllBut(0);
   Player& p = players[0];
   p.Damage = 50;
   RecomputeWorkingValues(p);
@@ -164,7 +160,7 @@ std::vector<std::pair<int, double>> Bends() {
     const Sfere& a = checkpoints[size_t((i + n - 1) % n)];
     const Sfere& b = checkpoints[size_t(i)];
     const Sfere& c = checkpoints[size_t((i + 1) % n)];
-    const double in = Heading(b.X - a.X, b.Z - a.Z), turn = NormaliseAngle(float(Heading(c.X - b.X, c.Z - b.Z) - in));
+    const double in = HeadingAlong(b.X - a.X, b.Z - a.Z), turn = NormaliseAngle(float(HeadingAlong(c.X - b.X, c.Z - b.Z) - in));
     if (std::fabs(turn) > 0.15) out.push_back({i, in});
   }
   return out;
@@ -180,7 +176,7 @@ TEST(CrashTest, RunningOffTheTrackMeetsGravelOrTyresFirst) {
   int hardFirst = 0;
   for (auto [cp, heading] : bends) {
     LoadTrack();
-    for (int i = 1; i < playerCount; ++i) Park(i);
+    ParkAllBut(0);
     const Sfere& c = checkpoints[size_t(cp)];
     Launch(0, c.X, c.Z, heading);
     Player& p = players[0];

@@ -19,7 +19,7 @@ struct Seen {
 Seen Look(const Player& p) {
   const Obj& o = objects[size_t(p.CarObj)];
   const Sfere& c = checkpoints[size_t(p.NextCheckpoint)];
-  const double toward = -std::atan2(c.X - o.X, c.Z - o.Z);
+  const double toward = HeadingAlong(c.X - o.X, c.Z - o.Z);
   return {NormaliseAngle(float(toward - o.Yaw)), p.Speed};
 }
 
@@ -40,7 +40,7 @@ struct Drive {
 
 Drive Pilot(int reactionMs, int laps) {
   LoadTrack();
-  for (int i = 1; i < playerCount; ++i) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+  ParkAllBut(0);
   lapCount = 100;
   Player& p = players[0];
   std::deque<Seen> seen;
@@ -72,8 +72,7 @@ double ComputerMeanLap() {
   std::vector<double> laps;
   for (int car = 1; car < 6; ++car) {
     LoadTrack();
-    for (int i = 0; i < playerCount; ++i)
-      if (i != car) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+    ParkAllBut(car);
     lapCount = 100;
     int lapStart = 0;
     const Player& p = players[size_t(car)];

@@ -70,7 +70,7 @@ struct Driver {
     }
     const double v = std::max(0.0, double(p.Speed));
     const Pt& aim = Line[(Near + size_t(5 + 3 * v)) % n];
-    const double a = NormaliseAngle(float(-std::atan2(aim.X - o.X, aim.Z - o.Z) - o.Yaw));
+    const double a = NormaliseAngle(float(HeadingAlong(aim.X - o.X, aim.Z - o.Z) - o.Yaw));
     const double turn = SteeringResponse(p.Speed) * p.CurWRS;
     const double deadband = std::max(turn / 2, 0.015);  // no needless steering: it costs speed
     keyLeft = a > deadband;

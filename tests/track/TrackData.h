@@ -62,4 +62,13 @@ inline bool Drivable(Ground g) { return g == Ground::Asphalt || g == Ground::Lin
 
 inline double GroundDistance(const Sfere& a, const Sfere& b) { return std::hypot(a.X - b.X, a.Z - b.Z); }
 
+// The game heading of a car driving along the ground direction (dx, dz).
+inline double HeadingAlong(double dx, double dz) { return -std::atan2(dx, dz); }
+
+// Moves every car but one's far off the map, where it meets nothing.
+inline void ParkAllBut(int player) {
+  for (int i = 0; i < playerCount; ++i)
+    if (i != player) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+}
+
 }  // namespace torvane::test

@@ -93,8 +93,8 @@ void TakeParts(Transfer& t, size_t announced) {
   if (!ended) t.seenBytes = std::max(announced, t.seenBytes + 1);
 }
 
-// Our copy, from SDL.
-ClipboardText OwnCopy() {
+// The clipboard as SDL reads it: our own copy under X11, any copy elsewhere.
+ClipboardText SdlClipboard() {
   char* own = SDL_GetClipboardText();
   std::string text = own ? own : "";
   SDL_free(own);
@@ -105,7 +105,7 @@ ClipboardText ReadSelection(Display* display) {
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   const ::Window owner = XGetSelectionOwner(display, clipboard);
   if (owner == None) return {};
-  if (owner == ownCopyHolder) return OwnCopy();
+  if (owner == ownCopyHolder) return SdlClipboard();
   Transfer t;
   t.display = display;
   t.deadline = Clock::now() + answerWait;
@@ -149,10 +149,7 @@ void SetClipboardText(const std::string& text) {
 ClipboardText ReadClipboardText() {
   if (!EnsureVideo()) return {};
   if (Display* display = X11Display()) return ReadSelection(display);
-  char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
-  std::string result = text ? text : "";
-  SDL_free(text);
-  return backend::ClipboardStart(std::move(result), 0);
+  return SdlClipboard();
 }
 
 std::string GetClipboardText() { return ReadClipboardText().Text; }

@@ -232,10 +232,6 @@ void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
   SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0);
 }
 
-int PrefixWidth(TTF_Font* font, const std::string& text, int chars) {
-  return TextWidth(font, text.substr(0, backend::ByteOffset(text, chars)));
-}
-
 // Inside a focused field: the selection in white on the highlight colour, else the blinking caret.
 // line: where the text starts and its height; clip: the inside of the field.
 void DrawSelectionAndCaret(NativeWindow& nw, int16_t i, TTF_Font* font, SDL_Rect line, SDL_Rect clip) {
@@ -392,7 +388,7 @@ int TextBoxOrigin(int16_t textBox) {
   // Longer than the box: scrolled so that the caret stays in view.
   int& scrolled = natives[size_t(backend::TopWindow(textBox))].scroll[textBox];
   if (textBox == backend::focused) {
-    int caretX = TextWidth(font, w.Caption.substr(0, backend::ByteOffset(w.Caption, backend::caret)));
+    int caretX = PrefixWidth(font, w.Caption, backend::caret);
     if (caretX - scrolled > inner) scrolled = caretX - inner;
     if (caretX - scrolled < 0) scrolled = caretX;
   }

@@ -73,6 +73,7 @@ constexpr double noTimerDueForDrawing = 1e18;
 // Text.
 TTF_Font* FontFor(const FontSpec& font);
 int TextWidth(TTF_Font* font, const std::string& text);
+int PrefixWidth(TTF_Font* font, const std::string& text, int chars);  // of its first `chars` characters
 void DrawText(NativeWindow& nw, TTF_Font* font, const std::string& text, uint32_t colour, int x, int y);
 std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int width);
 int CaretFromX(int16_t textBox, int x);  // character index nearest to pixel x inside the box

@@ -75,6 +75,10 @@ int TextWidth(TTF_Font* font, const std::string& text) {
   return w;
 }
 
+int PrefixWidth(TTF_Font* font, const std::string& text, int chars) {
+  return TextWidth(font, text.substr(0, ByteOffset(text, chars)));
+}
+
 void DrawText(NativeWindow& nw, TTF_Font* font, const std::string& text, uint32_t colour, int x, int y) {
   if (!font || text.empty()) return;
   std::string key = std::to_string(reinterpret_cast<uintptr_t>(font)) + ":" + std::to_string(colour) + ":" + text;
@@ -130,10 +134,10 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
 int CaretFromX(int16_t textBox, int x) {
   const Widget& w = widgets[size_t(textBox)];
   TTF_Font* font = FontFor(w.Font);
-  int count = backend::CharCount(w.Caption);
+  int count = CharCount(w.Caption);
   int best = 0, bestDistance = 1 << 30;
   for (int i = 0; i <= count; i++) {
-    int distance = std::abs(TextWidth(font, w.Caption.substr(0, backend::ByteOffset(w.Caption, i))) - x);
+    int distance = std::abs(PrefixWidth(font, w.Caption, i) - x);
     if (distance < bestDistance) best = i, bestDistance = distance;
   }
   return best;
