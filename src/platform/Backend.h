@@ -66,8 +66,6 @@ bool RunPosted();  // runs everything posted so far, in order; true when somethi
 void ForgetWindow(int16_t window);  // destroyed: its messages are dropped
 bool WindowDestroyed(int16_t window);
 
-// Text in UTF-8 with single-byte character codes.
-std::vector<uint8_t> Latin1Codes(const std::string& utf8);  // outside Latin-1: '?'
 // The start of a clipboard text as a paste reads it: text cut to clipboardReadLimit bytes at a
 // character's start; wholeBytes is the length of the whole text, at least text's own.
 ClipboardText ClipboardStart(std::string text, size_t wholeBytes);

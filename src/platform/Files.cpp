@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 #include "platform/Files.h"
+#include "core/Core.h"
 
 namespace fs = std::filesystem;
 
@@ -186,5 +187,17 @@ std::vector<std::string> FindFiles(const std::string& gameFolder, const std::str
   std::sort(names.begin(), names.end(), LessByName);
   return names;
 }
+
+void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
+  int32_t number = 0;
+  switch (ReadWholeFile(gamePath, bytes)) {
+    case FileStatus::Read: return;
+    case FileStatus::Missing: number = errFileNotFound; break;
+    case FileStatus::Denied: number = errPermissionDenied; break;
+    case FileStatus::Failed: number = errDeviceIO; break;
+  }
+  RaiseError(number, ErrorDescription(number) + ": " + ShownField(gamePath));
+}
+
 
 }  // namespace torvane

@@ -14,6 +14,9 @@ bool FileExists(const std::string& gamePath);            // an ordinary file
 // another failure of the device.
 enum class FileStatus { Read, Missing, Denied, Failed };
 FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes);  // bytes empty unless Read
+// Reads a whole game file; one that is missing or cannot be read raises 53, 70 or 57 with the
+// file's name in the description.
+void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
 // Names (without folder) of the ordinary, non-hidden files of folder matching the wildcard
 // pattern ("*.mp3"), letter case ignored as the Windows directory search does, in name order.
 std::vector<std::string> FindFiles(const std::string& gameFolder, const std::string& pattern);

@@ -55,7 +55,7 @@ void ReplaceSelection(int16_t box, const std::string& typed) {
   Span span = Selected();
   int count = CharCount(w.Caption) - (span.to - span.from);
   std::string inserted;
-  for (uint8_t code : Latin1Codes(typed)) {
+  for (uint8_t code : ToCharCodes(typed)) {
     if (code == 13 || code == 10) break;
     if (w.MaxLength > 0 && count >= w.MaxLength) break;
     if (code < 32) continue;

@@ -51,36 +51,6 @@ int HeldModifiers() { return backend::modifiers; }
 bool KeyRepeated() { return backend::keyRepeat; }
 void CancelKey() { backend::keyCancelled = true; }
 
-std::string Utf8Char(int code) {
-  uint32_t c = uint32_t(code) & 0xFF;
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(char(c));
-  } else {
-    s.push_back(char(0xC0 | (c >> 6)));
-    s.push_back(char(0x80 | (c & 0x3F)));
-  }
-  return s;
-}
-
-int CharCount(const std::string& utf8) {
-  int n = 0;
-  for (char c : utf8)
-    if ((uint8_t(c) & 0xC0) != 0x80) n++;
-  return n;
-}
-
-size_t ByteOffset(const std::string& utf8, int chars) {
-  size_t i = 0;
-  for (int n = 0; i < utf8.size(); i++) {
-    if ((uint8_t(utf8[i]) & 0xC0) != 0x80) {
-      if (n == chars) return i;
-      n++;
-    }
-  }
-  return utf8.size();
-}
-
 }  // namespace torvane
 
 namespace torvane::backend {
@@ -180,7 +150,7 @@ ClipboardText ClipboardStart(std::string text, size_t wholeBytes) {
 }
 
 
-std::vector<uint8_t> Latin1Codes(const std::string& utf8) {
+std::vector<uint8_t> ToCharCodes(const std::string& utf8) {
   std::vector<uint8_t> codes;
   for (size_t i = 0; i < utf8.size();) {
     uint8_t c = uint8_t(utf8[i]);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "core/Core.h"
 
 namespace torvane {
 
@@ -79,13 +80,6 @@ struct Widget {
 };
 
 inline std::vector<Widget> widgets;
-
-// A single-byte (Latin-1) character code as the UTF-8 that captions and texts hold.
-std::string Utf8Char(int code);
-// Characters of a UTF-8 text, and the byte at which its character `chars` starts (its length
-// when it has no more).
-int CharCount(const std::string& utf8);
-size_t ByteOffset(const std::string& utf8, int chars);
 
 int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name);
 int16_t FindWidget(const std::string& name);  // -1 when absent

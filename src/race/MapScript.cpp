@@ -7,6 +7,7 @@
 #include "render/Mod3D.h"
 #include "scene/FieldReader.h"
 #include "shell/Form1.h"
+#include "shell/Faults.h"
 
 namespace torvane {
 

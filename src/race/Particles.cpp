@@ -4,7 +4,7 @@
 #include <cmath>
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
 

@@ -9,7 +9,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "render/Mod3D.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {

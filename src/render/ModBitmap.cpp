@@ -3,7 +3,8 @@
 #include <cstring>
 #include <limits>
 #include "platform/Files.h"
-#include "shell/Common.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
 
 namespace torvane {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "render/Mod3D.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/Files.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 
 namespace torvane {
 

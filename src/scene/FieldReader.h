@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "shell/Common.h"
+#include "core/Core.h"
 
 namespace torvane {
 

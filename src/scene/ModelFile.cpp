@@ -3,6 +3,7 @@
 
 #include "scene/FieldReader.h"
 #include "scene/modPrimitive.h"
+#include "shell/Faults.h"
 
 namespace torvane {
 

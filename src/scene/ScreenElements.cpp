@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "scene/modPrimitive.h"
+#include "shell/Faults.h"
 
 namespace torvane {
 

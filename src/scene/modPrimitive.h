@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "render/ModBitmap.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 
 namespace torvane {
 

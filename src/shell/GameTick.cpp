@@ -3,7 +3,8 @@
 #include <cmath>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
-#include "shell/Common.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Keyboard.h"
 #include "vehicles/modDinamica.h"

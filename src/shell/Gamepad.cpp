@@ -1,7 +1,8 @@
 #include "shell/Gamepad.h"
 #include <algorithm>
 #include "platform/Window.h"
-#include "shell/Common.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Keyboard.h"
 #include "shell/Navigation.h"

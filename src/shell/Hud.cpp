@@ -9,6 +9,7 @@
 #include "shell/GameTick.h"
 #include "shell/Results.h"
 #include "vehicles/modDinamica.h"
+#include "shell/Faults.h"
 
 namespace torvane {
 

@@ -15,6 +15,7 @@
 #include "shell/Results.h"
 #include "sound/Music.h"
 #include "vehicles/modDinamica.h"
+#include "shell/Faults.h"
 
 namespace torvane {
 

@@ -3,7 +3,8 @@
 #include <vector>
 #include "platform/Files.h"
 #include "render/ModBitmap.h"
-#include "shell/Common.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Options.h"
 #include "sound/Music.h"

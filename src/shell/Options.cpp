@@ -4,7 +4,8 @@
 #include <cmath>
 #include "platform/Window.h"
 #include "render/Mod3D.h"
-#include "shell/Common.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Gamepad.h"
 #include "shell/Hud.h"

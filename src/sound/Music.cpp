@@ -5,7 +5,7 @@
 #include "platform/Music.h"
 #include "platform/Window.h"
 #include "scene/modPrimitive.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "shell/Menu.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include "platform/Files.h"
 #include "platform/Window.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 
 namespace torvane {

@@ -5,7 +5,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "shell/Common.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Menu.h"
 #include "webcam/modEscapi.h"

@@ -1,7 +1,7 @@
 #include "webcam/modEscapi.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 
 namespace torvane {
 

@@ -5,6 +5,7 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Faults.h"
 
 namespace torvane::robust {
 

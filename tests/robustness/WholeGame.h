@@ -21,6 +21,7 @@
 #include "shell/Menu.h"
 #include "shell/Results.h"
 #include "vehicles/modDinamica.h"
+#include "shell/Faults.h"
 
 namespace torvane::robust {
 

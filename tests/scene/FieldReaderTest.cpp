@@ -5,7 +5,7 @@
 
 #include "scene/FieldReader.h"
 #include "scene/TestFiles.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 
 namespace torvane {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/Files.h"
 #include "platform/Headless.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 
 namespace torvane::testfiles {
 

@@ -4,6 +4,7 @@
 #include "render/Mod3D.h"
 #include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
+#include "shell/Faults.h"
 
 namespace torvane::test {
 

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
 #include "vehicles/modDinamica.h"
+#include "shell/Faults.h"
 
 namespace torvane::test {
 

@@ -4,7 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 #include "sound/waveOut_Module.h"
 

@@ -8,7 +8,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
 

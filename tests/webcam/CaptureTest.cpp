@@ -4,7 +4,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/headless/VirtualClock.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 #include "webcam/modEffects.h"
 #include "webcam/modEscapi.h"

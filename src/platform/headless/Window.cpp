@@ -143,7 +143,7 @@ void MovePadAxis(int32_t pad, PadAxis axis, int16_t value) {
 }
 
 void TypeText(const std::string& utf8) {
-  for (uint8_t code : backend::Latin1Codes(utf8)) KeyPress(code);
+  for (uint8_t code : ToCharCodes(utf8)) KeyPress(code);
 }
 
 void Click(int16_t widget) {

@@ -360,7 +360,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: KeyDown(e.key); break;
     case SDL_KEYUP: KeyUp(e.key); break;
     case SDL_TEXTINPUT:
-      for (uint8_t c : backend::Latin1Codes(e.text.text)) backend::DeliverKeyPress(EventWindow(e.text.windowID), c);
+      for (uint8_t c : ToCharCodes(e.text.text)) backend::DeliverKeyPress(EventWindow(e.text.windowID), c);
       break;
     case SDL_MOUSEBUTTONDOWN: MouseDown(e.button); break;
     case SDL_MOUSEBUTTONUP: MouseUp(e.button); break;

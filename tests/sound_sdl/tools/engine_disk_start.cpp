@@ -12,7 +12,7 @@
 #include "DiskEngine.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
-#include "shell/Common.h"
+#include "core/Core.h"
 #include "shell/Form1.h"
 #include "sound/waveOut_Module.h"
 #include "vehicles/modDinamica.h"

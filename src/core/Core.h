@@ -1,8 +1,10 @@
-// Shared helpers of every module: the error convention, rounding, the random generator, text codes.
+// The base every module uses: the error convention, rounding, the random generator, text codes.
+// It includes nothing of the game, so any module may include it.
 #pragma once
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,48 +39,6 @@ std::string ErrorDescription(int32_t number);
 GameError ToGameError(const std::exception& e);
 // The error with " (place)" added to its description; an empty place adds nothing.
 GameError WithPlace(const GameError& e, const std::string& place);
-// The message box of the error convention: error icon, title "Errore N", text "desc in proc".
-void ShowTrappedError(const GameError& e, const std::string& procName);
-
-// Reads a whole game file; one that is missing or cannot be read raises 53, 70 or 57 with the
-// file's name in the description.
-void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes);
-
-// Runs body; any failure inside shows the error-convention message for procName and ends it.
-// Returns false when the body failed.
-template <class Body>
-bool Trap(const std::string& procName, Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const GameError& e) {
-    ShowTrappedError(e, procName);
-  } catch (const std::exception& e) {
-    ShowTrappedError(ToGameError(e), procName);
-  }
-  return false;
-}
-
-// A step of a tick or of an event handler, run so that a fault inside it cannot take the window
-// down: the fault is counted for the step, the first one of each step is written to standard
-// error with the step's name, and the caller goes on with its next step.
-struct StepFaults {
-  std::string Step;
-  int64_t Count = 0;
-};
-inline std::vector<StepFaults> stepFaults;
-void CountStepFault(const char* step, const std::exception& e);
-int64_t StepFaultTotal();
-
-template <class Body>
-void Guarded(const char* step, Body&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    CountStepFault(step, e);
-  }
-}
-
 // Float to integer conversions: nearest, halves to even; out of range raises error 6.
 inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 int16_t CInt(double v);
@@ -91,13 +51,26 @@ inline float SaturateToFloat(double v) {
 }
 
 // The game's one random generator: uniform in [0, 1), seeded from the clock at start-up.
+struct CoreState {
+  static constexpr uint32_t startSeed = 12345u;
+  std::mt19937 Random{startSeed};
+};
+inline CoreState core;
+void Reset(CoreState& state);
 float Rnd();
 void Randomize();
 void SetRandomSeed(uint32_t seed);  // tests
 
 // Texts are UTF-8 in the source; the bitmap font and key presses use single-byte codes (Latin-1).
+// The one decoder: a character outside Latin-1, and a byte that starts no valid sequence, give '?'.
 std::vector<uint8_t> ToCharCodes(const std::string& utf8);
 std::string FromCharCode(int code);
+// A single-byte (Latin-1) character code as the UTF-8 that captions and texts hold.
+std::string Utf8Char(int code);
+// Characters of a UTF-8 text, and the byte at which its character `chars` starts (its length
+// when it has no more).
+int CharCount(const std::string& utf8);
+size_t ByteOffset(const std::string& utf8, int chars);
 // A text from a file (a name, a field) made safe to show in a message: valid UTF-8 kept, other
 // bytes taken as Latin-1, control characters shown as "?", long texts cut.
 std::string ShownField(const std::string& field);

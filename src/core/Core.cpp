@@ -1,12 +1,7 @@
-#include "shell/Common.h"
+#include "core/Core.h"
 
 #include <chrono>
-#include <cstdio>
-#include <limits>
 #include <new>
-#include <random>
-#include "platform/Files.h"
-#include "platform/Window.h"
 
 namespace torvane {
 
@@ -40,39 +35,6 @@ GameError WithPlace(const GameError& e, const std::string& place) {
   return place.empty() ? e : GameError(e.Number, e.Description + " (" + place + ")");
 }
 
-void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
-  int32_t number = 0;
-  switch (ReadWholeFile(gamePath, bytes)) {
-    case FileStatus::Read: return;
-    case FileStatus::Missing: number = errFileNotFound; break;
-    case FileStatus::Denied: number = errPermissionDenied; break;
-    case FileStatus::Failed: number = errDeviceIO; break;
-  }
-  RaiseError(number, ErrorDescription(number) + ": " + ShownField(gamePath));
-}
-
-void ShowTrappedError(const GameError& e, const std::string& procName) {
-  MessageBox(e.Description + " in " + procName, "Errore " + std::to_string(e.Number), iconError);
-}
-
-void CountStepFault(const char* step, const std::exception& e) {
-  for (StepFaults& f : stepFaults)
-    if (f.Step == step) {
-      ++f.Count;
-      return;
-    }
-  stepFaults.push_back({step, 1});
-  const GameError g = ToGameError(e);
-  std::fprintf(stderr, "torvane: %s failed: %s (error %d); further failures of this step are only counted\n", step,
-               g.Description.c_str(), int(g.Number));
-}
-
-int64_t StepFaultTotal() {
-  int64_t total = 0;
-  for (const StepFaults& f : stepFaults) total += f.Count;
-  return total;
-}
-
 template <class T>
 static T ConvertChecked(double v) {
   double r = RoundHalfEven(v);
@@ -85,46 +47,18 @@ int16_t CInt(double v) { return ConvertChecked<int16_t>(v); }
 int32_t CLng(double v) { return ConvertChecked<int32_t>(v); }
 uint8_t CByte(double v) { return ConvertChecked<uint8_t>(v); }
 
-static std::mt19937& Generator() {
-  static std::mt19937 generator(12345u);
-  return generator;
-}
+void Reset(CoreState& state) { state.Random.seed(CoreState::startSeed); }
 
 float Rnd() {
   // 24 random bits give every float in [0, 1) on a uniform grid, never 1.
-  return float(Generator()() >> 8) * (1.0f / 16777216.0f);
+  return float(core.Random() >> 8) * (1.0f / 16777216.0f);
 }
 
 void Randomize() {
-  Generator().seed(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  core.Random.seed(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-void SetRandomSeed(uint32_t seed) { Generator().seed(seed); }
-
-std::vector<uint8_t> ToCharCodes(const std::string& utf8) {
-  std::vector<uint8_t> codes;
-  codes.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    uint8_t c = uint8_t(utf8[i]);
-    uint32_t cp = c;
-    size_t len = 1;
-    if (c >= 0xC0 && c < 0xE0 && i + 1 < utf8.size()) {
-      cp = ((c & 0x1Fu) << 6) | (uint8_t(utf8[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < utf8.size()) {
-      cp = 0xFFFF;  // outside the single-byte set
-      len = 3;
-    } else if (c >= 0xF0 && i + 3 < utf8.size()) {
-      cp = 0xFFFF;
-      len = 4;
-    }
-    codes.push_back(cp <= 0xFF ? uint8_t(cp) : uint8_t('?'));
-    i += len;
-  }
-  return codes;
-}
-
-std::string FromCharCode(int code) { return Utf8Char(code); }
+void SetRandomSeed(uint32_t seed) { core.Random.seed(seed); }
 
 // Length of the valid UTF-8 sequence of at least two bytes at text[i], 0 when there is none.
 static size_t Utf8SequenceLength(const std::string& text, size_t i) {
@@ -135,6 +69,52 @@ static size_t Utf8SequenceLength(const std::string& text, size_t i) {
     if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
   return length;
 }
+
+std::vector<uint8_t> ToCharCodes(const std::string& utf8) {
+  std::vector<uint8_t> codes;
+  codes.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t c = uint8_t(utf8[i]);
+    const size_t length = c < 0x80 ? 1 : Utf8SequenceLength(utf8, i);
+    if (length == 2) codes.push_back(uint8_t(((c & 0x1Fu) << 6) | (uint8_t(utf8[i + 1]) & 0x3Fu)));
+    else codes.push_back(length == 1 ? c : uint8_t('?'));
+    i += length == 0 ? 1 : length;
+  }
+  return codes;
+}
+
+std::string Utf8Char(int code) {
+  uint32_t c = uint32_t(code) & 0xFF;
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(char(c));
+  } else {
+    s.push_back(char(0xC0 | (c >> 6)));
+    s.push_back(char(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
+
+int CharCount(const std::string& utf8) {
+  int n = 0;
+  for (char c : utf8)
+    if ((uint8_t(c) & 0xC0) != 0x80) n++;
+  return n;
+}
+
+size_t ByteOffset(const std::string& utf8, int chars) {
+  size_t i = 0;
+  for (int n = 0; i < utf8.size(); i++) {
+    if ((uint8_t(utf8[i]) & 0xC0) != 0x80) {
+      if (n == chars) return i;
+      n++;
+    }
+  }
+  return utf8.size();
+}
+
+
+std::string FromCharCode(int code) { return Utf8Char(code); }
 
 std::string ShownField(const std::string& field) {
   constexpr size_t maxShown = 60;
