@@ -50,6 +50,9 @@ inline float SaturateToFloat(double v) {
   return std::isnan(v) ? 0.0f : float(std::fmin(std::fmax(v, -largest), largest));
 }
 
+// -1, 0 or +1 by the sign of v.
+inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
 // The game's one random generator: uniform in [0, 1), seeded from the clock at start-up.
 struct CoreState {
   static constexpr uint32_t startSeed = 12345u;

@@ -6,7 +6,6 @@
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
-#include "vehicles/modDinamica.h"
 
 namespace torvane {
 

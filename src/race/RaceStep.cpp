@@ -8,10 +8,10 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
+#include "vehicles/modDinamica.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "shell/Results.h"
-#include "vehicles/modDinamica.h"
 
 namespace torvane {
 

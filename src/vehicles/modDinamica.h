@@ -23,8 +23,6 @@ constexpr float speedLimit = 1000;
 // A heading turned by an angle of any size: a turn of more than half a circle is taken modulo a
 // full one, so that no steering factor can carry the heading past the float range.
 float Turned(float yaw, double turn);
-// -1, 0 or +1 by the sign of v.
-inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 float SteeringResponse(float v);
 void AdvanceAndFriction(int16_t player);
 void LayTyreMarks(int16_t player, float factor);
