@@ -6,8 +6,6 @@
 #include "shell/Common.h"
 #include "shell/Form1.h"
 #include "shell/Options.h"
-#include "sound/Music.h"
-#include "webcam/modEffects.h"
 
 namespace torvane {
 
