@@ -192,7 +192,8 @@ void RecPadInput(int16_t input) {
 }
 
 void ShowPadBinding(int16_t action) {
-  if (cPadKey[size_t(action)] >= 0) W(cPadKey[size_t(action)]).Caption = PadInputsName(settings.padBinding[size_t(action)]);
+  const int16_t label = cPadKey[size_t(action)];
+  if (label >= 0) W(label).Caption = PadInputsName(settings.padBinding[size_t(action)]);
 }
 
 void EndPadRebinding() {

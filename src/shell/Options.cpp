@@ -1,12 +1,10 @@
 #include "shell/Options.h"
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include "platform/Window.h"
 #include "shell/Common.h"
 #include "shell/Form1.h"
 #include "shell/Gamepad.h"
-#include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
 #include "shell/Settings.h"

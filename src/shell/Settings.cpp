@@ -3,6 +3,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "render/Mod3D.h"
+#include "shell/Common.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "sound/Music.h"
