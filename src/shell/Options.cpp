@@ -243,7 +243,10 @@ void CreateOptionsMenu() {
   cAudOpt = MakeButton(panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
     Trap("cAudOpt_Click", OpenAudioOptions);
   });
-  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] { W(panelCtrOpt).Visible = true; });
+  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] {
+    ShowKeySettings();
+    W(panelCtrOpt).Visible = true;
+  });
   cOptOK = MakeButton(panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
 }
 
@@ -385,8 +388,8 @@ void cVidOptOK_Click() {
     settings.resolutionWidth = CLng(width);
     settings.resolutionHeight = CLng(height);
     settings.fullScreen = W(chkFS).Checked;
-    settings.webcamEnabled = W(chkWebcam).Checked;
     ApplyVideoSettings();
+    settings.webcamEnabled = W(chkWebcam).Checked;
     W(panelVidOpt).Visible = false;
   });
 }

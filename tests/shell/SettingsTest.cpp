@@ -103,6 +103,15 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
   EXPECT_EQ(Ticks(picEffVol), halfBar) << "the effects bar at the record's volume";
 }
 
+TEST_F(SettingsTest, OpeningTheControlsShowsTheRecordsBindings) {
+  settings.keyBinding[actLookBack] = 72;
+  settings.padBinding[padPause] = {padA, AxisInput(padLeftY, true)};
+  headless::Click(cOPZIONI);
+  headless::Click(cCtrOpt);
+  EXPECT_EQ(Control(cCtrKey[actLookBack]).Caption, "H");
+  EXPECT_EQ(Control(cPadKey[padPause]).Caption, "A / Lev. \u2193");
+}
+
 // Opening the video panel shows the record's values (the texts keep what was typed).
 TEST_F(SettingsTest, OpeningTheVideoPanelShowsTheRecordsValues) {
   const std::pair<int16_t, const char*> filters[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
