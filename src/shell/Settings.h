@@ -18,10 +18,10 @@ struct Settings {
   int16_t frameRate = 20;
   int32_t resolutionWidth = 600, resolutionHeight = 312;
   bool fullScreen = false;
-  int16_t TxtFilter = 2;           // 2 with more than one processor, else 1
-  int16_t workerThreadCount = 1;   // from the processor count, not offered on a panel
-  float effectsQuality = 1.0f;     // 1 with more than one processor, else 0.75
-  bool webcamEnabled = false;      // on at start-up when a capture device is there
+  int16_t TxtFilter = 2;          // 2 with more than one processor, else 1
+  int16_t workerThreadCount = 1;  // from the processor count, not offered on a panel
+  float effectsQuality = 1.0f;    // 1 with more than one processor, else 0.75
+  bool webcamEnabled = false;     // on at start-up when a capture device is there
   // Audio.
   float effectsVolume = 1.0f;
   bool musicEnabled = true;
@@ -33,9 +33,9 @@ void Reset(Settings& state);
 
 // Each group put into effect; start-up and the panels' OK buttons call the same. The laps, the
 // bindings, the effects quality and the webcam choice are read where they are used.
-void ApplyFrameRate();     // the render clock's period
-void ApplyVideoSettings(); // frame rate, renderer values, resolution, window size or full screen
-void ApplyTextureFilter(); // at once, also without the video panel's OK
-void ApplyAudioSettings(); // music on or off, the engine's volume
+void ApplyFrameRate();      // the render clock's period
+void ApplyVideoSettings();  // frame rate, renderer values, resolution, window size or full screen
+void ApplyTextureFilter();  // at once, also without the video panel's OK
+void ApplyAudioSettings();  // music on or off, the engine's volume
 
 }  // namespace torvane
