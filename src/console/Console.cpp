@@ -14,6 +14,7 @@
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "shell/Options.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -135,7 +136,8 @@ void SetCamera(const Tokens& t) {
   } else if (prop == "radius") {
     Radius = FloatValue(Value(t, 3));
   } else if (prop == "txtfilter") {
-    TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(TxtFilter);
+    settings.TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(settings.TxtFilter);
+    ApplyTextureFilter();
   } else {
     Fail("Proprietà non valida");
   }

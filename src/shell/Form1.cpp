@@ -14,6 +14,7 @@
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
 #include "shell/Options.h"
+#include "shell/Settings.h"
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
 #include "sound/Music.h"
@@ -78,11 +79,12 @@ void WireForm1Events() {
   }
 }
 
+// The start-up values that depend on the processors; applied with the other video settings.
 void StartupSettings() {
   const int n = ProcessorCount();
-  workerThreadCount = CInt(2.0 * n + 1);
-  TxtFilter = n > 1 ? 2 : 1;
-  effectsQuality = n > 1 ? 1.0f : 0.75f;
+  settings.workerThreadCount = CInt(2.0 * n + 1);
+  settings.TxtFilter = n > 1 ? 2 : 1;
+  settings.effectsQuality = n > 1 ? 1.0f : 0.75f;
   captureParams.mWidth = 107;
   captureParams.mHeight = 80;
   Randomize();
@@ -99,7 +101,7 @@ void HookWindow() {
 void ShowDriverPicture(bool visible) { labelPics.at(size_t(driverPicture)).Visible = visible; }
 
 void StartWebcam() {
-  if (!webcamEnabled) {
+  if (!settings.webcamEnabled) {
     ShowDriverPicture(false);
     return;
   }
@@ -126,7 +128,7 @@ int32_t ShakenOffset(float r, double base) {
 }
 
 void UpdateDriverPicture() {
-  if (!webcamEnabled) return;
+  if (!settings.webcamEnabled) return;
   if (!PollCapture(captureBuffer, 0, 0, 107, 80, webcamFrameInfo, webcamFrame)) return;
   const float r = Rnd(), r2 = Rnd();
   webcamOffsetX = ShakenOffset(r, 10);
@@ -149,10 +151,9 @@ void StartupSteps() {
   InitAudio();
   if (startupAborted) return;
   Inizializza();
-  cGameOptOK_Click();
-  cVidOptOK_Click();
-  ConfirmAudioOptions();
-  for (int16_t i = 0; i < bindableActionCount; ++i) LoadKeyBinding(i);
+  // A failure here is reported as the video panel's OK reports it, and the start-up goes on.
+  Trap("cVidOptOK_Click", ApplyVideoSettings);
+  ApplyAudioSettings();
   ForgetPads();
 }
 
@@ -217,14 +218,13 @@ void InitVideo() {
     MakePicArray2D(webcamFrameInfo, webcamFrame);
     const int32_t devices = setupESCAPI();
     W(chkWebcam).Enabled = devices != 0;
-    W(chkWebcam).Checked = devices > 0;
-    RefreshWebcamRow();
+    settings.webcamEnabled = devices > 0;
+    ShowVideoSettings();
   });
 }
 
 void InitAudio() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo audio", [] {
-    effectsVolume = 1.0f;
     ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
     trackIndex = CInt(double(Rnd()) * double(trackList.size() - 1));
     onMusicDone = NextTrack;
@@ -287,7 +287,7 @@ void StopProcess() {
       WaveOutUnprepareHeader();
       WaveOutClose();
     }
-    if (webcamEnabled) StopCapture(1000);
+    if (settings.webcamEnabled) StopCapture(1000);
   });
 }
 

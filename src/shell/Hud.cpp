@@ -8,6 +8,7 @@
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "shell/Results.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 
@@ -60,7 +61,7 @@ void UpdateCountdown() {
 void UpdateLaps() {
   if (raceOver) return;
   Label& laps = HudLabel(hudLaps);
-  laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(lapCount);
+  laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(settings.lapCount);
   const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
   MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
 }
@@ -157,7 +158,7 @@ void PlaceHud() {
 }
 
 void UpdateFpsLabel() {
-  if (fpsShown < frameRate - 2)
+  if (fpsShown < settings.frameRate - 2)
     SetLabelColor(hudFps, 200, 0, 0);
   else
     SetLabelColor(hudFps, 0, 200, 0);

@@ -7,6 +7,7 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -40,7 +41,7 @@ struct Row {
 };
 
 std::string LapsToGo(const Player& p) {
-  const int32_t laps = std::max(1, lapCount - p.Laps);
+  const int32_t laps = std::max(1, settings.lapCount - p.Laps);
   return "+" + std::to_string(laps) + (laps == 1 ? " giro" : " giri");
 }
 

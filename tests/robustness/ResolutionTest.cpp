@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/Options.h"
+#include "shell/Settings.h"
 
 namespace torvane::robust {
 
@@ -48,7 +49,7 @@ TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
     EXPECT_EQ(frameHeight, size.height);
     for (int view = 0; view < 7; ++view) {
       const int64_t frames = headless::lastFrame.Count;
-      headless::TapKey(keyBinding[actChangeView]);
+      headless::TapKey(settings.keyBinding[actChangeView]);
       headless::AdvanceTime(500);
       EXPECT_GT(headless::lastFrame.Count, frames) << "view " << cameraView << ", filter " << TxtFilter;
     }

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
 #include "shell/GameTick.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 
@@ -63,7 +64,7 @@ TEST_F(GameTest, RankingUsesTheGroundPlaneOnly) {
 }
 
 TEST_F(GameTest, ShakeDecaysAndIsHeldWhileDriving) {
-  webcamEnabled = true;
+  settings.webcamEnabled = true;
   Player& user = players.at(size_t(userPlayer));
   user.Speed = 0;
   shakeAmplitude = 0.5f;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -61,12 +62,12 @@ Box LapsCounter() {
   Box box;
   Player& followed = players.at(size_t(cameraTarget));
   for (const auto& [laps, count] : {std::pair<int16_t, int16_t>{0, 5}, {9, 15}}) {
-    followed.Laps = laps, lapCount = count;
+    followed.Laps = laps, settings.lapCount = count;
     UpdateHud();
     box.Add(DrawnBox(hudLaps, {HudText(hudLaps).Text}));
     box.Add(DrawnBox(hudLapsCaption, {"Giri"}));
   }
-  followed.Laps = 0, lapCount = 5;
+  followed.Laps = 0, settings.lapCount = 5;
   return box;
 }
 

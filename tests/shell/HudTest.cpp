@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 
@@ -196,7 +197,7 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   const int16_t narrow = HudText(hudLapsCaption).X;
   EXPECT_EQ(narrow, 600 - MeasureText(0.7f, "1/5", 4) - 6);
   p.Laps = 9;
-  lapCount = 15;
+  settings.lapCount = 15;
   UpdateHud();
   EXPECT_EQ(HudText(hudLaps).Text, "10/15");
   EXPECT_EQ(HudText(hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);

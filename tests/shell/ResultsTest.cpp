@@ -1,6 +1,7 @@
 // The results table at the user's finish: its rows, its place on the frame and the keys that close it.
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -12,7 +13,7 @@ class ResultsTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     ASSERT_GE(playerCount, 4);
-    lapCount = 5;
+    settings.lapCount = 5;
     StartRace();
     headless::AdvanceTime(100);
     headless::TapKey(keyPause);

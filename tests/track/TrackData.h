@@ -10,6 +10,7 @@
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -22,7 +23,7 @@ inline void LoadTrack() {
   InitRaceTables();
   playerCount = 0;
   userPlayer = 0;
-  effectsQuality = 0;  // no splash particles: their pictures are not loaded here
+  settings.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();
   LoadMap(mapPath);

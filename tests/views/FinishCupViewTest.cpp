@@ -7,6 +7,7 @@
 #include "RaceScreen.h"
 #include "shell/GameFixture.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -27,7 +28,7 @@ class FinishCupView : public GameTest, public ::testing::WithParamInterface<Plac
     raceOver = false;  // start-up leaves it as an earlier test in this process did
     StartRace();
     headless::AdvanceTime(4500);
-    lapCount = 1;
+    settings.lapCount = 1;
     Player& user = players.at(size_t(userPlayer));
     user.Laps = 0;
     user.NextCheckpoint = int16_t(checkpointCount - 1);

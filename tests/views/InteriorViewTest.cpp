@@ -6,6 +6,7 @@
 #include "RaceScreen.h"
 #include "shell/GameFixture.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -53,10 +54,10 @@ class InteriorView : public GameTest {
     EXPECT_EQ(ahead.Light, 0) << where << ", looking ahead: light pixels of the car above the bonnet";
     EXPECT_EQ(ahead.Roof, 0) << where << ", looking ahead";
     SaveFrame("interior_" + where + ".bmp");
-    headless::KeyDown(keyBinding[actBrake]);  // at rest: the view turns round
+    headless::KeyDown(settings.keyBinding[actBrake]);  // at rest: the view turns round
     headless::AdvanceTime(400);
     const Upper back = LookAtOwnCar(frameHeight * 2 / 3);
-    headless::KeyUp(keyBinding[actBrake]);
+    headless::KeyUp(settings.keyBinding[actBrake]);
     EXPECT_EQ(back.Roof, 0) << where << ", looking back: the painted roof across the top third";
     EXPECT_EQ(back.Light, 0) << where << ", looking back";
     EXPECT_GT(back.Pixels, 0) << where << ", looking back: the roof's lining shows";

@@ -6,6 +6,7 @@
 #include "platform/headless/VirtualClock.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
+#include "shell/Options.h"
 #include "webcam/modEffects.h"
 #include "webcam/modEscapi.h"
 
