@@ -179,7 +179,7 @@ bool ApplyFrameRate() {
 }
 
 void ChangeResolution(int32_t width, int32_t height) {
-  ApplyResolution(width, height);
+  ShowFaults(ApplyResolution(width, height));
   PlaceHud();
   if (gameTime > 0) {
     RenderFrame(Form1, viewWidth, viewHeight);

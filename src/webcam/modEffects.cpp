@@ -32,14 +32,6 @@ int32_t Stride(const BITMAP& header) {
   return header.bmWidthBytes > 0 ? header.bmWidthBytes : WidthBytes(header.bmWidth);
 }
 
-template <class Step>
-void Ignoring(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
 void CreateInstructions() {
   panelCamInfo = MakeControl(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
   widgets[size_t(panelCamInfo)].BackColor = panelColour;
@@ -237,10 +229,11 @@ void WebcamOkClick() {
 
 void CaptureTick() {
   bool fresh = false;
-  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
+  Guarded("PollCapture",
+          [&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
   if (!fresh) return;
-  Ignoring(ConfigurationStep);
-  Ignoring(ShowPreview);
+  Guarded("ConfigurationStep", ConfigurationStep);
+  Guarded("ShowPreview", ShowPreview);
 }
 
 }  // namespace torvane
