@@ -13,6 +13,7 @@
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
+#include "shell/ShownFaults.h"
 
 namespace {
 
@@ -59,16 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   headless::messages.clear();
   switch (data[0] % 5) {
     case 0:
-      Write("in.3dm", text), LoadObject("in.3dm");
+      Write("in.3dm", text), LoadObject("in.3dm", ShowAfter());
       break;
     case 1:
       Write("in.loader", text), LoadMap("in.loader");
       break;
     case 2:
-      Write("in.txt", text), LoadTargets(checkpoints, "in.txt");
+      Write("in.txt", text), LoadTargets(checkpoints, "in.txt", ShowAfter());
       break;
     case 3:
-      Write("in.txt", text), MakePlayer("in.txt", 0);
+      Write("in.txt", text), MakePlayer("in.txt", 0, ShowAfter());
       break;
     default:
       Write("font/65.bmp", text), LoadFont("font", -1);

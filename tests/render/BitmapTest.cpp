@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "render/ModBitmap.h"
+#include "shell/ShownFaults.h"
 
 using namespace torvane;
 
@@ -57,7 +58,7 @@ TEST(MakePicArray2D, GivesZeroedStorageAndSetsTheFixedFields) {
   info.biWidth = 107;
   info.biHeight = 80;
   PicArray2D pic;
-  MakePicArray2D(info, pic);
+  ShowFaults(MakePicArray2D(info, pic));
   ASSERT_EQ(PicBytes(pic), 25920u);
   EXPECT_TRUE(std::all_of(pic.Bits->begin(), pic.Bits->end(), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(info.biSize, 40);
@@ -73,7 +74,7 @@ TEST(MakePicArray2D, RefusesAnEmptySizeWithItsMessage) {
   info.biWidth = 0;
   info.biHeight = 10;
   PicArray2D pic;
-  MakePicArray2D(info, pic);
+  ShowFaults(MakePicArray2D(info, pic));
   EXPECT_EQ(PicBytes(pic), 0u);
   EXPECT_EQ(info.biSize, 40);
   ASSERT_EQ(headless::messages.size(), 1u);
@@ -112,7 +113,7 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
     headless::messages.clear();
     BITMAP header;
     PicArray2D pic;
-    LoadPicArray2D(c.name, header, pic);
+    ShowFaults(LoadPicArray2D(c.name, header, pic));
     EXPECT_EQ(header.bmWidth, c.width);
     EXPECT_EQ(header.bmHeight, c.height);
     EXPECT_TRUE(PicBytes(pic) == 0 || PicHolds(pic, header.bmWidth, header.bmHeight));
@@ -140,7 +141,7 @@ TEST_F(BitmapTest, MissingFileShowsOneMessageAndLeavesThePictureEmpty) {
   BITMAP header;
   PicArray2D pic;
   pic.Bits = std::make_shared<std::vector<uint8_t>>(12, uint8_t(7));
-  LoadPicArray2D("data\\images\\nothere.bmp", header, pic);
+  ShowFaults(LoadPicArray2D("data\\images\\nothere.bmp", header, pic));
   EXPECT_EQ(PicBytes(pic), 0u);
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 53");
@@ -152,7 +153,7 @@ TEST_F(BitmapTest, GamePathsWithBackslashesFindTheFile) {
   Write("data/images/sky.bmp", Bmp(2, 1, 8));
   BITMAP header;
   PicArray2D pic;
-  LoadPicArray2D("data\\images\\sky.bmp", header, pic);
+  ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", header, pic));
   EXPECT_TRUE(headless::messages.empty());
   EXPECT_EQ(PicBytes(pic), 8u);
 }

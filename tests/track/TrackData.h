@@ -11,6 +11,7 @@
 #include "core/Core.h"
 #include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 
@@ -25,7 +26,7 @@ inline void LoadTrack() {
   effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();
-  LoadMap(mapPath);
+  ShowFaults(LoadMap(mapPath));
 }
 
 enum class Ground { Asphalt, Line, Kerb, Grass, Gravel, Water, Paint, Other };
