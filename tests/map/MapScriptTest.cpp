@@ -400,5 +400,51 @@ TEST_F(MapScript, AFileThatMayNotBeReadSaysSo) {
             "Errore 70|Permesso negato: m\\ground.bmp in LoadPicArray2D\n");
 }
 
+
+// The script's faults and those of the files it names come back in the order they happened, each
+// with its procedure, and nothing is shown until the caller shows them.
+TEST_F(MapScript, ReportsEveryFaultInOrderWithoutShowingOne) {
+  WriteFile("maps\\m\\bad.3dm", "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nEditObjMesh,0,2,2,-1,\"nopaint.bmp\"\r\nOops\r\n");
+  WriteFile("maps\\m\\short.txt", "0.05,2.5\r\n");
+  WriteFile("maps\\m\\map.loader", "LoadMapTexture,\"<path>noground.bmp\",2\r\n"
+                                   "LoadObject,\"<path>bad.3dm\",3,0,0,0,0,1\r\n"
+                                   "LoadPlayer,\"<path>short.txt\",\"<path>car.3dm\",1,0,2,0,0,1\r\n"
+                                   "LoadCheckpoints,\"<path>nocheck.txt\"\r\n"
+                                   "Load3DM,\"<path>empty.3dm\"\r\n"
+                                   "LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",5,0,6,0,0,1\r\n"
+                                   "Unknown\r\n"
+                                   "Load3DM,\"<path>box.3dm\"\r\n");
+  const Faults faults = LoadMap("maps\\m\\map.loader");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  const std::pair<const char*, int32_t> expected[] = {
+      {"LoadPicArray2D", errFileNotFound}, {"LoadPicArray2D", errFileNotFound}, {"LoadObject", errBadFormat},
+      {"MakePlayer", errInputPastEnd},     {"LoadTargets", errFileNotFound},   {"LoadMap", errBadFormat},
+      {"LoadMap", errBadFormat}};
+  ASSERT_EQ(faults.size(), std::size(expected));
+  for (size_t i = 0; i < faults.size(); ++i) {
+    EXPECT_EQ(faults[i].Procedure, expected[i].first) << i << ": " << faults[i].Error.Description;
+    EXPECT_EQ(faults[i].Error.Number, expected[i].second) << i << ": " << faults[i].Error.Description;
+  }
+  EXPECT_EQ(faults[1].Error.Description, "Impossibile trovare il file: nopaint.bmp");
+  EXPECT_EQ(faults.back().Error.Description, "'Unknown' non è un'istruzione non valida (maps\\m\\map.loader, riga 7)");
+  EXPECT_EQ(playerCount, 1);  // the good player after the bad one
+  ShowFaults(faults);
+  ASSERT_EQ(headless::messages.size(), faults.size());
+  EXPECT_EQ(headless::messages[4].Title, "Errore 53");
+  EXPECT_EQ(headless::messages[4].Text, "Impossibile trovare il file: maps\\m\\nocheck.txt in LoadTargets");
+}
+
+// A loader adds to the list it is given: what was there stays first.
+TEST_F(MapScript, LoadersAddAfterWhatTheListHolds) {
+  Faults faults = LoadMap("maps\\m\\absent.loader");
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(LoadTargets(grassAreas, "maps\\m\\absent.txt", faults), 0);
+  EXPECT_EQ(LoadObject("maps\\m\\box.3dm", faults), 0);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(faults[0].Procedure, "LoadMap");
+  EXPECT_EQ(faults[1].Procedure, "LoadTargets");
+  EXPECT_TRUE(headless::messages.empty());
+}
+
 }  // namespace
 }  // namespace torvane

@@ -170,3 +170,45 @@ TEST(PicArrayKill, DropsOneReferenceAndLeavesTheOthers) {
   PicArrayKill(empty);
   EXPECT_EQ(PicBytes(empty), 0u);
 }
+
+// The loader itself shows nothing: it reports the failure, its number and the procedure, and
+// reports nothing for a good file.
+TEST_F(BitmapTest, ReportsAFailureWithoutShowingIt) {
+  Write("good.bmp", Bmp(2, 2, 16));
+  Write("truncated.bmp", Bmp(10, 10, 100));
+  struct Case {
+    const char* name;
+    int32_t number;  // 0: no fault
+    const char* description;
+  };
+  const Case cases[] = {
+      {"good.bmp", 0, ""},
+      {"truncated.bmp", errInputPastEnd, "Input oltre la fine del file (100 byte di pixel su 320) (truncated.bmp)"},
+      {"absent.bmp", errFileNotFound, "Impossibile trovare il file: absent.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BITMAP header;
+    PicArray2D pic;
+    const Faults faults = LoadPicArray2D(c.name, header, pic);
+    EXPECT_TRUE(headless::messages.empty());
+    if (c.number == 0) {
+      EXPECT_TRUE(faults.empty());
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].Procedure, "LoadPicArray2D");
+    EXPECT_EQ(faults[0].Error.Number, c.number);
+    EXPECT_EQ(faults[0].Error.Description, c.description);
+    EXPECT_EQ(PicBytes(pic), 0u);
+  }
+  BITMAPINFOHEADER info;
+  info.biWidth = 0;
+  info.biHeight = 3;
+  PicArray2D pic;
+  const Faults faults = MakePicArray2D(info, pic);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].Procedure, "MakePicArray2D");
+  EXPECT_EQ(faults[0].Error.Number, errSubscript);
+  EXPECT_TRUE(headless::messages.empty());
+}

@@ -106,5 +106,19 @@ TEST_F(Font, AGlyphThatMayNotBeReadSaysSo) {
   EXPECT_EQ(seen, "Errore 70|Permesso negato: f\\65.bmp in LoadFont|01");
 }
 
+// The loader shows nothing itself: the lost glyphs come back as one fault for the caller to show.
+TEST_F(Font, ReportsTheLostGlyphsWithoutShowingThem) {
+  WriteBmp("f\\65.bmp", 1, 1, {black});
+  EXPECT_TRUE(LoadFont("f", -1).empty());
+  WriteFile("f\\66.bmp", "");
+  const Faults faults = LoadFont("f", -1);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].Procedure, "LoadFont");
+  EXPECT_EQ(faults[0].Error.Number, 481);
+  EXPECT_EQ(faults[0].Error.Description, "Immagine non valida: f\\66.bmp");
+  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(glyphs[65].Present, 1);
+}
+
 }  // namespace
 }  // namespace torvane
