@@ -1,4 +1,5 @@
-// The base every module uses: the error convention, rounding, the random generator, text codes.
+// The base every module uses: the error convention and the reports of faults, the guard that counts
+// the faults of a step, rounding, the random generator, text codes.
 // It includes nothing of the game, so any module may include it.
 #pragma once
 #include <cmath>
@@ -66,6 +67,25 @@ bool Attempt(Faults& faults, std::string_view procName, Body&& body) {
   }
   return false;
 }
+
+// Faults of one step of a tick or of an event handler, counted by Guarded (in core.stepFaults).
+struct StepFaults {
+  std::string Step;
+  int64_t Count = 0;
+};
+
+// A step of a tick or of an event handler, run so that a fault inside it cannot take the window
+// down: the fault is counted for the step, the first one of each step is written to standard
+// error with the step's name, and the caller goes on with its next step.
+void CountStepFault(const Fault& fault);
+int64_t StepFaultTotal();
+
+template <class Body>
+void Guarded(const char* step, Body&& body) {
+  Faults faults;
+  if (!Attempt(faults, step, body)) CountStepFault(faults.front());
+}
+
 // Float to integer conversions: nearest, halves to even; out of range raises error 6.
 inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 int16_t CInt(double v);
@@ -80,12 +100,6 @@ inline float SaturateToFloat(double v) {
 // -1, 0 or +1 by the sign of v.
 inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-// Faults of one step of a tick or of an event handler (see Guarded).
-struct StepFaults {
-  std::string Step;
-  int64_t Count = 0;
-};
-
 // The game's one random generator: uniform in [0, 1), seeded from the clock at start-up; and the
 // faults counted by Guarded.
 struct CoreState {
@@ -95,18 +109,6 @@ struct CoreState {
 };
 inline CoreState core;
 void Reset(CoreState& state);
-
-// A step of a tick or of an event handler, run so that a fault inside it cannot take the window
-// down: the fault is counted for the step, the first one of each step is written to standard
-// error with the step's name, and the caller goes on with its next step.
-void CountStepFault(const Fault& fault);
-int64_t StepFaultTotal();
-
-template <class Body>
-void Guarded(const char* step, Body&& body) {
-  Faults faults;
-  if (!Attempt(faults, step, body)) CountStepFault(faults.front());
-}
 float Rnd();
 void Randomize();
 void SetRandomSeed(uint32_t seed);  // tests
