@@ -39,9 +39,10 @@ BENCHMARK(BM_LoadGroundPicture)->Unit(benchmark::kMillisecond);
 void BM_LoadCarModel(benchmark::State& state) {
   const char* car = "data\\models\\cars\\car_0.3dm";
   if (!UseGeneratedData(state, car)) return;
+  Faults faults;  // the generated model has none
   for (auto _ : state) {
     InitSceneStore();
-    benchmark::DoNotOptimize(LoadObject(car));
+    benchmark::DoNotOptimize(LoadObject(car, faults));
   }
   state.counters["points"] = 0;
   for (const Mesh& m : objects[0].Meshes) state.counters["points"] += double(m.Points.size());

@@ -215,12 +215,12 @@ void DrawOverlay() {
 
 }  // namespace
 
-void ApplyResolution(int32_t width, int32_t height) {
+Faults ApplyResolution(int32_t width, int32_t height) {
   frameWidth = width;
   frameHeight = height;
   frameInfo.biWidth = width;
   frameInfo.biHeight = height;
-  MakePicArray2D(frameInfo, frameBuffer);
+  Faults faults = MakePicArray2D(frameInfo, frameBuffer);
   size_t pixels = PicBytes(frameBuffer) ? size_t(width) * size_t(height) : 0;
   depthBuffer.assign(pixels, depthReset);
   centerX = float(width / 2);
@@ -239,6 +239,7 @@ void ApplyResolution(int32_t width, int32_t height) {
   rowBase = height / 2;
   size_t rows = pixels ? size_t(height) + size_t(rowBase) : 0;
   for (auto* table : {&rowAngle, &rowSlant, &rowGround, &rowFilter}) table->assign(rows, 0.0f);
+  return faults;
 }
 
 std::vector<PendingFill>& SceneFills() {

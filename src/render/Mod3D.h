@@ -50,7 +50,8 @@ inline BITMAP groundHeader;  // describes groundImage and groundImageSmooth
 inline PicArray2D groundImage, groundImageSmooth;
 inline float groundScale = 1.0f;
 
-void ApplyResolution(int32_t width, int32_t height);
+// A frame that cannot be had is reported, and leaves the frame and its tables empty.
+Faults ApplyResolution(int32_t width, int32_t height);
 bool FrameReady();  // ApplyResolution has made the frame and its tables for frameWidth x frameHeight
 // Renders one frame; when window >= 0 stretches it over that window's client area.
 void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight);

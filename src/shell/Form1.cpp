@@ -32,15 +32,14 @@ const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
 
-// Runs a start-up module; a failure shows its message and ends the process.
+// Runs a start-up module; a failure shows the module's message instead of its own and ends the
+// process.
 template <class Body>
 void StartupModule(const std::string& message, Body&& body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-    MessageBox(message + closingLine, "Torvane", iconError);
-    startupAborted = true;
-  }
+  Faults failure;
+  if (Attempt(failure, "", body)) return;
+  MessageBox(message + closingLine, "Torvane", iconError);
+  startupAborted = true;
 }
 
 void SetUpClocks() {
@@ -142,7 +141,7 @@ void StartupSteps() {
   StartupSettings();
   PlacePanels();
   lastCommand = "\\";
-  LoadFont("data\\fonts\\Font_01", tPic);
+  ShowFaults(LoadFont("data\\fonts\\Font_01", tPic));
   InitSceneStore();
   InitRaceTables();
   playerCount = 0;
@@ -202,12 +201,12 @@ void Form1_Load() { Trap("Load", StartupSteps); }
 
 void InitVideo() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
-    LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture);
-    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
-    LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
-    LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
-    LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
-    LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
+    ShowFaults(LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture));
+    ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture));
+    ShowFaults(LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite));
     groundScale = 1.0f;
     webcamFrameInfo = BITMAPINFOHEADER{};
     webcamFrameInfo.biSize = 40;
@@ -215,7 +214,7 @@ void InitVideo() {
     webcamFrameInfo.biHeight = 80;
     webcamFrameInfo.biPlanes = 1;
     webcamFrameInfo.biBitCount = 24;
-    MakePicArray2D(webcamFrameInfo, webcamFrame);
+    ShowFaults(MakePicArray2D(webcamFrameInfo, webcamFrame));
     const int32_t devices = setupESCAPI();
     W(chkWebcam).Enabled = devices != 0;
     settings.webcamEnabled = devices > 0;
@@ -236,7 +235,7 @@ void InitAudio() {
 }
 
 void Inizializza() {
-  Trap("Inizializza", [] {
+  Trap("Inizializza", [](Faults& faults) {
     nearLimit = 0.01f;
     farLimit = 400;
     Radius = 14;
@@ -244,11 +243,11 @@ void Inizializza() {
     camYaw = 0, camPitch = 0;
     RefreshCameraTrig();
     lightRed = lightGreen = lightBlue = 1.0f;
-    MakeTexture("data\\textures\\glass.bmp");
-    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
-    arrowObject = LoadObject("data\\models\\gps.3dm");
-    cupObject = LoadObject("data\\models\\cup.3dm");
-    LoadMap("data\\maps\\map_01\\map.loader");
+    MakeTexture("data\\textures\\glass.bmp", faults);
+    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", faults);
+    arrowObject = LoadObject("data\\models\\gps.3dm", faults);
+    cupObject = LoadObject("data\\models\\cup.3dm", faults);
+    Append(faults, LoadMap("data\\maps\\map_01\\map.loader"));
     carTemplate = objects.at(size_t(players.at(0).CarObj));
     CreateHud();
   });

@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "sound/Music.h"
@@ -15,7 +16,7 @@ namespace {
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
 
 void ChangeResolution(int32_t width, int32_t height) {
-  ApplyResolution(width, height);
+  ShowFaults(ApplyResolution(width, height));
   PlaceHud();
   if (gameTime > 0) {
     RenderFrame(Form1, viewWidth, viewHeight);

@@ -94,12 +94,7 @@ void WebcamOkClick() {
 }
 
 void CaptureTick() {
-  if (!ConfigurationFrame()) return;
-  try {
-    ShowPreview();
-  } catch (const std::exception&) {
-    // a preview that cannot be drawn leaves the panel as it was; the learning goes on
-  }
+  if (ConfigurationFrame()) Guarded("ShowPreview", ShowPreview);
 }
 
 }  // namespace torvane

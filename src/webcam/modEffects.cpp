@@ -27,14 +27,6 @@ int32_t Stride(const BITMAP& header) {
   return header.bmWidthBytes > 0 ? header.bmWidthBytes : WidthBytes(header.bmWidth);
 }
 
-template <class Step>
-void Ignoring(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
 void ConfigurationStep() {
   const uint32_t now = GetTickCount();
   switch (camConfigState) {
@@ -159,8 +151,9 @@ void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x
 
 bool ConfigurationFrame() {
   bool fresh = false;
-  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
-  if (fresh) Ignoring(ConfigurationStep);
+  Guarded("PollCapture",
+          [&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
+  if (fresh) Guarded("ConfigurationStep", ConfigurationStep);
   return fresh;
 }
 

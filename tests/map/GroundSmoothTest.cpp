@@ -3,6 +3,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/TestFiles.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -41,7 +42,7 @@ class GroundSmooth : public ::testing::Test {
 
 TEST_F(GroundSmooth, CornerTakesItsMissingNeighboursFromTheOppositeSide) {
   WriteGround(4, 4);
-  LoadMapTexture("ground.bmp");
+  ShowFaults(LoadMapTexture("ground.bmp"));
   ASSERT_EQ(groundHeader.bmWidth, 4);
   // (1,0) (1,0) (0,1) (1,1) (1,1) (0,1) (1,1) (1,1): 11 + 11 + 41 + 51 + 51 + 41 + 51 + 51 = 308.
   EXPECT_EQ(Pixel(groundImageSmooth, 0, 0)[0], 308 / 8);
@@ -55,7 +56,7 @@ TEST_F(GroundSmooth, CornerTakesItsMissingNeighboursFromTheOppositeSide) {
 TEST_F(GroundSmooth, EveryPixelOfEverySizeMatchesTheRule) {
   for (auto [w, h] : {std::pair{1, 1}, {1, 3}, {3, 1}, {2, 2}, {4, 4}, {5, 3}, {2, 5}}) {
     WriteGround(w, h);
-    LoadMapTexture("ground.bmp");
+    ShowFaults(LoadMapTexture("ground.bmp"));
     ASSERT_EQ(groundHeader.bmWidth, w);
     ASSERT_EQ(PicBytes(groundImageSmooth), size_t(groundHeader.bmWidthBytes) * size_t(h));
     for (int y = 0; y < h; ++y)
@@ -72,15 +73,15 @@ TEST_F(GroundSmooth, EveryPixelOfEverySizeMatchesTheRule) {
 
 TEST_F(GroundSmooth, SinglePixelStaysAsItIs) {
   WriteBmp("ground.bmp", 1, 1, {0x123456});
-  LoadMapTexture("ground.bmp");
+  ShowFaults(LoadMapTexture("ground.bmp"));
   EXPECT_EQ(Pixel(groundImageSmooth, 0, 0)[0], 0x12);
   EXPECT_EQ(Pixel(groundImageSmooth, 0, 0)[2], 0x56);
 }
 
 TEST_F(GroundSmooth, UnreadableTextureLeavesBothPicturesEmpty) {
   WriteGround(2, 2);
-  LoadMapTexture("ground.bmp");
-  LoadMapTexture("absent.bmp");
+  ShowFaults(LoadMapTexture("ground.bmp"));
+  ShowFaults(LoadMapTexture("absent.bmp"));
   EXPECT_EQ(PicBytes(groundImage), 0u);
   EXPECT_EQ(PicBytes(groundImageSmooth), 0u);
   EXPECT_EQ(headless::messages.size(), 1u);

@@ -10,6 +10,7 @@
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 
@@ -40,10 +41,10 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
   LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
   LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
-  MakeTexture("data\\textures\\glass.bmp");
-  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
-  arrowObject = LoadObject("data\\models\\gps.3dm");
-  cupObject = LoadObject("data\\models\\cup.3dm");
+  MakeTexture("data\\textures\\glass.bmp", ShowAfter());
+  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", ShowAfter());
+  arrowObject = LoadObject("data\\models\\gps.3dm", ShowAfter());
+  cupObject = LoadObject("data\\models\\cup.3dm", ShowAfter());
   LoadMap(trackScript);
   if (playerCount == 0 || checkpointCount == 0) return false;
   carTemplate = objects[players[0].CarObj];

@@ -12,6 +12,7 @@
 #include "shell/Form1.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 
@@ -26,7 +27,7 @@ inline void LoadTrack() {
   settings.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();
-  LoadMap(mapPath);
+  ShowFaults(LoadMap(mapPath));
 }
 
 enum class Ground { Asphalt, Line, Kerb, Grass, Gravel, Water, Paint, Other };
