@@ -135,7 +135,7 @@ void SetCamera(const Tokens& t) {
   } else if (prop == "radius") {
     Radius = FloatValue(Value(t, 3));
   } else if (prop == "txtfilter") {
-    TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(TxtFilter);
+    render.TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(render.TxtFilter);
   } else {
     Fail("Proprietà non valida");
   }
@@ -210,7 +210,7 @@ std::string GetCamera(const Tokens& t) {
   if (prop == "zoom") return "Camera.Zoom = " + Num(Zoom);
   if (prop == "radius") return "Camera.Radius = " + Num(Radius);
   if (prop == "target") return "Camera.Target = " + std::to_string(cameraTarget);
-  if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(TxtFilter);
+  if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(render.TxtFilter);
   Fail("Proprietà non valida");
 }
 

@@ -53,7 +53,7 @@ bool LoadModel(MapRun& run, const std::string& modelPath) {
 
 void DoLoadMapTexture(MapRun& run) {
   std::string path = ReadPath(run);
-  groundScale = ReadSingle(run.Reader);
+  render.groundScale = ReadSingle(run.Reader);
   LoadMapTexture(path);
 }
 
@@ -238,17 +238,17 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path) {
 }
 
 void LoadMapTexture(const std::string& path) {
-  LoadPicArray2D(path, groundHeader, groundImage);
-  int32_t width = groundHeader.bmWidth, height = groundHeader.bmHeight;
-  size_t stride = size_t(groundHeader.bmWidthBytes > 0 ? groundHeader.bmWidthBytes : 0);
+  LoadPicArray2D(path, render.groundHeader, render.groundImage);
+  int32_t width = render.groundHeader.bmWidth, height = render.groundHeader.bmHeight;
+  size_t stride = size_t(render.groundHeader.bmWidthBytes > 0 ? render.groundHeader.bmWidthBytes : 0);
   bool whole =
-      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(groundImage) >= stride * size_t(height);
-  if (!groundImage.Bits) {
-    groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
+      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(render.groundImage) >= stride * size_t(height);
+  if (!render.groundImage.Bits) {
+    render.groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
     return;
   }
-  groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*groundImage.Bits);
-  if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
+  render.groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*render.groundImage.Bits);
+  if (whole) SmoothGround(PicData(render.groundImage), PicData(render.groundImageSmooth), width, height, stride);
 }
 
 int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }

@@ -15,7 +15,7 @@ inline int16_t frameRate = 20;
 inline bool fullScreen = false;
 inline float effectsQuality = 1.0f;
 inline bool webcamEnabled = false;
-// frameWidth, frameHeight, TxtFilter and workerThreadCount live with the renderer (render/Mod3D.h).
+// frameWidth, frameHeight, TxtFilter and casterLimit live with the renderer (render.*, render/Mod3D.h).
 
 // Race state.
 inline int32_t gameTime = 0;

@@ -299,7 +299,7 @@ void CreateVideoOptions() {
   MakeRowLabel(panelVidOpt, "Label28", "Qualità effetti:", 240, 1920, 2055);
   lblEffQ = MakeClickableValue(panelVidOpt, "lblEffQ", EffectsQualityName(effectsQuality), 1920, lblEffQ_Click);
   MakeRowLabel(panelVidOpt, "Label21", "Filtro texture:", 240, 2280, 2055);
-  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(TxtFilter), 2280, lblTxtFilter_Click);
+  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(render.TxtFilter), 2280, lblTxtFilter_Click);
   chkWebcam = MakeCheckBox(panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
   W(chkWebcam).Checked = true;
   W(chkWebcam).OnClick = RefreshWebcamRow;
@@ -375,7 +375,7 @@ void cGameOptOK_Click() {
 
 void cVidOpt_Click() {
   Trap("cVidOpt_Click", [] {
-    W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
+    W(lblTxtFilter).Caption = TxtFilterName(render.TxtFilter);
     W(lblEffQ).Caption = EffectsQualityName(effectsQuality);
     W(chkWebcam).Checked = webcamEnabled;
     RefreshWebcamRow();
@@ -389,8 +389,8 @@ void lblEffQ_Click() {
 }
 
 void lblTxtFilter_Click() {
-  TxtFilter = NextTxtFilter(TxtFilter);
-  W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
+  render.TxtFilter = NextTxtFilter(render.TxtFilter);
+  W(lblTxtFilter).Caption = TxtFilterName(render.TxtFilter);
 }
 
 void cVidOptOK_Click() {
@@ -398,7 +398,7 @@ void cVidOptOK_Click() {
     double width = 0, height = 0;
     if (!ApplyFrameRate() || !ReadResolution(width, height)) return;
     const int32_t w = CLng(width), h = CLng(height);
-    if (width != frameWidth || height != frameHeight) ChangeResolution(w, h);
+    if (width != render.frameWidth || height != render.frameHeight) ChangeResolution(w, h);
     ApplyWindowSize(w, h);
     webcamEnabled = W(chkWebcam).Checked;
     W(panelVidOpt).Visible = false;
