@@ -331,8 +331,8 @@ void ProgramEnd() {
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &smokeSprite, &waterSprite,
-                          &fireRedSprite, &fireYellowSprite, &insidePicture})
+  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &smokeSprite,
+                          &waterSprite, &fireRedSprite, &fireYellowSprite, &insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < objects.size(); ++i)
     if (objects[i].Free == 0) KillObj(int16_t(i));

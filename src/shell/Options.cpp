@@ -299,7 +299,8 @@ void CreateVideoOptions() {
   MakeRowLabel(panelVidOpt, "Label28", "Qualità effetti:", 240, 1920, 2055);
   lblEffQ = MakeClickableValue(panelVidOpt, "lblEffQ", EffectsQualityName(effectsQuality), 1920, lblEffQ_Click);
   MakeRowLabel(panelVidOpt, "Label21", "Filtro texture:", 240, 2280, 2055);
-  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(render.TxtFilter), 2280, lblTxtFilter_Click);
+  lblTxtFilter =
+      MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(render.TxtFilter), 2280, lblTxtFilter_Click);
   chkWebcam = MakeCheckBox(panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
   W(chkWebcam).Checked = true;
   W(chkWebcam).OnClick = RefreshWebcamRow;
