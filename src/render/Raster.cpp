@@ -84,6 +84,7 @@ void ClipAndFill(ClipVertex v[3], Fill&& fill) {
 }
 
 ClipVertex FromCamera(const Vec3& c, TexelUV t = {}) { return {c.X, c.Y, c.Z, t}; }
+FramePoint AtWorld(const float p[3]) { return {{p[0], p[1], p[2]}, ToCameraSpace(p[0], p[1], p[2])}; }
 
 // 1 for a horizontal triangle, down to about 0.86 for a steep one; NaN when degenerate.
 double Shade(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
@@ -270,6 +271,16 @@ void FillPending(const std::vector<PendingFill>& fills) {
     if (f.Image) FillTexturedTriangle(f.A, f.B, f.C, *f.Image);
     else FillFlatTriangle(f.A, f.B, f.C, f.Red, f.Green, f.Blue);
   }
+}
+
+void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green,
+                      uint8_t blue) {
+  DrawFlatTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), red, green, blue);
+}
+
+void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0,
+                          int32_t u1, int32_t v1, int32_t u2, int32_t v2, const Texture& texture) {
+  DrawTexturedTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), {u0, v0}, {u1, v1}, {u2, v2}, texture);
 }
 
 void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue) {

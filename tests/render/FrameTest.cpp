@@ -4,8 +4,8 @@
 #include <thread>
 #include "platform/Headless.h"
 #include "render/CleanRenderer.h"
+#include "render/RenderInternal.h"
 #include "render/RenderScene.h"
-#include "render/WorldTriangles.h"
 
 using namespace torvane;
 using namespace torvane::testscene;

@@ -3,7 +3,6 @@
 #include "render/CleanRenderer.h"
 #include "render/RenderReference.h"
 #include "render/RenderScene.h"
-#include "render/WorldTriangles.h"
 
 using namespace torvane;
 using namespace torvane::testscene;

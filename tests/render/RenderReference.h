@@ -167,8 +167,8 @@ inline void FillTexturedTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c,
   FillTriangle(a, b, c, nullptr, &texture);
 }
 
-// A triangle from three world points (WorldTriangles.h) step by step: transform, depth
-// rejection, shade, depth order, near clipping, projection, filling. Flat when texture is null.
+// DrawFlatTriangle and DrawTexturedTriangle step by step: transform, depth rejection, shade,
+// depth order, near clipping, projection, filling. Flat when texture is null.
 inline void DrawTriangle(const float* p0, const float* p1, const float* p2, const uint8_t rgb[3], const int32_t* uv,
                          const Texture* texture) {
   struct V { double x, y; float z; int32_t u, v; };
