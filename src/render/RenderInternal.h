@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -67,6 +68,11 @@ struct WorkerPool {
   ~WorkerPool();  // joins the helpers: a thread still running at exit would end the program
 };
 
+constexpr size_t cacheLine = 64;
+
+// The groups that threads share during a frame start on their own cache lines: what the casters
+// read on every row must not share a line with what the claims or the frame's thread write
+// meanwhile.
 struct RenderWorkState {
   // Per-row tables, indexed from -centerY: entry k lives at [k + rowBase].
   std::vector<float> rowAngle, rowSlant, rowGround, rowFilter;
@@ -79,8 +85,8 @@ struct RenderWorkState {
   // narrow chunks from the right end of the others' runs, so a caster the system keeps waiting
   // holds up no more than its chunk. Each run is its next and end column in one word (next in
   // the low half). Whoever finds the deadline passed raises castStop.
-  std::array<std::atomic<uint64_t>, 32> castRuns{};
-  int32_t castRunCount = 0;
+  alignas(cacheLine) std::array<std::atomic<uint64_t>, 32> castRuns{};
+  alignas(cacheLine) int32_t castRunCount = 0;
   std::chrono::steady_clock::time_point castDeadline;
   std::atomic<bool> castStop{false};
   // The row tables and the row set-up are worked out once per frame, by the frame's thread,
@@ -89,10 +95,11 @@ struct RenderWorkState {
   std::vector<RowSetup> castRows;
   // While queueFills is set, the two Draw...TriangleAt operations queue their fills in
   // pendingFills instead of filling.
-  std::vector<PendingFill> pendingFills;
+  alignas(cacheLine) std::vector<PendingFill> pendingFills;
   bool queueFills = false;
   std::vector<FramePoint> meshPoints;  // the grid points of the mesh being drawn
-  WorkerPool pool;  // last, so that it is joined before the tables its helpers use go
+  // Last, so that it is joined before the tables its helpers use go.
+  alignas(cacheLine) WorkerPool pool;
 };
 inline RenderWorkState renderWork;
 void Reset(RenderWorkState& state);  // joins the pool, empties the tables
