@@ -212,7 +212,7 @@ std::string GetCamera(const Tokens& t) {
   if (prop == "zoom") return "Camera.Zoom = " + Num(Zoom);
   if (prop == "radius") return "Camera.Radius = " + Num(Radius);
   if (prop == "target") return "Camera.Target = " + std::to_string(cameraTarget);
-  if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(TxtFilter);
+  if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(render.TxtFilter);
   Fail("Proprietà non valida");
 }
 

@@ -54,7 +54,7 @@ bool LoadModel(MapRun& run, const std::string& modelPath) {
 
 void DoLoadMapTexture(MapRun& run) {
   std::string path = ReadPath(run);
-  groundScale = ReadSingle(run.Reader);
+  render.groundScale = ReadSingle(run.Reader);
   Append(run.Reported, LoadMapTexture(path));
 }
 
@@ -240,17 +240,17 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path, Faults& 
 }
 
 Faults LoadMapTexture(const std::string& path) {
-  Faults faults = LoadPicArray2D(path, groundHeader, groundImage);
-  int32_t width = groundHeader.bmWidth, height = groundHeader.bmHeight;
-  size_t stride = size_t(groundHeader.bmWidthBytes > 0 ? groundHeader.bmWidthBytes : 0);
+  Faults faults = LoadPicArray2D(path, render.groundHeader, render.groundImage);
+  int32_t width = render.groundHeader.bmWidth, height = render.groundHeader.bmHeight;
+  size_t stride = size_t(render.groundHeader.bmWidthBytes > 0 ? render.groundHeader.bmWidthBytes : 0);
   bool whole =
-      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(groundImage) >= stride * size_t(height);
-  if (!groundImage.Bits) {
-    groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
+      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(render.groundImage) >= stride * size_t(height);
+  if (!render.groundImage.Bits) {
+    render.groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
     return faults;
   }
-  groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*groundImage.Bits);
-  if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
+  render.groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*render.groundImage.Bits);
+  if (whole) SmoothGround(PicData(render.groundImage), PicData(render.groundImageSmooth), width, height, stride);
   return faults;
 }
 

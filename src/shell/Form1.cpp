@@ -81,7 +81,7 @@ void WireForm1Events() {
 // The start-up values that depend on the processors; applied with the other video settings.
 void StartupSettings() {
   const int n = ProcessorCount();
-  settings.workerThreadCount = CInt(2.0 * n + 1);
+  settings.casterLimit = CInt(2.0 * n + 1);
   settings.TxtFilter = n > 1 ? 2 : 1;
   settings.effectsQuality = n > 1 ? 1.0f : 0.75f;
   captureParams.mWidth = 107;
@@ -202,12 +202,12 @@ void Form1_Load() { Trap("Load", StartupSteps); }
 void InitVideo() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
     ShowFaults(LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture));
-    ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture));
+    ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture));
     ShowFaults(LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite));
-    groundScale = 1.0f;
+    render.groundScale = 1.0f;
     webcamFrameInfo = BITMAPINFOHEADER{};
     webcamFrameInfo.biSize = 40;
     webcamFrameInfo.biWidth = 107;
@@ -236,13 +236,13 @@ void InitAudio() {
 
 void Inizializza() {
   Trap("Inizializza", [](Faults& faults) {
-    nearLimit = 0.01f;
-    farLimit = 400;
+    render.nearLimit = 0.01f;
+    render.farLimit = 400;
     Radius = 14;
     camX = 0, camY = 0, camZ = -14;
     camYaw = 0, camPitch = 0;
     RefreshCameraTrig();
-    lightRed = lightGreen = lightBlue = 1.0f;
+    render.lightRed = render.lightGreen = render.lightBlue = 1.0f;
     MakeTexture("data\\textures\\glass.bmp", faults);
     damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", faults);
     arrowObject = LoadObject("data\\models\\gps.3dm", faults);
@@ -331,8 +331,8 @@ void ProgramEnd() {
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &smokeSprite, &waterSprite, &fireRedSprite,
-                          &fireYellowSprite, &insidePicture})
+  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &smokeSprite,
+                          &waterSprite, &fireRedSprite, &fireYellowSprite, &insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < objects.size(); ++i)
     if (objects[i].Free == 0) KillObj(int16_t(i));

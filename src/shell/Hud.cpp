@@ -62,7 +62,7 @@ void UpdateLaps() {
   if (raceOver) return;
   Label& laps = HudLabel(hudLaps);
   laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(settings.lapCount);
-  const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
+  const int32_t x = render.frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
   MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
 }
 
@@ -89,7 +89,7 @@ void UpdateDamageBar() {
     SetScreenRectColor(hudDamageBar, 230, 230, 0);
   else
     SetScreenRectColor(hudDamageBar, 0, 180, 0);
-  bar.Width = d > 5 ? int16_t(15) : CInt((double(frameWidth) - 16) * (5 - d) / 5 + 15);
+  bar.Width = d > 5 ? int16_t(15) : CInt((double(render.frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
 void UpdateDiagnostics() {
@@ -139,7 +139,7 @@ void CreateHud() {
 }
 
 void PlaceHud() {
-  const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
+  const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   MoveLabelPic(driverPicture, 5, int16_t(h - 90));
   MoveLabel(hudSpeedUnit, int16_t(w - 1), 18);
   MoveLabel(hudSpeed, int16_t(w - 35), 13);

@@ -54,13 +54,13 @@ void ApplyFrameRate() { RenderT.interval = 1000 / settings.frameRate; }
 void ApplyVideoSettings() {
   ApplyFrameRate();
   ApplyTextureFilter();
-  workerThreadCount = settings.workerThreadCount;
+  render.casterLimit = settings.casterLimit;
   const int32_t width = settings.resolutionWidth, height = settings.resolutionHeight;
-  if (width != frameWidth || height != frameHeight) ChangeResolution(width, height);
+  if (width != render.frameWidth || height != render.frameHeight) ChangeResolution(width, height);
   ApplyWindowSize(width, height);
 }
 
-void ApplyTextureFilter() { TxtFilter = settings.TxtFilter; }
+void ApplyTextureFilter() { render.TxtFilter = settings.TxtFilter; }
 
 void ApplyAudioSettings() {
   SwitchMusic(settings.musicEnabled);

@@ -19,7 +19,7 @@ struct Settings {
   int32_t resolutionWidth = 600, resolutionHeight = 312;
   bool fullScreen = false;
   int16_t TxtFilter = 2;          // 2 with more than one processor, else 1
-  int16_t workerThreadCount = 1;  // from the processor count, not offered on a panel
+  int16_t casterLimit = 1;  // threads that may cast a frame; from the processor count, not on a panel
   float effectsQuality = 1.0f;    // 1 with more than one processor, else 0.75
   bool webcamEnabled = false;     // on at start-up when a capture device is there
   // Audio.

@@ -43,8 +43,8 @@ std::vector<int16_t> CarOwners() {
 // centresI is scratch room for the world centres of I's spheres.
 bool FindContact(const Obj& k, const Rotation& turnK, const Obj& i, const Rotation& turnI, Contact& contact,
                  std::vector<Vec3>& centresI) {
-  objectRotationA = turnK;
-  objectRotationB = turnI;
+  render.objectRotationA = turnK;
+  render.objectRotationB = turnI;
   const size_t countI = SfereTotal(i);
   centresI.resize(countI);
   for (size_t b = 0; b < countI; ++b)

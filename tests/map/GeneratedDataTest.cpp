@@ -55,8 +55,8 @@ TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
   }
   EXPECT_GT(checkpointCount, 2);
   EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
-  EXPECT_GT(PicBytes(groundImage), 0u);
-  EXPECT_EQ(PicBytes(groundImageSmooth), PicBytes(groundImage));
+  EXPECT_GT(PicBytes(render.groundImage), 0u);
+  EXPECT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
   EXPECT_GT(ObjCount, playerCount + 2);
 }
 

@@ -110,9 +110,9 @@ TEST_F(MapScript, GroundTextureAndScale) {
   WriteBmp("maps\\m\\ground.bmp", 2, 2, {0x000008, 0x000010, 0x000018, 0x000020});
   Run("LoadMapTexture,\"<path>ground.bmp\",2.5\r\n");
   EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  EXPECT_FLOAT_EQ(groundScale, 2.5f);
-  EXPECT_EQ(groundHeader.bmWidth, 2);
-  ASSERT_EQ(PicBytes(groundImageSmooth), PicBytes(groundImage));
+  EXPECT_FLOAT_EQ(render.groundScale, 2.5f);
+  EXPECT_EQ(render.groundHeader.bmWidth, 2);
+  ASSERT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
 }
 
 TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {

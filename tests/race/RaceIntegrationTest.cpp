@@ -126,8 +126,8 @@ class RealRace : public ::testing::Test {
 
 TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   ASSERT_GE(playerCount, 2);
-  const float worldWidth = float(groundHeader.bmWidth) / groundScale;
-  const float worldHeight = float(groundHeader.bmHeight) / groundScale;
+  const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
+  const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
   int contacts = 0, contactsAtStart = 0;
   float closest = 1e9f;
   gameTime = 0;
@@ -181,8 +181,8 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
     o.Z = float(front.Z - std::cos(double(front.Yaw)) * 9 * (i / 2) + (i % 2 ? 4 : -4));
     o.Yaw = front.Yaw;
   }
-  const float worldWidth = float(groundHeader.bmWidth) / groundScale;
-  const float worldHeight = float(groundHeader.bmHeight) / groundScale;
+  const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
+  const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
   float closest = 1e9f;
   std::vector<int> touching(size_t(playerCount) * size_t(playerCount)), longest(touching.size());
   gameTime = 0;

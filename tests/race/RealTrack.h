@@ -16,8 +16,8 @@ namespace torvane::test {
 
 // Whether any sphere of car a overlaps a sphere of car b.
 inline bool Touching(const Obj& a, const Obj& b) {
-  SetRotation(objectRotationA, a.Yaw, a.Pitch);
-  SetRotation(objectRotationB, b.Yaw, b.Pitch);
+  SetRotation(render.objectRotationA, a.Yaw, a.Pitch);
+  SetRotation(render.objectRotationB, b.Yaw, b.Pitch);
   for (const Sfere& sa : a.Sferes) {
     const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
     for (const Sfere& sb : b.Sferes) {

@@ -70,7 +70,7 @@ struct Saved {
   Player players[2];
   Obj cars[2];
   float minZoom = MinZoom, zoom = Zoom, radius = Radius;
-  int16_t filter = TxtFilter, user = userPlayer;
+  int16_t filter = render.TxtFilter, user = userPlayer;
   Saved() {
     for (int16_t p : tuned) {
       players[p] = ::torvane::players.at(size_t(p));

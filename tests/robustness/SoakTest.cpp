@@ -70,7 +70,7 @@ void SetAllDamage() {
 bool CanDrive(const Player& p) { return p.CurAcceleration > 2 * p.CurDeceleration; }
 
 void CheckCars(Watch& w) {
-  const double worldWidth = groundHeader.bmWidth / groundScale, worldDepth = groundHeader.bmHeight / groundScale;
+  const double worldWidth = render.groundHeader.bmWidth / render.groundScale, worldDepth = render.groundHeader.bmHeight / render.groundScale;
   for (int16_t i = 0; i < playerCount; ++i) {
     const Player& p = players.at(size_t(i));
     const Obj& car = objects.at(size_t(p.CarObj));

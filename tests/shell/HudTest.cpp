@@ -87,7 +87,7 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
   headless::Click(cVidOpt);
   Control(txtRes).Caption = "1024x768";
   headless::Click(cVidOptOK);
-  ASSERT_EQ(frameWidth, 1024);
+  ASSERT_EQ(render.frameWidth, 1024);
   ExpectPlaces({{"speed", &hudSpeed, 989, 13},         {"unit", &hudSpeedUnit, 1023, 18},
                 {"gear", &hudGear, 1023, 1},           {"rank", &hudRank, 1023, 737},
                 {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},

@@ -184,11 +184,11 @@ TEST_F(NavigationTest, EnterAndSpaceChooseTheFocusedControl) {
   headless::TapKey(32);
   EXPECT_FALSE(Control(chkFS).Checked);
   SetFocus(lblTxtFilter);
-  const int16_t filter = TxtFilter;
+  const int16_t filter = render.TxtFilter;
   headless::TapKey(32);
-  EXPECT_EQ(TxtFilter, NextTxtFilter(filter)) << "Space clicks a button-like label";
+  EXPECT_EQ(render.TxtFilter, NextTxtFilter(filter)) << "Space clicks a button-like label";
   headless::TapKey(keyEnter);
-  EXPECT_EQ(TxtFilter, NextTxtFilter(NextTxtFilter(filter)));
+  EXPECT_EQ(render.TxtFilter, NextTxtFilter(NextTxtFilter(filter)));
 }
 
 // A device other than the keyboard calls Navigate from its own events; the loop settles the

@@ -111,22 +111,22 @@ TEST_F(OptionsTest, ResolutionValidation) {
       {" 800 x 600 ", ""},
   };
   for (const auto& [text, warning] : cases) {
-    const int32_t w = frameWidth, h = frameHeight;
+    const int32_t w = render.frameWidth, h = render.frameHeight;
     EXPECT_EQ(ConfirmVideo("20", text), warning) << text;
     if (*warning) {
-      EXPECT_EQ(frameWidth, w) << text;
-      EXPECT_EQ(frameHeight, h) << text;
+      EXPECT_EQ(render.frameWidth, w) << text;
+      EXPECT_EQ(render.frameHeight, h) << text;
       EXPECT_TRUE(Control(panelVidOpt).Visible) << text;
     }
   }
   for (const char* text : {"320x240", "1024x768", "240x200", "1200x900"}) {
     ConfirmVideo("20", text);
-    const std::string shown = std::to_string(frameWidth) + "x" + std::to_string(frameHeight);
+    const std::string shown = std::to_string(render.frameWidth) + "x" + std::to_string(render.frameHeight);
     EXPECT_EQ(shown, text);
-    EXPECT_EQ(Control(Form1).Width, frameWidth * 15);
-    EXPECT_EQ(Control(Form1).Height, frameHeight * 15);
-    EXPECT_EQ(viewWidth, frameWidth);
-    EXPECT_EQ(MinZoom, float(std::min(frameWidth / 2, frameHeight / 2)));
+    EXPECT_EQ(Control(Form1).Width, render.frameWidth * 15);
+    EXPECT_EQ(Control(Form1).Height, render.frameHeight * 15);
+    EXPECT_EQ(viewWidth, render.frameWidth);
+    EXPECT_EQ(MinZoom, float(std::min(render.frameWidth / 2, render.frameHeight / 2)));
   }
 }
 
@@ -140,18 +140,18 @@ TEST_F(OptionsTest, UnchangedResolutionRebuildsNothing) {
   StartRace();
   headless::AdvanceTime(200);
   headless::TapKey(keyEscape);
-  const auto* buffer = frameBuffer.Bits.get();
+  const auto* buffer = render.frameBuffer.Bits.get();
   const int64_t frames = headless::lastFrame.Count;
   const int64_t clears = headless::clearCount;
   EXPECT_EQ(ConfirmVideo("20", "600x312"), "");
-  EXPECT_EQ(frameBuffer.Bits.get(), buffer);
+  EXPECT_EQ(render.frameBuffer.Bits.get(), buffer);
   EXPECT_EQ(headless::lastFrame.Count, frames);
   EXPECT_EQ(headless::clearCount, clears);
 }
 
 TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
-  EXPECT_EQ(frameWidth, 800);
+  EXPECT_EQ(render.frameWidth, 800);
   EXPECT_EQ(headless::lastFrame.Count, 0);
   EXPECT_EQ(HudText(hudRank).X, 799);
 }
@@ -237,7 +237,7 @@ TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
   const std::pair<int16_t, const char*> steps[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
   for (const auto& [filter, name] : steps) {
     headless::Click(lblTxtFilter);
-    EXPECT_EQ(TxtFilter, filter);
+    EXPECT_EQ(render.TxtFilter, filter);
     EXPECT_EQ(Control(lblTxtFilter).Caption, name);
   }
   EXPECT_EQ(NextTxtFilter(7), 2);

@@ -195,13 +195,13 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
   settings.frameRate = 10;
   settings.resolutionWidth = 800, settings.resolutionHeight = 600;
   settings.TxtFilter = 1;
-  settings.workerThreadCount = 4;
+  settings.casterLimit = 4;
   ApplyVideoSettings();
   EXPECT_EQ(RenderT.interval, 100);
   EXPECT_EQ(frameWidth, 800);
   EXPECT_EQ(frameHeight, 600);
   EXPECT_EQ(TxtFilter, 1);
-  EXPECT_EQ(workerThreadCount, 4);
+  EXPECT_EQ(render.casterLimit, 4);
   EXPECT_EQ(Control(Form1).Width, 800 * 15);
 
   const std::pair<float, int16_t> volumes[] = {{0.2f, 5}, {0.6f, 15}, {1.0f, 25}};
