@@ -21,7 +21,7 @@ namespace torvane {
 
 namespace {
 
-Label& ConsoleLabel() { return labels.at(size_t(hudConsole)); }
+Label& ConsoleLabel() { return scene.labels.at(size_t(hudConsole)); }
 
 // Whether Enter went down with the console closed: the Enter that runs a console line must not
 // also close the results table when the line closes the console before the key comes up.
@@ -195,7 +195,7 @@ void EscapeFromRace() {
   }
 }
 
-bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size() && labels[size_t(hudConsole)].Visible; }
+bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < scene.labels.size() && scene.labels[size_t(hudConsole)].Visible; }
 
 void Form1_KeyDown(int keyCode) {
   if (!RenderT.enabled) {
@@ -249,7 +249,7 @@ void EditConsoleLine(int charCode) {
 }
 
 void LoadKeyBinding(int16_t index) {
-  const std::string& tag = widgets.at(size_t(cCtrKey.at(size_t(index)))).Tag;
+  const std::string& tag = platform.widgets.at(size_t(cCtrKey.at(size_t(index)))).Tag;
   keyBinding.at(size_t(index)) = CInt(std::stod(tag));
 }
 
@@ -274,7 +274,7 @@ void KeyLabelClick(int16_t index) {
   // A rebinding still waiting on another label ends first, showing its old key again.
   if (rebindingLabel >= 0 && rebindingLabel != index) EndRebinding();
   rebindingLabel = index;
-  widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
+  platform.widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
   SetFocus(txtRecKey);
 }
 
@@ -289,7 +289,7 @@ void RecKeyDown(int keyCode) {
   const int16_t index = rebindingLabel;
   const std::string owner = KeyOwner(keyCode, index);
   if (owner.empty()) {
-    widgets.at(size_t(cCtrKey[size_t(index)])).Tag = std::to_string(keyCode);
+    platform.widgets.at(size_t(cCtrKey[size_t(index)])).Tag = std::to_string(keyCode);
     LoadKeyBinding(index);
   }
   EndRebinding();
@@ -308,7 +308,7 @@ std::string KeyOwner(int keyCode, int16_t index) {
 void EndRebinding() {
   EndPadRebinding();
   if (rebindingLabel < 0) return;
-  Widget& label = widgets.at(size_t(cCtrKey[size_t(rebindingLabel)]));
+  Widget& label = platform.widgets.at(size_t(cCtrKey[size_t(rebindingLabel)]));
   label.Caption = KeyName(std::stoi(label.Tag));
   rebindingLabel = -1;
 }

@@ -6,8 +6,7 @@
 #include "platform/Window.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
+#include "shell/Form1.h"  // engineVolumeFactor, for the audio options panel
 #include "shell/Menu.h"
 
 namespace torvane {
@@ -29,7 +28,7 @@ std::vector<std::string> SplitPatterns(const std::string& patterns) {
 
 int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
   int16_t w = MakeControl(wkPictureBox, parent, name, left, top, 975, 255);
-  Widget& c = widgets[size_t(w)];
+  Widget& c = platform.widgets[size_t(w)];
   c.BackColor = panelColour;
   c.LineColor = tickColour;
   c.LineWidth = 2;
@@ -63,25 +62,19 @@ void NextTrack(int16_t code) {
   std::string last = MusicLastCommand();
   if (last == "open" || last == "close" || code != mciNotifySuccessful) return;
   MusicCommand("close");
-  if (trackList.empty()) trackList.assign(1, "");
-  ++trackIndex;
-  if (trackIndex < 0 || size_t(trackIndex) >= trackList.size()) trackIndex = 0;
-  const std::string& entry = trackList[size_t(trackIndex)];
+  if (sound.trackList.empty()) sound.trackList.assign(1, "");
+  ++sound.trackIndex;
+  if (sound.trackIndex < 0 || size_t(sound.trackIndex) >= sound.trackList.size()) sound.trackIndex = 0;
+  const std::string& entry = sound.trackList[size_t(sound.trackIndex)];
   if (entry.empty()) return;
   MusicSetFileName("soundtracks\\" + entry);
-  trackStartTime = gameTime;
-  if (hudTrackTitle >= 0 && size_t(hudTrackTitle) < labels.size()) {
-    Label& title = labels[size_t(hudTrackTitle)];
-    title.Text = StripExtension(entry);
-    title.Opacity = 0;
-    title.Visible = 1;
-  }
+  if (sound.onTrackStarted) sound.onTrackStarted(StripExtension(entry));
   MusicCommand("open");
   MusicCommand("play");
 }
 
 void DrawVolumeBar(int16_t picture, float fraction) {
-  Widget& pic = widgets.at(size_t(picture));
+  Widget& pic = platform.widgets.at(size_t(picture));
   pic.Lines.clear();
   const int32_t w = PixelsX(pic.Width), h = PixelsY(pic.Height);
   const int32_t n = CLng(double(w) * fraction);
@@ -98,19 +91,19 @@ void CreateAudioPanel() {
 
   MakeRowLabel(panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
   picEffVol = MakeVolumeBar(panelAudOpt, "picEffVol", 2400, 840);
-  widgets[size_t(picEffVol)].OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
-  widgets[size_t(picEffVol)].TabStop = true;
-  widgets[size_t(picEffVol)].OnKeyDown = EffectsBarKey;
+  platform.widgets[size_t(picEffVol)].OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
+  platform.widgets[size_t(picEffVol)].TabStop = true;
+  platform.widgets[size_t(picEffVol)].OnKeyDown = EffectsBarKey;
 
   chkMusic = MakeControl(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
-  Widget& chk = widgets[size_t(chkMusic)];
+  Widget& chk = platform.widgets[size_t(chkMusic)];
   chk.Caption = "Musica";
   chk.Checked = true;
   chk.ForeColor = whiteColour;
   chk.BackColor = panelColour;
   chk.BoxRight = true;
   picMusVol = MakeVolumeBar(panelAudOpt, "picMusVol", 2400, 1200);
-  widgets[size_t(picMusVol)].Enabled = false;
+  platform.widgets[size_t(picMusVol)].Enabled = false;
 
   cAudOptOK = MakeButton(panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
 }
@@ -118,12 +111,12 @@ void CreateAudioPanel() {
 void OpenAudioOptions() {
   DrawVolumeBar(picEffVol, effectsVolume);
   DrawVolumeBar(picMusVol, 1.0f);
-  widgets.at(size_t(panelAudOpt)).Visible = true;
+  platform.widgets.at(size_t(panelAudOpt)).Visible = true;
 }
 
 void EffectsBarMouseMove(int buttons, int x) {
   if (buttons != mbLeft) return;
-  const int32_t w = PixelsX(widgets.at(size_t(picEffVol)).Width);
+  const int32_t w = PixelsX(platform.widgets.at(size_t(picEffVol)).Width);
   if (w <= 0) return;
   effectsVolume = std::clamp(float(x) / float(w), 0.2f, 1.0f);
   DrawVolumeBar(picEffVol, effectsVolume);
@@ -137,17 +130,17 @@ void EffectsBarKey(int keyCode) {
 }
 
 void ConfirmAudioOptions() {
-  const bool ticked = widgets.at(size_t(chkMusic)).Checked;
-  if (ticked && !musicOn) {
+  const bool ticked = platform.widgets.at(size_t(chkMusic)).Checked;
+  if (ticked && !sound.musicOn) {
     MusicCommand("");
     NextTrack(mciNotifySuccessful);
-    musicOn = true;
-  } else if (!ticked && musicOn) {
+    sound.musicOn = true;
+  } else if (!ticked && sound.musicOn) {
     MusicCommand("close");
-    musicOn = false;
+    sound.musicOn = false;
   }
   engineVolumeFactor = CInt(effectsVolume * 25.0);
-  widgets.at(size_t(panelAudOpt)).Visible = false;
+  platform.widgets.at(size_t(panelAudOpt)).Visible = false;
 }
 
 }  // namespace torvane

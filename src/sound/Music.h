@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "sound/SoundState.h"
 
 namespace torvane {
 
-inline std::vector<std::string> trackList = {""};
-inline int16_t trackIndex = 0;
-inline bool musicOn = false;
 inline float effectsVolume = 1.0f;
 // Widgets of the audio options panel (indices in the widget table; -1 until created).
 inline int16_t panelAudOpt = -1, cAudOptOK = -1, chkMusic = -1, picEffVol = -1, picMusVol = -1;

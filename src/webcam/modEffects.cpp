@@ -42,51 +42,51 @@ void Ignoring(Step&& step) {
 
 void CreateInstructions() {
   panelCamInfo = MakeControl(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
-  widgets[size_t(panelCamInfo)].BackColor = panelColour;
+  platform.widgets[size_t(panelCamInfo)].BackColor = panelColour;
   // The pieces of the first line follow one another at the widths of the sans-serif face.
   MakeRowLabel(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
   cStartCamConf = MakeRowLabel(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
-  widgets[size_t(cStartCamConf)].ForeColor = linkColour;
-  widgets[size_t(cStartCamConf)].Font.Bold = true;
-  widgets[size_t(cStartCamConf)].TabStop = true;
-  widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
+  platform.widgets[size_t(cStartCamConf)].ForeColor = linkColour;
+  platform.widgets[size_t(cStartCamConf)].Font.Bold = true;
+  platform.widgets[size_t(cStartCamConf)].TabStop = true;
+  platform.widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
   MakeRowLabel(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
   // The last sentence runs over the following lines of the box.
   int16_t rest = MakeRowLabel(panelCamInfo, "lblCamInfo2",
                           "campo visivo per qualche secondo per portare a termine la configurazione", 120, 375, 3135);
-  widgets[size_t(rest)].Height = 855;
+  platform.widgets[size_t(rest)].Height = 855;
 }
 
 void ShowPreview() {
-  const int32_t stride = WidthBytes(webcamFrameInfo.biWidth);
-  const uint8_t* bits = Rows(webcamFrame, stride, webcamFrameInfo.biHeight);
+  const int32_t stride = WidthBytes(webcam.webcamFrameInfo.biWidth);
+  const uint8_t* bits = Rows(webcam.webcamFrame, stride, webcam.webcamFrameInfo.biHeight);
   if (bits && picWebcam >= 0)
-    StretchToPicture(picWebcam, bits, webcamFrameInfo.biWidth, webcamFrameInfo.biHeight, stride);
+    StretchToPicture(picWebcam, bits, webcam.webcamFrameInfo.biWidth, webcam.webcamFrameInfo.biHeight, stride);
 }
 
 void ConfigurationStep() {
   const uint32_t now = GetTickCount();
-  switch (camConfigState) {
+  switch (webcam.camConfigState) {
     case 1:
-      camConfigDeadline = now + firstWaitMs;
-      camConfigState = 2;
+      webcam.camConfigDeadline = now + firstWaitMs;
+      webcam.camConfigState = 2;
       break;
     case 2:
-      if (Reached(now, camConfigDeadline)) {
-        camConfigState = 3;
-        camConfigDeadline = now + stillWaitMs;
+      if (Reached(now, webcam.camConfigDeadline)) {
+        webcam.camConfigState = 3;
+        webcam.camConfigDeadline = now + stillWaitMs;
       }
       break;
     case 3:
-      if (MotionLevel(webcamFrame, webcamFrameInfo) >= motionThreshold) {
-        camConfigDeadline = now + afterMotionMs;
-      } else if (Reached(now, camConfigDeadline)) {
-        StoreBackground(webcamFrame, webcamFrameInfo);
-        camConfigState = 4;
+      if (MotionLevel(webcam.webcamFrame, webcam.webcamFrameInfo) >= motionThreshold) {
+        webcam.camConfigDeadline = now + afterMotionMs;
+      } else if (Reached(now, webcam.camConfigDeadline)) {
+        StoreBackground(webcam.webcamFrame, webcam.webcamFrameInfo);
+        webcam.camConfigState = 4;
       }
       break;
     case 4:
-      ReplaceBackground(webcamFrame, insideHeader, insidePicture);
+      ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
       break;
     default:
       break;
@@ -99,22 +99,22 @@ int32_t MotionLevel(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
   const int32_t w = info.biWidth, h = info.biHeight;
   const int32_t stride = WidthBytes(w);
   const uint8_t* bits = Rows(frame, stride, h);
-  if (w != prevWidth || h != prevHeight) {
+  if (w != webcam.prevWidth || h != webcam.prevHeight) {
     // The first frame of a size counts as movement and becomes the one the next is measured
     // against, so that a still room measures 0 from the second frame on.
-    prevWidth = w;
-    prevHeight = h;
-    prevFrame.assign(size_t(std::max(0, stride)) * size_t(std::max(0, h)), 0);
-    if (bits) std::copy_n(bits, prevFrame.size(), prevFrame.begin());
+    webcam.prevWidth = w;
+    webcam.prevHeight = h;
+    webcam.prevFrame.assign(size_t(std::max(0, stride)) * size_t(std::max(0, h)), 0);
+    if (bits) std::copy_n(bits, webcam.prevFrame.size(), webcam.prevFrame.begin());
     return 2147483647;
   }
-  if (!bits || prevFrame.size() < size_t(stride) * size_t(h)) return 2147483647;
+  if (!bits || webcam.prevFrame.size() < size_t(stride) * size_t(h)) return 2147483647;
   int64_t s = 0;
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t b = 0; b < 3 * w; ++b) {
       const size_t at = size_t(y) * size_t(stride) + size_t(b);
-      s += std::abs(int32_t(prevFrame[at]) - int32_t(bits[at]));
-      prevFrame[at] = bits[at];
+      s += std::abs(int32_t(webcam.prevFrame[at]) - int32_t(bits[at]));
+      webcam.prevFrame[at] = bits[at];
     }
   }
   return int32_t(std::min<int64_t>(s / (3 * int64_t(w) + h), 2147483647));
@@ -124,30 +124,30 @@ void StoreBackground(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
   const int32_t stride = WidthBytes(info.biWidth);
   const uint8_t* bits = Rows(frame, stride, info.biHeight);
   if (!bits) return;
-  bgWidth = info.biWidth;
-  bgHeight = info.biHeight;
-  bgFrame.assign(bits, bits + size_t(stride) * size_t(bgHeight));
-  pixelDiff.assign(size_t(bgWidth) * size_t(bgHeight), 0);
-  blockDiff.assign(size_t(bgWidth) * size_t(bgHeight), 0);
+  webcam.bgWidth = info.biWidth;
+  webcam.bgHeight = info.biHeight;
+  webcam.bgFrame.assign(bits, bits + size_t(stride) * size_t(webcam.bgHeight));
+  webcam.pixelDiff.assign(size_t(webcam.bgWidth) * size_t(webcam.bgHeight), 0);
+  webcam.blockDiff.assign(size_t(webcam.bgWidth) * size_t(webcam.bgHeight), 0);
 }
 
 void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const PicArray2D& interior) {
-  const int32_t w = bgWidth, h = bgHeight, stride = WidthBytes(w);
+  const int32_t w = webcam.bgWidth, h = webcam.bgHeight, stride = WidthBytes(w);
   uint8_t* bits = Rows(frame, stride, h);
-  if (w <= 0 || h <= 0 || !bits || bgFrame.size() < size_t(stride) * size_t(h)) return;
+  if (w <= 0 || h <= 0 || !bits || webcam.bgFrame.size() < size_t(stride) * size_t(h)) return;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const size_t at = size_t(y) * size_t(stride) + size_t(x) * 3;
-      pixelDiff[size_t(y) * size_t(w) + size_t(x)] = int16_t(std::abs(bgFrame[at] - bits[at]) +
-                                                             std::abs(bgFrame[at + 1] - bits[at + 1]) +
-                                                             std::abs(bgFrame[at + 2] - bits[at + 2]));
+      webcam.pixelDiff[size_t(y) * size_t(w) + size_t(x)] = int16_t(std::abs(webcam.bgFrame[at] - bits[at]) +
+                                                             std::abs(webcam.bgFrame[at + 1] - bits[at + 1]) +
+                                                             std::abs(webcam.bgFrame[at + 2] - bits[at + 2]));
     }
   for (int32_t y = 1; y <= h - 2; ++y)
     for (int32_t x = 1; x <= w - 2; ++x) {
       int32_t sum = 0;
       for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) sum += pixelDiff[size_t(y + dy) * size_t(w) + size_t(x + dx)];
-      blockDiff[size_t(y) * size_t(w) + size_t(x)] = sum;
+        for (int32_t dx = -1; dx <= 1; ++dx) sum += webcam.pixelDiff[size_t(y + dy) * size_t(w) + size_t(x + dx)];
+      webcam.blockDiff[size_t(y) * size_t(w) + size_t(x)] = sum;
     }
   // The interior is read only where it exists; elsewhere the camera pixel stays.
   const int32_t inStride = Stride(interiorHeader);
@@ -156,7 +156,7 @@ void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const Pi
   if (!inBits || inStride < 3 * inWidth) return;
   for (int32_t y = 0; y < inHeight; ++y)
     for (int32_t x = 0; x < inWidth; ++x) {
-      if (blockDiff[size_t(y) * size_t(w) + size_t(x)] >= backgroundThreshold) continue;
+      if (webcam.blockDiff[size_t(y) * size_t(w) + size_t(x)] >= backgroundThreshold) continue;
       uint8_t* p = bits + size_t(y) * size_t(stride) + size_t(x) * 3;
       const uint8_t* q = inBits + size_t(y) * size_t(inStride) + size_t(x) * 3;
       p[0] = q[0];
@@ -191,18 +191,18 @@ void CreateWebcamPanel() {
   MakeTitle(panelWebcam, "Label29", "Webcam", 2295);
 
   picWebcam = MakeControl(wkPictureBox, panelWebcam, "picWebcam", 240, 960, 1605, 1200);
-  widgets[size_t(picWebcam)].BackColor = 0;
-  widgets[size_t(picWebcam)].Border = true;
+  platform.widgets[size_t(picWebcam)].BackColor = 0;
+  platform.widgets[size_t(picWebcam)].Border = true;
   CreateInstructions();
 
   cWebcamOK = MakeButton(panelWebcam, "cWebcamOK", "OK", 360, 3600, [] { WebcamOkClick(); });
 }
 
 void LayoutWebcamPanel() {
-  Widget& panel = widgets.at(size_t(panelWebcam));
-  Widget& info = widgets.at(size_t(panelCamInfo));
-  Widget& pic = widgets.at(size_t(picWebcam));
-  const Widget& ok = widgets.at(size_t(cWebcamOK));
+  Widget& panel = platform.widgets.at(size_t(panelWebcam));
+  Widget& info = platform.widgets.at(size_t(panelCamInfo));
+  Widget& pic = platform.widgets.at(size_t(picWebcam));
+  const Widget& ok = platform.widgets.at(size_t(cWebcamOK));
   info.Left = panel.Width - info.Width - 120;
   double w = info.Left - pic.Left - 120;
   double h = CLng(w / frameWidth * frameHeight);
@@ -216,8 +216,8 @@ void LayoutWebcamPanel() {
 
 void CamConfigClick() {
   Trap("cCamConfig_Click", [] {
-    widgets.at(size_t(panelWebcam)).Visible = true;
-    int32_t code = StartCapture(captureParams, captureBuffer);
+    platform.widgets.at(size_t(panelWebcam)).Visible = true;
+    int32_t code = StartCapture(webcam.captureParams, webcam.captureBuffer);
     if (code != 0)
       MessageBox(CaptureErrorText(code), "Torvane", iconError);
     else
@@ -225,19 +225,19 @@ void CamConfigClick() {
   });
 }
 
-void StartCamConfClick() { camConfigState = 1; }
+void StartCamConfClick() { webcam.camConfigState = 1; }
 
 void WebcamOkClick() {
   Trap("cWebcamOK_Click", [] {
     CaptureT.enabled = false;
     StopCapture(stopTimeoutMs);
-    widgets.at(size_t(panelWebcam)).Visible = false;
+    platform.widgets.at(size_t(panelWebcam)).Visible = false;
   });
 }
 
 void CaptureTick() {
   bool fresh = false;
-  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
+  Ignoring([&] { fresh = PollCapture(webcam.captureBuffer, 0, 0, frameWidth, frameHeight, webcam.webcamFrameInfo, webcam.webcamFrame); });
   if (!fresh) return;
   Ignoring(ConfigurationStep);
   Ignoring(ShowPreview);

@@ -83,7 +83,7 @@ TEST_F(GroundSmooth, UnreadableTextureLeavesBothPicturesEmpty) {
   LoadMapTexture("absent.bmp");
   EXPECT_EQ(PicBytes(groundImage), 0u);
   EXPECT_EQ(PicBytes(groundImageSmooth), 0u);
-  EXPECT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages.size(), 1u);
 }
 
 }  // namespace
