@@ -30,14 +30,14 @@ struct SharedState {
   bool focusCues = true;
   // Space clicks a focused check box or button-like label on its release, when its press went there too.
   int16_t spacePressedOn = -1;
-  int pressAt = 0;        // character of the last left press in the focused field
-  bool dragging = false;  // the pointer has left that character with the button held
+  int pressAt = 0;                // character of the last left press in the focused field
+  bool dragging = false;          // the pointer has left that character with the button held
   std::vector<WindowProc> procs;  // per widget index; null = the default procedure
   std::vector<bool> destroyed;    // per widget index
   std::mutex queueLock;
   std::deque<std::function<void()>> posted;
-  std::vector<PrecisionTimer*> timers;     // registered, in registration order
-  std::optional<std::string> baseFolder;   // where relative game paths resolve; unset: the program's folder
+  std::vector<PrecisionTimer*> timers;    // registered, in registration order
+  std::optional<std::string> baseFolder;  // where relative game paths resolve; unset: the program's folder
 };
 inline SharedState shared;
 

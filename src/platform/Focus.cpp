@@ -71,7 +71,9 @@ void SetFocus(int16_t widget) {
   if (window >= 0) backend::shared.activeWindow = window;
 }
 
-int16_t FocusedWidget() { return backend::shared.focused >= 0 ? backend::shared.focused : backend::shared.activeWindow; }
+int16_t FocusedWidget() {
+  return backend::shared.focused >= 0 ? backend::shared.focused : backend::shared.activeWindow;
+}
 
 int16_t TopLayer(int16_t window) {
   for (size_t k = platform.widgets.size(); k-- > 0;)
@@ -129,7 +131,8 @@ void PointerOver(int16_t widget, bool moved, bool buttonsHeld) {
   if (!moved || widget == std::exchange(shared.pointerMovedOnto, widget) || buttonsHeld) return;
   if (!Valid(widget) || platform.widgets[size_t(widget)].Kind != wkLabel || !IsTabStop(widget)) return;
   // Among entries and buttons one is lit at a time; a field keeps its focus under a passing pointer.
-  if (shared.focused >= 0 && platform.widgets[size_t(shared.focused)].Kind != wkLabel && TakesFocus(shared.focused)) return;
+  if (shared.focused >= 0 && platform.widgets[size_t(shared.focused)].Kind != wkLabel && TakesFocus(shared.focused))
+    return;
   MoveFocus(widget);
 }
 

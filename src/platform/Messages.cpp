@@ -9,7 +9,9 @@ namespace {
 
 intptr_t DefaultWindowProc(int16_t, uint32_t, intptr_t, intptr_t) { return 0; }
 
-bool IsWindow(int16_t w) { return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow; }
+bool IsWindow(int16_t w) {
+  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow;
+}
 
 void Post(std::function<void()> fn) {
   {

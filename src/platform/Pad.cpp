@@ -6,7 +6,8 @@ namespace torvane::backend {
 namespace {
 
 std::vector<ConnectedPad>::iterator FindPad(int32_t id) {
-  return std::find_if(platform.connectedPads.begin(), platform.connectedPads.end(), [id](const ConnectedPad& p) { return p.Id == id; });
+  return std::find_if(platform.connectedPads.begin(), platform.connectedPads.end(),
+                      [id](const ConnectedPad& p) { return p.Id == id; });
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ void ReplaceSelection(int16_t box, const std::string& typed) {
 // Backspace (side -1) and Delete (side 1): the selection, else the character on that side.
 void DeleteBeside(int16_t box, int side) {
   Span span = Selected();
-  if (!HasSelection()) span = side < 0 ? Span{std::max(0, shared.caret - 1), shared.caret} : Span{shared.caret, std::min(Count(box), shared.caret + 1)};
+  if (!HasSelection())
+    span = side < 0 ? Span{std::max(0, shared.caret - 1), shared.caret}
+                    : Span{shared.caret, std::min(Count(box), shared.caret + 1)};
   if (span.from < span.to) ReplaceSpan(box, span, "");
 }
 

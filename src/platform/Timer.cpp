@@ -46,7 +46,9 @@ PrecisionTimer* EarliestDue(double now) {
   return best;
 }
 
-bool Registered(PrecisionTimer* t) { return std::find(backend::shared.timers.begin(), backend::shared.timers.end(), t) != backend::shared.timers.end(); }
+bool Registered(PrecisionTimer* t) {
+  return std::find(backend::shared.timers.begin(), backend::shared.timers.end(), t) != backend::shared.timers.end();
+}
 
 }  // namespace
 
@@ -55,7 +57,8 @@ void RegisterTimer(PrecisionTimer& timer) {
 }
 
 void UnregisterTimer(PrecisionTimer& timer) {
-  backend::shared.timers.erase(std::remove(backend::shared.timers.begin(), backend::shared.timers.end(), &timer), backend::shared.timers.end());
+  backend::shared.timers.erase(std::remove(backend::shared.timers.begin(), backend::shared.timers.end(), &timer),
+                               backend::shared.timers.end());
   timer.running = false;
 }
 

@@ -71,7 +71,8 @@ bool IsShown(int16_t widget) {
 void ClickWidget(int16_t widget) {
   if (!backend::Usable(widget)) return;
   if (backend::TakesFocus(widget)) backend::MoveFocus(widget);
-  if (platform.widgets[size_t(widget)].Kind == wkCheckBox) platform.widgets[size_t(widget)].Checked = !platform.widgets[size_t(widget)].Checked;
+  if (platform.widgets[size_t(widget)].Kind == wkCheckBox)
+    platform.widgets[size_t(widget)].Checked = !platform.widgets[size_t(widget)].Checked;
   auto click = platform.widgets[size_t(widget)].OnClick;
   if (click) click();
 }
@@ -102,7 +103,8 @@ bool Usable(int16_t widget) {
 }
 
 bool IsTextual(int16_t widget) {
-  return Valid(widget) && (platform.widgets[size_t(widget)].Kind == wkTextBox || platform.widgets[size_t(widget)].Kind == wkComboBox);
+  return Valid(widget) &&
+         (platform.widgets[size_t(widget)].Kind == wkTextBox || platform.widgets[size_t(widget)].Kind == wkComboBox);
 }
 
 // The control of window that gets keys after the window: the focused one when it can take them.
@@ -122,7 +124,8 @@ static void TrackModifier(int keyCode, bool down) {
 }
 
 static bool ClickedBySpace(int16_t w) {
-  return platform.widgets[size_t(w)].Kind == wkCheckBox || (platform.widgets[size_t(w)].Kind == wkLabel && platform.widgets[size_t(w)].TabStop);
+  return platform.widgets[size_t(w)].Kind == wkCheckBox ||
+         (platform.widgets[size_t(w)].Kind == wkLabel && platform.widgets[size_t(w)].TabStop);
 }
 
 // The window's own handler first when it previews keys (or no control takes them); then the

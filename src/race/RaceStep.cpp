@@ -34,7 +34,8 @@ void SetLabelShown(int16_t label, bool shown) {
 }
 
 void SetDamageBarShown(bool shown) {
-  if (hudDamageBar >= 0 && size_t(hudDamageBar) < scene.screenRects.size()) scene.screenRects[hudDamageBar].Visible = shown ? 1 : 0;
+  if (hudDamageBar >= 0 && size_t(hudDamageBar) < scene.screenRects.size())
+    scene.screenRects[hudDamageBar].Visible = shown ? 1 : 0;
 }
 
 // A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number

@@ -25,7 +25,8 @@ const uint8_t* PicturePixel(const BITMAP& header, const PicArray2D& pic, int32_t
 }
 
 bool GlyphDrawable(int code) {
-  return code >= firstGlyph && code <= lastGlyph && size_t(code) < scene.glyphs.size() && scene.glyphs[size_t(code)].Present;
+  return code >= firstGlyph && code <= lastGlyph && size_t(code) < scene.glyphs.size() &&
+         scene.glyphs[size_t(code)].Present;
 }
 
 // Pen positions stay in the 16-bit range the glyph drawing takes.
@@ -208,7 +209,8 @@ void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t gre
     int32_t v = 0;
     for (size_t n = begin; n < end; ++n) {
       if (codes[n] == 9) v = NextTab(0, v, unit);
-      else if (GlyphDrawable(codes[n])) v = Pen(double(scene.glyphs[codes[n]].Width) * scale + v + 1);
+      else if (GlyphDrawable(codes[n]))
+        v = Pen(double(scene.glyphs[codes[n]].Width) * scale + v + 1);
     }
     const int32_t start = x - v / 2;
     int32_t pen = start;
@@ -231,7 +233,8 @@ int16_t MeasureText(float scale, const std::string& text, int16_t tab) {
   for (uint8_t code : ToCharCodes(text)) {
     if (code == 13) c = 0;
     else if (code == 9) c = NextTab(0, c, tab);
-    else if (GlyphDrawable(code)) c = Pen(double(scene.glyphs[code].Width) * scale + c + 1);
+    else if (GlyphDrawable(code))
+      c = Pen(double(scene.glyphs[code].Width) * scale + c + 1);
     widest = std::max(widest, c);
   }
   return int16_t(widest);

@@ -133,7 +133,8 @@ void UpdateDriverPicture() {
   webcam.webcamOffsetY = ShakenOffset(r2, 5);
   ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
   LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
-  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, 70, 70, picture.Header, picture.Image);
+  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, 70, 70,
+             picture.Header, picture.Image);
 }
 
 void StartupSteps() {

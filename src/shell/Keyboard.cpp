@@ -195,7 +195,9 @@ void EscapeFromRace() {
   }
 }
 
-bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < scene.labels.size() && scene.labels[size_t(hudConsole)].Visible; }
+bool ConsoleOpen() {
+  return hudConsole >= 0 && size_t(hudConsole) < scene.labels.size() && scene.labels[size_t(hudConsole)].Visible;
+}
 
 void Form1_KeyDown(int keyCode) {
   if (!RenderT.enabled) {

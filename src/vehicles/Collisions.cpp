@@ -276,7 +276,8 @@ void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int1
     const size_t b = candidates[next];
     const int16_t k = table.Index[a], i = table.Index[b];
     Contact c;
-    if (!FindContact(scene.objects[k], table.TurnOf(a), scene.objects[i], table.TurnOf(b), c, scratch.Centres)) continue;
+    if (!FindContact(scene.objects[k], table.TurnOf(a), scene.objects[i], table.TurnOf(b), c, scratch.Centres))
+      continue;
     Resolve(k, i, owner[k], owner[i], c);
     table.Set(a, k);
     table.Set(b, i);

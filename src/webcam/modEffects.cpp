@@ -5,7 +5,7 @@
 #include "platform/Window.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
-#include "shell/Form1.h"
+#include "shell/Form1.h"  // CaptureT, for the webcam panel
 #include "shell/Menu.h"
 #include "webcam/modEscapi.h"
 
@@ -138,9 +138,9 @@ void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const Pi
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const size_t at = size_t(y) * size_t(stride) + size_t(x) * 3;
-      webcam.pixelDiff[size_t(y) * size_t(w) + size_t(x)] = int16_t(std::abs(webcam.bgFrame[at] - bits[at]) +
-                                                             std::abs(webcam.bgFrame[at + 1] - bits[at + 1]) +
-                                                             std::abs(webcam.bgFrame[at + 2] - bits[at + 2]));
+      webcam.pixelDiff[size_t(y) * size_t(w) + size_t(x)] =
+          int16_t(std::abs(webcam.bgFrame[at] - bits[at]) + std::abs(webcam.bgFrame[at + 1] - bits[at + 1]) +
+                  std::abs(webcam.bgFrame[at + 2] - bits[at + 2]));
     }
   for (int32_t y = 1; y <= h - 2; ++y)
     for (int32_t x = 1; x <= w - 2; ++x) {
@@ -237,7 +237,10 @@ void WebcamOkClick() {
 
 void CaptureTick() {
   bool fresh = false;
-  Ignoring([&] { fresh = PollCapture(webcam.captureBuffer, 0, 0, frameWidth, frameHeight, webcam.webcamFrameInfo, webcam.webcamFrame); });
+  Ignoring([&] {
+    fresh =
+        PollCapture(webcam.captureBuffer, 0, 0, frameWidth, frameHeight, webcam.webcamFrameInfo, webcam.webcamFrame);
+  });
   if (!fresh) return;
   Ignoring(ConfigurationStep);
   Ignoring(ShowPreview);

@@ -21,7 +21,9 @@ class GeneratedData : public ::testing::Test {
   // Skips the test while the generator has not written the file yet.
   static bool Generated(const std::string& gamePath) { return FileExists(gamePath); }
   static std::string FirstMessage() {
-    return headless::recorded.messages.empty() ? "" : headless::recorded.messages[0].Title + ": " + headless::recorded.messages[0].Text;
+    return headless::recorded.messages.empty()
+               ? ""
+               : headless::recorded.messages[0].Title + ": " + headless::recorded.messages[0].Text;
   }
 };
 

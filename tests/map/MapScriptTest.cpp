@@ -119,7 +119,8 @@ TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
       "Load3DM,\"<path>box.3dm\"\r\n");
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 514");
-  EXPECT_EQ(headless::recorded.messages[0].Text, "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(playerCount, 1);
   EXPECT_EQ(scene.ObjCount, 1);
 }
@@ -128,7 +129,8 @@ TEST_F(MapScript, ModelErrorsDoNotStopTheScript) {
   WriteFile("maps\\m\\bad.3dm", "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nOops\r\n");
   Run("LoadObject,\"<path>bad.3dm\",3,0,0,0,0,1\r\nLoad3DM,\"<path>box.3dm\"\r\n");
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
-  EXPECT_EQ(headless::recorded.messages[0].Text, "'Oops' non è un'istruzione non valida (maps\\m\\bad.3dm, riga 3) in LoadObject");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "'Oops' non è un'istruzione non valida (maps\\m\\bad.3dm, riga 3) in LoadObject");
   EXPECT_EQ(scene.ObjCount, 2);
   EXPECT_FLOAT_EQ(scene.objects[0].X, 3);  // what the model made is still placed
 }
@@ -141,7 +143,8 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
       "LoadObject,\"<path>box.3dm\",4,0,0,0,0,1\r\n");
   ASSERT_EQ(headless::recorded.messages.size(), 2u);  // the copy of nothing is left out without a word
   EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 514");
-  EXPECT_EQ(headless::recorded.messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
   EXPECT_EQ(playerCount, 0);
   ASSERT_EQ(scene.ObjCount, 2);
   EXPECT_FLOAT_EQ(scene.objects[0].X, 0);
@@ -170,7 +173,8 @@ TEST_F(MapScript, ModelEndingWithAPolylinePlacesItsObject) {
 TEST_F(MapScript, MissingArgumentAtTheEnd) {
   Run("Load3DM,\"<path>box.3dm\"\r\nLoadObject,\"<path>box.3dm\",1,2\r\n");
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
-  EXPECT_EQ(headless::recorded.messages[0].Text, "Input oltre la fine del file (maps\\m\\map.loader, riga 2) in LoadMap");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Input oltre la fine del file (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(scene.ObjCount, 1);
 }
 
@@ -186,7 +190,8 @@ TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
   int16_t car = MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);
   EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car), 0);
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
-  EXPECT_EQ(headless::recorded.messages[0].Text, "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car), 0);
   EXPECT_EQ(headless::recorded.messages[1].Title, "Errore 53");

@@ -33,9 +33,13 @@ class InputTest : public CleanPlatform {
       platform.widgets[size_t(w)].OnKeyUp = [this, n](int k) { log.push_back(n + " up " + std::to_string(k)); };
       platform.widgets[size_t(w)].OnKeyPress = [this, n](int c) { log.push_back(n + " press " + std::to_string(c)); };
     }
-    platform.widgets[size_t(box)].OnChange = [this] { log.push_back("box change " + platform.widgets[size_t(box)].Caption); };
+    platform.widgets[size_t(box)].OnChange = [this] {
+      log.push_back("box change " + platform.widgets[size_t(box)].Caption);
+    };
     platform.widgets[size_t(box)].OnLostFocus = [this] { log.push_back("box lost focus"); };
-    platform.widgets[size_t(check)].OnClick = [this] { log.push_back(std::string("check click ") + (platform.widgets[size_t(check)].Checked ? "on" : "off")); };
+    platform.widgets[size_t(check)].OnClick = [this] {
+      log.push_back(std::string("check click ") + (platform.widgets[size_t(check)].Checked ? "on" : "off"));
+    };
     platform.widgets[size_t(label)].OnClick = [this] { log.push_back("label click"); };
     ShowWindow(form);
   }
@@ -148,9 +152,15 @@ TEST_F(InputTest, HiddenWindowsAndHiddenControlsTakeNoClicks) {
 
 TEST_F(InputTest, MouseEventsReachTheWidgetsHandlers) {
   std::vector<std::string> seen;
-  platform.widgets[size_t(form)].OnMouseDown = [&](int b, int x, int y) { seen.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y)); };
-  platform.widgets[size_t(form)].OnMouseMove = [&](int b, int x, int y) { seen.push_back("move " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y)); };
-  platform.widgets[size_t(form)].OnMouseUp = [&](int b, int x, int y) { seen.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y)); };
+  platform.widgets[size_t(form)].OnMouseDown = [&](int b, int x, int y) {
+    seen.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  platform.widgets[size_t(form)].OnMouseMove = [&](int b, int x, int y) {
+    seen.push_back("move " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  platform.widgets[size_t(form)].OnMouseUp = [&](int b, int x, int y) {
+    seen.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
   headless::MouseDown(form, mbLeft, 3, 4);
   headless::MouseMove(form, mbLeft, 5, 6);
   headless::MouseUp(form, mbLeft, 5, 6);
@@ -159,7 +169,9 @@ TEST_F(InputTest, MouseEventsReachTheWidgetsHandlers) {
 
 TEST_F(InputTest, HidingTheFocusedControlTakesTheFocusAwayFromIt) {
   SetFocus(box);
-  platform.widgets[size_t(label)].OnClick = [this] { platform.widgets[size_t(panel)].Visible = false; };  // an "OK" closing its panel
+  platform.widgets[size_t(label)].OnClick = [this] {
+    platform.widgets[size_t(panel)].Visible = false;
+  };  // an "OK" closing its panel
   headless::Click(label);
   EXPECT_EQ(log, (Log{"box lost focus"}));
   EXPECT_EQ(FocusedWidget(), form);

@@ -144,7 +144,8 @@ TEST_F(BitmapTest, MissingFileShowsOneMessageAndLeavesThePictureEmpty) {
   EXPECT_EQ(PicBytes(pic), 0u);
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 53");
-  EXPECT_EQ(headless::recorded.messages[0].Text, "Impossibile trovare il file: data\\images\\nothere.bmp in LoadPicArray2D");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Impossibile trovare il file: data\\images\\nothere.bmp in LoadPicArray2D");
 }
 
 TEST_F(BitmapTest, GamePathsWithBackslashesFindTheFile) {

@@ -439,7 +439,8 @@ TEST(DamagedScenery, AMissingModelIsReportedOnceNotOncePerCopy) {
   const fs::path copy = CopyOfData("tyres-once");
   fs::remove(InCopy(copy, "data\\models\\scenery\\tyres.3dm"));
   ASSERT_TRUE(StartGame(copy.string()));
-  EXPECT_LE(headless::recorded.messages.size(), 2u) << headless::recorded.messages.size() << " message boxes:\n" << MessageList();
+  EXPECT_LE(headless::recorded.messages.size(), 2u) << headless::recorded.messages.size() << " message boxes:\n"
+                                                    << MessageList();
   fs::remove_all(copy);
 }
 

@@ -81,17 +81,18 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_FALSE(ConsoleOpen()) << "a command that worked closes the console";
   EXPECT_EQ(players.at(size_t(userPlayer)).Control, 1);
   ASSERT_TRUE(RunToFinish(240000)) << "the autopilot finishes one lap within four minutes; laps "
-                                    << players.at(size_t(userPlayer)).Laps << " next checkpoint "
-                                    << players.at(size_t(userPlayer)).NextCheckpoint << " passed "
-                                    << players.at(size_t(userPlayer)).CheckpointsPassed << " game time " << gameTime
-                                    << " frames " << headless::recorded.lastFrame.Count;
+                                   << players.at(size_t(userPlayer)).Laps << " next checkpoint "
+                                   << players.at(size_t(userPlayer)).NextCheckpoint << " passed "
+                                   << players.at(size_t(userPlayer)).CheckpointsPassed << " game time " << gameTime
+                                   << " frames " << headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
   const Label& result = scene.labels.at(size_t(hudResult));
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
   EXPECT_EQ(cameraView, 5);
   const Player& user = players.at(size_t(userPlayer));
-  EXPECT_EQ(scene.objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3) << "the cup of the first three, rank " << user.Rank;
+  EXPECT_EQ(scene.objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3)
+      << "the cup of the first three, rank " << user.Rank;
   EXPECT_LT(PlaneDistance(scene.objects.at(size_t(cupObject)).X, scene.objects.at(size_t(cupObject)).Z, camX, camZ), 6)
       << "the cup turns in front of the camera";
 

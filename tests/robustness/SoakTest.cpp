@@ -132,10 +132,11 @@ void Soak(int16_t laps) {
     EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
   }
   EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
-  std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
-              "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
-              LeaderLaps(), gameTime, static_cast<long long>(headless::recorded.lastFrame.Count), mostLive, double(hardestShake),
-              static_cast<long>(startKb), static_cast<long>(ResidentKb()));
+  std::printf(
+      "soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
+      "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
+      LeaderLaps(), gameTime, static_cast<long long>(headless::recorded.lastFrame.Count), mostLive,
+      double(hardestShake), static_cast<long>(startKb), static_cast<long>(ResidentKb()));
 }
 
 TEST(Soak, ThirtyLaps) { Soak(30); }

@@ -25,7 +25,8 @@ TEST_F(Font, OnlyTheGlyphFilesPresentAreLoaded) {
   WriteBmp("fonts\\F\\66.bmp", 4, 3, std::vector<uint32_t>(12, black));
   LoadFont("fonts\\F", -1);
   EXPECT_TRUE(headless::recorded.messages.empty());
-  for (int c = firstGlyph; c <= lastGlyph; ++c) EXPECT_EQ(scene.glyphs[size_t(c)].Present, c == 65 || c == 66 ? 1 : 0) << c;
+  for (int c = firstGlyph; c <= lastGlyph; ++c)
+    EXPECT_EQ(scene.glyphs[size_t(c)].Present, c == 65 || c == 66 ? 1 : 0) << c;
   EXPECT_EQ(scene.glyphs[65].Width, 2);
   EXPECT_EQ(scene.glyphs[65].Height, 3);
   EXPECT_EQ(scene.glyphs[66].Width, 4);

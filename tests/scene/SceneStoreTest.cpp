@@ -38,7 +38,9 @@ TEST_F(SceneStore, InitLeavesOneZeroedSlotInEveryTable) {
   EXPECT_EQ(scene.objects[0].Free, 0);
   EXPECT_EQ(scene.objects[0].Visible, 0);
   EXPECT_EQ(scene.labels[0].Text, "");
-  EXPECT_EQ(scene.ObjCount + scene.PolyCount + scene.SpriteCount + scene.TextureCount + scene.LabelCount + scene.LabelPicCount + scene.ScreenRectCount, 0);
+  EXPECT_EQ(scene.ObjCount + scene.PolyCount + scene.SpriteCount + scene.TextureCount + scene.LabelCount +
+                scene.LabelPicCount + scene.ScreenRectCount,
+            0);
 }
 
 TEST_F(SceneStore, FirstCreationsFillSlotZeroThenAppend) {
@@ -329,6 +331,23 @@ TEST_F(SceneStore, LabelPictureIsBlackOfItsSize) {
   EXPECT_FLOAT_EQ(scene.labelPics[size_t(p)].X, 7);
   EXPECT_FLOAT_EQ(scene.labelPics[size_t(p)].Y, -2);
   EXPECT_EQ(scene.LabelPicCount, 1);
+}
+
+TEST_F(SceneStore, ResetEmptiesEveryTableAndForgetsTheFont) {
+  MakeObj(0, 0, 0, 0, 0, 1, 1, 1, 1);
+  MakePoly(2, 0, 1);
+  MakeLabel(1, 1, 0, 1, 4, 1, 2, 3, 1, "x");
+  MakeLabelPic(0, 0, 4, 4, 1);
+  MakeScreenRect(0, 0, 4, 4, 0, 1, 2, 3, 1);
+  scene.glyphs[65].Present = 1;
+  Reset(scene);
+  EXPECT_TRUE(scene.textures.empty() && scene.objects.empty() && scene.polys.empty() && scene.sprites.empty());
+  EXPECT_TRUE(scene.labels.empty() && scene.labelPics.empty() && scene.screenRects.empty());
+  for (int16_t count : {scene.TextureCount, scene.ObjCount, scene.PolyCount, scene.SpriteCount, scene.LabelCount,
+                        scene.LabelPicCount, scene.ScreenRectCount})
+    EXPECT_EQ(count, 0);
+  ASSERT_EQ(scene.glyphs.size(), size_t(lastGlyph) + 1);
+  for (const Glyph& g : scene.glyphs) EXPECT_FALSE(g.Present);
 }
 
 }  // namespace

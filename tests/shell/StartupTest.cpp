@@ -111,7 +111,8 @@ TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
   const std::string data = DataWithout("sky", "data\\images\\sky.bmp");
   ASSERT_TRUE(Start(data));
   ASSERT_EQ(headless::recorded.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
-  EXPECT_NE(headless::recorded.messages[0].Text.find(" in LoadPicArray2D"), std::string::npos) << headless::recorded.messages[0].Text;
+  EXPECT_NE(headless::recorded.messages[0].Text.find(" in LoadPicArray2D"), std::string::npos)
+      << headless::recorded.messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_GT(playerCount, 1);
   EXPECT_EQ(frameWidth, 600);
@@ -121,7 +122,8 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   const std::string data = DataWithout("map", "data\\maps\\map_01\\map.loader");
   ASSERT_TRUE(Start(data));
   ASSERT_FALSE(headless::recorded.messages.empty());
-  EXPECT_NE(headless::recorded.messages[0].Text.find("map.loader in LoadMap"), std::string::npos) << headless::recorded.messages[0].Text;
+  EXPECT_NE(headless::recorded.messages[0].Text.find("map.loader in LoadMap"), std::string::npos)
+      << headless::recorded.messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_EQ(playerCount, 0);
   headless::Click(cSTART);

@@ -285,3 +285,18 @@ TEST_F(EngineRing, FailedOpenReportsEveryCallAndPlaysNothing) {
   EXPECT_TRUE(headless::recorded.messages.empty());
   Stop();
 }
+
+// A game started again in the same process opens the device again: the reset closed it.
+TEST_F(EngineRing, ResetClosesTheDeviceAndTheNextOpeningSucceeds) {
+  Start();
+  Reset(sound);
+  EXPECT_EQ(sound.waveOutHandle, -1);
+  EXPECT_EQ(Queued(), 0);
+  headless::AdvanceTime(4 * bufferMs);
+  EXPECT_TRUE(Silent(0)) << "buffers coming back after the reset are not refilled";
+  UseIndexSample();
+  Start();
+  EXPECT_NE(sound.waveOutHandle, -1);
+  EXPECT_EQ(Queued(), 4);
+  EXPECT_TRUE(headless::recorded.messages.empty());
+}

@@ -19,7 +19,8 @@ void StrikeReference(int16_t p, int16_t obj, int16_t sfere, double share, bool c
   players[p].Speed = float(players[p].Speed * (1 - share));
   RecomputeWorkingValues(players[p]);
   DentSphere(obj, sfere);
-  if (sfere >= 6 && cracks && scene.objects[obj].Meshes.size() > 20) scene.objects[obj].Meshes[20].TextureIndex = damagedGlassTexture;
+  if (sfere >= 6 && cracks && scene.objects[obj].Meshes.size() > 20)
+    scene.objects[obj].Meshes[20].TextureIndex = damagedGlassTexture;
 }
 
 void ResolveReference(size_t kIndex, size_t iIndex, int16_t j, int16_t i2, double s, double rsum) {

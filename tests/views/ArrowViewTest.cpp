@@ -92,8 +92,8 @@ TEST_F(ArrowView, OnTheGridItFloatsBetweenTheCountdownAndThePauseLine) {
     EXPECT_EQ(Overlapped(look.Bounds), "") << s.Width << "x" << s.Height << " at " << gameTime << " ms";
     EXPECT_GT(look.Bounds.Bottom, LabelBox(hudCountdown).Top) << s.Width << "x" << s.Height;
     EXPECT_LT(look.Bounds.Top, LabelBox(hudPause).Bottom) << s.Width << "x" << s.Height;
-    std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width,
-                s.Height, look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(hudCountdown).Top - 1,
+    std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width, s.Height,
+                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(hudCountdown).Top - 1,
                 scene.labels.at(size_t(hudCountdown)).Text.c_str(), LabelBox(hudPause).Bottom - look.Bounds.Top - 1);
     SaveFrame("arrow_grid_" + std::to_string(s.Width) + ".bmp");
   }

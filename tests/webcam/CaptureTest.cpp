@@ -272,8 +272,22 @@ TEST_F(Configuration, LayoutKeepsThePreviewAtTheFrameShape) {
     panel.Height = c.height;
     platform.widgets[size_t(cWebcamOK)].Top = c.height - 2 * 375;
     LayoutWebcamPanel();
-    EXPECT_EQ(platform.widgets[size_t(panelCamInfo)].Left, c.width - platform.widgets[size_t(panelCamInfo)].Width - 120);
+    EXPECT_EQ(platform.widgets[size_t(panelCamInfo)].Left,
+              c.width - platform.widgets[size_t(panelCamInfo)].Width - 120);
     EXPECT_EQ(platform.widgets[size_t(picWebcam)].Width, c.picWidth);
     EXPECT_EQ(platform.widgets[size_t(picWebcam)].Height, c.picHeight);
   }
+}
+
+// A game started again in the same process starts the camera again: the reset stopped it, and
+// no frame is written into the buffer it gave back.
+TEST_F(Camera, ResetStopsTheCaptureAndTheNextStartSucceeds) {
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
+  Reset(webcam);
+  EXPECT_FALSE(webcam.captureRunning);
+  EXPECT_TRUE(webcam.captureBuffer.empty());
+  headless::AdvanceTime(100);
+  webcam.captureParams.mWidth = 107;
+  webcam.captureParams.mHeight = 80;
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
 }

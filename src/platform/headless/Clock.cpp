@@ -60,7 +60,8 @@ void AdvanceTime(double ms) {
   double end = machine.now + std::max(ms, 0.0);
   while (RunNextEvent(end)) {
   }
-  machine.now = std::max(machine.now, end);  // a nested advance (a device waiting inside an event) may have gone further
+  // A nested advance (a device waiting inside an event) may have gone further.
+  machine.now = std::max(machine.now, end);
   SyncTimers(machine.now);
   backend::SettleFocus();
 }

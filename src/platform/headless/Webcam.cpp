@@ -29,7 +29,8 @@ void Deliver() {
 void ScheduleCompletion() {
   if (!machine.camera.capturing || !machine.camera.requested || machine.camera.frozen) return;
   headless::ScheduleVirtual(headless::VirtualNow() + framePeriodMs, [r = machine.camera.request] {
-    if (r == machine.camera.request && machine.camera.capturing && machine.camera.requested && !machine.camera.frozen) Deliver();
+    if (r == machine.camera.request && machine.camera.capturing && machine.camera.requested && !machine.camera.frozen)
+      Deliver();
   });
 }
 
@@ -48,8 +49,8 @@ void QueueWebcamFrame(const std::vector<int32_t>& pixels) { machine.camera.queue
 int32_t setupESCAPI() { return machine.camera.deviceCount; }
 
 int32_t initCapture(int32_t device, SimpleCapParams* params) {
-  if (device < 0 || device >= machine.camera.deviceCount || machine.camera.capturing || !params || !params->mTargetBuf ||
-      params->mWidth <= 0 || params->mHeight <= 0)
+  if (device < 0 || device >= machine.camera.deviceCount || machine.camera.capturing || !params ||
+      !params->mTargetBuf || params->mWidth <= 0 || params->mHeight <= 0)
     return 0;
   machine.camera.params = *params;
   machine.camera.capturing = true;

@@ -20,7 +20,8 @@ const bool clipboardHooked = [] {
 }();
 
 bool IsWindow(int16_t w) {
-  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
+  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow &&
+         !backend::WindowDestroyed(w);
 }
 
 WindowRecord& Record(int16_t w) {

@@ -65,15 +65,16 @@ uint64_t PictureSignature(const Widget& w) {
 }
 
 bool TextBoxFocusedIn(int16_t window) {
-  return backend::shared.focused >= 0 && backend::IsTextual(backend::shared.focused) && backend::Usable(backend::shared.focused) &&
-         backend::TopWindow(backend::shared.focused) == window;
+  return backend::shared.focused >= 0 && backend::IsTextual(backend::shared.focused) &&
+         backend::Usable(backend::shared.focused) && backend::TopWindow(backend::shared.focused) == window;
 }
 
 bool CaretVisible(double now) { return int64_t(now / blinkPeriod) % 2 == 0; }
 
 bool ToolTipShown(double now) {
-  return hovered >= 0 && size_t(hovered) < platform.widgets.size() && !platform.widgets[size_t(hovered)].ToolTip.empty() &&
-         now - hoverSince >= toolTipDelay && mouseCapture < 0 && dropList.combo < 0 && IsShown(hovered);
+  return hovered >= 0 && size_t(hovered) < platform.widgets.size() &&
+         !platform.widgets[size_t(hovered)].ToolTip.empty() && now - hoverSince >= toolTipDelay && mouseCapture < 0 &&
+         dropList.combo < 0 && IsShown(hovered);
 }
 
 uint64_t WidgetSignature(uint64_t h, int16_t i) {
@@ -96,7 +97,8 @@ uint64_t Signature(int16_t window, double now) {
   for (size_t i = 0; i < platform.widgets.size(); i++)
     if (int16_t(i) != window && backend::TopWindow(int16_t(i)) == window && IsShown(int16_t(i)))
       h = WidgetSignature(h, int16_t(i));
-  h = Mix(Mix(Mix(h, uint64_t(backend::shared.focused + 1)), uint64_t(backend::shared.caret)), uint64_t(backend::shared.anchor));
+  h = Mix(Mix(Mix(h, uint64_t(backend::shared.focused + 1)), uint64_t(backend::shared.caret)),
+          uint64_t(backend::shared.anchor));
   h = Mix(Mix(h, uint64_t(hovered + 1)), uint64_t(mouseCapture + 1));
   h = Mix(Mix(h, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK), uint64_t(backend::shared.focusCues));
   if (TextBoxFocusedIn(window)) h = Mix(h, CaretVisible(now));
@@ -149,7 +151,8 @@ uint32_t Lighter(uint32_t colour) {
 }
 
 bool FocusIsOnALabel() {
-  return backend::shared.focused >= 0 && platform.widgets[size_t(backend::shared.focused)].Kind == wkLabel && backend::TakesFocus(backend::shared.focused);
+  return backend::shared.focused >= 0 && platform.widgets[size_t(backend::shared.focused)].Kind == wkLabel &&
+         backend::TakesFocus(backend::shared.focused);
 }
 
 enum LabelLook : uint8_t { lookPlain, lookLit, lookPressed };
@@ -236,10 +239,13 @@ void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
 // line: where the text starts and its height; clip: the inside of the field.
 void DrawSelectionAndCaret(NativeWindow& nw, int16_t i, TTF_Font* font, SDL_Rect line, SDL_Rect clip) {
   const Widget& w = platform.widgets[size_t(i)];
-  const int from = std::min(backend::shared.caret, backend::shared.anchor), to = std::max(backend::shared.caret, backend::shared.anchor);
+  const int from = std::min(backend::shared.caret, backend::shared.anchor),
+            to = std::max(backend::shared.caret, backend::shared.anchor);
   if (from == to) {
     if (CaretVisible(NowMs()))
-      Fill(nw.renderer, SDL_Rect{line.x + PrefixWidth(font, w.Caption, backend::shared.caret), line.y + 1, 1, line.h - 2}, w.ForeColor);
+      Fill(nw.renderer,
+           SDL_Rect{line.x + PrefixWidth(font, w.Caption, backend::shared.caret), line.y + 1, 1, line.h - 2},
+           w.ForeColor);
     return;
   }
   const int x1 = line.x + PrefixWidth(font, w.Caption, from), x2 = line.x + PrefixWidth(font, w.Caption, to);
@@ -266,7 +272,8 @@ void DrawTextBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   int origin = TextBoxOrigin(i);
   int y = rect.y + (rect.h - LineHeight(font)) / 2;
   DrawText(nw, font, w.Caption, TextColour(w, i), inner.x + origin, y);
-  if (i == backend::shared.focused) DrawSelectionAndCaret(nw, i, font, SDL_Rect{inner.x + origin, y, 0, LineHeight(font)}, clip);
+  if (i == backend::shared.focused)
+    DrawSelectionAndCaret(nw, i, font, SDL_Rect{inner.x + origin, y, 0, LineHeight(font)}, clip);
   Clip(nw.renderer, ClipRect(i));
   if (w.Border || w.Kind == wkComboBox) Frame(nw.renderer, rect, Rgb(122, 122, 122));
 }
@@ -360,7 +367,8 @@ SDL_Rect WidgetRect(int16_t widget) {
   const Widget& w = platform.widgets[size_t(widget)];
   SDL_Rect r{0, 0, backend::Pixels(w.Width), backend::Pixels(w.Height)};
   if (w.Kind == wkImage && !w.Stretch) r.w = w.PicWidth, r.h = w.PicHeight;  // sized by its picture
-  for (int16_t i = widget; i >= 0 && platform.widgets[size_t(i)].Kind != wkWindow; i = platform.widgets[size_t(i)].Parent) {
+  for (int16_t i = widget; i >= 0 && platform.widgets[size_t(i)].Kind != wkWindow;
+       i = platform.widgets[size_t(i)].Parent) {
     r.x += backend::Pixels(platform.widgets[size_t(i)].Left);
     r.y += backend::Pixels(platform.widgets[size_t(i)].Top);
   }

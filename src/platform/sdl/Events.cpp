@@ -191,7 +191,9 @@ void MouseUp(const SDL_MouseButtonEvent& b) {
     mouseCapture = -1;
     SDL_CaptureMouse(SDL_FALSE);
   }
-  if (pressed < 0 || size_t(pressed) >= platform.widgets.size() || backend::WindowDestroyed(backend::TopWindow(pressed))) return;
+  if (pressed < 0 || size_t(pressed) >= platform.widgets.size() ||
+      backend::WindowDestroyed(backend::TopWindow(pressed)))
+    return;
   CallMouse(pressed, &Widget::OnMouseUp, ButtonMask(b.button), b.x, b.y);
   bool over = window >= 0 && HitTest(window, b.x, b.y) == pressed;
   bool opensList = platform.widgets[size_t(pressed)].Kind == wkComboBox;
@@ -377,7 +379,8 @@ using namespace sdl;
 
 static bool AnyWindowLoaded() {
   for (size_t i = 0; i < platform.widgets.size(); i++)
-    if (platform.widgets[i].Kind == wkWindow && !backend::WindowDestroyed(int16_t(i)) && Native(int16_t(i))) return true;
+    if (platform.widgets[i].Kind == wkWindow && !backend::WindowDestroyed(int16_t(i)) && Native(int16_t(i)))
+      return true;
   return false;
 }
 

@@ -23,7 +23,8 @@ void Wake() {
 }
 
 bool IsLiveWindow(int16_t w) {
-  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
+  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow &&
+         !backend::WindowDestroyed(w);
 }
 
 SDL_Rect ScreenBounds() {
@@ -184,7 +185,8 @@ void ApplyCursor(CursorKind kind) {
 void ReportSize(int16_t window) {
   NativeWindow* nw = Native(window);
   if (!nw || !nw->shownOnce) return;
-  int w = backend::Pixels(platform.widgets[size_t(window)].Width), h = backend::Pixels(platform.widgets[size_t(window)].Height);
+  int w = backend::Pixels(platform.widgets[size_t(window)].Width),
+      h = backend::Pixels(platform.widgets[size_t(window)].Height);
   if (w == nw->reportedW && h == nw->reportedH) return;
   nw->reportedW = w;
   nw->reportedH = h;
