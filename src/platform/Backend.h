@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,13 +33,13 @@ struct SharedState {
   bool dragging = false;          // the pointer has left that character with the button held
   std::vector<WindowProc> procs;  // per widget index; null = the default procedure
   std::vector<bool> destroyed;    // per widget index
-  std::mutex queueLock;
-  std::deque<std::function<void()>> posted;
+  std::deque<std::function<void()>> posted;  // guarded by the queue's lock: any thread posts
   std::vector<PrecisionTimer*> timers;    // registered, in registration order
   std::optional<std::string> baseFolder;  // where relative game paths resolve; unset: the program's folder
 };
 inline SharedState shared;
 
+void ResetShared();  // `shared` back to the start, under the queue's lock
 // The backend's own windows, input and devices back to the start (each backend has one).
 void ResetBackend();
 // Frees the slots of a destroyed window and its controls (see PlatformState).

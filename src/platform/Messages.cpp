@@ -1,11 +1,14 @@
 // Window procedures and the queue of posted messages and functions, shared by both backends.
 #include <algorithm>
+#include <mutex>
 #include "platform/Backend.h"
 #include "platform/Window.h"
 
 namespace torvane {
 
 namespace {
+
+std::mutex queueLock;  // of shared.posted
 
 intptr_t DefaultWindowProc(int16_t, uint32_t, intptr_t, intptr_t) { return 0; }
 
@@ -15,7 +18,7 @@ bool IsWindow(int16_t w) {
 
 void Post(std::function<void()> fn) {
   {
-    std::lock_guard<std::mutex> hold(backend::shared.queueLock);
+    std::lock_guard<std::mutex> hold(queueLock);
     backend::shared.posted.push_back(std::move(fn));
   }
   if (auto wake = backend::wakeUiLoop.load()) wake();
@@ -63,7 +66,7 @@ bool RunPosted() {
   for (;;) {
     std::function<void()> fn;
     {
-      std::lock_guard<std::mutex> hold(shared.queueLock);
+      std::lock_guard<std::mutex> hold(queueLock);
       if (shared.posted.empty()) return ran;
       fn = std::move(shared.posted.front());
       shared.posted.pop_front();
@@ -71,6 +74,11 @@ bool RunPosted() {
     fn();
     ran = true;
   }
+}
+
+void ResetShared() {
+  std::lock_guard<std::mutex> hold(queueLock);
+  shared = SharedState{};
 }
 
 void ForgetWindow(int16_t window) {

@@ -28,24 +28,8 @@ int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name) {
 }
 
 void Reset(PlatformState& state) {
-  state.widgets.clear();
-  state.freeWidgets.clear();
-  state.connectedPads.clear();
-  state.onPadEvent = nullptr;
-  state.onMusicDone = nullptr;
-  backend::SharedState& s = backend::shared;
-  s.focused = s.activeWindow = s.pointerMovedOnto = s.spacePressedOn = -1;
-  s.caret = s.anchor = s.modifiers = s.pressAt = 0;
-  s.keyCancelled = s.keyRepeat = s.dragging = false;
-  s.focusCues = true;
-  s.procs.clear();
-  s.destroyed.clear();
-  {
-    std::lock_guard<std::mutex> hold(s.queueLock);
-    s.posted.clear();
-  }
-  s.timers.clear();
-  s.baseFolder.reset();
+  state = PlatformState{};
+  backend::ResetShared();
   backend::ResetBackend();
 }
 
