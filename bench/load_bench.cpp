@@ -45,7 +45,7 @@ void BM_LoadCarModel(benchmark::State& state) {
     benchmark::DoNotOptimize(LoadObject(car, faults));
   }
   state.counters["points"] = 0;
-  for (const Mesh& m : objects[0].Meshes) state.counters["points"] += double(m.Points.size());
+  for (const Mesh& m : scene.objects[0].Meshes) state.counters["points"] += double(m.Points.size());
 }
 BENCHMARK(BM_LoadCarModel)->Unit(benchmark::kMicrosecond);
 
@@ -57,7 +57,7 @@ void BM_LoadMap(benchmark::State& state) {
     InitRaceTables();
     LoadMap(map);
   }
-  state.counters["objects"] = double(ObjCount);
+  state.counters["objects"] = double(scene.ObjCount);
 }
 BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
 
@@ -67,7 +67,7 @@ void BM_LoadFont(benchmark::State& state) {
   if (!UseGeneratedData(state, "data\\fonts\\Font_01\\65.bmp")) return;
   for (auto _ : state) LoadFont(font, -1);
   state.counters["glyphs"] = 0;
-  for (const Glyph& g : glyphs) state.counters["glyphs"] += g.Present;
+  for (const Glyph& g : scene.glyphs) state.counters["glyphs"] += g.Present;
 }
 BENCHMARK(BM_LoadFont)->Unit(benchmark::kMillisecond);
 

@@ -27,13 +27,13 @@ void LoadWorld() {
   realTrack = test::LoadRealTrack(TORVANE_DATA_DIR);
   if (realTrack) {
     LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture);
-    const Obj& car = objects[size_t(players[0].CarObj)];
+    const Obj& car = scene.objects[size_t(players[0].CarObj)];
     testscene::PlaceCamera(car.X, car.Y + 7, car.Z - 14, car.Yaw, -0.1f);
     for (int tick = 0; tick < 60; ++tick) ChaseView(players[0].CarObj, 0);
     return;
   }
-  objects.clear();
-  textures.clear();
+  scene.objects.clear();
+  scene.textures.clear();
   testscene::MakeBackground(2048, 820, 300);
   testscene::AddScene(60, 6, 1024, 900);  // 60 sheets of 72 triangles
   testscene::PlaceCamera(1024, 2.5f, 900, 0.1f, -0.12f);
@@ -71,10 +71,10 @@ void BM_CastOneThread(benchmark::State& state) {
 
 void CastOnPool(benchmark::State& state, int16_t workers) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), workers);
-  std::vector<Obj> scene;
-  scene.swap(objects);  // the background alone
+  std::vector<Obj> kept;
+  kept.swap(scene.objects);  // the background alone
   for (auto _ : state) RenderFrame(-1, 0, 0);
-  scene.swap(objects);
+  kept.swap(scene.objects);
   state.counters["workers"] = renderWork.castersAllowed;
 }
 void BM_CastPool(benchmark::State& state) { CastOnPool(state, PoolWorkers()); }
@@ -96,8 +96,8 @@ void ReportPair(benchmark::State& state, int32_t processors, std::chrono::steady
 // second to the next, and two runs measured apart would compare two different machines.
 void PairedEfficiency(benchmark::State& state, int16_t workers) {
   UseFrame(1200, 900, int16_t(state.range(0)), workers);
-  std::vector<Obj> scene;
-  scene.swap(objects);
+  std::vector<Obj> kept;
+  kept.swap(scene.objects);
   RenderFrame(-1, 0, 0);
   using Clock = std::chrono::steady_clock;
   Clock::duration one{}, pool{};
@@ -110,7 +110,7 @@ void PairedEfficiency(benchmark::State& state, int16_t workers) {
     one += middle - start;
     pool += end - middle;
   }
-  scene.swap(objects);
+  kept.swap(scene.objects);
   ReportPair(state, std::min(renderWork.castersAllowed, UsableProcessors()), one, pool);
 }
 void BM_PoolEfficiency(benchmark::State& state) { PairedEfficiency(state, PoolWorkers()); }

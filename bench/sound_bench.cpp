@@ -7,15 +7,15 @@ namespace {
 
 void BM_FillEngineBuffer(benchmark::State& state) {
   using namespace torvane;
-  engineSample.resize(4096);
-  for (size_t k = 0; k < engineSample.size(); ++k) engineSample[k] = int16_t(int(k * 37 % 256) - 128);
-  enginePitch = float(state.range(0)) / 100.0f;
-  engineAmplitude = 125;
-  samplePos = 0;
+  sound.engineSample.resize(4096);
+  for (size_t k = 0; k < sound.engineSample.size(); ++k) sound.engineSample[k] = int16_t(int(k * 37 % 256) - 128);
+  sound.enginePitch = float(state.range(0)) / 100.0f;
+  sound.engineAmplitude = 125;
+  sound.samplePos = 0;
   int16_t buffer = 0;
   for (auto _ : state) {
     FillEngineBuffer(buffer);
-    benchmark::DoNotOptimize(waveBuffers[size_t(buffer)].data());
+    benchmark::DoNotOptimize(sound.waveBuffers[size_t(buffer)].data());
     buffer = int16_t((buffer + 1) & 3);
   }
   state.SetItemsProcessed(state.iterations() * 512);

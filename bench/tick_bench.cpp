@@ -44,12 +44,12 @@ void SyntheticTrack() {
     const double a = k * tau / 400, r = (k % 2) ? 185 : 215;
     const int16_t o = MakeObj(float(350 + r * std::cos(a)), 0, float(350 + r * std::sin(a)), 0, 0, 1, 1, 1, 0.5f);
     EditObjSfere(o, 0, 0, 1, 0, 1);
-    objects[o].BoundRadius = 1.5f;
+    scene.objects[o].BoundRadius = 1.5f;
   }
   for (int16_t i = 0; i < 6; ++i) {
     const int16_t o = MakeObj(float(550 - 4 * (i % 2)), 0, float(340 - 8 * i), 0, 0, 21, 12, 1, 1);
     for (int16_t s = 0; s < 12; ++s) EditObjSfere(o, s, float(s % 2 ? 0.7 : -0.7), 0.5f, float(s / 2 - 2.5), 0.7f);
-    objects[o].BoundRadius = 3;
+    scene.objects[o].BoundRadius = 3;
     players.resize(size_t(i) + 1);
     Player& p = players[i];
     p.CarObj = o;
@@ -62,7 +62,7 @@ void SyntheticTrack() {
     p.CornerFactor = 1;
     playerCount = int16_t(i + 1);
   }
-  carTemplate = objects[players[0].CarObj];
+  carTemplate = scene.objects[players[0].CarObj];
 }
 
 // The race a minute in, every car burning: the particle table at its steady size.
@@ -99,7 +99,7 @@ void GameStep(benchmark::State& state) {
     collisions += afterCollisions - beforeCollisions;
     total += end - start;
   }
-  state.counters["objects"] = double(ObjCount);
+  state.counters["objects"] = double(scene.ObjCount);
   state.counters["particles"] = double(particleCount);
   state.counters["collision_share_%"] = total.count() ? 100.0 * double(collisions.count()) / double(total.count()) : 0;
 }
@@ -108,7 +108,7 @@ BENCHMARK(GameStep);
 void CollisionStepAlone(benchmark::State& state) {
   PrepareRace();
   for (auto _ : state) CollisionStep();
-  state.counters["objects"] = double(ObjCount);
+  state.counters["objects"] = double(scene.ObjCount);
 }
 BENCHMARK(CollisionStepAlone);
 

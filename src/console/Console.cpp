@@ -77,12 +77,12 @@ const std::string& Property(const Tokens& t, size_t i) {
 }
 
 void ShowLine(const std::string& text) {
-  Label& console = labels.at(size_t(hudConsole));
+  Label& console = scene.labels.at(size_t(hudConsole));
   console.Text = text;
   console.Visible = 1;
 }
 
-void CloseConsole() { labels.at(size_t(hudConsole)).Visible = 0; }
+void CloseConsole() { scene.labels.at(size_t(hudConsole)).Visible = 0; }
 
 std::string Joined(std::initializer_list<std::string> lines) {
   std::string text;
@@ -115,7 +115,7 @@ void SetPlayer(const Tokens& t) {
   } else if (prop == "position") {
     Value(t, 5);
     const float x = FloatValue(t[4]), z = FloatValue(t[5]);
-    Obj& car = objects.at(size_t(p.CarObj));
+    Obj& car = scene.objects.at(size_t(p.CarObj));
     car.X = x;
     car.Z = z;
   } else {
@@ -200,7 +200,7 @@ std::string GetPlayer(const Tokens& t) {
   for (const ClockValue& clock : ClockValues(p))
     if (prop == clock.Name) return head + clock.Piece + std::to_string(clock.Value);
   if (prop == "position") {
-    const Obj& car = objects.at(size_t(p.CarObj));
+    const Obj& car = scene.objects.at(size_t(p.CarObj));
     return head + ").Position = (" + Coordinate(car.X) + "; " + Coordinate(car.Z) + ")";
   }
   Fail("Proprietà non valida");
@@ -233,7 +233,7 @@ void RunGet(const Tokens& t) {
 }
 
 void ShowListing(int16_t tabWidth, const std::string& text) {
-  if (tabWidth > 0) labels.at(size_t(hudConsole)).TabWidth = tabWidth;
+  if (tabWidth > 0) scene.labels.at(size_t(hudConsole)).TabWidth = tabWidth;
   ShowLine(text);
 }
 
@@ -260,7 +260,7 @@ void RunLst(const Tokens& t) {
 }
 
 void RunInf() {
-  Label& debug = labels.at(size_t(hudDebug));
+  Label& debug = scene.labels.at(size_t(hudDebug));
   debug.Visible = debug.Visible ? 0 : 1;
   CloseConsole();
 }

@@ -3,24 +3,49 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 #include "platform/Pad.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 
 namespace torvane::backend {
 
-inline int16_t focused = -1;       // control with the keyboard focus, -1 none
-inline int16_t activeWindow = -1;  // window that receives keys when no control has the focus
-inline int16_t pointerMovedOnto = -1;  // widget the pointer last moved over (see PointerOver)
-inline int caret = 0;              // caret of the focused text box, in characters
-inline int anchor = 0;             // the other end of its selection (caret == anchor: none)
-inline int modifiers = 0;          // Shift, Ctrl and Alt held (modShift | modCtrl | modAlt)
-inline bool keyCancelled = false;  // CancelKey during the delivery under way
-inline bool keyRepeat = false;     // the key-down being delivered repeats a held key
-// Focus marks are drawn at first and from a key press on, until the next mouse press (as on
-// Windows once the mouse is used).
-inline bool focusCues = true;
+// What the shared code keeps between events; reset with the platform's record.
+struct SharedState {
+  int16_t focused = -1;           // control with the keyboard focus, -1 none
+  int16_t activeWindow = -1;      // window that receives keys when no control has the focus
+  int16_t pointerMovedOnto = -1;  // widget the pointer last moved over (see PointerOver)
+  int caret = 0;                  // caret of the focused text box, in characters
+  int anchor = 0;                 // the other end of its selection (caret == anchor: none)
+  int modifiers = 0;              // Shift, Ctrl and Alt held (modShift | modCtrl | modAlt)
+  bool keyCancelled = false;      // CancelKey during the delivery under way
+  bool keyRepeat = false;         // the key-down being delivered repeats a held key
+  // Focus marks are drawn at first and from a key press on, until the next mouse press (as on
+  // Windows once the mouse is used).
+  bool focusCues = true;
+  // Space clicks a focused check box or button-like label on its release, when its press went there too.
+  int16_t spacePressedOn = -1;
+  int pressAt = 0;                // character of the last left press in the focused field
+  bool dragging = false;          // the pointer has left that character with the button held
+  std::vector<WindowProc> procs;  // per widget index; null = the default procedure
+  std::vector<bool> destroyed;    // per widget index
+  std::deque<std::function<void()>> posted;  // guarded by the queue's lock: any thread posts
+  std::vector<PrecisionTimer*> timers;    // registered, in registration order
+  std::optional<std::string> baseFolder;  // where relative game paths resolve; unset: the program's folder
+};
+inline SharedState shared;
+
+void ResetShared();  // `shared` back to the start, under the queue's lock
+// The backend's own windows, input and devices back to the start (each backend has one).
+void ResetBackend();
+// Frees the slots of a destroyed window and its controls (see PlatformState).
+void FreeWindowSlots(int16_t window);
+
+// Wiring set once by the backend linked in, not state: Reset leaves it.
 inline std::atomic<void (*)()> wakeUiLoop{nullptr};  // set by a backend whose loop sleeps; any thread calls it
 // The clipboard of the backend, for the text boxes' copy and paste (this code calls nothing of
 // a backend directly, so that it links with either in any order).

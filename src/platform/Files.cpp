@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include "platform/Backend.h"
 #include "platform/Files.h"
 #include "core/Core.h"
 
@@ -16,14 +17,16 @@ namespace torvane {
 
 namespace {
 
-std::string& Base() {
-  static std::string base = [] {
+const std::string& ProgramFolder() {
+  static const std::string folder = [] {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path(ec).string() : exe.parent_path().string();
   }();
-  return base;
+  return folder;
 }
+
+const std::string& Base() { return backend::shared.baseFolder ? *backend::shared.baseFolder : ProgramFolder(); }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -130,7 +133,7 @@ FileStatus FailureOf(int error) { return error == EACCES || error == EPERM ? Fil
 
 }  // namespace
 
-void SetBaseFolder(const std::string& realFolder) { Base() = realFolder; }
+void SetBaseFolder(const std::string& realFolder) { backend::shared.baseFolder = realFolder; }
 std::string BaseFolder() { return Base(); }
 
 std::string RealPath(const std::string& gamePath) {

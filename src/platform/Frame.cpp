@@ -37,9 +37,10 @@ void WidenFrame(const uint8_t* bits, int32_t width, int32_t height, int32_t stri
 namespace torvane {
 
 void StretchToPicture(int16_t picture, const uint8_t* bits, int32_t width, int32_t height, int32_t stride) {
-  if (picture < 0 || size_t(picture) >= widgets.size() || !bits || width <= 0 || height <= 0 || stride < width * 3)
+  if (picture < 0 || size_t(picture) >= platform.widgets.size() || !bits || width <= 0 || height <= 0 ||
+      stride < width * 3)
     return;
-  Widget& box = widgets[size_t(picture)];
+  Widget& box = platform.widgets[size_t(picture)];
   int32_t w = std::max(backend::Pixels(box.Width), 0), h = std::max(backend::Pixels(box.Height), 0);
   int32_t boxStride = (w * 3 + 3) & ~3;
   box.PicBits.assign(size_t(boxStride) * size_t(h), 0);

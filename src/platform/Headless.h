@@ -13,7 +13,6 @@ struct ShownMessage {
   std::string Text, Title;
   MsgIcon Icon;
 };
-inline std::vector<ShownMessage> messages;  // every message box shown, in order
 
 // Virtual clock: runs timers, posted messages and device callbacks in time order.
 void AdvanceTime(double ms);
@@ -63,7 +62,6 @@ void MovePadAxis(int32_t pad, PadAxis axis, int16_t value);
 bool WindowLoaded(int16_t window);           // made and not yet destroyed
 CursorKind WindowCursor(int16_t window);
 bool QuitRequested();                        // QuitEventLoop called, or the last window closed
-inline int64_t clearCount = 0;               // ClearWindow calls
 
 // The last frame given to StretchFrame (BGR24 bottom-up) and how often it was shown.
 struct ShownFrame {
@@ -71,7 +69,14 @@ struct ShownFrame {
   int32_t Width = 0, Height = 0, Stride = 0, DestWidth = 0, DestHeight = 0;
   int64_t Count = 0;
 };
-inline ShownFrame lastFrame;
+
+// What the windows were given to show; the platform's Reset empties it.
+struct RecordedOutput {
+  std::vector<ShownMessage> messages;  // every message box shown, in order
+  int64_t clearCount = 0;              // ClearWindow calls
+  ShownFrame lastFrame;
+};
+inline RecordedOutput recorded;
 
 // Scripted devices.
 void SetWaveOutOpenResult(uint32_t result);      // 0: opens

@@ -6,9 +6,9 @@
 // that cannot be read or decoded gives 8 for its play, never 1. The notifications of "open", "close", a refused
 // "play" and a superseded play come before MusicCommand returns, so the last command a handler
 // reads is the one that caused them; the end of a play comes later, as an event of the UI thread.
+// The notifications go to platform.onMusicDone (platform/Window.h).
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace torvane {
@@ -18,6 +18,5 @@ constexpr int16_t mciNotifySuccessful = 1, mciNotifySuperseded = 2, mciNotifyAbo
 void MusicSetFileName(const std::string& gamePath);
 void MusicCommand(const std::string& command);
 std::string MusicLastCommand();
-inline std::function<void(int16_t code)> onMusicDone;
 
 }  // namespace torvane

@@ -6,7 +6,8 @@ namespace torvane::backend {
 namespace {
 
 std::vector<ConnectedPad>::iterator FindPad(int32_t id) {
-  return std::find_if(connectedPads.begin(), connectedPads.end(), [id](const ConnectedPad& p) { return p.Id == id; });
+  return std::find_if(platform.connectedPads.begin(), platform.connectedPads.end(),
+                      [id](const ConnectedPad& p) { return p.Id == id; });
 }
 
 }  // namespace
@@ -14,14 +15,14 @@ std::vector<ConnectedPad>::iterator FindPad(int32_t id) {
 void DeliverPadEvent(const PadEvent& event, const std::string& name) {
   auto pad = FindPad(event.Pad);
   if (event.Kind == padAdded) {
-    if (pad != connectedPads.end()) return;
-    connectedPads.push_back({event.Pad, name});
-  } else if (pad == connectedPads.end()) {
+    if (pad != platform.connectedPads.end()) return;
+    platform.connectedPads.push_back({event.Pad, name});
+  } else if (pad == platform.connectedPads.end()) {
     return;
   } else if (event.Kind == padRemoved) {
-    connectedPads.erase(pad);
+    platform.connectedPads.erase(pad);
   }
-  if (onPadEvent) onPadEvent(event);
+  if (platform.onPadEvent) platform.onPadEvent(event);
 }
 
 }  // namespace torvane::backend

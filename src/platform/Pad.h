@@ -4,9 +4,7 @@
 // pads from the tests.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace torvane {
 
@@ -31,10 +29,5 @@ struct ConnectedPad {
   int32_t Id = 0;
   std::string Name;
 };
-
-// The pads plugged in, oldest first; kept by the backend before each event is passed on.
-inline std::vector<ConnectedPad> connectedPads;
-// Every pad event, on the UI thread, in order with the other events.
-inline std::function<void(const PadEvent&)> onPadEvent;
 
 }  // namespace torvane

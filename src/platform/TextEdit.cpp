@@ -8,30 +8,27 @@ namespace torvane::backend {
 
 namespace {
 
-int pressAt = 0;        // character of the last left press in the focused field
-bool dragging = false;  // the pointer has left that character with the button held
-
 struct Span {
   int from, to;  // characters, from <= to
 };
 
-Span Selected() { return {std::min(caret, anchor), std::max(caret, anchor)}; }
-bool HasSelection() { return caret != anchor; }
-int Count(int16_t box) { return CharCount(widgets[size_t(box)].Caption); }
+Span Selected() { return {std::min(shared.caret, shared.anchor), std::max(shared.caret, shared.anchor)}; }
+bool HasSelection() { return shared.caret != shared.anchor; }
+int Count(int16_t box) { return CharCount(platform.widgets[size_t(box)].Caption); }
 
 void ClampSelection(int16_t box) {
-  caret = std::clamp(caret, 0, Count(box));
-  anchor = std::clamp(anchor, 0, Count(box));
+  shared.caret = std::clamp(shared.caret, 0, Count(box));
+  shared.anchor = std::clamp(shared.anchor, 0, Count(box));
 }
 
 void MoveCaret(int to, bool extend) {
-  caret = to;
-  if (!extend) anchor = to;
+  shared.caret = to;
+  if (!extend) shared.anchor = to;
 }
 
 void ChangeText(int16_t box, std::string text) {
-  widgets[size_t(box)].Caption = std::move(text);
-  auto change = widgets[size_t(box)].OnChange;
+  platform.widgets[size_t(box)].Caption = std::move(text);
+  auto change = platform.widgets[size_t(box)].OnChange;
   if (change) change();
 }
 
@@ -41,17 +38,17 @@ std::string Slice(const std::string& text, Span span) {
 }
 
 void ReplaceSpan(int16_t box, Span span, const std::string& inserted) {
-  std::string text = widgets[size_t(box)].Caption;
+  std::string text = platform.widgets[size_t(box)].Caption;
   size_t from = ByteOffset(text, span.from);
   text.replace(from, ByteOffset(text, span.to) - from, inserted);
-  caret = anchor = span.from + CharCount(inserted);
+  shared.caret = shared.anchor = span.from + CharCount(inserted);
   ChangeText(box, std::move(text));
 }
 
 // Typed or pasted text in place of the selection: one line of printable characters, as many as
 // the maximum length leaves room for.
 void ReplaceSelection(int16_t box, const std::string& typed) {
-  const Widget& w = widgets[size_t(box)];
+  const Widget& w = platform.widgets[size_t(box)];
   Span span = Selected();
   int count = CharCount(w.Caption) - (span.to - span.from);
   std::string inserted;
@@ -68,26 +65,28 @@ void ReplaceSelection(int16_t box, const std::string& typed) {
 // Backspace (side -1) and Delete (side 1): the selection, else the character on that side.
 void DeleteBeside(int16_t box, int side) {
   Span span = Selected();
-  if (!HasSelection()) span = side < 0 ? Span{std::max(0, caret - 1), caret} : Span{caret, std::min(Count(box), caret + 1)};
+  if (!HasSelection())
+    span = side < 0 ? Span{std::max(0, shared.caret - 1), shared.caret}
+                    : Span{shared.caret, std::min(Count(box), shared.caret + 1)};
   if (span.from < span.to) ReplaceSpan(box, span, "");
 }
 
 void CopySelection(int16_t box) {
-  if (HasSelection() && writeClipboard) writeClipboard(Slice(widgets[size_t(box)].Caption, Selected()));
+  if (HasSelection() && writeClipboard) writeClipboard(Slice(platform.widgets[size_t(box)].Caption, Selected()));
 }
 
 void CutSelection(int16_t box) {
   CopySelection(box);
-  if (HasSelection() && !widgets[size_t(box)].ReadOnly) ReplaceSpan(box, Selected(), "");
+  if (HasSelection() && !platform.widgets[size_t(box)].ReadOnly) ReplaceSpan(box, Selected(), "");
 }
 
 void SelectAll(int16_t box) {
-  anchor = 0;
-  caret = Count(box);
+  shared.anchor = 0;
+  shared.caret = Count(box);
 }
 
 void StepItem(int16_t combo, int step) {
-  const Widget& w = widgets[size_t(combo)];
+  const Widget& w = platform.widgets[size_t(combo)];
   if (w.Items.empty() || w.ReadOnly) return;
   int at = -1;
   for (size_t i = 0; i < w.Items.size(); i++)
@@ -100,11 +99,11 @@ void StepItem(int16_t combo, int step) {
 
 void EditByKey(int16_t box, int keyCode) {
   ClampSelection(box);
-  const bool extend = (modifiers & modShift) != 0, collapse = HasSelection() && !extend;
-  const bool readOnly = widgets[size_t(box)].ReadOnly;
+  const bool extend = (shared.modifiers & modShift) != 0, collapse = HasSelection() && !extend;
+  const bool readOnly = platform.widgets[size_t(box)].ReadOnly;
   switch (keyCode) {
-    case 37: MoveCaret(collapse ? Selected().from : std::max(0, caret - 1), extend); break;
-    case 39: MoveCaret(collapse ? Selected().to : std::min(Count(box), caret + 1), extend); break;
+    case 37: MoveCaret(collapse ? Selected().from : std::max(0, shared.caret - 1), extend); break;
+    case 39: MoveCaret(collapse ? Selected().to : std::min(Count(box), shared.caret + 1), extend); break;
     case 36: MoveCaret(0, extend); break;
     case 35: MoveCaret(Count(box), extend); break;
     case 46:
@@ -112,7 +111,7 @@ void EditByKey(int16_t box, int keyCode) {
       break;
     case 38:
     case 40:
-      if (widgets[size_t(box)].Kind == wkComboBox) StepItem(box, keyCode == 38 ? -1 : 1);
+      if (platform.widgets[size_t(box)].Kind == wkComboBox) StepItem(box, keyCode == 38 ? -1 : 1);
       break;
     default: break;
   }
@@ -120,7 +119,7 @@ void EditByKey(int16_t box, int keyCode) {
 
 void EditByChar(int16_t box, int charCode) {
   ClampSelection(box);
-  const bool readOnly = widgets[size_t(box)].ReadOnly;
+  const bool readOnly = platform.widgets[size_t(box)].ReadOnly;
   switch (charCode) {
     case 1: SelectAll(box); break;
     case 3: CopySelection(box); break;
@@ -138,35 +137,35 @@ void EditByChar(int16_t box, int charCode) {
 }
 
 void PressInText(int16_t box, int at) {
-  dragging = false;
-  pressAt = std::clamp(at, 0, Count(box));
-  if (box != focused) {
+  shared.dragging = false;
+  shared.pressAt = std::clamp(at, 0, Count(box));
+  if (box != shared.focused) {
     MoveFocus(box);  // entering: all of it selected
     return;
   }
   ClampSelection(box);
-  const bool extend = (modifiers & modShift) != 0;
-  MoveCaret(pressAt, extend);
-  pressAt = anchor;  // a drag goes on from the fixed end
+  const bool extend = (shared.modifiers & modShift) != 0;
+  MoveCaret(shared.pressAt, extend);
+  shared.pressAt = shared.anchor;  // a drag goes on from the fixed end
 }
 
 void DragInText(int16_t box, int at) {
-  if (box != focused) return;
+  if (box != shared.focused) return;
   at = std::clamp(at, 0, Count(box));
-  if (!dragging && at == pressAt) return;  // a click that stays put keeps what the press selected
-  dragging = true;
-  anchor = pressAt;
-  caret = at;
+  if (!shared.dragging && at == shared.pressAt) return;  // a click that stays put keeps what the press selected
+  shared.dragging = true;
+  shared.anchor = shared.pressAt;
+  shared.caret = at;
 }
 
 void ChooseItem(int16_t combo, int index) {
-  if (combo < 0 || size_t(combo) >= widgets.size() || index < 0 ||
-      size_t(index) >= widgets[size_t(combo)].Items.size())
+  if (combo < 0 || size_t(combo) >= platform.widgets.size() || index < 0 ||
+      size_t(index) >= platform.widgets[size_t(combo)].Items.size())
     return;
-  std::string item = widgets[size_t(combo)].Items[size_t(index)];
-  if (combo == focused) {
-    anchor = 0;
-    caret = CharCount(item);
+  std::string item = platform.widgets[size_t(combo)].Items[size_t(index)];
+  if (combo == shared.focused) {
+    shared.anchor = 0;
+    shared.caret = CharCount(item);
   }
   ChangeText(combo, std::move(item));
 }

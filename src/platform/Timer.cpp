@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include "platform/Backend.h"
 #include "platform/Timer.h"
 
 namespace torvane {
 
 namespace {
-
-std::vector<PrecisionTimer*> timers;
 
 // A loop this many periods late drops the missed ticks instead of delivering them in a burst.
 constexpr double maxLagPeriods = 4;
@@ -42,26 +41,29 @@ void Sync(PrecisionTimer& t, double now) {
 
 PrecisionTimer* EarliestDue(double now) {
   PrecisionTimer* best = nullptr;
-  for (PrecisionTimer* t : timers)
+  for (PrecisionTimer* t : backend::shared.timers)
     if (t->running && !t->inTick && t->nextDue <= now && (!best || t->nextDue < best->nextDue)) best = t;
   return best;
 }
 
-bool Registered(PrecisionTimer* t) { return std::find(timers.begin(), timers.end(), t) != timers.end(); }
+bool Registered(PrecisionTimer* t) {
+  return std::find(backend::shared.timers.begin(), backend::shared.timers.end(), t) != backend::shared.timers.end();
+}
 
 }  // namespace
 
 void RegisterTimer(PrecisionTimer& timer) {
-  if (!Registered(&timer)) timers.push_back(&timer);
+  if (!Registered(&timer)) backend::shared.timers.push_back(&timer);
 }
 
 void UnregisterTimer(PrecisionTimer& timer) {
-  timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+  backend::shared.timers.erase(std::remove(backend::shared.timers.begin(), backend::shared.timers.end(), &timer),
+                               backend::shared.timers.end());
   timer.running = false;
 }
 
 void SyncTimers(double now) {
-  for (PrecisionTimer* t : timers) Sync(*t, now);
+  for (PrecisionTimer* t : backend::shared.timers) Sync(*t, now);
 }
 
 void ServiceTimers(double now) {
@@ -84,7 +86,7 @@ void ServiceTimers(double now) {
 double NextTimerDue(double now) {
   SyncTimers(now);
   double next = noTimerDue;
-  for (PrecisionTimer* t : timers)
+  for (PrecisionTimer* t : backend::shared.timers)
     if (t->running && !t->inTick) next = std::min(next, t->nextDue);
   return next;
 }

@@ -8,7 +8,8 @@
 namespace torvane {
 
 int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name) {
-  if (widgets.size() >= 32767) throw std::length_error("widget table full");
+  std::vector<int16_t>& free = platform.freeWidgets;
+  if (free.empty() && platform.widgets.size() >= 32767) throw std::length_error("widget table full");
   Widget w;
   w.Kind = kind;
   w.Parent = kind == wkWindow ? int16_t(-1) : parent;
@@ -16,22 +17,34 @@ int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name) {
   w.Visible = kind != wkWindow;  // windows appear with ShowWindow
   w.Border = kind == wkTextBox;  // as a text box is drawn unless told otherwise
   w.TabStop = kind == wkTextBox || kind == wkCheckBox || kind == wkComboBox;
-  widgets.push_back(std::move(w));
-  return int16_t(widgets.size() - 1);
+  if (free.empty()) {
+    platform.widgets.push_back(std::move(w));
+    return int16_t(platform.widgets.size() - 1);
+  }
+  const int16_t slot = free.front();
+  free.erase(free.begin());
+  platform.widgets[size_t(slot)] = std::move(w);
+  return slot;
+}
+
+void Reset(PlatformState& state) {
+  state = PlatformState{};
+  backend::ResetShared();
+  backend::ResetBackend();
 }
 
 int16_t FindWidget(const std::string& name) {
-  for (size_t i = 0; i < widgets.size(); i++)
-    if (widgets[i].Name == name) return int16_t(i);
+  for (size_t i = 0; i < platform.widgets.size(); i++)
+    if (platform.widgets[i].Name == name) return int16_t(i);
   return -1;
 }
 
-static bool Valid(int16_t w) { return w >= 0 && size_t(w) < widgets.size(); }
+static bool Valid(int16_t w) { return w >= 0 && size_t(w) < platform.widgets.size(); }
 
 bool IsShown(int16_t widget) {
   // The chain of parents is bounded by the table size, so a parent loop cannot hang.
-  for (size_t steps = 0; Valid(widget) && steps <= widgets.size(); steps++) {
-    const Widget& w = widgets[size_t(widget)];
+  for (size_t steps = 0; Valid(widget) && steps <= platform.widgets.size(); steps++) {
+    const Widget& w = platform.widgets[size_t(widget)];
     if (!w.Visible) return false;
     if (w.Kind == wkWindow) return !backend::WindowDestroyed(widget);
     widget = w.Parent;
@@ -42,61 +55,61 @@ bool IsShown(int16_t widget) {
 void ClickWidget(int16_t widget) {
   if (!backend::Usable(widget)) return;
   if (backend::TakesFocus(widget)) backend::MoveFocus(widget);
-  if (widgets[size_t(widget)].Kind == wkCheckBox) widgets[size_t(widget)].Checked = !widgets[size_t(widget)].Checked;
-  auto click = widgets[size_t(widget)].OnClick;
+  if (platform.widgets[size_t(widget)].Kind == wkCheckBox)
+    platform.widgets[size_t(widget)].Checked = !platform.widgets[size_t(widget)].Checked;
+  auto click = platform.widgets[size_t(widget)].OnClick;
   if (click) click();
 }
 
-int HeldModifiers() { return backend::modifiers; }
-bool KeyRepeated() { return backend::keyRepeat; }
-void CancelKey() { backend::keyCancelled = true; }
+int HeldModifiers() { return backend::shared.modifiers; }
+bool KeyRepeated() { return backend::shared.keyRepeat; }
+void CancelKey() { backend::shared.keyCancelled = true; }
 
 }  // namespace torvane
 
 namespace torvane::backend {
 
 int16_t TopWindow(int16_t widget) {
-  for (size_t steps = 0; Valid(widget) && steps <= widgets.size(); steps++) {
-    if (widgets[size_t(widget)].Kind == wkWindow) return widget;
-    widget = widgets[size_t(widget)].Parent;
+  for (size_t steps = 0; Valid(widget) && steps <= platform.widgets.size(); steps++) {
+    if (platform.widgets[size_t(widget)].Kind == wkWindow) return widget;
+    widget = platform.widgets[size_t(widget)].Parent;
   }
   return -1;
 }
 
 bool Usable(int16_t widget) {
   if (!IsShown(widget)) return false;
-  for (size_t steps = 0; Valid(widget) && steps <= widgets.size(); steps++) {
-    if (!widgets[size_t(widget)].Enabled) return false;
-    widget = widgets[size_t(widget)].Parent;
+  for (size_t steps = 0; Valid(widget) && steps <= platform.widgets.size(); steps++) {
+    if (!platform.widgets[size_t(widget)].Enabled) return false;
+    widget = platform.widgets[size_t(widget)].Parent;
   }
   return true;
 }
 
 bool IsTextual(int16_t widget) {
-  return Valid(widget) && (widgets[size_t(widget)].Kind == wkTextBox || widgets[size_t(widget)].Kind == wkComboBox);
+  return Valid(widget) &&
+         (platform.widgets[size_t(widget)].Kind == wkTextBox || platform.widgets[size_t(widget)].Kind == wkComboBox);
 }
 
 // The control of window that gets keys after the window: the focused one when it can take them.
 static int16_t KeyTarget(int16_t window) {
-  if (focused < 0 || TopWindow(focused) != window || !Usable(focused)) return -1;
-  return focused;
+  if (shared.focused < 0 || TopWindow(shared.focused) != window || !Usable(shared.focused)) return -1;
+  return shared.focused;
 }
 
 static bool WindowSeesKeysFirst(int16_t window, int16_t target) {
-  return target < 0 || widgets[size_t(window)].KeyPreview;
+  return target < 0 || platform.widgets[size_t(window)].KeyPreview;
 }
 
 // Shift, Ctrl and Alt held between their key-down and key-up.
 static void TrackModifier(int keyCode, bool down) {
   const int bit = keyCode == 16 ? modShift : keyCode == 17 ? modCtrl : keyCode == 18 ? modAlt : 0;
-  modifiers = down ? (modifiers | bit) : (modifiers & ~bit);
+  shared.modifiers = down ? (shared.modifiers | bit) : (shared.modifiers & ~bit);
 }
 
-// Space clicks a focused check box or button-like label on its release, when its press went there too.
-static int16_t spacePressedOn = -1;
-
 static bool ClickedBySpace(int16_t w) {
-  return widgets[size_t(w)].Kind == wkCheckBox || (widgets[size_t(w)].Kind == wkLabel && widgets[size_t(w)].TabStop);
+  return platform.widgets[size_t(w)].Kind == wkCheckBox ||
+         (platform.widgets[size_t(w)].Kind == wkLabel && platform.widgets[size_t(w)].TabStop);
 }
 
 // The window's own handler first when it previews keys (or no control takes them); then the
@@ -105,32 +118,32 @@ template <class Handler>
 static int16_t DeliverKey(int16_t window, Handler Widget::*handler, int code) {
   if (!Valid(window) || WindowDestroyed(window)) return -1;
   int16_t target = KeyTarget(window);
-  keyCancelled = false;
+  shared.keyCancelled = false;
   if (WindowSeesKeysFirst(window, target)) {
-    auto own = widgets[size_t(window)].*handler;
+    auto own = platform.widgets[size_t(window)].*handler;
     if (own) own(code);
   }
-  if (keyCancelled || target < 0 || !Valid(target)) return -1;
-  auto fn = widgets[size_t(target)].*handler;
+  if (shared.keyCancelled || target < 0 || !Valid(target)) return -1;
+  auto fn = platform.widgets[size_t(target)].*handler;
   if (fn) fn(code);
   return target;
 }
 
 void DeliverKeyDown(int16_t window, int keyCode) {
   TrackModifier(keyCode, true);
-  focusCues = true;
+  shared.focusCues = true;
   int16_t target = DeliverKey(window, &Widget::OnKeyDown, keyCode);
   if (target < 0) return;
   if (IsTextual(target)) EditByKey(target, keyCode);
-  if (keyCode == 32) spacePressedOn = target;
+  if (keyCode == 32) shared.spacePressedOn = target;
 }
 
 void DeliverKeyUp(int16_t window, int keyCode) {
   TrackModifier(keyCode, false);
   int16_t target = DeliverKey(window, &Widget::OnKeyUp, keyCode);
   if (keyCode != 32) return;
-  bool click = target >= 0 && target == spacePressedOn && ClickedBySpace(target);
-  spacePressedOn = -1;
+  bool click = target >= 0 && target == shared.spacePressedOn && ClickedBySpace(target);
+  shared.spacePressedOn = -1;
   if (click) ClickWidget(target);
 }
 

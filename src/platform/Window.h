@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "core/Core.h"
+#include "platform/Pad.h"
 
 namespace torvane {
 
@@ -79,7 +80,22 @@ struct Widget {
   std::function<bool()> OnCloseRequest;  // windows: false refuses the close
 };
 
-inline std::vector<Widget> widgets;
+// The platform's state as the game sees it. Widgets are made into the lowest free slot; the slots
+// of a destroyed window and its controls are freed once what was posted to it has been delivered
+// (dropped), and free slots at the table's end are given back.
+struct PlatformState {
+  std::vector<Widget> widgets;
+  std::vector<int16_t> freeWidgets;  // free slots inside the table, lowest first
+  // The pads plugged in, oldest first; kept by the backend before each event is passed on.
+  std::vector<ConnectedPad> connectedPads;
+  // Every pad event, on the UI thread, in order with the other events.
+  std::function<void(const PadEvent&)> onPadEvent;
+  std::function<void(int16_t code)> onMusicDone;  // see platform/Music.h
+};
+inline PlatformState platform;
+// Back to the start of the program: no widgets, timers or posted work; the backend forgets its
+// windows, input state and (headless) its clock and scripted devices.
+void Reset(PlatformState& state);
 
 int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name);
 int16_t FindWidget(const std::string& name);  // -1 when absent

@@ -257,7 +257,7 @@ Faults LoadMapTexture(const std::string& path) {
 int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
 
 const Obj* CarOf(const Player& p) {
-  return p.CarObj >= 0 && size_t(p.CarObj) < objects.size() ? &objects[size_t(p.CarObj)] : nullptr;
+  return p.CarObj >= 0 && size_t(p.CarObj) < scene.objects.size() ? &scene.objects[size_t(p.CarObj)] : nullptr;
 }
 
 // However wrecked, a car keeps enough acceleration to beat friction and the computer driver's

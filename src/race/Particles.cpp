@@ -40,8 +40,8 @@ void Emit(Player& p, const Obj& o) {
 }
 
 void Age(Particle& particle) {
-  if (particle.SpriteIndex < 0 || size_t(particle.SpriteIndex) >= sprites.size()) return;
-  Sprite& s = sprites[particle.SpriteIndex];
+  if (particle.SpriteIndex < 0 || size_t(particle.SpriteIndex) >= scene.sprites.size()) return;
+  Sprite& s = scene.sprites[particle.SpriteIndex];
   switch (particle.Kind) {
     case 1:
       s.X = float(s.X + Drift(0.06));
@@ -96,8 +96,8 @@ void ParticleStep() {
   if (settings.effectsQuality > 0) {
     for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
       Player& p = players[i];
-      if (p.CarObj < 0 || size_t(p.CarObj) >= objects.size()) continue;
-      if (p.Damage > 1 && gameTime > p.NextSmokeTime) Emit(p, objects[p.CarObj]);
+      if (p.CarObj < 0 || size_t(p.CarObj) >= scene.objects.size()) continue;
+      if (p.Damage > 1 && gameTime > p.NextSmokeTime) Emit(p, scene.objects[p.CarObj]);
     }
   }
   for (size_t slot = 0; slot < particles.size(); ++slot) {

@@ -31,11 +31,12 @@ const Sfere* FirstInside(const Obj& o, const std::vector<Sfere>& list, int16_t c
 }
 
 void SetLabelShown(int16_t label, bool shown) {
-  if (label >= 0 && size_t(label) < labels.size()) labels[label].Visible = shown ? 1 : 0;
+  if (label >= 0 && size_t(label) < scene.labels.size()) scene.labels[label].Visible = shown ? 1 : 0;
 }
 
 void SetDamageBarShown(bool shown) {
-  if (hudDamageBar >= 0 && size_t(hudDamageBar) < screenRects.size()) screenRects[hudDamageBar].Visible = shown ? 1 : 0;
+  if (hudDamageBar >= 0 && size_t(hudDamageBar) < scene.screenRects.size())
+    scene.screenRects[hudDamageBar].Visible = shown ? 1 : 0;
 }
 
 // A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number
@@ -54,8 +55,8 @@ std::string ResultText(int16_t rank) {
 }
 
 void ShowCup(int32_t color) {
-  if (cupObject < 0 || size_t(cupObject) >= objects.size()) return;
-  Obj& cup = objects[cupObject];
+  if (cupObject < 0 || size_t(cupObject) >= scene.objects.size()) return;
+  Obj& cup = scene.objects[cupObject];
   cup.Visible = 1;
   // A cup model with too few meshes is shown as it is.
   if (cup.Meshes.size() > size_t(medalMeshB)) {
@@ -69,7 +70,7 @@ void Finish(Player& p) {
   raceOver = true;
   constexpr int32_t medals[] = {255 + 256 * 255, 210 + 256 * 216 + 65536 * 219, 198 + 256 * 82 + 65536 * 26};
   if (p.Rank >= 1 && p.Rank <= 3) ShowCup(medals[p.Rank - 1]);
-  if (hudResult >= 0 && size_t(hudResult) < labels.size()) labels[hudResult].Text = ResultText(p.Rank);
+  if (hudResult >= 0 && size_t(hudResult) < scene.labels.size()) scene.labels[hudResult].Text = ResultText(p.Rank);
   SetLabelShown(hudLapTime, false);
   SetLabelShown(hudBestLap, false);
   SetLabelShown(hudResult, true);
@@ -136,9 +137,9 @@ void Areas(int16_t index, Player& p, const Obj& o) {
 void RaceStep() {
   for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
     Player& p = players[i];
-    if (p.CarObj < 0 || size_t(p.CarObj) >= objects.size()) continue;
-    Checkpoint(i, p, objects[p.CarObj]);
-    Areas(i, p, objects[p.CarObj]);
+    if (p.CarObj < 0 || size_t(p.CarObj) >= scene.objects.size()) continue;
+    Checkpoint(i, p, scene.objects[p.CarObj]);
+    Areas(i, p, scene.objects[p.CarObj]);
   }
 }
 

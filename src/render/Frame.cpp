@@ -108,8 +108,8 @@ void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
   if (mesh.CountI < 2 || mesh.CountJ < 2 || mesh.Points.size() < size_t(mesh.CountI) * size_t(mesh.CountJ)) return;
   const Texture* texture = nullptr;
   if (mesh.Color < 0) {
-    if (mesh.TextureIndex < 0 || size_t(mesh.TextureIndex) >= textures.size()) return;
-    texture = &textures[size_t(mesh.TextureIndex)];
+    if (mesh.TextureIndex < 0 || size_t(mesh.TextureIndex) >= scene.textures.size()) return;
+    texture = &scene.textures[size_t(mesh.TextureIndex)];
   }
   // Each grid point is placed once; the triangles share them.
   pts.resize(mesh.Points.size());
@@ -151,7 +151,7 @@ bool WhollyBeyondFar(const Obj& o) {
 }
 
 void DrawObjects() {
-  for (const Obj& o : objects) {
+  for (const Obj& o : scene.objects) {
     if (!o.Visible || o.Free != 0 || !ObjectInView(o) || WhollyBeyondFar(o)) continue;
     SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
     for (const Mesh& mesh : o.Meshes)
@@ -160,7 +160,7 @@ void DrawObjects() {
 }
 
 void DrawPolylines() {
-  for (const Poly& poly : polys) {
+  for (const Poly& poly : scene.polys) {
     if (!poly.Visible || poly.Free != 0) continue;
     size_t count = std::min(size_t(std::max<int16_t>(poly.PointCount, 0)), poly.Points.size());
     for (size_t k = 0; k + 1 < count; ++k) {
@@ -172,12 +172,12 @@ void DrawPolylines() {
 }
 
 void DrawOverlay() {
-  for (const LabelPic& pic : labelPics)
+  for (const LabelPic& pic : scene.labelPics)
     if (pic.Visible && pic.Free == 0)
       DrawPicture(pic.Header, pic.Image, RoundToInt32(pic.X), RoundToInt32(pic.Y));
-  for (const ScreenRect& r : screenRects)
+  for (const ScreenRect& r : scene.screenRects)
     if (r.Visible && r.Free == 0 && r.Kind == 0) FillRect(r.X, r.Y, r.Width, r.Height, r.Red, r.Green, r.Blue);
-  for (const Label& l : labels) {
+  for (const Label& l : scene.labels) {
     if (!l.Visible || l.Free != 0) continue;
     if (l.Align == 0) DrawTextLeft(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
     if (l.Align == 1) DrawTextRight(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
@@ -248,7 +248,7 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
   }
   FillPending(renderWork.pendingFills);
   DrawPolylines();
-  for (const Sprite& s : sprites)
+  for (const Sprite& s : scene.sprites)
     if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, s.X, s.Y, s.Z, s.TexelSize, s.Opacity);
   DrawOverlay();
   if (window >= 0)

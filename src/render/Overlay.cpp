@@ -25,13 +25,14 @@ const uint8_t* PicturePixel(const BITMAP& header, const PicArray2D& pic, int32_t
 }
 
 bool GlyphDrawable(int code) {
-  return code >= firstGlyph && code <= lastGlyph && size_t(code) < glyphs.size() && glyphs[size_t(code)].Present;
+  return code >= firstGlyph && code <= lastGlyph && size_t(code) < scene.glyphs.size() &&
+         scene.glyphs[size_t(code)].Present;
 }
 
 // Pen positions stay in the 16-bit range the glyph drawing takes.
 int16_t Pen(double v) { return int16_t(std::clamp<double>(std::nearbyint(v), -32768, 32767)); }
 
-int32_t TabUnit(int16_t tabWidth) { return int32_t(int16_t(glyphs[32].Width * tabWidth)); }
+int32_t TabUnit(int16_t tabWidth) { return int32_t(int16_t(scene.glyphs[32].Width * tabWidth)); }
 
 // Next tab stop after pen, counting from origin; a unit of 0 does not move the pen.
 int32_t NextTab(int32_t origin, int32_t pen, int32_t unit) {
@@ -167,12 +168,12 @@ void DrawTextLeft(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green,
   int16_t pen = x;
   for (uint8_t code : ToCharCodes(text)) {
     if (code == 13) {
-      y = Pen(y - double(glyphs[32].Height) * scale - 1);
+      y = Pen(y - double(scene.glyphs[32].Height) * scale - 1);
       pen = x;
     } else if (code == 9) {
       pen = Pen(NextTab(x, pen, unit));
     } else if (GlyphDrawable(code)) {
-      const Glyph& g = glyphs[code];
+      const Glyph& g = scene.glyphs[code];
       DrawGlyph(g, pen, y, scale, red, green, blue, opacity);
       pen = Pen(double(g.Width) * scale + pen + 1);
     }
@@ -187,12 +188,12 @@ void DrawTextRight(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green
   for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
     uint8_t code = *it;
     if (code == 13) {
-      y = Pen(double(glyphs[32].Height) * scale + y + 1);
+      y = Pen(double(scene.glyphs[32].Height) * scale + y + 1);
       pen = x;
     } else if (code == 9) {
       pen = Pen(unit == 0 ? pen : x - unit * ((x - pen) / unit + 1));
     } else if (GlyphDrawable(code)) {
-      const Glyph& g = glyphs[code];
+      const Glyph& g = scene.glyphs[code];
       pen = Pen(pen - double(g.Width) * scale - 1);
       DrawGlyph(g, pen, y, scale, red, green, blue, opacity);
     }
@@ -210,7 +211,8 @@ void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t gre
     int32_t v = 0;
     for (size_t n = begin; n < end; ++n) {
       if (codes[n] == 9) v = NextTab(0, v, unit);
-      else if (GlyphDrawable(codes[n])) v = Pen(double(glyphs[codes[n]].Width) * scale + v + 1);
+      else if (GlyphDrawable(codes[n]))
+        v = Pen(double(scene.glyphs[codes[n]].Width) * scale + v + 1);
     }
     const int32_t start = x - v / 2;
     int32_t pen = start;
@@ -218,12 +220,12 @@ void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t gre
       if (codes[n] == 9) {
         pen = Pen(NextTab(start, pen, unit));
       } else if (GlyphDrawable(codes[n])) {
-        const Glyph& g = glyphs[codes[n]];
+        const Glyph& g = scene.glyphs[codes[n]];
         DrawGlyph(g, Pen(pen), y, scale, red, green, blue, opacity);
         pen = Pen(double(g.Width) * scale + pen + 1);
       }
     }
-    y = Pen(y - double(glyphs[32].Height) * scale - 1);
+    y = Pen(y - double(scene.glyphs[32].Height) * scale - 1);
     begin = end + 2;
   }
 }
@@ -233,7 +235,8 @@ int16_t MeasureText(float scale, const std::string& text, int16_t tab) {
   for (uint8_t code : ToCharCodes(text)) {
     if (code == 13) c = 0;
     else if (code == 9) c = NextTab(0, c, tab);
-    else if (GlyphDrawable(code)) c = Pen(double(glyphs[code].Width) * scale + c + 1);
+    else if (GlyphDrawable(code))
+      c = Pen(double(scene.glyphs[code].Width) * scale + c + 1);
     widest = std::max(widest, c);
   }
   return int16_t(widest);

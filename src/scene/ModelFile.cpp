@@ -129,7 +129,7 @@ void RunCommand(ModelRun& run, const std::string& word) {
 std::string DropLinksOutsideGrids(const ModelRun& run) {
   std::string refused;
   for (int16_t index : run.Made) {
-    Obj& o = objects[size_t(index)];
+    Obj& o = scene.objects[size_t(index)];
     for (size_t s = 0; s < o.Sferes.size(); ++s) {
       Sfere& sfere = o.Sferes[s];
       int16_t kept = 0;

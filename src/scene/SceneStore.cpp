@@ -4,16 +4,18 @@
 
 namespace torvane {
 
+void Reset(SceneState& state) { state = SceneState{}; }
+
 void InitSceneStore() {
-  textures.assign(1, Texture{});
-  objects.assign(1, Obj{});
-  polys.assign(1, Poly{});
-  sprites.assign(1, Sprite{});
-  labels.assign(1, Label{});
-  labelPics.assign(1, LabelPic{});
-  screenRects.assign(1, ScreenRect{});
-  TextureCount = ObjCount = PolyCount = SpriteCount = 0;
-  LabelCount = LabelPicCount = ScreenRectCount = 0;
+  scene.textures.assign(1, Texture{});
+  scene.objects.assign(1, Obj{});
+  scene.polys.assign(1, Poly{});
+  scene.sprites.assign(1, Sprite{});
+  scene.labels.assign(1, Label{});
+  scene.labelPics.assign(1, LabelPic{});
+  scene.screenRects.assign(1, ScreenRect{});
+  scene.TextureCount = scene.ObjCount = scene.PolyCount = scene.SpriteCount = 0;
+  scene.LabelCount = scene.LabelPicCount = scene.ScreenRectCount = 0;
 }
 
 void IndexError(const std::string& what) { RaiseError(errSubscript, ErrorDescription(errSubscript) + ": " + what); }
@@ -27,30 +29,30 @@ void CheckCount(int32_t count, int32_t limit, const std::string& what) {
 
 // The slot of the last texture that is free, else the one at TextureCount (growing by one).
 static size_t TextureSlot() {
-  size_t candidate = textures.size();
-  for (size_t i = 0; i < textures.size(); ++i)
-    if (textures[i].Free != 0) candidate = i;
-  if (candidate < textures.size()) return candidate;
-  if (textures.size() <= size_t(TextureCount)) textures.resize(size_t(TextureCount) + 1);
-  return size_t(TextureCount);
+  size_t candidate = scene.textures.size();
+  for (size_t i = 0; i < scene.textures.size(); ++i)
+    if (scene.textures[i].Free != 0) candidate = i;
+  if (candidate < scene.textures.size()) return candidate;
+  if (scene.textures.size() <= size_t(scene.TextureCount)) scene.textures.resize(size_t(scene.TextureCount) + 1);
+  return size_t(scene.TextureCount);
 }
 
 int16_t MakeTexture(const std::string& path, Faults& faults) {
-  for (size_t i = 0; i < textures.size(); ++i)
-    if (textures[i].Free == 0 && textures[i].Path == path) return int16_t(i);
-  if (TextureCount == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
+  for (size_t i = 0; i < scene.textures.size(); ++i)
+    if (scene.textures[i].Free == 0 && scene.textures[i].Path == path) return int16_t(i);
+  if (scene.TextureCount == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
   size_t slot = TextureSlot();
-  Texture& t = textures[slot];
+  Texture& t = scene.textures[slot];
   t = Texture{};
   t.Path = path;
-  ++TextureCount;  // counted before loading: an unreadable file is not tried again
+  ++scene.TextureCount;  // counted before loading: an unreadable file is not tried again
   Append(faults, LoadPicArray2D(path, t.Header, t.Image));
   return int16_t(slot);
 }
 
 int16_t FindTexture(const std::string& path, bool loadIfMissing, Faults& faults) {
-  for (size_t i = 0; i < textures.size(); ++i)
-    if (textures[i].Free == 0 && textures[i].Path == path) return int16_t(i);
+  for (size_t i = 0; i < scene.textures.size(); ++i)
+    if (scene.textures[i].Free == 0 && scene.textures[i].Path == path) return int16_t(i);
   return loadIfMissing ? MakeTexture(path, faults) : int16_t(-1);
 }
 
@@ -66,36 +68,36 @@ int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshC
   o.SfereCount = sfereCount;
   o.Meshes.resize(size_t(meshCount));
   o.Sferes.resize(size_t(sfereCount));
-  int16_t slot = TakeSlot(objects, ObjCount);
-  objects[size_t(slot)] = std::move(o);
-  ++ObjCount;
+  int16_t slot = TakeSlot(scene.objects, scene.ObjCount);
+  scene.objects[size_t(slot)] = std::move(o);
+  ++scene.ObjCount;
   return slot;
 }
 
 Obj& LiveObj(int16_t obj) {
-  if (!(obj >= 0 && size_t(obj) < objects.size() && objects[size_t(obj)].Free == 0))
+  if (!(obj >= 0 && size_t(obj) < scene.objects.size() && scene.objects[size_t(obj)].Free == 0))
     IndexError("oggetto " + std::to_string(obj));
-  return objects[size_t(obj)];
+  return scene.objects[size_t(obj)];
 }
 
 int16_t DuplicateObj(int16_t source, float x, float y, float z, float yaw, float pitch, uint8_t visible) {
   Obj copy = LiveObj(source);  // vectors copy deeply; taken before the table may grow
-  int16_t slot = TakeSlot(objects, ObjCount);
+  int16_t slot = TakeSlot(scene.objects, scene.ObjCount);
   copy.X = x, copy.Y = y, copy.Z = z, copy.Yaw = yaw, copy.Pitch = pitch;
   copy.Visible = visible;
-  objects[size_t(slot)] = std::move(copy);
-  ++ObjCount;
+  scene.objects[size_t(slot)] = std::move(copy);
+  ++scene.ObjCount;
   return slot;
 }
 
 void KillObj(int16_t index) {
-  if (!(index >= 0 && size_t(index) < objects.size())) IndexError("oggetto " + std::to_string(index));
-  Obj& o = objects[size_t(index)];
+  if (!(index >= 0 && size_t(index) < scene.objects.size())) IndexError("oggetto " + std::to_string(index));
+  Obj& o = scene.objects[size_t(index)];
   if (o.Free != 0) return;
   for (size_t m = 0; m < o.Meshes.size(); ++m) KillObjMesh(index, int16_t(m));
   std::vector<Sfere>().swap(o.Sferes);
   std::vector<Mesh>().swap(o.Meshes);
-  --ObjCount;
+  --scene.ObjCount;
   o.Free = 255;
 }
 
@@ -169,8 +171,8 @@ void EditObjMeshPt(int16_t obj, int16_t mesh, int16_t i, int16_t j, float x, flo
 }
 
 void KillObjMesh(int16_t obj, int16_t mesh) {
-  if (!(obj >= 0 && size_t(obj) < objects.size())) IndexError("oggetto " + std::to_string(obj));
-  Obj& o = objects[size_t(obj)];
+  if (!(obj >= 0 && size_t(obj) < scene.objects.size())) IndexError("oggetto " + std::to_string(obj));
+  Obj& o = scene.objects[size_t(obj)];
   if (!(mesh >= 0 && size_t(mesh) < o.Meshes.size())) IndexError("mesh " + std::to_string(mesh));
   Mesh& m = o.Meshes[size_t(mesh)];
   if (m.Freed != 0) return;
@@ -187,16 +189,16 @@ int16_t MakePoly(int16_t pointCount, int32_t color, uint8_t visible) {
   if (color >= 0) SplitColor(color, p.Red, p.Green, p.Blue);
   p.PointCount = pointCount;
   p.Points.resize(size_t(pointCount));
-  int16_t slot = TakeSlot(polys, PolyCount);
-  polys[size_t(slot)] = std::move(p);
-  ++PolyCount;
+  int16_t slot = TakeSlot(scene.polys, scene.PolyCount);
+  scene.polys[size_t(slot)] = std::move(p);
+  ++scene.PolyCount;
   return slot;
 }
 
 void EditPolyPt(int16_t poly, int16_t k, float x, float y, float z) {
-  if (!(poly >= 0 && size_t(poly) < polys.size() && polys[size_t(poly)].Free == 0))
+  if (!(poly >= 0 && size_t(poly) < scene.polys.size() && scene.polys[size_t(poly)].Free == 0))
     IndexError("polilinea " + std::to_string(poly));
-  Poly& p = polys[size_t(poly)];
+  Poly& p = scene.polys[size_t(poly)];
   if (!(k >= 0 && k < p.PointCount && size_t(k) < p.Points.size()))
     IndexError("punto " + std::to_string(k) + " (la polilinea ne ha " + std::to_string(p.PointCount) + ")");
   MeshPt& pt = p.Points[size_t(k)];
@@ -205,8 +207,8 @@ void EditPolyPt(int16_t poly, int16_t k, float x, float y, float z) {
 
 int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
                    float opacity, uint8_t visible) {
-  int16_t slot = TakeSlot(sprites, SpriteCount);
-  Sprite& s = sprites[size_t(slot)];
+  int16_t slot = TakeSlot(scene.sprites, scene.SpriteCount);
+  Sprite& s = scene.sprites[size_t(slot)];
   s = Sprite{};
   s.Header = header;
   s.Image.Bits = picture.Bits;  // shared, never copied
@@ -214,16 +216,16 @@ int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, float x, flo
   s.TexelSize = texelSize;
   s.Opacity = opacity;
   s.Visible = visible;
-  ++SpriteCount;
+  ++scene.SpriteCount;
   return slot;
 }
 
 void KillSprite(int16_t index) {
-  if (!(index >= 0 && size_t(index) < sprites.size())) IndexError("sprite " + std::to_string(index));
-  Sprite& s = sprites[size_t(index)];
+  if (!(index >= 0 && size_t(index) < scene.sprites.size())) IndexError("sprite " + std::to_string(index));
+  Sprite& s = scene.sprites[size_t(index)];
   if (s.Free != 0) return;
   PicArrayKill(s.Image);
-  --SpriteCount;
+  --scene.SpriteCount;
   s.Free = -1;
 }
 

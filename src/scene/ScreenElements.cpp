@@ -18,8 +18,8 @@ std::string LowerCase(std::string text) {
 
 // The scratch picture box shows the glyph loaded last, as a 24-bit picture.
 void ShowInSurface(int16_t surface, const std::vector<uint32_t>& colours, int32_t width, int32_t height) {
-  if (surface < 0 || size_t(surface) >= widgets.size()) return;
-  Widget& box = widgets[size_t(surface)];
+  if (surface < 0 || size_t(surface) >= platform.widgets.size()) return;
+  Widget& box = platform.widgets[size_t(surface)];
   size_t stride = size_t(WidthBytes(width));
   box.PicBits.assign(stride * size_t(height), 0);
   for (int32_t row = 0; row < height; ++row)
@@ -58,13 +58,13 @@ void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
 Faults LoadFont(const std::string& folder, int16_t surface) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
-  if (glyphs.size() <= size_t(lastGlyph)) glyphs.resize(size_t(lastGlyph) + 1);
+  if (scene.glyphs.size() <= size_t(lastGlyph)) scene.glyphs.resize(size_t(lastGlyph) + 1);
   // One look at the folder instead of one per code: most fonts lack a good part of the codes.
   std::map<std::string, std::string> files;  // name in lower case -> name
   for (const std::string& name : FindFiles(prefix, "*.bmp")) files.emplace(LowerCase(name), name);
   std::vector<GameError> failures;  // one per glyph lost
   for (int code = firstGlyph; code <= lastGlyph; ++code) {
-    Glyph& glyph = glyphs[size_t(code)];
+    Glyph& glyph = scene.glyphs[size_t(code)];
     glyph.Present = 0;
     const auto found = files.find(std::to_string(code) + ".bmp");
     if (found == files.end()) continue;
@@ -83,8 +83,8 @@ Faults LoadFont(const std::string& folder, int16_t surface) {
 
 int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
                   uint8_t blue, uint8_t visible, const std::string& text) {
-  int16_t slot = TakeSlot(labels, LabelCount);
-  Label& l = labels[size_t(slot)];
+  int16_t slot = TakeSlot(scene.labels, scene.LabelCount);
+  Label& l = scene.labels[size_t(slot)];
   l = Label{};
   l.X = x, l.Y = y;
   l.Align = align;
@@ -94,13 +94,13 @@ int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabW
   l.Visible = visible;
   l.Text = text;
   l.Opacity = 1.0f;
-  ++LabelCount;
+  ++scene.LabelCount;
   return slot;
 }
 
 static Label& LabelAt(int16_t index) {
-  if (index < 0 || size_t(index) >= labels.size()) IndexError("etichetta " + std::to_string(index));
-  return labels[size_t(index)];
+  if (index < 0 || size_t(index) >= scene.labels.size()) IndexError("etichetta " + std::to_string(index));
+  return scene.labels[size_t(index)];
 }
 
 void MoveLabel(int16_t index, int16_t x, int16_t y) {
@@ -116,8 +116,8 @@ void SetLabelColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue) {
 int16_t MakeLabelPic(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t visible) {
   CheckCount(width, std::numeric_limits<int16_t>::max(), "larghezza dell'immagine");
   CheckCount(height, std::numeric_limits<int16_t>::max(), "altezza dell'immagine");
-  int16_t slot = TakeSlot(labelPics, LabelPicCount);
-  LabelPic& p = labelPics[size_t(slot)];
+  int16_t slot = TakeSlot(scene.labelPics, scene.LabelPicCount);
+  LabelPic& p = scene.labelPics[size_t(slot)];
   p = LabelPic{};
   p.X = x, p.Y = y;
   p.Visible = visible;
@@ -125,33 +125,33 @@ int16_t MakeLabelPic(int16_t x, int16_t y, int16_t width, int16_t height, uint8_
   p.Header.bmHeight = height;
   p.Header.bmWidthBytes = WidthBytes(width);
   p.Image.Bits = std::make_shared<std::vector<uint8_t>>(size_t(p.Header.bmWidthBytes) * size_t(height), 0);
-  ++LabelPicCount;
+  ++scene.LabelPicCount;
   return slot;
 }
 
 void MoveLabelPic(int16_t index, int16_t x, int16_t y) {
-  if (index < 0 || size_t(index) >= labelPics.size()) IndexError("immagine " + std::to_string(index));
-  LabelPic& p = labelPics[size_t(index)];
+  if (index < 0 || size_t(index) >= scene.labelPics.size()) IndexError("immagine " + std::to_string(index));
+  LabelPic& p = scene.labelPics[size_t(index)];
   p.X = x, p.Y = y;
 }
 
 int16_t MakeScreenRect(int16_t x, int16_t y, int16_t width, int16_t height, int32_t kind, uint8_t red, uint8_t green,
                        uint8_t blue, uint8_t visible) {
-  int16_t slot = TakeSlot(screenRects, ScreenRectCount);
-  ScreenRect& r = screenRects[size_t(slot)];
+  int16_t slot = TakeSlot(scene.screenRects, scene.ScreenRectCount);
+  ScreenRect& r = scene.screenRects[size_t(slot)];
   r = ScreenRect{};
   r.X = x, r.Y = y;
   r.Width = width, r.Height = height;
   r.Kind = kind;
   r.Red = red, r.Green = green, r.Blue = blue;
   r.Visible = visible;
-  ++ScreenRectCount;
+  ++scene.ScreenRectCount;
   return slot;
 }
 
 void SetScreenRectColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  if (index < 0 || size_t(index) >= screenRects.size()) IndexError("rettangolo " + std::to_string(index));
-  ScreenRect& r = screenRects[size_t(index)];
+  if (index < 0 || size_t(index) >= scene.screenRects.size()) IndexError("rettangolo " + std::to_string(index));
+  ScreenRect& r = scene.screenRects[size_t(index)];
   r.Red = red, r.Green = green, r.Blue = blue;
 }
 

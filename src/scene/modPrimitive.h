@@ -1,6 +1,6 @@
 // The scene store: textures, objects (meshes and collision spheres), polylines, sprites, and the
-// 2D screen elements (bitmap font, labels, label pictures, rectangles). Plain records in global
-// tables; other modules read and write the fields in place.
+// 2D screen elements (bitmap font, labels, label pictures, rectangles). Plain records in the
+// tables of `scene`; other modules read and write the fields in place.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -114,16 +114,21 @@ struct ScreenRect {
   uint8_t Red = 0, Green = 0, Blue = 0;
 };
 
-inline std::vector<Texture> textures;
-inline std::vector<Obj> objects;
-inline std::vector<Poly> polys;
-inline std::vector<Sprite> sprites;
-inline std::vector<Label> labels;
-inline std::vector<LabelPic> labelPics;
-inline std::vector<ScreenRect> screenRects;
-inline int16_t TextureCount = 0, ObjCount = 0, PolyCount = 0, SpriteCount = 0;
-inline int16_t LabelCount = 0, LabelPicCount = 0, ScreenRectCount = 0;
-inline std::vector<Glyph> glyphs = std::vector<Glyph>(lastGlyph + 1);  // indices 32..249 used
+// The scene's tables, each with the count of its slots in use, and the font.
+struct SceneState {
+  std::vector<Texture> textures;
+  std::vector<Obj> objects;
+  std::vector<Poly> polys;
+  std::vector<Sprite> sprites;
+  std::vector<Label> labels;
+  std::vector<LabelPic> labelPics;
+  std::vector<ScreenRect> screenRects;
+  int16_t TextureCount = 0, ObjCount = 0, PolyCount = 0, SpriteCount = 0;
+  int16_t LabelCount = 0, LabelPicCount = 0, ScreenRectCount = 0;
+  std::vector<Glyph> glyphs = std::vector<Glyph>(lastGlyph + 1);  // indices 32..249 used
+};
+inline SceneState scene;
+void Reset(SceneState& state);  // empty tables and no font, as before InitSceneStore
 
 void InitSceneStore();
 // A texture file that cannot be loaded is added to faults; the texture stays, empty.

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t tickColour = 176 + 256 * 255 + 65536 * 255;
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
   int16_t w = MakeControl(wkPictureBox, parent, name, left, top, 975, 255);

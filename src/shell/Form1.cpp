@@ -30,7 +30,7 @@ namespace {
 bool form1Unloaded = false;
 const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 // Runs a start-up module; a failure shows the module's message instead of its own and ends the
 // process.
@@ -63,7 +63,7 @@ void WireForm1Events() {
   form.OnKeyDown = Form1_KeyDown;
   form.OnKeyUp = Form1_KeyUp;
   form.OnKeyPress = Form1_KeyPress;
-  onPadEvent = Form1_PadEvent;
+  platform.onPadEvent = Form1_PadEvent;
   form.OnResize = Form1_Resize;
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
@@ -84,8 +84,8 @@ void StartupSettings() {
   settings.casterLimit = CInt(2.0 * n + 1);
   settings.TxtFilter = n > 1 ? 2 : 1;
   settings.effectsQuality = n > 1 ? 1.0f : 0.75f;
-  captureParams.mWidth = 107;
-  captureParams.mHeight = 80;
+  webcam.captureParams.mWidth = 107;
+  webcam.captureParams.mHeight = 80;
   Randomize();
 }
 
@@ -94,17 +94,17 @@ void HookWindow() {
   if (previous == nullptr)
     MessageBox("Errore durante il subclassing della finestra!", "Errore", iconError);
   else
-    savedWindowProc = reinterpret_cast<intptr_t>(previous);
+    sound.savedWindowProc = reinterpret_cast<intptr_t>(previous);
 }
 
-void ShowDriverPicture(bool visible) { labelPics.at(size_t(driverPicture)).Visible = visible; }
+void ShowDriverPicture(bool visible) { scene.labelPics.at(size_t(webcam.driverPicture)).Visible = visible; }
 
 void StartWebcam() {
   if (!settings.webcamEnabled) {
     ShowDriverPicture(false);
     return;
   }
-  const int32_t code = StartCapture(captureParams, captureBuffer);
+  const int32_t code = StartCapture(webcam.captureParams, webcam.captureBuffer);
   if (code != 0) MessageBox(CaptureErrorText(code), "Torvane", iconError);
   ShowDriverPicture(code == 0);
 }
@@ -122,19 +122,20 @@ void MeasureFrameRate() {
 
 // One shaken coordinate of the driver window: centred on base when shaking hard.
 int32_t ShakenOffset(float r, double base) {
-  const double centred = shakeAmplitude > 1 ? double(r) - 0.5 : double(r);
-  return CLng(centred * shakeAmplitude + base);
+  const double centred = webcam.shakeAmplitude > 1 ? double(r) - 0.5 : double(r);
+  return CLng(centred * webcam.shakeAmplitude + base);
 }
 
 void UpdateDriverPicture() {
   if (!settings.webcamEnabled) return;
-  if (!PollCapture(captureBuffer, 0, 0, 107, 80, webcamFrameInfo, webcamFrame)) return;
+  if (!PollCapture(webcam.captureBuffer, 0, 0, 107, 80, webcam.webcamFrameInfo, webcam.webcamFrame)) return;
   const float r = Rnd(), r2 = Rnd();
-  webcamOffsetX = ShakenOffset(r, 10);
-  webcamOffsetY = ShakenOffset(r2, 5);
-  ReplaceBackground(webcamFrame, insideHeader, insidePicture);
-  LabelPic& picture = labelPics.at(size_t(driverPicture));
-  CopyWindow(webcamFrame, webcamFrameInfo, webcamOffsetX, webcamOffsetY, 70, 70, picture.Header, picture.Image);
+  webcam.webcamOffsetX = ShakenOffset(r, 10);
+  webcam.webcamOffsetY = ShakenOffset(r2, 5);
+  ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
+  LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
+  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, 70, 70,
+             picture.Header, picture.Image);
 }
 
 void StartupSteps() {
@@ -201,20 +202,20 @@ void Form1_Load() { Trap("Load", StartupSteps); }
 
 void InitVideo() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
-    ShowFaults(LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture));
+    ShowFaults(LoadPicArray2D("data\\images\\inside.bmp", webcam.insideHeader, webcam.insidePicture));
     ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture));
     ShowFaults(LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite));
     render.groundScale = 1.0f;
-    webcamFrameInfo = BITMAPINFOHEADER{};
-    webcamFrameInfo.biSize = 40;
-    webcamFrameInfo.biWidth = 107;
-    webcamFrameInfo.biHeight = 80;
-    webcamFrameInfo.biPlanes = 1;
-    webcamFrameInfo.biBitCount = 24;
-    ShowFaults(MakePicArray2D(webcamFrameInfo, webcamFrame));
+    webcam.webcamFrameInfo = BITMAPINFOHEADER{};
+    webcam.webcamFrameInfo.biSize = 40;
+    webcam.webcamFrameInfo.biWidth = 107;
+    webcam.webcamFrameInfo.biHeight = 80;
+    webcam.webcamFrameInfo.biPlanes = 1;
+    webcam.webcamFrameInfo.biBitCount = 24;
+    ShowFaults(MakePicArray2D(webcam.webcamFrameInfo, webcam.webcamFrame));
     const int32_t devices = setupESCAPI();
     W(chkWebcam).Enabled = devices != 0;
     settings.webcamEnabled = devices > 0;
@@ -224,13 +225,14 @@ void InitVideo() {
 
 void InitAudio() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo audio", [] {
-    ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
-    trackIndex = CInt(double(Rnd()) * double(trackList.size() - 1));
-    onMusicDone = NextTrack;
+    ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
+    sound.trackIndex = CInt(double(Rnd()) * double(sound.trackList.size() - 1));
+    platform.onMusicDone = NextTrack;
+    sound.onTrackStarted = ShowTrackTitle;
     LoadEngineSample();
-    waveOutHandle = -1;
+    sound.waveOutHandle = -1;
     HookWindow();
-    enginePitch = 0.1f;
+    sound.enginePitch = 0.1f;
   });
 }
 
@@ -248,7 +250,7 @@ void Inizializza() {
     arrowObject = LoadObject("data\\models\\gps.3dm", faults);
     cupObject = LoadObject("data\\models\\cup.3dm", faults);
     Append(faults, LoadMap("data\\maps\\map_01\\map.loader"));
-    carTemplate = objects.at(size_t(players.at(0).CarObj));
+    carTemplate = scene.objects.at(size_t(players.at(0).CarObj));
     CreateHud();
   });
 }
@@ -261,14 +263,14 @@ void StartProcess() {
     SetWindowCursor(Form1, cursorEmpty);
     GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
-    Guarded("StartProcess", [] { labels.at(size_t(hudPause)).Visible = 0; });
+    Guarded("StartProcess", [] { scene.labels.at(size_t(hudPause)).Visible = 0; });
     // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
     fpsTime = int32_t(GetTickCount());
     fpsNextUpdate = int32_t(uint32_t(fpsTime) + 500);
     RenderT.tickCount = 0;
     RenderT.enabled = true;
-    if (waveOutHandle == -1) {
-      WaveOutOpen();
+    if (sound.waveOutHandle == -1) {
+      WaveOutOpen(Form1);
       WaveOutPrepareHeader();
       WaveOutWrite();
     }
@@ -281,7 +283,7 @@ void StopProcess() {
     GameT.enabled = false;
     RenderT.enabled = false;
     SetWindowCursor(Form1, cursorMenu);
-    if (waveOutHandle != -1) {
+    if (sound.waveOutHandle != -1) {
       WaveOutReset();
       WaveOutUnprepareHeader();
       WaveOutClose();
@@ -307,16 +309,16 @@ void RenderTick() {
 
 void PauseToggle() {
   GameT.enabled = !GameT.enabled;
-  Guarded("PauseToggle", [] { labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
+  Guarded("PauseToggle", [] { scene.labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
 }
 
 bool Form1_Unload() {
-  if (waveOutHandle != -1) return false;
+  if (sound.waveOutHandle != -1) return false;
   form1Unloaded = true;
   Trap("Unload", [] {
     ReleaseScene();
-    if (savedWindowProc != 0) SetWindowProc(Form1, reinterpret_cast<WindowProc>(savedWindowProc));
-    savedWindowProc = 0;
+    if (sound.savedWindowProc != 0) SetWindowProc(Form1, reinterpret_cast<WindowProc>(sound.savedWindowProc));
+    sound.savedWindowProc = 0;
     MusicCommand("close");
   });
   return true;
@@ -332,12 +334,12 @@ void ProgramEnd() {
 
 void ReleaseScene() {
   for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &smokeSprite,
-                          &waterSprite, &fireRedSprite, &fireYellowSprite, &insidePicture})
+                          &waterSprite, &fireRedSprite, &fireYellowSprite, &webcam.insidePicture})
     PicArrayKill(*pic);
-  for (size_t i = 0; i < objects.size(); ++i)
-    if (objects[i].Free == 0) KillObj(int16_t(i));
-  for (size_t i = 0; i < sprites.size(); ++i)
-    if (sprites[i].Free == 0) KillSprite(int16_t(i));
+  for (size_t i = 0; i < scene.objects.size(); ++i)
+    if (scene.objects[i].Free == 0) KillObj(int16_t(i));
+  for (size_t i = 0; i < scene.sprites.size(); ++i)
+    if (scene.sprites[i].Free == 0) KillSprite(int16_t(i));
 }
 
 }  // namespace torvane

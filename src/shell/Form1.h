@@ -16,26 +16,15 @@ inline int16_t playerCount = 0;
 inline int16_t userPlayer = 0;
 inline int16_t cameraTarget = 0;
 inline int16_t cameraView = 0;
-inline float shakeAmplitude = 0;
-inline float enginePitch = 0.1f;
-inline int16_t engineAmplitude = 0;
 inline int16_t engineVolumeFactor = 25;
-inline intptr_t waveOutHandle = -1;
-inline intptr_t savedWindowProc = 0;
 inline std::string lastCommand = "\\";
 inline int32_t fpsShown = 0;
 inline int32_t fpsTime = 0;
 inline int32_t fpsNextUpdate = 0;
-inline int32_t webcamOffsetX = 0, webcamOffsetY = 0;
 inline int32_t viewWidth = 0, viewHeight = 0;
 inline int16_t cupObject = -1, arrowObject = -1;
 inline int16_t damagedGlassTexture = 0;
 inline Obj carTemplate;
-inline int16_t driverPicture = 0;
-inline BITMAPINFOHEADER webcamFrameInfo;
-inline PicArray2D webcamFrame;
-inline BITMAP insideHeader;
-inline PicArray2D insidePicture;
 inline int32_t trackStartTime = 0;
 
 // Clocks.

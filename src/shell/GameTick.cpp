@@ -9,6 +9,8 @@
 #include "shell/Keyboard.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "sound/SoundState.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane {
 
@@ -25,8 +27,8 @@ float DistanceToGo(const Player& p) {
 
 void EngineSoundValues() {
   const float speed = FollowedPlayer().Speed;
-  enginePitch = PitchForSpeed(speed);
-  engineAmplitude = CInt((std::fabs(double(speed)) + 5) * engineVolumeFactor);
+  sound.enginePitch = PitchForSpeed(speed);
+  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * engineVolumeFactor);
 }
 
 }  // namespace
@@ -60,8 +62,8 @@ void RankPlayers() {
 
 void AnimateCup() {
   // Without its model (a damaged data folder) there is no cup to turn.
-  if (cupObject < 0 || size_t(cupObject) >= objects.size()) return;
-  Obj& cup = objects[size_t(cupObject)];
+  if (cupObject < 0 || size_t(cupObject) >= scene.objects.size()) return;
+  Obj& cup = scene.objects[size_t(cupObject)];
   cup.Yaw += 0.05f;
   cup.Pitch = camPitch / 2;
   cup.X = float(camX - 5 * std::sin(double(camYaw) + 0.4));
@@ -70,10 +72,10 @@ void AnimateCup() {
 }
 
 void DecayShake() {
-  shakeAmplitude *= 0.96f;
+  webcam.shakeAmplitude *= 0.96f;
   const bool userMoves =
       userPlayer >= 0 && userPlayer < PlayersInTable() && std::fabs(players[size_t(userPlayer)].Speed) >= 1;
-  if (shakeAmplitude < 0.6 && userMoves) shakeAmplitude = 0.6f;
+  if (webcam.shakeAmplitude < 0.6 && userMoves) webcam.shakeAmplitude = 0.6f;
 }
 
 void CameraStep() {

@@ -13,7 +13,7 @@ namespace torvane {
 
 namespace {
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 // The pad's driving actions come first, in the order of drivingActions.
 static_assert(padAccelerate == 0 && padBrake == 1 && padSteerLeft == 2 && padSteerRight == 3 && padHandbrake == 4 &&
@@ -162,9 +162,9 @@ std::string PadInputsName(const PadInputs& inputs) {
 }
 
 std::string PadNamesCaption() {
-  if (connectedPads.empty()) return noPadCaption;
+  if (platform.connectedPads.empty()) return noPadCaption;
   std::string names;
-  for (const ConnectedPad& pad : connectedPads) names += (names.empty() ? "" : ", ") + ShownField(pad.Name);
+  for (const ConnectedPad& pad : platform.connectedPads) names += (names.empty() ? "" : ", ") + ShownField(pad.Name);
   return "Controller: " + names;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane {
 
@@ -24,13 +25,13 @@ int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, co
 // "Giri"'s scale apart, and the diagnostics under the lap clock.
 constexpr int lapTimeDrop = 65, bestLapDrop = 80, debugDrop = 116;
 
-Label& HudLabel(int16_t index) { return labels.at(size_t(index)); }
+Label& HudLabel(int16_t index) { return scene.labels.at(size_t(index)); }
 
 // Right-aligned lines grow upward from their label's place: the diagnostics' third line (the
 // faults) puts the label one text line lower, so that the first two stay clear of the lap clock.
 int16_t DiagnosticsY(int16_t h) {
   constexpr float scale = 0.5f;
-  return int16_t(h - debugDrop - std::lround(double(glyphs[32].Height) * scale + 1));
+  return int16_t(h - debugDrop - std::lround(double(scene.glyphs[32].Height) * scale + 1));
 }
 
 std::string CountdownText(int32_t g) {
@@ -79,7 +80,7 @@ void UpdateLapClock() {
 }
 
 void UpdateDamageBar() {
-  ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
   if (!bar.Visible) return;
   // Damage below zero (the console allows it) shows as none: the bar never outgrows the frame.
   const double d = std::max(double(FollowedPlayer().Damage), 0.0);
@@ -115,9 +116,18 @@ void UpdateTrackTitle() {
 
 }  // namespace
 
+void ShowTrackTitle(const std::string& title) {
+  trackStartTime = gameTime;
+  if (hudTrackTitle < 0 || size_t(hudTrackTitle) >= scene.labels.size()) return;
+  Label& label = scene.labels[size_t(hudTrackTitle)];
+  label.Text = title;
+  label.Opacity = 0;
+  label.Visible = 1;
+}
+
 // The elements are made where they are; PlaceHud puts them in place for the frame's size.
 void CreateHud() {
-  driverPicture = MakeLabelPic(0, 0, 70, 70, 1);
+  webcam.driverPicture = MakeLabelPic(0, 0, 70, 70, 1);
   hudDamageBar = MakeScreenRect(0, 3, 15, 8, 0, 0, 0, 0, 0);
   hudSpeedUnit = White(0, 0, 1, 0.4f, true, "Km/h");
   hudSpeed = White(0, 0, 1, 0.9f, true, "0");
@@ -140,7 +150,7 @@ void CreateHud() {
 
 void PlaceHud() {
   const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
-  MoveLabelPic(driverPicture, 5, int16_t(h - 90));
+  MoveLabelPic(webcam.driverPicture, 5, int16_t(h - 90));
   MoveLabel(hudSpeedUnit, int16_t(w - 1), 18);
   MoveLabel(hudSpeed, int16_t(w - 35), 13);
   MoveLabel(hudGear, int16_t(w - 1), 1);

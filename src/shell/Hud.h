@@ -6,7 +6,7 @@
 
 namespace torvane {
 
-// Indices of the HUD elements: driverPicture (Form1.h) is a label picture, hudDamageBar a
+// Indices of the HUD elements: webcam.driverPicture is a label picture, hudDamageBar a
 // rectangle, the others labels.
 inline int16_t hudDamageBar = 0;
 inline int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0,
@@ -20,6 +20,8 @@ void CreateHud();
 void PlaceHud();
 void UpdateFpsLabel();
 void UpdateHud();
+// A music track has started: its title fades in over the race from now on.
+void ShowTrackTitle(const std::string& title);
 
 // A race time in milliseconds as m:ss.cc (hundredths truncated), minutes without a limit.
 std::string RaceTimeText(int32_t ms);

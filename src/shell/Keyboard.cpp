@@ -22,7 +22,7 @@ namespace torvane {
 
 namespace {
 
-Label& ConsoleLabel() { return labels.at(size_t(hudConsole)); }
+Label& ConsoleLabel() { return scene.labels.at(size_t(hudConsole)); }
 
 // Whether Enter went down with the console closed: the Enter that runs a console line must not
 // also close the results table when the line closes the console before the key comes up.
@@ -196,7 +196,9 @@ void EscapeFromRace() {
   }
 }
 
-bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size() && labels[size_t(hudConsole)].Visible; }
+bool ConsoleOpen() {
+  return hudConsole >= 0 && size_t(hudConsole) < scene.labels.size() && scene.labels[size_t(hudConsole)].Visible;
+}
 
 void Form1_KeyDown(int keyCode) {
   if (!RenderT.enabled) {
@@ -251,7 +253,7 @@ void EditConsoleLine(int charCode) {
 
 void ShowKeyBinding(int16_t index) {
   const int16_t code = settings.keyBinding.at(size_t(index));
-  Widget& label = widgets.at(size_t(cCtrKey.at(size_t(index))));
+  Widget& label = platform.widgets.at(size_t(cCtrKey.at(size_t(index))));
   label.Caption = KeyName(code);
   label.Tag = std::to_string(code);
 }
@@ -277,7 +279,7 @@ void KeyLabelClick(int16_t index) {
   // A rebinding still waiting on another label ends first, showing its old key again.
   if (rebindingLabel >= 0 && rebindingLabel != index) EndRebinding();
   rebindingLabel = index;
-  widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
+  platform.widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
   SetFocus(txtRecKey);
 }
 

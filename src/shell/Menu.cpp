@@ -19,7 +19,7 @@ const std::string continueCaption = "Continua";
 int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t top, int32_t height,
                   uint32_t colour) {
   int16_t w = MakeControl(wkLabel, Form1, name, 840, top, entryWidth, height);
-  Widget& e = widgets[size_t(w)];
+  Widget& e = platform.widgets[size_t(w)];
   e.Caption = caption;
   e.ForeColor = colour;
   e.Transparent = true;
@@ -37,7 +37,7 @@ const MenuEntry menuEntries[] = {
 int16_t MakeCreditLine(int index, const std::string& caption, int32_t top, float size) {
   int16_t w = MakeControl(wkLabel, panelCredits, "lblCredit" + std::to_string(index), 0, top, 4800,
                           int32_t(size * 25));
-  Widget& l = widgets[size_t(w)];
+  Widget& l = platform.widgets[size_t(w)];
   l.Caption = caption;
   l.ForeColor = whiteColour;
   l.Transparent = true;
@@ -46,7 +46,7 @@ int16_t MakeCreditLine(int index, const std::string& caption, int32_t top, float
   return w;
 }
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 // (panel width - button width) div 2, two button heights above the panel's bottom.
 void PlaceOkButton(int16_t panel, int16_t button) {
@@ -109,7 +109,7 @@ void LayoutPanels(int32_t sw, int32_t sh) {
 int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top,
                     int32_t width, int32_t height) {
   int16_t w = MakeWidget(kind, parent, name);
-  Widget& c = widgets[size_t(w)];
+  Widget& c = platform.widgets[size_t(w)];
   c.Left = left;
   c.Top = top;
   c.Width = width;
@@ -119,7 +119,7 @@ int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, in
 
 int16_t MakePanel(const std::string& name) {
   int16_t w = MakeControl(wkPanel, Form1, name, 0, 0, W(Form1).Width, W(Form1).Height);
-  Widget& p = widgets[size_t(w)];
+  Widget& p = platform.widgets[size_t(w)];
   p.BackColor = panelColour;
   p.Border = false;
   p.Visible = false;
@@ -129,7 +129,7 @@ int16_t MakePanel(const std::string& name) {
 
 int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& caption, int32_t width) {
   int16_t w = MakeControl(wkLabel, panel, name, 0, 120, width, 555);
-  Widget& t = widgets[size_t(w)];
+  Widget& t = platform.widgets[size_t(w)];
   t.Caption = caption;
   t.ForeColor = whiteColour;
   t.Transparent = true;
@@ -141,7 +141,7 @@ int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& cap
 int16_t MakeButton(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
                    std::function<void()> onClick) {
   int16_t w = MakeControl(wkLabel, parent, name, left, top, 2415, 375);
-  Widget& b = widgets[size_t(w)];
+  Widget& b = platform.widgets[size_t(w)];
   b.Caption = caption;
   b.BackColor = buttonColour;
   b.ForeColor = whiteColour;
@@ -156,7 +156,7 @@ int16_t MakeButton(int16_t parent, const std::string& name, const std::string& c
 int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
                      int32_t width) {
   int16_t w = MakeControl(wkLabel, parent, name, left, top, width, 255);
-  Widget& l = widgets[size_t(w)];
+  Widget& l = platform.widgets[size_t(w)];
   l.Caption = caption;
   l.ForeColor = whiteColour;
   l.Transparent = true;
@@ -170,7 +170,7 @@ void ShowPicture(int16_t image, const std::string& bmpPath) {
       colours.size() < size_t(width) * size_t(height))
     return;  // the control stays empty: the menu works without its art
   const size_t stride = PicStride(width);
-  Widget& w = widgets.at(size_t(image));
+  Widget& w = platform.widgets.at(size_t(image));
   w.PicBits.assign(stride * size_t(height), 0);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = w.PicBits.data() + size_t(height - 1 - y) * stride;

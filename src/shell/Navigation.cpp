@@ -9,7 +9,9 @@ namespace torvane {
 
 namespace {
 
-bool IsField(int16_t w) { return widgets.at(size_t(w)).Kind == wkTextBox || widgets.at(size_t(w)).Kind == wkComboBox; }
+bool IsField(int16_t w) {
+  return platform.widgets.at(size_t(w)).Kind == wkTextBox || platform.widgets.at(size_t(w)).Kind == wkComboBox;
+}
 
 void MoveFocusBy(int step) {
   int16_t next = NextTabStop(Form1, FocusedWidget(), step);

@@ -14,7 +14,7 @@ namespace torvane {
 
 namespace {
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 // The controls sub-panels: wider than the window design's 3015 twips, so that a key label
 // waiting with "Premi un tasto..." holds the text in every column.

@@ -62,7 +62,7 @@ std::vector<Row> TableRows() {
 Layout Measure(float scale, const std::vector<Row>& rows, bool tight = false) {
   Layout l;
   l.Scale = scale;
-  l.Line = int32_t(std::floor(std::max(glyphs[32].Height - 1, 0) * double(scale))) + 1;
+  l.Line = int32_t(std::floor(std::max(scene.glyphs[32].Height - 1, 0) * double(scale))) + 1;
   l.Pitch = l.Line + (tight ? 1 : std::max(2, l.Line / 3));
   l.Margin = tight ? 2 : std::max(3, l.Line / 2);
   l.Gap = std::max(6, l.Line);
@@ -100,14 +100,14 @@ Rgb CarColour(int16_t player) {
 }
 
 void PlaceRect(int16_t index, int32_t x, int32_t y, int32_t width, int32_t height, Rgb colour) {
-  ScreenRect& r = screenRects.at(size_t(index));
+  ScreenRect& r = scene.screenRects.at(size_t(index));
   r.X = int16_t(x), r.Y = int16_t(y), r.Width = int16_t(width), r.Height = int16_t(height);
   SetScreenRectColor(index, colour.R, colour.G, colour.B);
   r.Visible = 1;
 }
 
 void PlaceCell(int16_t index, int32_t x, int32_t y, const Layout& l, const std::string& text, Rgb colour) {
-  Label& label = labels.at(size_t(index));
+  Label& label = scene.labels.at(size_t(index));
   MoveLabel(index, int16_t(x), int16_t(y));
   label.Scale = l.Scale;
   label.Text = text;
@@ -136,10 +136,10 @@ void PlaceRow(size_t r, const Row& row, const Layout& l, int32_t x0, int32_t bot
 
 void SetTableVisible(bool visible) {
   for (int16_t rect : {resultsTable.Panel, resultsTable.Highlight})
-    if (rect >= 0) screenRects.at(size_t(rect)).Visible = visible;
-  for (int16_t rect : resultsTable.Swatches) screenRects.at(size_t(rect)).Visible = visible;
+    if (rect >= 0) scene.screenRects.at(size_t(rect)).Visible = visible;
+  for (int16_t rect : resultsTable.Swatches) scene.screenRects.at(size_t(rect)).Visible = visible;
   for (const auto& cells : resultsTable.Rows)
-    for (int16_t cell : cells) labels.at(size_t(cell)).Visible = visible;
+    for (int16_t cell : cells) scene.labels.at(size_t(cell)).Visible = visible;
 }
 
 }  // namespace

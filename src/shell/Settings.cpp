@@ -13,7 +13,7 @@ namespace torvane {
 
 namespace {
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 void ChangeResolution(int32_t width, int32_t height) {
   ShowFaults(ApplyResolution(width, height));

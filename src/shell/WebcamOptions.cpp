@@ -17,7 +17,7 @@ constexpr int32_t stopTimeoutMs = 1000;
 constexpr int32_t previewWidth = 107, previewHeight = 80;  // the camera frame's shape
 constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
-Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 void CreateInstructions() {
   panelCamInfo = MakeControl(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
@@ -37,9 +37,9 @@ void CreateInstructions() {
 }
 
 void ShowPreview() {
-  const int32_t stride = WidthBytes(webcamFrameInfo.biWidth), height = webcamFrameInfo.biHeight;
-  if (picWebcam < 0 || stride <= 0 || height <= 0 || PicBytes(webcamFrame) < size_t(stride) * size_t(height)) return;
-  StretchToPicture(picWebcam, PicData(webcamFrame), webcamFrameInfo.biWidth, height, stride);
+  const int32_t stride = WidthBytes(webcam.webcamFrameInfo.biWidth), height = webcam.webcamFrameInfo.biHeight;
+  if (picWebcam < 0 || stride <= 0 || height <= 0 || PicBytes(webcam.webcamFrame) < size_t(stride) * size_t(height)) return;
+  StretchToPicture(picWebcam, PicData(webcam.webcamFrame), webcam.webcamFrameInfo.biWidth, height, stride);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void LayoutWebcamPanel() {
 void CamConfigClick() {
   Trap("cCamConfig_Click", [] {
     W(panelWebcam).Visible = true;
-    int32_t code = StartCapture(captureParams, captureBuffer);
+    int32_t code = StartCapture(webcam.captureParams, webcam.captureBuffer);
     if (code != 0)
       MessageBox(CaptureErrorText(code), "Torvane", iconError);
     else
@@ -83,7 +83,7 @@ void CamConfigClick() {
   });
 }
 
-void StartCamConfClick() { camConfigState = 1; }
+void StartCamConfClick() { webcam.camConfigState = 1; }
 
 void WebcamOkClick() {
   Trap("cWebcamOK_Click", [] {

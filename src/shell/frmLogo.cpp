@@ -7,13 +7,13 @@ namespace torvane {
 
 void CreateSplash() {
   frmLogo = MakeWidget(wkWindow, -1, "frmLogo");
-  Widget& window = widgets[size_t(frmLogo)];
+  Widget& window = platform.widgets[size_t(frmLogo)];
   window.ShowInTaskbar = false;
   window.Enabled = false;  // ignores input
   window.BackColor = blackColour;
   int16_t picture = MakeControl(wkImage, frmLogo, "imgSplash", 0, 0, 0, 0);
   ShowPicture(picture, "data\\images\\splash.bmp");
-  Widget& image = widgets[size_t(picture)];
+  Widget& image = platform.widgets[size_t(picture)];
   const int32_t width = (image.PicWidth > 0 ? image.PicWidth : 400) * TwipsPerPixelX();
   const int32_t height = (image.PicHeight > 0 ? image.PicHeight : 250) * TwipsPerPixelY();
   image.Width = width;

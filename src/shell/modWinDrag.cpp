@@ -5,7 +5,7 @@
 namespace torvane {
 
 void DragMouseDown(int buttons, int32_t screenX, int32_t screenY) {
-  const Widget& window = widgets.at(size_t(Form1));
+  const Widget& window = platform.widgets.at(size_t(Form1));
   dragging = (buttons & mbLeft) != 0 && window.State == wsNormal;
   if (!dragging) return;
   dragCursorX = screenX;
@@ -18,7 +18,7 @@ namespace {
 
 // The window placed where the cursor now is, relative to the press.
 void FollowCursor() {
-  const Widget& window = widgets.at(size_t(Form1));
+  const Widget& window = platform.widgets.at(size_t(Form1));
   if (window.State != wsNormal) return;
   int32_t x = 0, y = 0;
   GetCursorPos(x, y);

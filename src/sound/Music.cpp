@@ -3,8 +3,7 @@
 #include "platform/Music.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
+#include "shell/Form1.h"  // engineVolumeFactor, for the audio options panel
 
 namespace torvane {
 
@@ -45,31 +44,25 @@ void NextTrack(int16_t code) {
   std::string last = MusicLastCommand();
   if (last == "open" || last == "close" || code != mciNotifySuccessful) return;
   MusicCommand("close");
-  if (trackList.empty()) trackList.assign(1, "");
-  ++trackIndex;
-  if (trackIndex < 0 || size_t(trackIndex) >= trackList.size()) trackIndex = 0;
-  const std::string& entry = trackList[size_t(trackIndex)];
+  if (sound.trackList.empty()) sound.trackList.assign(1, "");
+  ++sound.trackIndex;
+  if (sound.trackIndex < 0 || size_t(sound.trackIndex) >= sound.trackList.size()) sound.trackIndex = 0;
+  const std::string& entry = sound.trackList[size_t(sound.trackIndex)];
   if (entry.empty()) return;
   MusicSetFileName("soundtracks\\" + entry);
-  trackStartTime = gameTime;
-  if (hudTrackTitle >= 0 && size_t(hudTrackTitle) < labels.size()) {
-    Label& title = labels[size_t(hudTrackTitle)];
-    title.Text = StripExtension(entry);
-    title.Opacity = 0;
-    title.Visible = 1;
-  }
+  if (sound.onTrackStarted) sound.onTrackStarted(StripExtension(entry));
   MusicCommand("open");
   MusicCommand("play");
 }
 
 void SwitchMusic(bool on) {
-  if (on && !musicOn) {
+  if (on && !sound.musicOn) {
     MusicCommand("");
     NextTrack(mciNotifySuccessful);
-    musicOn = true;
-  } else if (!on && musicOn) {
+    sound.musicOn = true;
+  } else if (!on && sound.musicOn) {
     MusicCommand("close");
-    musicOn = false;
+    sound.musicOn = false;
   }
 }
 

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "sound/SoundState.h"
 
 namespace torvane {
 
-inline std::vector<std::string> trackList = {""};
-inline int16_t trackIndex = 0;
-inline bool musicOn = false;  // the playlist plays
 
 int32_t ListFiles(const std::string& folder, const std::string& patterns, std::vector<std::string>& list);
 std::string StripExtension(const std::string& name);

@@ -4,7 +4,6 @@
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
 
 namespace torvane {
 
@@ -18,7 +17,7 @@ void ShowWaveError(uint32_t result, const std::string& where) {
 }
 
 // Samples the loop plays: the first 1024, or all of a shorter recording.
-int32_t LoopSamples() { return int32_t(std::min<size_t>(engineSample.size(), loopLength)); }
+int32_t LoopSamples() { return int32_t(std::min<size_t>(sound.engineSample.size(), loopLength)); }
 
 int16_t ClipToSample(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -31,7 +30,7 @@ void PutFrame(uint8_t* frame, int16_t v) {
 // The header a done message points to, only when it is one of ours and the device has really
 // given it back: a late message of an earlier opening must not touch a buffer queued again.
 WAVEHDR* ReturnedHeader(intptr_t lParam) {
-  for (WAVEHDR& h : waveHeaders)
+  for (WAVEHDR& h : sound.waveHeaders)
     if (reinterpret_cast<intptr_t>(&h) == lParam) return (h.dwFlags & WHDR_INQUEUE) ? nullptr : &h;
   return nullptr;
 }
@@ -41,82 +40,91 @@ WAVEHDR* ReturnedHeader(intptr_t lParam) {
 void LoadEngineSample() {
   std::vector<uint8_t> bytes;
   ReadGameFile("data\\sounds\\engine_01.pcm", bytes);
-  engineSample.resize(bytes.size());
-  for (size_t k = 0; k < bytes.size(); ++k) engineSample[k] = int16_t(int16_t(bytes[k]) - 128);
+  sound.engineSample.resize(bytes.size());
+  for (size_t k = 0; k < bytes.size(); ++k) sound.engineSample[k] = int16_t(int16_t(bytes[k]) - 128);
 }
 
-void WaveOutOpen() {
+void Reset(SoundState& state) {
+  if (state.waveOutHandle != -1) {
+    waveOutReset(state.waveOutHandle);
+    for (WAVEHDR& h : state.waveHeaders) waveOutUnprepareHeader(state.waveOutHandle, &h);
+    waveOutClose(state.waveOutHandle);
+  }
+  state = SoundState{};
+}
+
+void WaveOutOpen(int16_t notifyWindow) {
   WAVEFORMATEX format;
   intptr_t handle = -1;
-  uint32_t r = waveOutOpen(&handle, format, Form1);
-  waveOutHandle = r == MMSYSERR_NOERROR ? handle : -1;
+  uint32_t r = waveOutOpen(&handle, format, notifyWindow);
+  sound.waveOutHandle = r == MMSYSERR_NOERROR ? handle : -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutOpen");
 }
 
 void WaveOutPrepareHeader() {
   for (int16_t i = 0; i < 4; ++i) {
-    WAVEHDR& h = waveHeaders[size_t(i)];
+    WAVEHDR& h = sound.waveHeaders[size_t(i)];
     h = WAVEHDR{};
-    h.lpData = waveBuffers[size_t(i)].data();
-    h.dwBufferLength = uint32_t(waveBuffers[size_t(i)].size());
+    h.lpData = sound.waveBuffers[size_t(i)].data();
+    h.dwBufferLength = uint32_t(sound.waveBuffers[size_t(i)].size());
     h.dwUser = i;
     h.dwLoops = 0;
-    uint32_t r = waveOutPrepareHeader(waveOutHandle, &h);
+    uint32_t r = waveOutPrepareHeader(sound.waveOutHandle, &h);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutPrepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutWrite() {
   for (int16_t i = 0; i < 4; ++i) {
-    uint32_t r = waveOutWrite(waveOutHandle, &waveHeaders[size_t(i)]);
+    uint32_t r = waveOutWrite(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutWrite(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutReset() {
-  uint32_t r = waveOutReset(waveOutHandle);
+  uint32_t r = waveOutReset(sound.waveOutHandle);
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutReset");
 }
 
 void WaveOutUnprepareHeader() {
   for (int16_t i = 0; i < 4; ++i) {
-    uint32_t r = waveOutUnprepareHeader(waveOutHandle, &waveHeaders[size_t(i)]);
+    uint32_t r = waveOutUnprepareHeader(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutUnprepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutClose() {
-  uint32_t r = waveOutClose(waveOutHandle);
-  waveOutHandle = -1;
+  uint32_t r = waveOutClose(sound.waveOutHandle);
+  sound.waveOutHandle = -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutClose");
 }
 
 intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam) {
-  if (waveOutHandle != -1 && msg == MM_WOM_DONE) {
+  if (sound.waveOutHandle != -1 && msg == MM_WOM_DONE) {
     WAVEHDR* h = ReturnedHeader(lParam);
     if (h && h->dwUser >= 0 && h->dwUser < 4) {
       FillEngineBuffer(int16_t(h->dwUser));
-      waveOutWrite(waveOutHandle, h);
+      waveOutWrite(sound.waveOutHandle, h);
     }
   }
-  if (savedWindowProc == 0) return 0;
-  return CallWindowProc(reinterpret_cast<WindowProc>(savedWindowProc), window, msg, wParam, lParam);
+  if (sound.savedWindowProc == 0) return 0;
+  return CallWindowProc(reinterpret_cast<WindowProc>(sound.savedWindowProc), window, msg, wParam, lParam);
 }
 
 void FillEngineBuffer(int16_t index) {
-  uint8_t* out = waveBuffers.at(size_t(index)).data();
+  uint8_t* out = sound.waveBuffers.at(size_t(index)).data();
   const int32_t length = LoopSamples();
-  const int32_t amplitude = engineAmplitude;
+  const int32_t amplitude = sound.engineAmplitude;
   for (int32_t k = 0; k < framesPerBuffer; ++k, out += 4) {
     if (length == 0) {
       PutFrame(out, 0);
       continue;
     }
-    if (!(samplePos >= 0 && samplePos <= float(length - 1))) samplePos = 0;  // also a shorter reload
-    int32_t j = int32_t(RoundHalfEven(samplePos));
-    PutFrame(out, ClipToSample(int32_t(engineSample[size_t(j)]) * amplitude));
-    samplePos = samplePos + enginePitch;
-    if (samplePos > float(length - 1)) samplePos = 0;
+    if (!(sound.samplePos >= 0 && sound.samplePos <= float(length - 1))) sound.samplePos = 0;  // also a shorter reload
+    int32_t j = int32_t(RoundHalfEven(sound.samplePos));
+    PutFrame(out, ClipToSample(int32_t(sound.engineSample[size_t(j)]) * amplitude));
+    sound.samplePos = sound.samplePos + sound.enginePitch;
+    if (sound.samplePos > float(length - 1)) sound.samplePos = 0;
   }
 }
 

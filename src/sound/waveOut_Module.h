@@ -1,20 +1,14 @@
 // Engine sound: the sample loop resampled by the followed car's speed, streamed through four
 // wave buffers that the main window's hooked window procedure refills.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <vector>
 #include "platform/WaveOut.h"
+#include "sound/SoundState.h"
 
 namespace torvane {
 
-inline std::vector<int16_t> engineSample;
-inline float samplePos = 0;
-inline std::array<std::array<uint8_t, 2048>, 4> waveBuffers{};
-inline std::array<WAVEHDR, 4> waveHeaders{};
-
 void LoadEngineSample();  // "data\sounds\engine_01.pcm"; raises an error when unreadable
-void WaveOutOpen();
+void WaveOutOpen(int16_t notifyWindow);  // the window whose procedure refills the buffers
 void WaveOutPrepareHeader();
 void WaveOutWrite();
 void WaveOutReset();

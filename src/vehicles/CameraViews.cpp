@@ -42,7 +42,7 @@ void EasePosition(float x, float y, float z, float k) {
 
 namespace {
 
-bool ValidObject(int16_t obj) { return obj >= 0 && size_t(obj) < objects.size(); }
+bool ValidObject(int16_t obj) { return obj >= 0 && size_t(obj) < scene.objects.size(); }
 
 // Every target is kept within the float range: a camera value that left it would never come back.
 float Target(double v) { return SaturateToFloat(v); }
@@ -59,7 +59,7 @@ void FollowBehind(const Obj& o, float speed, float kPlane) {
 
 void ChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   EaseZoom(Target(2.0 * MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-0.1f, 4);
@@ -69,7 +69,7 @@ void ChaseView(int16_t obj, float speed) {
 
 void ReverseChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   EaseZoom(Target(2.0 * MinZoom), 4);
   EaseYaw(float(double(o.Yaw) + piApprox), 5);
   EasePitch(-0.1f, 4);
@@ -79,7 +79,7 @@ void ReverseChaseView(int16_t obj, float speed) {
 
 void InteriorView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   EaseZoom(Target(double(1.55f) * MinZoom), 4);
   EaseYaw(float(double(o.Yaw) - 0.05 + steerLean), 2);
@@ -90,7 +90,7 @@ void InteriorView(int16_t obj, float) {
 
 void InteriorBackView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   EaseZoom(Target(double(1.55f) * MinZoom), 4);
   EaseYaw(float(double(o.Yaw) - 0.86 * double(piApprox)), 2);
@@ -101,7 +101,7 @@ void InteriorBackView(int16_t obj, float) {
 
 void OverheadView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   EaseZoom(Target(4.0 * MinZoom), 4);
   EaseYaw(o.Yaw, 5);
@@ -114,7 +114,7 @@ void OverheadView(int16_t obj, float speed) {
 
 void OrbitView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   EaseZoom(Target(2.0 * MinZoom), 2);
   EaseYaw(float(double(camYaw) + 0.03), 2);
   EasePitch(-0.1f, 2);
@@ -124,7 +124,7 @@ void OrbitView(int16_t obj, float speed) {
 
 void SideView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
-  const Obj& o = objects[obj];
+  const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   EaseZoom(Target(2.0 * MinZoom), 4);
   EaseYaw(o.Yaw, 1);
@@ -150,12 +150,12 @@ const Obj* AimArrow(int16_t player) {
     return nullptr;
   const Player& p = players[player];
   if (!ValidObject(p.CarObj)) return nullptr;
-  const Obj& o = objects[p.CarObj];
+  const Obj& o = scene.objects[p.CarObj];
   const int16_t k = p.NextCheckpoint;
   if (k >= 0 && k < checkpointCount && size_t(k) < checkpoints.size()) {
     const Sfere& c = checkpoints[k];
     const float d = PlaneDistance(o.X, o.Z, c.X, c.Z);
-    if (d > 0) objects[arrowObject].Yaw = -DirectionAngle((c.X - o.X) / d, (c.Z - o.Z) / d);
+    if (d > 0) scene.objects[arrowObject].Yaw = -DirectionAngle((c.X - o.X) / d, (c.Z - o.Z) / d);
   }
   return &o;
 }
@@ -165,7 +165,7 @@ const Obj* AimArrow(int16_t player) {
 void StandardArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = objects[arrowObject];
+  Obj& arrow = scene.objects[arrowObject];
   arrow.X = o->X;
   arrow.Y = float(o->Y + 10.0);
   arrow.Z = o->Z;
@@ -174,7 +174,7 @@ void StandardArrow(int16_t player) {
 void InteriorArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = objects[arrowObject];
+  Obj& arrow = scene.objects[arrowObject];
   arrow.X = float(o->X - 12.0 * std::sin(double(o->Yaw)));
   arrow.Y = float(o->Y + 4.0);
   arrow.Z = float(o->Z + 12.0 * std::cos(double(o->Yaw)));
@@ -183,7 +183,7 @@ void InteriorArrow(int16_t player) {
 void OverheadArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = objects[arrowObject];
+  Obj& arrow = scene.objects[arrowObject];
   const double a = arrow.Yaw;
   arrow.X = float(o->X - 5.0 * std::sin(a));
   arrow.Y = float(o->Y + 1.0);

@@ -9,6 +9,7 @@
 #include "shell/Form1.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane {
 
@@ -33,7 +34,7 @@ double MassOf(const Obj& o) { return std::isfinite(o.Mass) && o.Mass > 0 ? doubl
 
 // For every object, the last player whose car it is (-1: scenery).
 std::vector<int16_t> CarOwners() {
-  std::vector<int16_t> owner(objects.size(), -1);
+  std::vector<int16_t> owner(scene.objects.size(), -1);
   for (int16_t p = 0; p < playerCount && size_t(p) < players.size(); ++p)
     if (players[p].CarObj >= 0 && size_t(players[p].CarObj) < owner.size()) owner[players[p].CarObj] = p;
   return owner;
@@ -72,7 +73,7 @@ bool PointExists(const Obj& o, const SfereLink& link) {
 }
 
 void CrackWindscreen(int16_t obj) {
-  Obj& o = objects[obj];
+  Obj& o = scene.objects[obj];
   if (o.Meshes.size() > size_t(windscreenMesh)) o.Meshes[windscreenMesh].TextureIndex = damagedGlassTexture;
 }
 
@@ -123,8 +124,8 @@ void PushApart(Obj& k, Obj& i, const Contact& c, double b, double h, double impa
 }
 
 void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Contact& c) {
-  Obj& k = objects[kIndex];
-  Obj& i = objects[iIndex];
+  Obj& k = scene.objects[kIndex];
+  Obj& i = scene.objects[iIndex];
   const double b = std::clamp(MassOf(i) / MassOf(k), 0.2, 5.0);
   double h = NormaliseAngle(float(double(k.Yaw) - i.Yaw)) / 2.0;
   const Impact m = Damage(pK, pI, b, h);
@@ -140,7 +141,7 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
   if (std::fabs(h) > wideAngle) h = 0.2 * Rnd() - 0.1;
   PushApart(k, i, c, b, h, m.Speed);
   if (settings.webcamEnabled && ((pK >= 0 && pK == userPlayer) || (pI >= 0 && pI == userPlayer)))
-    shakeAmplitude = float(std::min(40.0 * m.Energy, 4.0));
+    webcam.shakeAmplitude = float(std::min(40.0 * m.Energy, 4.0));
 }
 
 // What the broad test reads of the colliding objects, in table order, packed column by column.
@@ -151,7 +152,7 @@ struct BroadTable {
   std::vector<uint8_t> TurnMade;
 
   void Set(size_t at, int16_t index) {
-    const Obj& o = objects[index];
+    const Obj& o = scene.objects[index];
     X[at] = o.X;
     Y[at] = o.Y;
     Z[at] = o.Z;
@@ -160,7 +161,7 @@ struct BroadTable {
   }
   const Rotation& TurnOf(size_t at) {
     if (!TurnMade[at]) {
-      const Obj& o = objects[Index[at]];
+      const Obj& o = scene.objects[Index[at]];
       SetRotation(Turn[at], o.Yaw, o.Pitch);
       TurnMade[at] = 1;
     }
@@ -168,8 +169,8 @@ struct BroadTable {
   }
   void Build() {
     Index.clear();
-    for (size_t k = 0; k < objects.size(); ++k)
-      if (Collides(objects[k])) Index.push_back(int16_t(k));
+    for (size_t k = 0; k < scene.objects.size(); ++k)
+      if (Collides(scene.objects[k])) Index.push_back(int16_t(k));
     X.resize(Index.size());
     Y.resize(Index.size());
     Z.resize(Index.size());
@@ -276,7 +277,8 @@ void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int1
     const size_t b = candidates[next];
     const int16_t k = table.Index[a], i = table.Index[b];
     Contact c;
-    if (!FindContact(objects[k], table.TurnOf(a), objects[i], table.TurnOf(b), c, scratch.Centres)) continue;
+    if (!FindContact(scene.objects[k], table.TurnOf(a), scene.objects[i], table.TurnOf(b), c, scratch.Centres))
+      continue;
     Resolve(k, i, owner[k], owner[i], c);
     table.Set(a, k);
     table.Set(b, i);
@@ -300,8 +302,8 @@ void CollisionStep() {
 }
 
 void DentSphere(int16_t obj, int16_t sfere) {
-  if (obj < 0 || size_t(obj) >= objects.size()) return;
-  Obj& o = objects[obj];
+  if (obj < 0 || size_t(obj) >= scene.objects.size()) return;
+  Obj& o = scene.objects[obj];
   if (sfere < 0 || size_t(sfere) >= SfereTotal(o)) return;
   const Sfere& s = o.Sferes[sfere];
   const size_t links = std::min(size_t(std::max<int16_t>(s.LinkCount, 0)), s.Links.size());

@@ -45,7 +45,7 @@ void SteerToward(int16_t player, double a1) {
     p.Speed = 0;
     return;
   }
-  Obj& o = objects[p.CarObj];
+  Obj& o = scene.objects[p.CarObj];
   const double t = Sign(a1) * SteeringResponse(p.Speed) * p.CurWRS;
   o.Yaw = float(o.Yaw + (std::fabs(a1) > std::fabs(t) ? t : a1));
   p.Speed = float(p.Speed - Sign(p.Speed) * p.CurDeceleration);
@@ -57,7 +57,7 @@ void Drive(int16_t player) {
   // With no checkpoint to aim at (a track without any) the car holds its heading at full throttle.
   if (checkpointCount <= 0 || c < 0 || c >= checkpointCount || size_t(checkpointCount) > checkpoints.size())
     return Throttle(player, 0, 0, 0);
-  const Obj& o = objects[p.CarObj];
+  const Obj& o = scene.objects[p.CarObj];
   const Sfere& next = checkpoints[c];
   const double d1 = PlaneDistance(o.X, o.Z, next.X, next.Z);
   if (!(d1 > 0)) return;
@@ -75,7 +75,7 @@ void Drive(int16_t player) {
 void ComputerDriverStep() {
   for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
     const Player& p = players[i];
-    if (p.Control == 0 || p.CarObj < 0 || size_t(p.CarObj) >= objects.size()) continue;
+    if (p.Control == 0 || p.CarObj < 0 || size_t(p.CarObj) >= scene.objects.size()) continue;
     Drive(i);
     AdvanceAndFriction(i);
   }

@@ -14,7 +14,7 @@ namespace {
 
 bool ValidPlayer(int16_t player) {
   return player >= 0 && size_t(player) < players.size() && players[player].CarObj >= 0 &&
-         size_t(players[player].CarObj) < objects.size();
+         size_t(players[player].CarObj) < scene.objects.size();
 }
 
 // Darkens one texel of the ground picture, if the point lies on it.
@@ -44,7 +44,7 @@ float Turned(float yaw, double turn) {
 void AdvanceAndFriction(int16_t player) {
   if (!ValidPlayer(player)) return;
   Player& p = players[player];
-  Obj& o = objects[p.CarObj];
+  Obj& o = scene.objects[p.CarObj];
   p.Speed = std::clamp(p.Speed, -speedLimit, speedLimit);
   o.X = SaturateToFloat(o.X - std::sin(double(o.Yaw)) * p.Speed / 2.0);
   o.Z = SaturateToFloat(o.Z + std::cos(double(o.Yaw)) * p.Speed / 2.0);
@@ -56,7 +56,7 @@ void AdvanceAndFriction(int16_t player) {
 
 void LayTyreMarks(int16_t player, float factor) {
   if (!ValidPlayer(player)) return;
-  const Obj& o = objects[players[player].CarObj];
+  const Obj& o = scene.objects[players[player].CarObj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   DarkenTexel(o.X + c, o.Z + s, factor);
   DarkenTexel(o.X - c, o.Z - s, factor);

@@ -13,7 +13,7 @@ namespace {
 
 bool UserCarExists() {
   return userPlayer >= 0 && userPlayer < playerCount && size_t(userPlayer) < players.size() &&
-         players[userPlayer].CarObj >= 0 && size_t(players[userPlayer].CarObj) < objects.size();
+         players[userPlayer].CarObj >= 0 && size_t(players[userPlayer].CarObj) < scene.objects.size();
 }
 
 // Takes a quarter of the brake off the speed, stopping the car when that is more than it has.
@@ -55,7 +55,7 @@ void Throttle(int16_t player) {
 // One steering key: direction +1 turns left, -1 right.
 void SteerWithKey(int16_t player, double direction, double turn) {
   Player& p = players[player];
-  Obj& o = objects[p.CarObj];
+  Obj& o = scene.objects[p.CarObj];
   if (p.Speed >= 0) {
     if (direction > 0 && steerLean < 0.35) steerLean = float(steerLean + 0.01);
     if (direction < 0 && steerLean > -0.35) steerLean = float(steerLean - 0.01);
@@ -81,7 +81,7 @@ void Steer(int16_t player) {
     steerLean = float(steerLean * 0.8);
     if (keyHandbrake) {
       // The car slides: a random twist either way.
-      Obj& o = objects[p.CarObj];
+      Obj& o = scene.objects[p.CarObj];
       o.Yaw = Turned(o.Yaw, Sign(double(Rnd()) - 0.5) * turn);
       HandbrakeDrag(player);
     }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include "platform/System.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
+#include "shell/Form1.h"  // CaptureT, for the webcam panel
 #include "webcam/modEscapi.h"
 
 namespace torvane {
@@ -29,27 +29,27 @@ int32_t Stride(const BITMAP& header) {
 
 void ConfigurationStep() {
   const uint32_t now = GetTickCount();
-  switch (camConfigState) {
+  switch (webcam.camConfigState) {
     case 1:
-      camConfigDeadline = now + firstWaitMs;
-      camConfigState = 2;
+      webcam.camConfigDeadline = now + firstWaitMs;
+      webcam.camConfigState = 2;
       break;
     case 2:
-      if (Reached(now, camConfigDeadline)) {
-        camConfigState = 3;
-        camConfigDeadline = now + stillWaitMs;
+      if (Reached(now, webcam.camConfigDeadline)) {
+        webcam.camConfigState = 3;
+        webcam.camConfigDeadline = now + stillWaitMs;
       }
       break;
     case 3:
-      if (MotionLevel(webcamFrame, webcamFrameInfo) >= motionThreshold) {
-        camConfigDeadline = now + afterMotionMs;
-      } else if (Reached(now, camConfigDeadline)) {
-        StoreBackground(webcamFrame, webcamFrameInfo);
-        camConfigState = 4;
+      if (MotionLevel(webcam.webcamFrame, webcam.webcamFrameInfo) >= motionThreshold) {
+        webcam.camConfigDeadline = now + afterMotionMs;
+      } else if (Reached(now, webcam.camConfigDeadline)) {
+        StoreBackground(webcam.webcamFrame, webcam.webcamFrameInfo);
+        webcam.camConfigState = 4;
       }
       break;
     case 4:
-      ReplaceBackground(webcamFrame, insideHeader, insidePicture);
+      ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
       break;
     default:
       break;
@@ -62,22 +62,22 @@ int32_t MotionLevel(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
   const int32_t w = info.biWidth, h = info.biHeight;
   const int32_t stride = WidthBytes(w);
   const uint8_t* bits = Rows(frame, stride, h);
-  if (w != prevWidth || h != prevHeight) {
+  if (w != webcam.prevWidth || h != webcam.prevHeight) {
     // The first frame of a size counts as movement and becomes the one the next is measured
     // against, so that a still room measures 0 from the second frame on.
-    prevWidth = w;
-    prevHeight = h;
-    prevFrame.assign(size_t(std::max(0, stride)) * size_t(std::max(0, h)), 0);
-    if (bits) std::copy_n(bits, prevFrame.size(), prevFrame.begin());
+    webcam.prevWidth = w;
+    webcam.prevHeight = h;
+    webcam.prevFrame.assign(size_t(std::max(0, stride)) * size_t(std::max(0, h)), 0);
+    if (bits) std::copy_n(bits, webcam.prevFrame.size(), webcam.prevFrame.begin());
     return 2147483647;
   }
-  if (!bits || prevFrame.size() < size_t(stride) * size_t(h)) return 2147483647;
+  if (!bits || webcam.prevFrame.size() < size_t(stride) * size_t(h)) return 2147483647;
   int64_t s = 0;
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t b = 0; b < 3 * w; ++b) {
       const size_t at = size_t(y) * size_t(stride) + size_t(b);
-      s += std::abs(int32_t(prevFrame[at]) - int32_t(bits[at]));
-      prevFrame[at] = bits[at];
+      s += std::abs(int32_t(webcam.prevFrame[at]) - int32_t(bits[at]));
+      webcam.prevFrame[at] = bits[at];
     }
   }
   return int32_t(std::min<int64_t>(s / (3 * int64_t(w) + h), 2147483647));
@@ -87,30 +87,30 @@ void StoreBackground(const PicArray2D& frame, const BITMAPINFOHEADER& info) {
   const int32_t stride = WidthBytes(info.biWidth);
   const uint8_t* bits = Rows(frame, stride, info.biHeight);
   if (!bits) return;
-  bgWidth = info.biWidth;
-  bgHeight = info.biHeight;
-  bgFrame.assign(bits, bits + size_t(stride) * size_t(bgHeight));
-  pixelDiff.assign(size_t(bgWidth) * size_t(bgHeight), 0);
-  blockDiff.assign(size_t(bgWidth) * size_t(bgHeight), 0);
+  webcam.bgWidth = info.biWidth;
+  webcam.bgHeight = info.biHeight;
+  webcam.bgFrame.assign(bits, bits + size_t(stride) * size_t(webcam.bgHeight));
+  webcam.pixelDiff.assign(size_t(webcam.bgWidth) * size_t(webcam.bgHeight), 0);
+  webcam.blockDiff.assign(size_t(webcam.bgWidth) * size_t(webcam.bgHeight), 0);
 }
 
 void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const PicArray2D& interior) {
-  const int32_t w = bgWidth, h = bgHeight, stride = WidthBytes(w);
+  const int32_t w = webcam.bgWidth, h = webcam.bgHeight, stride = WidthBytes(w);
   uint8_t* bits = Rows(frame, stride, h);
-  if (w <= 0 || h <= 0 || !bits || bgFrame.size() < size_t(stride) * size_t(h)) return;
+  if (w <= 0 || h <= 0 || !bits || webcam.bgFrame.size() < size_t(stride) * size_t(h)) return;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const size_t at = size_t(y) * size_t(stride) + size_t(x) * 3;
-      pixelDiff[size_t(y) * size_t(w) + size_t(x)] = int16_t(std::abs(bgFrame[at] - bits[at]) +
-                                                             std::abs(bgFrame[at + 1] - bits[at + 1]) +
-                                                             std::abs(bgFrame[at + 2] - bits[at + 2]));
+      webcam.pixelDiff[size_t(y) * size_t(w) + size_t(x)] =
+          int16_t(std::abs(webcam.bgFrame[at] - bits[at]) + std::abs(webcam.bgFrame[at + 1] - bits[at + 1]) +
+                  std::abs(webcam.bgFrame[at + 2] - bits[at + 2]));
     }
   for (int32_t y = 1; y <= h - 2; ++y)
     for (int32_t x = 1; x <= w - 2; ++x) {
       int32_t sum = 0;
       for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) sum += pixelDiff[size_t(y + dy) * size_t(w) + size_t(x + dx)];
-      blockDiff[size_t(y) * size_t(w) + size_t(x)] = sum;
+        for (int32_t dx = -1; dx <= 1; ++dx) sum += webcam.pixelDiff[size_t(y + dy) * size_t(w) + size_t(x + dx)];
+      webcam.blockDiff[size_t(y) * size_t(w) + size_t(x)] = sum;
     }
   // The interior is read only where it exists; elsewhere the camera pixel stays.
   const int32_t inStride = Stride(interiorHeader);
@@ -119,7 +119,7 @@ void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const Pi
   if (!inBits || inStride < 3 * inWidth) return;
   for (int32_t y = 0; y < inHeight; ++y)
     for (int32_t x = 0; x < inWidth; ++x) {
-      if (blockDiff[size_t(y) * size_t(w) + size_t(x)] >= backgroundThreshold) continue;
+      if (webcam.blockDiff[size_t(y) * size_t(w) + size_t(x)] >= backgroundThreshold) continue;
       uint8_t* p = bits + size_t(y) * size_t(stride) + size_t(x) * 3;
       const uint8_t* q = inBits + size_t(y) * size_t(inStride) + size_t(x) * 3;
       p[0] = q[0];
@@ -152,7 +152,10 @@ void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x
 bool ConfigurationFrame() {
   bool fresh = false;
   Guarded("PollCapture",
-          [&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
+          [&] {
+    fresh =
+        PollCapture(webcam.captureBuffer, 0, 0, frameWidth, frameHeight, webcam.webcamFrameInfo, webcam.webcamFrame);
+  });
   if (fresh) Guarded("ConfigurationStep", ConfigurationStep);
   return fresh;
 }

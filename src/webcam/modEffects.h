@@ -3,19 +3,9 @@
 #include <cstdint>
 #include <vector>
 #include "render/ModBitmap.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane {
-
-inline std::vector<uint8_t> prevFrame;
-inline int32_t prevWidth = 0, prevHeight = 0;
-inline int32_t bgWidth = 0, bgHeight = 0;
-inline std::vector<uint8_t> bgFrame;
-inline std::vector<int16_t> pixelDiff;
-inline std::vector<int32_t> blockDiff;
-// The background learning of the configuration: 0 idle, 1 asked to start, 2 first wait,
-// 3 waiting for a still room, 4 learnt (the room is replaced from then on).
-inline uint8_t camConfigState = 0;
-inline uint32_t camConfigDeadline = 0;
 
 int32_t MotionLevel(const PicArray2D& frame, const BITMAPINFOHEADER& info);
 void StoreBackground(const PicArray2D& frame, const BITMAPINFOHEADER& info);

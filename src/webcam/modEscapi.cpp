@@ -9,12 +9,9 @@ namespace {
 
 constexpr int32_t errCaptureFailed = 1024;
 
-// Capture of our own that still writes into captureBuffer: the buffer must not be replaced.
-bool captureRunning = false;
-
 void EndCapture() {
   deinitCapture(0);
-  captureRunning = false;
+  webcam.captureRunning = false;
 }
 
 // While waiting for the last frame the window keeps handling its events.
@@ -27,7 +24,7 @@ void WaitABit() {
 int32_t WaitForFrame(int32_t timeoutMs) {
   const uint32_t deadline = GetTickCount() + uint32_t(timeoutMs);
   for (;;) {
-    if (isCaptureDone(0) != 0 || !captureRunning) return 0;  // done, or ended by an event meanwhile
+    if (isCaptureDone(0) != 0 || !webcam.captureRunning) return 0;  // done, or ended by an event meanwhile
     WaitABit();
     if (int32_t(GetTickCount() - deadline) >= 0) return errCaptureFailed;
   }
@@ -35,14 +32,19 @@ int32_t WaitForFrame(int32_t timeoutMs) {
 
 }  // namespace
 
+void Reset(WebcamState& state) {
+  if (state.captureRunning) deinitCapture(0);
+  state = WebcamState{};
+}
+
 int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer) {
   try {
-    if (captureRunning) RaiseError(errBadFormat);
+    if (webcam.captureRunning) RaiseError(errBadFormat);
     if (params.mWidth <= 0 || params.mHeight <= 0) RaiseError(errBadFormat);
     buffer.assign(size_t(params.mWidth) * size_t(params.mHeight), 0);
     params.mTargetBuf = buffer.data();
     if (initCapture(0, &params) == 0) RaiseError(errBadFormat);
-    captureRunning = true;
+    webcam.captureRunning = true;
     doCapture(0);
     return 0;
   } catch (const GameError& e) {
@@ -55,9 +57,9 @@ int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer) {
 int32_t StopCapture(int32_t timeoutMs) {
   int32_t code = 0;
   // Without a capture of ours there is no frame to wait for.
-  if (captureRunning && timeoutMs == -1) {
-    while (captureRunning && isCaptureDone(0) == 0) WaitABit();
-  } else if (captureRunning && timeoutMs != 0) {
+  if (webcam.captureRunning && timeoutMs == -1) {
+    while (webcam.captureRunning && isCaptureDone(0) == 0) WaitABit();
+  } else if (webcam.captureRunning && timeoutMs != 0) {
     code = WaitForFrame(timeoutMs);
   }
   EndCapture();
@@ -67,7 +69,7 @@ int32_t StopCapture(int32_t timeoutMs) {
 bool PollCapture(const std::vector<int32_t>& buffer, int32_t x0, int32_t y0, int32_t w, int32_t h,
                  const BITMAPINFOHEADER& frameInfo, PicArray2D& frame) {
   if (isCaptureDone(0) == 0) return false;
-  const int32_t bufWidth = captureParams.mWidth;
+  const int32_t bufWidth = webcam.captureParams.mWidth;
   const int32_t bufHeight = bufWidth > 0 ? int32_t(buffer.size() / size_t(bufWidth)) : 0;
   const int32_t ymax = bufHeight - 1;
   const int32_t stride = WidthBytes(frameInfo.biWidth);

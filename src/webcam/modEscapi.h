@@ -5,11 +5,9 @@
 #include <vector>
 #include "platform/Webcam.h"
 #include "render/ModBitmap.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane {
-
-inline SimpleCapParams captureParams;
-inline std::vector<int32_t> captureBuffer;
 
 int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer);
 int32_t StopCapture(int32_t timeoutMs);

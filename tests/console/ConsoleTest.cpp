@@ -94,7 +94,7 @@ TEST_F(ConsoleTest, ErrorsKeepTheConsoleOpen) {
   }
   EXPECT_EQ(players[0].MaxSpeed, before.MaxSpeed) << "errors change nothing";
   EXPECT_EQ(players[0].Control, before.Control);
-  EXPECT_EQ(objects[size_t(players[0].CarObj)].X, objects[size_t(before.CarObj)].X);
+  EXPECT_EQ(scene.objects[size_t(players[0].CarObj)].X, scene.objects[size_t(before.CarObj)].X);
 }
 
 TEST_F(ConsoleTest, SetAndGetEveryPlayerProperty) {
@@ -139,11 +139,11 @@ TEST_F(ConsoleTest, WorkingValuesFollowEverySet) {
   EXPECT_FLOAT_EQ(p.CurDeceleration, 0.02f);
   Run("\\set player 0 wrs 0.5");
   EXPECT_FLOAT_EQ(p.CurWRS, 0.5f);
-  const float y = objects[size_t(p.CarObj)].Y;
+  const float y = scene.objects[size_t(p.CarObj)].Y;
   Run("\\set player 0 position 1 2");
-  EXPECT_EQ(objects[size_t(p.CarObj)].X, 1);
-  EXPECT_EQ(objects[size_t(p.CarObj)].Z, 2);
-  EXPECT_EQ(objects[size_t(p.CarObj)].Y, y);
+  EXPECT_EQ(scene.objects[size_t(p.CarObj)].X, 1);
+  EXPECT_EQ(scene.objects[size_t(p.CarObj)].Z, 2);
+  EXPECT_EQ(scene.objects[size_t(p.CarObj)].Y, y);
 }
 
 TEST_F(ConsoleTest, SpeedIsReadOnlyAndSigned) {

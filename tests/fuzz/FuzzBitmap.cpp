@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  torvane::headless::messages.clear();
+  torvane::headless::recorded.messages.clear();
   torvane::BITMAP header;
   torvane::PicArray2D pic;
   torvane::ShowFaults(torvane::LoadPicArray2D("input.bmp", header, pic));

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Write("player.txt", "0.05,2.5,0.8,0.04,0.08,0.01,1\r\n");
   Write("targets.txt", "1,0,2,3\r\n4,0,5,6\r\n");
   Write("ground.bmp", Bmp2x2());
-  glyphs.assign(size_t(lastGlyph) + 1, Glyph{});
+  scene.glyphs.assign(size_t(lastGlyph) + 1, Glyph{});
   return 0;
 }
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   InitSceneStore();
   InitRaceTables();
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   Faults faults;
   switch (data[0] % 5) {
     case 0:

@@ -84,7 +84,7 @@ TEST_F(GroundSmooth, UnreadableTextureLeavesBothPicturesEmpty) {
   ShowFaults(LoadMapTexture("absent.bmp"));
   EXPECT_EQ(PicBytes(render.groundImage), 0u);
   EXPECT_EQ(PicBytes(render.groundImageSmooth), 0u);
-  EXPECT_EQ(headless::messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages.size(), 1u);
 }
 
 }  // namespace

@@ -41,32 +41,32 @@ TEST_F(MapScript, PlacesModelsAndCopies) {
   Run("Load3DM,\"<path>box.3dm\"\r\n"
       "LoadObject,\"<path>box.3dm\",10,1,20,0.5,0.25,0\r\n"
       "DuplicateLastObj,1,2,3,0,0,1\r\nDuplicateLastObj,4,5,6,0,0,1\r\nDuplicateLastObj,7,8,9,1,0,0\r\n");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  ASSERT_EQ(ObjCount, 5);
-  EXPECT_FLOAT_EQ(objects[1].X, 10);
-  EXPECT_FLOAT_EQ(objects[1].Z, 20);
-  EXPECT_FLOAT_EQ(objects[1].Pitch, 0.25f);
-  EXPECT_EQ(objects[1].Visible, 0);
-  EXPECT_FLOAT_EQ(objects[2].X, 1);
-  EXPECT_FLOAT_EQ(objects[3].Y, 5);
-  EXPECT_FLOAT_EQ(objects[4].Yaw, 1);
-  EXPECT_EQ(objects[4].Visible, 0);
-  EXPECT_EQ(objects[4].Meshes[0].Red, 255);
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
+  ASSERT_EQ(scene.ObjCount, 5);
+  EXPECT_FLOAT_EQ(scene.objects[1].X, 10);
+  EXPECT_FLOAT_EQ(scene.objects[1].Z, 20);
+  EXPECT_FLOAT_EQ(scene.objects[1].Pitch, 0.25f);
+  EXPECT_EQ(scene.objects[1].Visible, 0);
+  EXPECT_FLOAT_EQ(scene.objects[2].X, 1);
+  EXPECT_FLOAT_EQ(scene.objects[3].Y, 5);
+  EXPECT_FLOAT_EQ(scene.objects[4].Yaw, 1);
+  EXPECT_EQ(scene.objects[4].Visible, 0);
+  EXPECT_EQ(scene.objects[4].Meshes[0].Red, 255);
 }
 
 TEST_F(MapScript, DuplicateBeforeAnyModelCopiesObjectZero) {
   MakeObj(5, 5, 5, 0, 0, 1, 0, 1, 1);  // the direction arrow made at start-up
   Run("DuplicateLastObj,1,2,3,0,0,1\r\n");
-  ASSERT_EQ(ObjCount, 2);
-  EXPECT_FLOAT_EQ(objects[1].X, 1);
-  EXPECT_EQ(objects[1].Meshes.size(), 1u);
+  ASSERT_EQ(scene.ObjCount, 2);
+  EXPECT_FLOAT_EQ(scene.objects[1].X, 1);
+  EXPECT_EQ(scene.objects[1].Meshes.size(), 1u);
 }
 
 TEST_F(MapScript, PlayersInScriptOrder) {
   WriteFile("maps\\m\\cpu.txt", "0.04\r\n2\r\n0.7\r\n0.03\r\n0.07\r\n0.02\r\n2\r\n");
   Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,3.1,0,1\r\n"
       "LoadPlayer,\"<path>cpu.txt\",\"<path>car.3dm\",5,0,6,0,0,1\r\n");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
   ASSERT_EQ(playerCount, 2);
   const Player& user = players[0];
   EXPECT_EQ(user.CarObj, 0);
@@ -82,8 +82,8 @@ TEST_F(MapScript, PlayersInScriptOrder) {
   EXPECT_FLOAT_EQ(user.CornerFactor, 1.0f);
   EXPECT_EQ(players[1].CarObj, 1);
   EXPECT_EQ(players[1].Control, 2);
-  EXPECT_FLOAT_EQ(objects[0].Yaw, 3.1f);
-  EXPECT_FLOAT_EQ(objects[1].X, 5);
+  EXPECT_FLOAT_EQ(scene.objects[0].Yaw, 3.1f);
+  EXPECT_FLOAT_EQ(scene.objects[1].X, 5);
 }
 
 TEST_F(MapScript, TargetListsAndTheirCounts) {
@@ -94,7 +94,7 @@ TEST_F(MapScript, TargetListsAndTheirCounts) {
   WriteFile("maps\\m\\water.txt", Records(2));
   Run("LoadCheckpoints,\"<path>cp.txt\"\r\nLoadACheckpoints,\"<path>acp.txt\"\r\nLoadBox,\"<path>box.txt\"\r\n"
       "LoadGrass,\"<path>grass.txt\"\r\nLoadWater,\"<path>water.txt\"\r\n");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
   EXPECT_EQ(checkpointCount, 10);
   EXPECT_EQ(checkpoints.size(), 10u);
   EXPECT_FLOAT_EQ(checkpoints[9].X, 9.5f);
@@ -109,7 +109,7 @@ TEST_F(MapScript, TargetListsAndTheirCounts) {
 TEST_F(MapScript, GroundTextureAndScale) {
   WriteBmp("maps\\m\\ground.bmp", 2, 2, {0x000008, 0x000010, 0x000018, 0x000020});
   Run("LoadMapTexture,\"<path>ground.bmp\",2.5\r\n");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
   EXPECT_FLOAT_EQ(render.groundScale, 2.5f);
   EXPECT_EQ(render.groundHeader.bmWidth, 2);
   ASSERT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
@@ -118,20 +118,22 @@ TEST_F(MapScript, GroundTextureAndScale) {
 TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
   Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,0,0,1\r\nloadobject,\"<path>box.3dm\",0,0,0,0,0,1\r\n"
       "Load3DM,\"<path>box.3dm\"\r\n");
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Title, "Errore 514");
-  EXPECT_EQ(headless::messages[0].Text, "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 514");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(playerCount, 1);
-  EXPECT_EQ(ObjCount, 1);
+  EXPECT_EQ(scene.ObjCount, 1);
 }
 
 TEST_F(MapScript, ModelErrorsDoNotStopTheScript) {
   WriteFile("maps\\m\\bad.3dm", "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nOops\r\n");
   Run("LoadObject,\"<path>bad.3dm\",3,0,0,0,0,1\r\nLoad3DM,\"<path>box.3dm\"\r\n");
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "'Oops' non è un'istruzione non valida (maps\\m\\bad.3dm, riga 3) in LoadObject");
-  EXPECT_EQ(ObjCount, 2);
-  EXPECT_FLOAT_EQ(objects[0].X, 3);  // what the model made is still placed
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "'Oops' non è un'istruzione non valida (maps\\m\\bad.3dm, riga 3) in LoadObject");
+  EXPECT_EQ(scene.ObjCount, 2);
+  EXPECT_FLOAT_EQ(scene.objects[0].X, 3);  // what the model made is still placed
 }
 
 TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
@@ -140,57 +142,60 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
       "LoadPlayer,\"<path>fast.txt\",\"<path>empty.3dm\",9,9,9,0,0,1\r\n"
       "DuplicateLastObj,1,1,1,0,0,1\r\n"
       "LoadObject,\"<path>box.3dm\",4,0,0,0,0,1\r\n");
-  ASSERT_EQ(headless::messages.size(), 2u);  // the copy of nothing is left out without a word
-  EXPECT_EQ(headless::messages[0].Title, "Errore 514");
-  EXPECT_EQ(headless::messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
+  ASSERT_EQ(headless::recorded.messages.size(), 2u);  // the copy of nothing is left out without a word
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 514");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
   EXPECT_EQ(playerCount, 0);
-  ASSERT_EQ(ObjCount, 2);
-  EXPECT_FLOAT_EQ(objects[0].X, 0);
-  EXPECT_FLOAT_EQ(objects[1].X, 4);
+  ASSERT_EQ(scene.ObjCount, 2);
+  EXPECT_FLOAT_EQ(scene.objects[0].X, 0);
+  EXPECT_FLOAT_EQ(scene.objects[1].X, 4);
 }
 
 TEST_F(MapScript, MissingModelIsReportedOnce) {
   Run("LoadObject,\"<path>absent.3dm\",9,9,9,0,0,1\r\nDuplicateLastObj,1,1,1,0,0,1\r\n");
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: maps\\m\\absent.3dm in LoadObject");
-  EXPECT_EQ(ObjCount, 0);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Impossibile trovare il file: maps\\m\\absent.3dm in LoadObject");
+  EXPECT_EQ(scene.ObjCount, 0);
 }
 
 TEST_F(MapScript, ModelEndingWithAPolylinePlacesItsObject) {
   MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);  // the arrow: its index equals the polyline's
   WriteFile("maps\\m\\lined.3dm", box + "MakePoly,2,255,1\r\n");
   Run("LoadObject,\"<path>lined.3dm\",8,0,0,0,0,1\r\nDuplicateLastObj,9,0,0,0,0,1\r\n");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  ASSERT_EQ(ObjCount, 3);
-  EXPECT_FLOAT_EQ(objects[0].X, 0);
-  EXPECT_FLOAT_EQ(objects[1].X, 8);
-  EXPECT_FLOAT_EQ(objects[2].X, 9);
-  EXPECT_EQ(objects[2].Meshes[0].Red, 255);
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
+  ASSERT_EQ(scene.ObjCount, 3);
+  EXPECT_FLOAT_EQ(scene.objects[0].X, 0);
+  EXPECT_FLOAT_EQ(scene.objects[1].X, 8);
+  EXPECT_FLOAT_EQ(scene.objects[2].X, 9);
+  EXPECT_EQ(scene.objects[2].Meshes[0].Red, 255);
 }
 
 TEST_F(MapScript, MissingArgumentAtTheEnd) {
   Run("Load3DM,\"<path>box.3dm\"\r\nLoadObject,\"<path>box.3dm\",1,2\r\n");
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file (maps\\m\\map.loader, riga 2) in LoadMap");
-  EXPECT_EQ(ObjCount, 1);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Input oltre la fine del file (maps\\m\\map.loader, riga 2) in LoadMap");
+  EXPECT_EQ(scene.ObjCount, 1);
 }
 
 TEST_F(MapScript, MissingScript) {
   ShowFaults(LoadMap("maps\\none\\map.loader"));
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Title, "Errore 53");
-  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: maps\\none\\map.loader in LoadMap");
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 53");
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Impossibile trovare il file: maps\\none\\map.loader in LoadMap");
 }
 
 TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
   WriteFile("maps\\m\\short.txt", "0.05,2.5,0.8\r\n");
   int16_t car = MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);
   EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car, ShowAfter()), 0);
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car, ShowAfter()), 0);
-  EXPECT_EQ(headless::messages[1].Title, "Errore 53");
+  EXPECT_EQ(headless::recorded.messages[1].Title, "Errore 53");
   EXPECT_EQ(playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 7, ShowAfter()), 0);
   EXPECT_EQ(playerCount, 1);
@@ -207,7 +212,7 @@ TEST_F(MapScript, ControlFieldChoosesTheDriver) {
   EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0, ShowAfter()))].Control, 1);
   EXPECT_EQ(playerCount, 2);
   MakePlayer("p300.txt", 0, ShowAfter());
-  EXPECT_EQ(headless::messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
+  EXPECT_EQ(headless::recorded.messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 2);
 }
 
@@ -228,19 +233,19 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
       {"huge value", "1e39,0,0,1\r\n", 0, 1},
   };
   for (const Case& c : cases) {
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     WriteFile("t.txt", c.Text);
     EXPECT_EQ(LoadTargets(checkpoints, "t.txt", ShowAfter()), c.Count) << c.Name;
-    EXPECT_EQ(headless::messages.size(), c.Shown) << c.Name;
+    EXPECT_EQ(headless::recorded.messages.size(), c.Shown) << c.Name;
     EXPECT_GE(checkpoints.size(), 1u) << c.Name;
     if (c.Count == 0 && c.Shown == 0) {
       EXPECT_EQ(checkpoints.size(), 1u) << c.Name;
       EXPECT_FLOAT_EQ(checkpoints[0].R, 0) << c.Name;
     }
   }
-  EXPECT_EQ(headless::messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
+  EXPECT_EQ(headless::recorded.messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
   EXPECT_EQ(LoadTargets(waterAreas, "absent.txt", ShowAfter()), 0);
-  EXPECT_EQ(headless::messages.back().Title, "Errore 53");
+  EXPECT_EQ(headless::recorded.messages.back().Title, "Errore 53");
 }
 
 // The base values divided by 1 + Damage, a negative damage counting as none; the acceleration
@@ -293,12 +298,12 @@ TEST_F(MapScript, EveryLoaderNamesTheFileAndLineOfABadNumber) {
   };
   WriteFile("m\\car.3dm", box);
   for (const Case& c : cases) {
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     WriteFile(c.Path, c.Text);
     c.Load(c.Path);
-    ASSERT_EQ(headless::messages.size(), 1u) << c.Path;
-    EXPECT_EQ(headless::messages[0].Title, "Errore 6") << c.Path;
-    EXPECT_EQ(headless::messages[0].Text, c.Message);
+    ASSERT_EQ(headless::recorded.messages.size(), 1u) << c.Path;
+    EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 6") << c.Path;
+    EXPECT_EQ(headless::recorded.messages[0].Text, c.Message);
   }
 }
 
@@ -312,10 +317,10 @@ TEST_F(MapScript, ABadNumberInTheMapStillStopsTheScriptThere) {
             "LoadPlayer,\"<path>p.txt\",\"<path>car.3dm\",1,0,1e39,0,0,1\r\n"
             "LoadPlayer,\"<path>p.txt\",\"<path>car.3dm\",4,0,2,0,0,1\r\n");
   ShowFaults(LoadMap("m\\map.loader"));
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Overflow (m\\map.loader, riga 3) in LoadMap");
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Overflow (m\\map.loader, riga 3) in LoadMap");
   EXPECT_EQ(playerCount, 2);  // "x2" reads as 0, as every other text field of the game
-  EXPECT_EQ(ObjCount, 2);
+  EXPECT_EQ(scene.ObjCount, 2);
 }
 
 // Values that would leave car 0 standing for ever, or the engine sound beyond its range.
@@ -350,20 +355,20 @@ TEST_F(MapScript, APlayerFileWithAValueNoCarCanUseIsRefused) {
        "Overflow (p.txt, riga 4) in MakePlayer"},
   };
   for (const Case& c : cases) {
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     WriteFile("p.txt", c.Text);
     EXPECT_EQ(MakePlayer("p.txt", 3, ShowAfter()), 0) << c.Name;
     EXPECT_EQ(playerCount, 0) << c.Name;
-    ASSERT_EQ(headless::messages.size(), 1u) << c.Name;
-    EXPECT_EQ(headless::messages[0].Title, c.Title) << c.Name;
-    EXPECT_EQ(headless::messages[0].Text, c.Message) << c.Name;
+    ASSERT_EQ(headless::recorded.messages.size(), 1u) << c.Name;
+    EXPECT_EQ(headless::recorded.messages[0].Title, c.Title) << c.Name;
+    EXPECT_EQ(headless::recorded.messages[0].Text, c.Message) << c.Name;
   }
 }
 
 TEST_F(MapScript, PlainDecimalValuesUpToTheLimitsAreRead) {
   WriteFile("p.txt", "+.5\r\n1305\r\n1305.\r\n1e30\r\n0\r\n-0\r\n  2  \r\n");
   ASSERT_EQ(MakePlayer("p.txt", 3, ShowAfter()), 0);
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
   const Player& p = players[0];
   EXPECT_FLOAT_EQ(p.WRS, 0.5f);
   EXPECT_FLOAT_EQ(p.MaxSpeed, 1305);
@@ -415,7 +420,7 @@ TEST_F(MapScript, ReportsEveryFaultInOrderWithoutShowingOne) {
                                    "Unknown\r\n"
                                    "Load3DM,\"<path>box.3dm\"\r\n");
   const Faults faults = LoadMap("maps\\m\\map.loader");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
   const std::pair<const char*, int32_t> expected[] = {
       {"LoadPicArray2D", errFileNotFound}, {"LoadPicArray2D", errFileNotFound}, {"LoadObject", errBadFormat},
       {"MakePlayer", errInputPastEnd},     {"LoadTargets", errFileNotFound},   {"LoadMap", errBadFormat},
@@ -429,9 +434,9 @@ TEST_F(MapScript, ReportsEveryFaultInOrderWithoutShowingOne) {
   EXPECT_EQ(faults.back().Error.Description, "'Unknown' non è un'istruzione non valida (maps\\m\\map.loader, riga 7)");
   EXPECT_EQ(playerCount, 1);  // the good player after the bad one
   ShowFaults(faults);
-  ASSERT_EQ(headless::messages.size(), faults.size());
-  EXPECT_EQ(headless::messages[4].Title, "Errore 53");
-  EXPECT_EQ(headless::messages[4].Text, "Impossibile trovare il file: maps\\m\\nocheck.txt in LoadTargets");
+  ASSERT_EQ(headless::recorded.messages.size(), faults.size());
+  EXPECT_EQ(headless::recorded.messages[4].Title, "Errore 53");
+  EXPECT_EQ(headless::recorded.messages[4].Text, "Impossibile trovare il file: maps\\m\\nocheck.txt in LoadTargets");
 }
 
 // A loader adds to the list it is given: what was there stays first.
@@ -443,7 +448,7 @@ TEST_F(MapScript, LoadersAddAfterWhatTheListHolds) {
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_EQ(faults[0].Procedure, "LoadMap");
   EXPECT_EQ(faults[1].Procedure, "LoadTargets");
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }
 
 }  // namespace

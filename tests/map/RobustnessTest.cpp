@@ -72,7 +72,7 @@ std::string Mutate(std::string s, std::mt19937& rng) {
 
 // Every table of the store stays as its counts and grids say.
 void ExpectSoundStore() {
-  for (const Obj& o : objects) {
+  for (const Obj& o : scene.objects) {
     if (o.Free != 0) continue;
     ASSERT_EQ(o.Sferes.size(), size_t(o.SfereCount < 0 ? 0 : o.SfereCount));
     for (const Mesh& m : o.Meshes)
@@ -88,7 +88,7 @@ void ExpectSoundStore() {
       }
     }
   }
-  for (const Poly& p : polys)
+  for (const Poly& p : scene.polys)
     if (p.Free == 0) {
       ASSERT_EQ(p.Points.size(), size_t(p.PointCount));
     }
@@ -109,7 +109,7 @@ class Robustness : public ::testing::Test {
   static void Fresh() {
     InitSceneStore();
     InitRaceTables();
-    headless::messages.clear();
+    headless::recorded.messages.clear();
   }
 };
 
@@ -157,11 +157,11 @@ TEST_F(Robustness, DamagedGlyphPictures) {
   std::mt19937 rng(4);
   std::string glyph = BmpBytes(3, 4, {0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0});
   for (int n = 0; n < 300; ++n) {
-    headless::messages.clear();
-    glyphs.assign(size_t(lastGlyph) + 1, Glyph{});
+    headless::recorded.messages.clear();
+    scene.glyphs.assign(size_t(lastGlyph) + 1, Glyph{});
     WriteFile("font\\65.bmp", Mutate(glyph, rng));
     ShowFaults(LoadFont("font", -1));
-    const Glyph& g = glyphs[65];
+    const Glyph& g = scene.glyphs[65];
     if (g.Present) {
       ASSERT_EQ(g.Mask.size(), size_t(g.Width) * size_t(g.Height));
     }

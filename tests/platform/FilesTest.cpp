@@ -4,16 +4,18 @@
 #include <fstream>
 #include "platform/Files.h"
 #include "scene/TestFiles.h"
+#include "platform/CleanPlatform.h"
 
 using namespace torvane;
 namespace fs = std::filesystem;
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public CleanPlatform {
  protected:
   fs::path root;
   void SetUp() override {
+    CleanPlatform::SetUp();
     char name[] = "/tmp/torvane-files-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     root = name;
@@ -101,5 +103,6 @@ TEST_F(FilesTest, ABackslashInsideAFileNameIsKept) {
 }
 
 TEST(BaseFolder, DefaultsToTheFolderOfTheRunningProgram) {
+  Reset(platform);  // as the program starts
   EXPECT_EQ(BaseFolder(), fs::read_symlink("/proc/self/exe").parent_path().string());
 }

@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/CleanPlatform.h"
 
 using namespace torvane;
 
@@ -35,9 +36,22 @@ void Note(const std::string& what) {
   events.push_back(what + " at " + std::to_string(int(headless::VirtualNow())));
 }
 
+class MessagesFixture : public CleanPlatform {
+ protected:
+  void SetUp() override {
+    CleanPlatform::SetUp();
+    events.clear();
+    previous = nullptr;
+  }
+};
+using WindowProcs = MessagesFixture;
+using PostedWork = MessagesFixture;
+using HeadlessWindows = MessagesFixture;
+using Frames = MessagesFixture;
+
 }  // namespace
 
-TEST(WindowProcs, AHookSeesPostedMessagesAndPassesThemOn) {
+TEST_F(WindowProcs, AHookSeesPostedMessagesAndPassesThemOn) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   WindowProc first = SetWindowProc(form, Plain);
   ASSERT_NE(first, nullptr) << "the default procedure is a real one";
@@ -54,7 +68,7 @@ TEST(WindowProcs, AHookSeesPostedMessagesAndPassesThemOn) {
   EXPECT_EQ(SetWindowProc(label, Plain), nullptr) << "controls have no window procedure";
 }
 
-TEST(WindowProcs, MessagesOfADestroyedWindowAreDropped) {
+TEST_F(WindowProcs, MessagesOfADestroyedWindowAreDropped) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   SetWindowProc(form, Plain);
   PostWindowMessage(form, 1, 0, 0);
@@ -64,7 +78,7 @@ TEST(WindowProcs, MessagesOfADestroyedWindowAreDropped) {
   EXPECT_TRUE(headless::QuitRequested());
 }
 
-TEST(PostedWork, PostedMessagesAndFunctionsRunInOrderBeforeTheNextTimedEvent) {
+TEST_F(PostedWork, PostedMessagesAndFunctionsRunInOrderBeforeTheNextTimedEvent) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   SetWindowProc(form, Plain);
   PrecisionTimer t;
@@ -84,7 +98,7 @@ TEST(PostedWork, PostedMessagesAndFunctionsRunInOrderBeforeTheNextTimedEvent) {
                                               "plain 5 0 0", "late device at 15"}));
 }
 
-TEST(PostedWork, ScheduledCallbacksRunInTimeOrderThenInSchedulingOrder) {
+TEST_F(PostedWork, ScheduledCallbacksRunInTimeOrderThenInSchedulingOrder) {
   headless::ScheduleVirtual(30, [] { Note("c"); });
   headless::ScheduleVirtual(10, [] {
     Note("a");
@@ -101,7 +115,7 @@ TEST(PostedWork, ScheduledCallbacksRunInTimeOrderThenInSchedulingOrder) {
   EXPECT_EQ(events.back(), "c at 30");
 }
 
-TEST(PostedWork, FunctionsPostedFromAnotherThreadRunOnTheNextTurnOfTheLoop) {
+TEST_F(PostedWork, FunctionsPostedFromAnotherThreadRunOnTheNextTurnOfTheLoop) {
   std::thread other([] {
     for (int i = 0; i < 100; i++) PostToUiThread([i] { events.push_back(std::to_string(i)); });
   });
@@ -111,10 +125,10 @@ TEST(PostedWork, FunctionsPostedFromAnotherThreadRunOnTheNextTurnOfTheLoop) {
   for (int i = 0; i < 100; i++) EXPECT_EQ(events[size_t(i)], std::to_string(i));
 }
 
-TEST(HeadlessWindows, CloseRequestsAskTheWindow) {
+TEST_F(HeadlessWindows, CloseRequestsAskTheWindow) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   bool agree = false;
-  widgets[size_t(form)].OnCloseRequest = [&] { return agree; };
+  platform.widgets[size_t(form)].OnCloseRequest = [&] { return agree; };
   ShowWindow(form);
   RequestClose(form);
   EXPECT_TRUE(headless::WindowLoaded(form));
@@ -125,11 +139,11 @@ TEST(HeadlessWindows, CloseRequestsAskTheWindow) {
   EXPECT_FALSE(IsShown(form));
 }
 
-TEST(HeadlessWindows, MaximisingFillsTheScreenAndNormalRestoresThePlacement) {
+TEST_F(HeadlessWindows, MaximisingFillsTheScreenAndNormalRestoresThePlacement) {
   headless::SetScreenSize(800, 600);
   int16_t form = MakeWidget(wkWindow, -1, "form");
   int resizes = 0;
-  widgets[size_t(form)].OnResize = [&] { resizes++; };
+  platform.widgets[size_t(form)].OnResize = [&] { resizes++; };
   MoveWindow(form, 150, 300, 9000, 4680);
   ShowWindow(form);
   EXPECT_EQ(resizes, 1) << "from the first show on";
@@ -137,7 +151,7 @@ TEST(HeadlessWindows, MaximisingFillsTheScreenAndNormalRestoresThePlacement) {
   EXPECT_EQ(ClientWidthTwips(form), 800 * 15);
   EXPECT_EQ(ClientHeightTwips(form), 600 * 15);
   SetWindowState(form, wsNormal);
-  const Widget& w = widgets[size_t(form)];
+  const Widget& w = platform.widgets[size_t(form)];
   EXPECT_EQ((std::vector<int32_t>{w.Left, w.Top, w.Width, w.Height}), (std::vector<int32_t>{150, 300, 9000, 4680}));
   EXPECT_EQ(resizes, 3);
   MoveWindow(form, 0, 0, 9000, 4680);
@@ -147,16 +161,16 @@ TEST(HeadlessWindows, MaximisingFillsTheScreenAndNormalRestoresThePlacement) {
   EXPECT_EQ(w.Top, (600 * 15 - 4680) / 2);
 }
 
-TEST(HeadlessWindows, MessageBoxesAreRecordedInOrder) {
+TEST_F(HeadlessWindows, MessageBoxesAreRecordedInOrder) {
   MessageBox("uno", "Errore 53", iconError);
   MessageBox("due", "Opzioni", iconInformation);
-  ASSERT_EQ(headless::messages.size(), 2u);
-  EXPECT_EQ(headless::messages[1].Text, "due");
-  EXPECT_EQ(headless::messages[0].Title, "Errore 53");
-  EXPECT_EQ(headless::messages[0].Icon, iconError);
+  ASSERT_EQ(headless::recorded.messages.size(), 2u);
+  EXPECT_EQ(headless::recorded.messages[1].Text, "due");
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 53");
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
 }
 
-TEST(HeadlessWindows, SingleInstanceAndProcessorCountAreInjectable) {
+TEST_F(HeadlessWindows, SingleInstanceAndProcessorCountAreInjectable) {
   EXPECT_TRUE(AcquireSingleInstance());
   headless::SetOtherInstanceRunning(true);
   EXPECT_FALSE(AcquireSingleInstance());
@@ -165,17 +179,17 @@ TEST(HeadlessWindows, SingleInstanceAndProcessorCountAreInjectable) {
   EXPECT_EQ(ProcessorCount(), 1);
 }
 
-TEST(Frames, TheLastFrameIsKeptAndCounted) {
+TEST_F(Frames, TheLastFrameIsKeptAndCounted) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   std::vector<uint8_t> bits(8 * 2, 9);
   StretchFrame(form, bits.data(), 2, 2, 8, 600, 312);
   StretchFrame(form, bits.data(), 2, 2, 8, 600, 312);
-  EXPECT_EQ(headless::lastFrame.Count, 2);
-  EXPECT_EQ(headless::lastFrame.Bits, bits);
-  EXPECT_EQ(headless::lastFrame.DestWidth, 600);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, 2);
+  EXPECT_EQ(headless::recorded.lastFrame.Bits, bits);
+  EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600);
 }
 
-TEST(Frames, WideningFlipsBottomUpRowsIntoFourByteTopDownPixels) {
+TEST_F(Frames, WideningFlipsBottomUpRowsIntoFourByteTopDownPixels) {
   // Two rows of two pixels, stride 8: the bottom row is stored first.
   const uint8_t bits[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
   uint8_t out[2 * 12] = {};
@@ -184,7 +198,7 @@ TEST(Frames, WideningFlipsBottomUpRowsIntoFourByteTopDownPixels) {
   EXPECT_EQ(std::vector<uint8_t>(out, out + 24), std::vector<uint8_t>(expected, expected + 24));
 }
 
-TEST(Frames, WideningMatchesPixelByPixelCopyingAtEveryWidth) {
+TEST_F(Frames, WideningMatchesPixelByPixelCopyingAtEveryWidth) {
   for (int32_t width = 1; width <= 9; width++) {
     const int32_t height = 3, stride = (width * 3 + 3) & ~3, pitch = width * 4 + 8;
     std::vector<uint8_t> bits(size_t(stride) * height);
@@ -199,14 +213,14 @@ TEST(Frames, WideningMatchesPixelByPixelCopyingAtEveryWidth) {
   }
 }
 
-TEST(Frames, StretchToPictureFillsThePictureBoxAtItsPixelSize) {
+TEST_F(Frames, StretchToPictureFillsThePictureBoxAtItsPixelSize) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   int16_t pic = MakeWidget(wkPictureBox, form, "pic");
-  widgets[size_t(pic)].Width = 4 * 15;
-  widgets[size_t(pic)].Height = 2 * 15;
+  platform.widgets[size_t(pic)].Width = 4 * 15;
+  platform.widgets[size_t(pic)].Height = 2 * 15;
   const uint8_t bits[8] = {1, 1, 1, 2, 2, 2, 0, 0};  // one row, two pixels
   StretchToPicture(pic, bits, 2, 1, 8);
-  const Widget& w = widgets[size_t(pic)];
+  const Widget& w = platform.widgets[size_t(pic)];
   EXPECT_EQ(w.PicWidth, 4);
   EXPECT_EQ(w.PicHeight, 2);
   std::vector<uint8_t> row{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2};
@@ -215,7 +229,7 @@ TEST(Frames, StretchToPictureFillsThePictureBoxAtItsPixelSize) {
   EXPECT_EQ(std::vector<uint8_t>(w.PicBits.begin() + 12, w.PicBits.end()), row);
 }
 
-TEST(PostedWork, AnAdvanceInsideATickNeverTurnsTheClockBack) {
+TEST_F(PostedWork, AnAdvanceInsideATickNeverTurnsTheClockBack) {
   PrecisionTimer t;
   t.interval = 10;
   t.tick = [&] {
@@ -231,7 +245,7 @@ TEST(PostedWork, AnAdvanceInsideATickNeverTurnsTheClockBack) {
   EXPECT_EQ(events, (std::vector<std::string>{"tick at 35", "tick at 35", "tick at 35", "tick at 40"}));
 }
 
-TEST(HeadlessWindows, CursorClearingAndFocusAreKeptPerWindow) {
+TEST_F(HeadlessWindows, CursorClearingAndFocusAreKeptPerWindow) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   int16_t splash = MakeWidget(wkWindow, -1, "splash");
   int16_t box = MakeWidget(wkTextBox, form, "box");
@@ -243,7 +257,7 @@ TEST(HeadlessWindows, CursorClearingAndFocusAreKeptPerWindow) {
   EXPECT_EQ(headless::WindowCursor(form), cursorEmpty);
   EXPECT_EQ(headless::WindowCursor(splash), cursorArrow);
   ClearWindow(form);
-  EXPECT_EQ(headless::clearCount, 1);
+  EXPECT_EQ(headless::recorded.clearCount, 1);
   SetFocus(box);
   EXPECT_EQ(FocusedWidget(), box);
   DestroyWindow(form);

@@ -5,6 +5,7 @@
 #include <string>
 #include "platform/Headless.h"
 #include "platform/Window.h"
+#include "platform/CleanPlatform.h"
 
 using namespace torvane;
 
@@ -21,11 +22,12 @@ struct EditCase {
   const char* clipAfter = "";
 };
 
-class TextEditTest : public ::testing::Test {
+class TextEditTest : public CleanPlatform {
  protected:
   int16_t form = -1, other = -1, box = -1;
 
   void SetUp() override {
+    CleanPlatform::SetUp();
     form = MakeWidget(wkWindow, -1, "form");
     other = MakeWidget(wkTextBox, form, "other");
     box = MakeWidget(wkTextBox, form, "box");
@@ -101,11 +103,11 @@ TEST_F(TextEditTest, KeySequencesAndTheMouseLeaveTextAndSelection) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " / " + c.steps);
     SetFocus(other);
-    widgets[size_t(box)].Caption = c.start;
+    platform.widgets[size_t(box)].Caption = c.start;
     SetClipboardText(c.clipBefore);
     SetFocus(box);
     Run(c.steps);
-    EXPECT_EQ(widgets[size_t(box)].Caption, c.text);
+    EXPECT_EQ(platform.widgets[size_t(box)].Caption, c.text);
     EXPECT_EQ(FocusedWidget(), box);
     EXPECT_EQ(headless::FieldSelection().Caret, c.caret);
     EXPECT_EQ(headless::FieldSelection().Anchor, c.anchor);
@@ -114,23 +116,23 @@ TEST_F(TextEditTest, KeySequencesAndTheMouseLeaveTextAndSelection) {
 }
 
 TEST_F(TextEditTest, ReplacingKeepsTheMaximumLengthAndOneLine) {
-  widgets[size_t(box)].MaxLength = 4;
-  widgets[size_t(box)].Caption = "1234";
+  platform.widgets[size_t(box)].MaxLength = 4;
+  platform.widgets[size_t(box)].Caption = "1234";
   SetFocus(box);
   headless::TypeText("56789");
-  EXPECT_EQ(widgets[size_t(box)].Caption, "5678") << "the selection's room is free again";
+  EXPECT_EQ(platform.widgets[size_t(box)].Caption, "5678") << "the selection's room is free again";
   headless::KeyPress(1);
   SetClipboardText("99\r\n123");
   headless::KeyPress(22);
-  EXPECT_EQ(widgets[size_t(box)].Caption, "99");
+  EXPECT_EQ(platform.widgets[size_t(box)].Caption, "99");
 }
 
 TEST_F(TextEditTest, AReadOnlyBoxSelectsAndCopiesButNeverChanges) {
-  widgets[size_t(box)].ReadOnly = true;
-  widgets[size_t(box)].Caption = "fisso";
+  platform.widgets[size_t(box)].ReadOnly = true;
+  platform.widgets[size_t(box)].Caption = "fisso";
   SetFocus(box);
   Run("C-x BS Del 'a' C-v");
-  EXPECT_EQ(widgets[size_t(box)].Caption, "fisso");
+  EXPECT_EQ(platform.widgets[size_t(box)].Caption, "fisso");
   EXPECT_EQ(GetClipboardText(), "fisso") << "cut copies what it cannot remove";
 }
 
@@ -138,7 +140,7 @@ TEST_F(TextEditTest, ShiftAndCtrlShapeTheTypedCharacter) {
   SetFocus(box);
   headless::TapKey(65);
   Held(keyShift, 66);
-  EXPECT_EQ(widgets[size_t(box)].Caption, "aB");
+  EXPECT_EQ(platform.widgets[size_t(box)].Caption, "aB");
   EXPECT_EQ(HeldModifiers(), 0) << "released";
 }
 

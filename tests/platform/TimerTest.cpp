@@ -4,6 +4,7 @@
 #include "platform/Headless.h"
 #include "platform/Timer.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/CleanPlatform.h"
 
 using namespace torvane;
 
@@ -23,6 +24,14 @@ void Record(PrecisionTimer& t, const std::string& name, int32_t interval) {
   RegisterTimer(t);
 }
 
+class Timers : public CleanPlatform {
+ protected:
+  void SetUp() override {
+    CleanPlatform::SetUp();
+    ticks.clear();
+  }
+};
+
 std::vector<double> TimesOf(const std::string& name) {
   std::vector<double> times;
   for (const Tick& t : ticks)
@@ -32,7 +41,7 @@ std::vector<double> TimesOf(const std::string& name) {
 
 }  // namespace
 
-TEST(Timers, TicksOfSeveralTimersComeInDueOrderTiesInRegistrationOrder) {
+TEST_F(Timers, TicksOfSeveralTimersComeInDueOrderTiesInRegistrationOrder) {
   PrecisionTimer a, b;
   Record(a, "a", 30);
   Record(b, "b", 20);
@@ -42,7 +51,7 @@ TEST(Timers, TicksOfSeveralTimersComeInDueOrderTiesInRegistrationOrder) {
   EXPECT_EQ(ticks, expected);
 }
 
-TEST(Timers, FirstTickComesOneIntervalAfterEnabling) {
+TEST_F(Timers, FirstTickComesOneIntervalAfterEnabling) {
   PrecisionTimer t;
   Record(t, "t", 25);
   headless::AdvanceTime(13);
@@ -51,7 +60,7 @@ TEST(Timers, FirstTickComesOneIntervalAfterEnabling) {
   EXPECT_EQ(TimesOf("t"), (std::vector<double>{38, 63}));
 }
 
-TEST(Timers, ElapsedCountsOnlyWhileEnabledAndKeepsItsValue) {
+TEST_F(Timers, ElapsedCountsOnlyWhileEnabledAndKeepsItsValue) {
   PrecisionTimer t;
   Record(t, "t", 25);
   t.enabled = true;
@@ -65,7 +74,7 @@ TEST(Timers, ElapsedCountsOnlyWhileEnabledAndKeepsItsValue) {
   EXPECT_EQ(t.elapsed, 140);
 }
 
-TEST(Timers, ElapsedIsCurrentWhenATickReadsIt) {
+TEST_F(Timers, ElapsedIsCurrentWhenATickReadsIt) {
   PrecisionTimer t;
   std::vector<int32_t> seen;
   t.interval = 25;
@@ -76,7 +85,7 @@ TEST(Timers, ElapsedIsCurrentWhenATickReadsIt) {
   EXPECT_EQ(seen, (std::vector<int32_t>{25, 50, 75}));
 }
 
-TEST(Timers, WrittenElapsedContinuesFromTheWrittenValue) {
+TEST_F(Timers, WrittenElapsedContinuesFromTheWrittenValue) {
   PrecisionTimer t;
   Record(t, "t", 25);
   t.enabled = true;
@@ -90,7 +99,7 @@ TEST(Timers, WrittenElapsedContinuesFromTheWrittenValue) {
   EXPECT_EQ(t.elapsed, 7);
 }
 
-TEST(Timers, TickCountCountsDeliveredTicksAndAcceptsZero) {
+TEST_F(Timers, TickCountCountsDeliveredTicksAndAcceptsZero) {
   PrecisionTimer t;
   std::vector<int32_t> seen;
   t.interval = 10;
@@ -105,7 +114,7 @@ TEST(Timers, TickCountCountsDeliveredTicksAndAcceptsZero) {
   EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 1, 2}));
 }
 
-TEST(Timers, IntervalChangesTakeEffectFromTheNextTick) {
+TEST_F(Timers, IntervalChangesTakeEffectFromTheNextTick) {
   PrecisionTimer t;
   Record(t, "t", 100);
   t.tick = [&] {
@@ -125,7 +134,7 @@ TEST(Timers, IntervalChangesTakeEffectFromTheNextTick) {
   EXPECT_EQ(TimesOf("u"), (std::vector<double>{175, 205}));
 }
 
-TEST(Timers, DisablingInsideItsOwnTickStopsIt) {
+TEST_F(Timers, DisablingInsideItsOwnTickStopsIt) {
   PrecisionTimer t;
   Record(t, "t", 10);
   t.tick = [&] {
@@ -138,7 +147,7 @@ TEST(Timers, DisablingInsideItsOwnTickStopsIt) {
   EXPECT_EQ(t.elapsed, 10);
 }
 
-TEST(Timers, ALoopFarBehindSkipsMissedTicksInsteadOfBursting) {
+TEST_F(Timers, ALoopFarBehindSkipsMissedTicksInsteadOfBursting) {
   PrecisionTimer t;
   int count = 0;
   t.interval = 10;
@@ -153,7 +162,7 @@ TEST(Timers, ALoopFarBehindSkipsMissedTicksInsteadOfBursting) {
   EXPECT_EQ(count, 3);
 }
 
-TEST(Timers, NoEnabledTimerMeansNothingDue) {
+TEST_F(Timers, NoEnabledTimerMeansNothingDue) {
   PrecisionTimer t;
   Record(t, "t", 10);
   EXPECT_EQ(NextTimerDue(0), noTimerDue);

@@ -43,12 +43,12 @@ TEST_F(Particles, ALifeOfFiveIsUpdatedFourTimesAndRemovedAtTheFifth) {
   for (int t = 1; t <= 4; ++t) {
     ParticleStep();
     EXPECT_EQ(particles[i].Life, 5 - t);
-    EXPECT_NEAR(sprites[sprite].Y, 0.06 * t, 1e-5);
+    EXPECT_NEAR(scene.sprites[sprite].Y, 0.06 * t, 1e-5);
   }
   ParticleStep();
   EXPECT_EQ(particles[i].Life, -1);
   EXPECT_EQ(particleCount, 0);
-  EXPECT_EQ(sprites[sprite].Free, -1);
+  EXPECT_EQ(scene.sprites[sprite].Free, -1);
 }
 
 TEST_F(Particles, FreeSlotsAndSpritesAreReusedBeforeTheTablesGrow) {
@@ -59,14 +59,14 @@ TEST_F(Particles, FreeSlotsAndSpritesAreReusedBeforeTheTablesGrow) {
   ParticleStep();
   ParticleStep();  // the second dies
   EXPECT_EQ(particleCount, 2);
-  const size_t slots = particles.size(), spriteSlots = sprites.size();
+  const size_t slots = particles.size(), spriteSlots = scene.sprites.size();
   const int16_t again = SpawnParticle(5, 3, fireRedHeader, fireRedSprite, 0, 0, 0, 0.04f, 0.7f);
   EXPECT_EQ(again, second);
   EXPECT_EQ(particles[again].SpriteIndex, freedSprite);
   EXPECT_EQ(particles.size(), slots);
-  EXPECT_EQ(sprites.size(), spriteSlots);
+  EXPECT_EQ(scene.sprites.size(), spriteSlots);
   EXPECT_EQ(particleCount, 3);
-  EXPECT_EQ(sprites[freedSprite].Image.Bits, fireRedSprite.Bits);
+  EXPECT_EQ(scene.sprites[freedSprite].Image.Bits, fireRedSprite.Bits);
 }
 
 TEST_F(Particles, RemovingAFreeSlotChangesNothing) {
@@ -96,7 +96,7 @@ TEST_F(Particles, SmokeRisesAheadOfTheCarAndFadesWithSpeed) {
   players[car].Damage = 1.2f;
   ParticleStep();
   const Particle& p = First(1);
-  const Sprite& s = sprites[p.SpriteIndex];
+  const Sprite& s = scene.sprites[p.SpriteIndex];
   // Made at (X - sin Yaw, Y + 1, Z + cos Yaw), then aged once.
   EXPECT_NEAR(std::fabs(s.X - (10 - std::sin(0.5))), 0.06, 1e-5);
   EXPECT_NEAR(s.Y, 1.06, 1e-5);
@@ -112,8 +112,8 @@ TEST_F(Particles, FireBurnsRedThenYellowAndNeverFades) {
   players[car].Speed = 1;
   ParticleStep();
   ASSERT_EQ(particleCount, 2);
-  const Sprite& red = sprites[particles[0].SpriteIndex];
-  const Sprite& yellow = sprites[particles[1].SpriteIndex];
+  const Sprite& red = scene.sprites[particles[0].SpriteIndex];
+  const Sprite& yellow = scene.sprites[particles[1].SpriteIndex];
   EXPECT_EQ(red.Image.Bits, fireRedSprite.Bits);
   EXPECT_EQ(yellow.Image.Bits, fireYellowSprite.Bits);
   EXPECT_NEAR(red.TexelSize, 0.04 * 0.92, 1e-7);
@@ -128,7 +128,7 @@ TEST_F(Particles, FireBurnsRedThenYellowAndNeverFades) {
 TEST_F(Particles, WaterGrowsAndFades) {
   const int16_t i = SpawnParticle(10, 2, waterHeader, waterSprite, 1, 0, 2, 0.02f, 0.4f);
   ParticleStep();
-  const Sprite& s = sprites[particles[i].SpriteIndex];
+  const Sprite& s = scene.sprites[particles[i].SpriteIndex];
   EXPECT_FLOAT_EQ(s.X, 1);
   EXPECT_FLOAT_EQ(s.Z, 2);
   EXPECT_NEAR(s.TexelSize, 0.02 * 1.08, 1e-7);

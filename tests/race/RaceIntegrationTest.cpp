@@ -53,7 +53,7 @@ class RealRace : public ::testing::Test {
   void SetUp() override {
     if (!test::LoadRealTrack(TORVANE_DATA_DIR)) GTEST_SKIP() << "the generated track is not in the data tree";
     SetRandomSeed(2026);
-    labels.resize(std::max<size_t>(labels.size(), 3));
+    scene.labels.resize(std::max<size_t>(scene.labels.size(), 3));
     hudResult = 0;
     hudLapsCaption = 1;
     hudLaps = 2;
@@ -135,12 +135,12 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
     test::RaceTick();
     Watch();
     for (int16_t i = 0; i < playerCount; ++i) {
-      const Obj& a = objects[players[i].CarObj];
+      const Obj& a = scene.objects[players[i].CarObj];
       ASSERT_TRUE(std::isfinite(a.X) && std::isfinite(a.Z)) << "car " << i << " at " << gameTime << " ms";
       ASSERT_TRUE(a.X >= 0 && a.X <= worldWidth && a.Z >= 0 && a.Z <= worldHeight)
           << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << gameTime << " ms";
       for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
-        const Obj& b = objects[players[j].CarObj];
+        const Obj& b = scene.objects[players[j].CarObj];
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
         if (test::Touching(a, b)) {
           ++contacts;
@@ -174,9 +174,9 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
 // The field packed two abreast, nine units apart, behind the first car of the grid: the cars touch
 // at the start and come apart again, none is flung off the map or driven through another.
 TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
-  const Obj& front = objects[players[1 % playerCount].CarObj];
+  const Obj& front = scene.objects[players[1 % playerCount].CarObj];
   for (int16_t i = 0; i < playerCount; ++i) {
-    Obj& o = objects[players[i].CarObj];
+    Obj& o = scene.objects[players[i].CarObj];
     o.X = float(front.X + std::sin(double(front.Yaw)) * 9 * (i / 2));
     o.Z = float(front.Z - std::cos(double(front.Yaw)) * 9 * (i / 2) + (i % 2 ? 4 : -4));
     o.Yaw = front.Yaw;
@@ -190,11 +190,11 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
     test::RaceTick();
     Watch();
     for (int16_t i = 0; i < playerCount; ++i) {
-      const Obj& a = objects[players[i].CarObj];
+      const Obj& a = scene.objects[players[i].CarObj];
       ASSERT_TRUE(a.X >= 0 && a.X <= worldWidth && a.Z >= 0 && a.Z <= worldHeight)
           << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << gameTime << " ms";
       for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
-        const Obj& b = objects[players[j].CarObj];
+        const Obj& b = scene.objects[players[j].CarObj];
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
         int& run = touching[size_t(i) * size_t(playerCount) + size_t(j)];
         run = test::Touching(a, b) ? run + 1 : 0;

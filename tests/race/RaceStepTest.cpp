@@ -130,16 +130,16 @@ TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   Lap(user);
   EXPECT_TRUE(raceOver);
   EXPECT_EQ(P(user).Control, 1);
-  EXPECT_EQ(objects[cupObject].Visible, 1);
-  EXPECT_EQ(objects[cupObject].Meshes[6].Color, 65535);
-  EXPECT_EQ(objects[cupObject].Meshes[7].Color, 65535);
-  EXPECT_EQ(objects[cupObject].Meshes[5].Color, 0);
-  EXPECT_EQ(labels[hudResult].Text, "Sei arrivato primo");
-  EXPECT_EQ(labels[hudResult].Visible, 1);
-  EXPECT_EQ(labels[hudLapsCaption].Visible, 0);
-  EXPECT_EQ(labels[hudLaps].Visible, 0);
-  EXPECT_EQ(labels[hudLapTime].Visible, 0);
-  EXPECT_EQ(labels[hudBestLap].Visible, 0);
+  EXPECT_EQ(scene.objects[cupObject].Visible, 1);
+  EXPECT_EQ(scene.objects[cupObject].Meshes[6].Color, 65535);
+  EXPECT_EQ(scene.objects[cupObject].Meshes[7].Color, 65535);
+  EXPECT_EQ(scene.objects[cupObject].Meshes[5].Color, 0);
+  EXPECT_EQ(scene.labels[hudResult].Text, "Sei arrivato primo");
+  EXPECT_EQ(scene.labels[hudResult].Visible, 1);
+  EXPECT_EQ(scene.labels[hudLapsCaption].Visible, 0);
+  EXPECT_EQ(scene.labels[hudLaps].Visible, 0);
+  EXPECT_EQ(scene.labels[hudLapTime].Visible, 0);
+  EXPECT_EQ(scene.labels[hudBestLap].Visible, 0);
   EXPECT_TRUE(ResultsTableShown());
   EXPECT_EQ(cameraView, 5);
 }
@@ -157,10 +157,10 @@ TEST_F(Race, MedalsAndMessagesByRank) {
     settings.lapCount = 1;
     P(user).Rank = c.rank;
     Lap(user);
-    EXPECT_EQ(objects[cupObject].Visible, c.cup ? 1 : 0) << c.rank;
-    EXPECT_EQ(objects[cupObject].Meshes[6].Color, c.color) << c.rank;
-    EXPECT_EQ(labels[hudResult].Text, c.text);
-    EXPECT_EQ(labels[hudLaps].Visible, 0);
+    EXPECT_EQ(scene.objects[cupObject].Visible, c.cup ? 1 : 0) << c.rank;
+    EXPECT_EQ(scene.objects[cupObject].Meshes[6].Color, c.color) << c.rank;
+    EXPECT_EQ(scene.labels[hudResult].Text, c.text);
+    EXPECT_EQ(scene.labels[hudLaps].Visible, 0);
     EXPECT_EQ(cameraView, 5);
     EXPECT_EQ(P(user).Control, 1);
   }
@@ -181,13 +181,13 @@ TEST_F(Race, TheFinishRunsOnce) {
 
 TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
   FiveCheckpoints();
-  objects[cupObject].Meshes.resize(7);
+  scene.objects[cupObject].Meshes.resize(7);
   settings.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   EXPECT_TRUE(raceOver);
-  EXPECT_EQ(objects[cupObject].Visible, 1);
-  EXPECT_EQ(objects[cupObject].Meshes[6].Color, 0);
+  EXPECT_EQ(scene.objects[cupObject].Visible, 1);
+  EXPECT_EQ(scene.objects[cupObject].Meshes[6].Color, 0);
 }
 
 TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
@@ -283,7 +283,7 @@ TEST_F(Race, AStandingCarIsRepairedInTheBox) {
   for (float d : expected) {
     RaceStep();
     EXPECT_NEAR(P(user).Damage, d, 1e-6);
-    EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
+    EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 1);
   }
   EXPECT_FLOAT_EQ(P(user).CurMaxSpeed, P(user).MaxSpeed);
 }
@@ -295,7 +295,7 @@ TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
   P(user).Speed = 0.001f;
   RaceStep();
   EXPECT_NEAR(P(user).Damage, 0.07f, 1e-6);
-  EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
+  EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 0);
 }
 
 TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
@@ -303,10 +303,10 @@ TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
   P(computer).Damage = 0.5f;
   RaceStep();
   EXPECT_NEAR(P(computer).Damage, 0.45f, 1e-6);
-  EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
+  EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 0);
   cameraTarget = computer;
   RaceStep();
-  EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
+  EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 1);
 }
 
 TEST_F(Race, RepairRecomputesTheValuesInForce) {
@@ -357,13 +357,13 @@ TEST_F(Race, SplashesBesideTheCarWithTheirLife) {
   const Particle& a = particles[0];
   EXPECT_EQ(a.Kind, 2);
   EXPECT_EQ(a.Life, CInt(1.88 * 3 + 5));
-  const Sprite& s = sprites[a.SpriteIndex];
+  const Sprite& s = scene.sprites[a.SpriteIndex];
   EXPECT_NEAR(s.X, std::cos(0.3), 1e-6);
   EXPECT_NEAR(s.Z, std::sin(0.3), 1e-6);
   EXPECT_FLOAT_EQ(s.TexelSize, 0.02f);
   EXPECT_FLOAT_EQ(s.Opacity, 0.4f);
   EXPECT_EQ(s.Image.Bits, waterSprite.Bits);
-  EXPECT_NEAR(sprites[particles[1].SpriteIndex].X, -std::cos(0.3), 1e-6);
+  EXPECT_NEAR(scene.sprites[particles[1].SpriteIndex].X, -std::cos(0.3), 1e-6);
   EXPECT_EQ(P(user).NextSplashTime, CLng(70 / 2.88 + 25));
 }
 

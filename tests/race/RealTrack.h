@@ -47,7 +47,7 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   cupObject = LoadObject("data\\models\\cup.3dm", ShowAfter());
   LoadMap(trackScript);
   if (playerCount == 0 || checkpointCount == 0) return false;
-  carTemplate = objects[players[0].CarObj];
+  carTemplate = scene.objects[players[0].CarObj];
   return true;
 }
 

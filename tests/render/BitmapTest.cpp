@@ -37,7 +37,7 @@ class BitmapTest : public ::testing::Test {
              ("torvane_bmp_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(folder);
     SetBaseFolder(folder.string());
-    headless::messages.clear();
+    headless::recorded.messages.clear();
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -69,7 +69,7 @@ TEST(MakePicArray2D, GivesZeroedStorageAndSetsTheFixedFields) {
 }
 
 TEST(MakePicArray2D, RefusesAnEmptySizeWithItsMessage) {
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   BITMAPINFOHEADER info;
   info.biWidth = 0;
   info.biHeight = 10;
@@ -77,9 +77,9 @@ TEST(MakePicArray2D, RefusesAnEmptySizeWithItsMessage) {
   ShowFaults(MakePicArray2D(info, pic));
   EXPECT_EQ(PicBytes(pic), 0u);
   EXPECT_EQ(info.biSize, 40);
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_NE(headless::messages[0].Text.find(" in MakePicArray2D"), std::string::npos);
-  EXPECT_EQ(headless::messages[0].Icon, iconError);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_NE(headless::recorded.messages[0].Text.find(" in MakePicArray2D"), std::string::npos);
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
 }
 
 TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
@@ -110,7 +110,7 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write(c.name, c.file);
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     BITMAP header;
     PicArray2D pic;
     ShowFaults(LoadPicArray2D(c.name, header, pic));
@@ -118,7 +118,7 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
     EXPECT_EQ(header.bmHeight, c.height);
     EXPECT_TRUE(PicBytes(pic) == 0 || PicHolds(pic, header.bmWidth, header.bmHeight));
     if (c.loads) {
-      EXPECT_TRUE(headless::messages.empty());
+      EXPECT_TRUE(headless::recorded.messages.empty());
       ASSERT_EQ(PicBytes(pic), size_t(WidthBytes(c.width)) * size_t(c.height));
       EXPECT_EQ(header.bmWidthBytes, WidthBytes(c.width));
       EXPECT_EQ(header.bmPlanes, 1);
@@ -128,11 +128,11 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
     } else {
       EXPECT_EQ(PicBytes(pic), 0u);
       EXPECT_EQ(header.bmWidthBytes, 0);
-      ASSERT_EQ(headless::messages.size(), 1u);
-      EXPECT_EQ(headless::messages[0].Title, c.title);
-      const std::string& text = headless::messages[0].Text;
+      ASSERT_EQ(headless::recorded.messages.size(), 1u);
+      EXPECT_EQ(headless::recorded.messages[0].Title, c.title);
+      const std::string& text = headless::recorded.messages[0].Text;
       EXPECT_NE(text.find(" (" + std::string(c.name) + ") in LoadPicArray2D"), std::string::npos) << text;
-      EXPECT_EQ(headless::messages[0].Icon, iconError);
+      EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
     }
   }
 }
@@ -143,9 +143,10 @@ TEST_F(BitmapTest, MissingFileShowsOneMessageAndLeavesThePictureEmpty) {
   pic.Bits = std::make_shared<std::vector<uint8_t>>(12, uint8_t(7));
   ShowFaults(LoadPicArray2D("data\\images\\nothere.bmp", header, pic));
   EXPECT_EQ(PicBytes(pic), 0u);
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Title, "Errore 53");
-  EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: data\\images\\nothere.bmp in LoadPicArray2D");
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 53");
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Impossibile trovare il file: data\\images\\nothere.bmp in LoadPicArray2D");
 }
 
 TEST_F(BitmapTest, GamePathsWithBackslashesFindTheFile) {
@@ -154,7 +155,7 @@ TEST_F(BitmapTest, GamePathsWithBackslashesFindTheFile) {
   BITMAP header;
   PicArray2D pic;
   ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", header, pic));
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_EQ(PicBytes(pic), 8u);
 }
 
@@ -191,7 +192,7 @@ TEST_F(BitmapTest, ReportsAFailureWithoutShowingIt) {
     BITMAP header;
     PicArray2D pic;
     const Faults faults = LoadPicArray2D(c.name, header, pic);
-    EXPECT_TRUE(headless::messages.empty());
+    EXPECT_TRUE(headless::recorded.messages.empty());
     if (c.number == 0) {
       EXPECT_TRUE(faults.empty());
       continue;
@@ -210,5 +211,5 @@ TEST_F(BitmapTest, ReportsAFailureWithoutShowingIt) {
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0].Procedure, "MakePicArray2D");
   EXPECT_EQ(faults[0].Error.Number, errSubscript);
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }

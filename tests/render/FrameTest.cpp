@@ -124,14 +124,14 @@ TEST_F(RenderFrameTest, BoundingSphereCullsWholeObjects) {
       {0, -0.05f, -2.5f, 2, false},
   };
   for (const Case& c : cases) {
-    objects.clear();
+    scene.objects.clear();
     AddSheet(c.x, c.y, c.z, 0, 0, 6, 2, 0xFFFFFF, 0, 2, 0);
-    objects.back().BoundRadius = c.radius;
+    scene.objects.back().BoundRadius = c.radius;
     RenderFrame(-1, 0, 0);
     bool drawn = std::any_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; });
     EXPECT_EQ(drawn, c.drawn) << c.x << "," << c.z << " r " << c.radius;
   }
-  objects.clear();
+  scene.objects.clear();
 }
 
 // A whole object is skipped beyond the far limit only when every one of its points lies there:
@@ -148,14 +148,14 @@ TEST_F(RenderFrameTest, ObjectsBeyondTheFarLimitDrawOnlyWhatReachesIt) {
       {1000, 40, false},
   };
   for (const Case& c : cases) {
-    objects.clear();
+    scene.objects.clear();
     AddSheet(0, 0, c.z, 0, 0.8f, c.size, 2, 0xFFFFFF, 0, 2, 0);
-    objects.back().BoundRadius = 1;  // smaller than the sheet: the sheet still counts
+    scene.objects.back().BoundRadius = 1;  // smaller than the sheet: the sheet still counts
     RenderFrame(-1, 0, 0);
     bool drawn = std::any_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; });
     EXPECT_EQ(drawn, c.drawn) << "depth " << c.z << " size " << c.size;
   }
-  objects.clear();
+  scene.objects.clear();
 }
 
 TEST_F(RenderFrameTest, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
@@ -163,32 +163,32 @@ TEST_F(RenderFrameTest, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
   UseFrame(200, 100, 2, 0);
   PlaceCamera(0, 0, 0, 0, 0);
   AddSheet(0, -1, 5, 0, 0, 20, 2, 0x00FF00, 0, 2, 0);
-  screenRects.push_back({1, 0, 10, 10, 5, 5, 0, 200, 0, 0});
-  screenRects.push_back({1, 0, 30, 10, 5, 5, 1, 0, 0, 200});  // kind 1 is not drawn
+  scene.screenRects.push_back({1, 0, 10, 10, 5, 5, 0, 200, 0, 0});
+  scene.screenRects.push_back({1, 0, 30, 10, 5, 5, 1, 0, 0, 200});  // kind 1 is not drawn
   Label l;
   l.Visible = 1, l.Align = 3, l.Text = "x";  // align 3 is not drawn
-  labels.push_back(l);
+  scene.labels.push_back(l);
   RenderFrame(-1, 0, 0);
   EXPECT_EQ(Pixel(12, 12)[2], 200);  // the rectangle over the green sheet
   EXPECT_EQ(Pixel(32, 12)[1], 255);
-  objects.clear();
-  screenRects.clear();
-  labels.clear();
+  scene.objects.clear();
+  scene.screenRects.clear();
+  scene.labels.clear();
 }
 
 TEST_F(RenderFrameTest, BlitsOnlyWithAWindow) {
   UseFrame(64, 48, 2, 0);
   int16_t window = MakeWidget(wkWindow, -1, "Form1");
-  int64_t before = headless::lastFrame.Count;
+  int64_t before = headless::recorded.lastFrame.Count;
   RenderFrame(-1, 640, 480);
-  EXPECT_EQ(headless::lastFrame.Count, before);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, before);
   RenderFrame(window, 640, 480);
-  EXPECT_EQ(headless::lastFrame.Count, before + 1);
-  EXPECT_EQ(headless::lastFrame.Width, 64);
-  EXPECT_EQ(headless::lastFrame.Height, 48);
-  EXPECT_EQ(headless::lastFrame.Stride, 192);
-  EXPECT_EQ(headless::lastFrame.DestWidth, 640);
-  EXPECT_EQ(headless::lastFrame.Bits, FrameBytes());
+  EXPECT_EQ(headless::recorded.lastFrame.Count, before + 1);
+  EXPECT_EQ(headless::recorded.lastFrame.Width, 64);
+  EXPECT_EQ(headless::recorded.lastFrame.Height, 48);
+  EXPECT_EQ(headless::recorded.lastFrame.Stride, 192);
+  EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 640);
+  EXPECT_EQ(headless::recorded.lastFrame.Bits, FrameBytes());
 }
 
 TEST_F(RenderFrameTest, PolylinesAndSpritesDrawAfterTheObjects) {
@@ -200,11 +200,11 @@ TEST_F(RenderFrameTest, PolylinesAndSpritesDrawAfterTheObjects) {
   p.Points.resize(2);
   p.Points[0].Z = p.Points[1].Z = 2;
   p.Points[0].X = -0.5f, p.Points[1].X = 0.5f;
-  polys.push_back(p);
+  scene.polys.push_back(p);
   RenderFrame(-1, 0, 0);
   EXPECT_EQ(Pixel(100, 50)[2], 250);
   EXPECT_EQ(render.depthBuffer[50 * 200 + 100], 2.0f);
-  polys.clear();
+  scene.polys.clear();
 }
 
 // A band far too big for the deadline: RenderFrame must come back with the columns it did not
@@ -279,12 +279,12 @@ TEST_F(RenderFrameTest, WorkerCountChangesAreTakenAtTheNextResolution) {
 // two triangles (P(i,j), P(i+1,j), P(i,j+1)) and (P(i+1,j+1), P(i+1,j), P(i,j+1)), in order.
 TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
   render.workerDeadlineMs = 1e7;
-  objects.clear();
-  textures.clear();
+  scene.objects.clear();
+  scene.textures.clear();
   MakeBackground(256);
   AddScene(24, 5, 120, 100);
-  objects[3].Visible = 0;
-  objects[5].Meshes[0].Freed = 1;
+  scene.objects[3].Visible = 0;
+  scene.objects[5].Meshes[0].Freed = 1;
   PlaceCamera(120, 2.5f, 100, 0.2f, -0.1f);
   UseFrame(400, 300, 4, 2);
   RenderFrame(-1, 0, 0);
@@ -292,7 +292,7 @@ TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
   std::vector<float> gameDepth = render.depthBuffer;
 
   CastBand(2, {0, 399});
-  for (const Obj& o : objects) {
+  for (const Obj& o : scene.objects) {
     if (!o.Visible) continue;
     SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
     for (const Mesh& m : o.Meshes) {
@@ -311,7 +311,7 @@ TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
             DrawFlatTriangle(a.data(), b.data(), c.data(), m.Red, m.Green, m.Blue);
             DrawFlatTriangle(d.data(), b.data(), c.data(), m.Red, m.Green, m.Blue);
           } else {
-            const Texture& t = textures[size_t(m.TextureIndex)];
+            const Texture& t = scene.textures[size_t(m.TextureIndex)];
             DrawTexturedTriangle(a.data(), b.data(), c.data(), pa.U, pa.V, pb.U, pb.V, pc.U, pc.V, t);
             DrawTexturedTriangle(d.data(), b.data(), c.data(), pd.U, pd.V, pb.U, pb.V, pc.U, pc.V, t);
           }
@@ -321,6 +321,6 @@ TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
   EXPECT_TRUE(game == FrameBytes());
   EXPECT_TRUE(gameDepth == render.depthBuffer);
   EXPECT_GT(std::count_if(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; }), 10000);
-  objects.clear();
-  textures.clear();
+  scene.objects.clear();
+  scene.textures.clear();
 }

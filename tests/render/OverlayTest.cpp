@@ -13,7 +13,7 @@ class Overlay : public CleanRenderer {
   void SetUp() override {
     CleanRenderer::SetUp();
     UseEmptyFrame();
-    glyphs.assign(lastGlyph + 1, Glyph{});
+    scene.glyphs.assign(lastGlyph + 1, Glyph{});
   }
   uint8_t* Pixel(int32_t x, int32_t y) { return PicData(render.frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }
   void SetPixel(int32_t x, int32_t y, uint8_t b, uint8_t g, uint8_t r) {
@@ -29,7 +29,7 @@ class Overlay : public CleanRenderer {
   }
   // A solid glyph of w x h pixels of ink.
   static void SetGlyph(int code, int32_t w, int32_t h) {
-    Glyph& g = glyphs[size_t(code)];
+    Glyph& g = scene.glyphs[size_t(code)];
     g.Present = 1, g.Width = w, g.Height = h;
     g.Mask.assign(size_t(w) * size_t(h), 255);
   }
@@ -135,7 +135,7 @@ TEST_F(Overlay, PicturesAndRectanglesClipToTheFrame) {
 }
 
 TEST_F(Overlay, GlyphsGetADarkEdgeAboveTheirInk) {
-  Glyph& g = glyphs['|'];
+  Glyph& g = scene.glyphs['|'];
   g.Present = 1, g.Width = 3, g.Height = 6;
   g.Mask.assign(18, 0);
   for (int32_t j = 1; j <= 3; ++j) g.Mask[size_t(j) * 3 + 1] = 255;  // a bar in column 1, rows 1..3

@@ -57,8 +57,8 @@ inline void PlaceCamera(float x, float y, float z, float yaw, float pitch) {
 inline int16_t AddTexture(int32_t size, uint32_t seed) {
   Texture t;
   MakePicture(size, size, seed, t.Header, t.Image, 17);
-  textures.push_back(t);
-  return int16_t(textures.size() - 1);
+  scene.textures.push_back(t);
+  return int16_t(scene.textures.size() - 1);
 }
 
 // An object made of one grid mesh: a sheet, wavy unless wave is 0, of (n + 1) x (n + 1) points, flat or textured.
@@ -86,7 +86,7 @@ inline void AddSheet(float x, float y, float z, float yaw, float pitch, float si
   }
   o.Meshes.push_back(m);
   o.MeshCount = 1;
-  objects.push_back(o);
+  scene.objects.push_back(o);
 }
 
 // About `sheets` x 2 x n x n triangles spread ahead of a camera at (x, 2, z) looking along +Z.

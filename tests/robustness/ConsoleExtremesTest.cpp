@@ -74,7 +74,7 @@ struct Saved {
   Saved() {
     for (int16_t p : tuned) {
       players[p] = ::torvane::players.at(size_t(p));
-      cars[p] = objects.at(size_t(players[p].CarObj));
+      cars[p] = scene.objects.at(size_t(players[p].CarObj));
     }
   }
   void Restore() const {
@@ -87,7 +87,7 @@ struct Saved {
                                         {"deceleration", was.Deceleration}, {"wrs", was.WRS}, {"damage", 0.0f}})
         Type("\\set player " + n + " " + name + " " + Shortest(value));
       Type("\\set player " + n + " position " + Shortest(cars[p].X) + " " + Shortest(cars[p].Z));
-      Obj& car = objects.at(size_t(was.CarObj));
+      Obj& car = scene.objects.at(size_t(was.CarObj));
       car.Yaw = cars[p].Yaw, car.Pitch = cars[p].Pitch;
       ::torvane::players.at(size_t(p)).Speed = 0;
     }
@@ -118,7 +118,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     ASSERT_TRUE(GameT.enabled) << "the race runs on";
     headless::KeyDown(settings.keyBinding[actAccelerate]);
     int quarter = 0;
-    const int64_t frames = headless::lastFrame.Count;
+    const int64_t frames = headless::recorded.lastFrame.Count;
     const CarPaths paths = RunRace(10000, [&] {
       if (++quarter % 6 == 0) headless::TapKey(settings.keyBinding[actChangeView]);  // the views in turn
       if (quarter % 8 == 0) headless::KeyDown(settings.keyBinding[actSteerLeft]);
@@ -127,17 +127,17 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     headless::KeyUp(settings.keyBinding[actSteerLeft]);
     headless::KeyUp(settings.keyBinding[actAccelerate]);
     ExpectRaceWentOn(paths, tuned);
-    EXPECT_GE(headless::lastFrame.Count, frames + 45) << "frames were drawn; console: " << answer;
+    EXPECT_GE(headless::recorded.lastFrame.Count, frames + 45) << "frames were drawn; console: " << answer;
     for (int16_t p : tuned) {
       const Player& car = players.at(size_t(p));
-      const Obj& body = objects.at(size_t(car.CarObj));
+      const Obj& body = scene.objects.at(size_t(car.CarObj));
       for (float v : {car.Speed, car.CurMaxSpeed, car.CurMaxSpeedR, car.CurAcceleration, car.CurBrake, body.X, body.Z,
                       body.Yaw})
         EXPECT_TRUE(std::isfinite(v)) << "player " << p << " value " << v;
     }
     saved.Restore();
   }
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 
 std::string PropertyName(const ::testing::TestParamInfo<Property>& info) { return info.param.name; }

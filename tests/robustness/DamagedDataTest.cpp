@@ -215,14 +215,14 @@ bool TitleMatches(const std::string& title, const std::string& expected) {
 void ExpectMessages(std::string text, const std::string& title) {
   SCOPED_TRACE(MessageList());
   if (text.empty()) {
-    EXPECT_TRUE(headless::messages.empty());
+    EXPECT_TRUE(headless::recorded.messages.empty());
     return;
   }
   if (text[0] == '?')
     text.erase(0, 1);
   else
-    ASSERT_FALSE(headless::messages.empty());
-  for (const headless::ShownMessage& m : headless::messages) {
+    ASSERT_FALSE(headless::recorded.messages.empty());
+  for (const headless::ShownMessage& m : headless::recorded.messages) {
     EXPECT_TRUE(TextMatches(m.Text, text)) << "expected " << text;
     EXPECT_TRUE(TitleMatches(m.Title, title)) << "expected title " << title;
     EXPECT_EQ(m.Icon, iconError);
@@ -232,9 +232,9 @@ void ExpectMessages(std::string text, const std::string& title) {
 void ExpectEnded() {
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_FALSE(headless::WindowLoaded(Form1));
-  ASSERT_EQ(headless::messages.size(), 1u) << MessageList();
-  EXPECT_EQ(headless::messages[0].Text, audioFailure);
-  EXPECT_EQ(headless::messages[0].Icon, iconError);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u) << MessageList();
+  EXPECT_EQ(headless::recorded.messages[0].Text, audioFailure);
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
 }
 
 // The race as a player would see it: countdown, cars that smoke and burn, ten seconds of every
@@ -243,8 +243,8 @@ void ExpectEnded() {
 void ExpectRaceRuns() {
   ASSERT_TRUE(IsShownNow(Form1));
   ASSERT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
-  const size_t reported = headless::messages.size();
+  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  const size_t reported = headless::recorded.messages.size();
   headless::Click(cSTART);
   headless::AdvanceTime(3000);
   if (playerCount > 0) players.at(size_t(userPlayer)).Control = 1;
@@ -259,14 +259,14 @@ void ExpectRaceRuns() {
   raceOver = true;
   headless::AdvanceTime(1000);
   EXPECT_GE(gameTime, 13900);
-  EXPECT_GE(headless::lastFrame.Count, 250);
+  EXPECT_GE(headless::recorded.lastFrame.Count, 250);
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
-  EXPECT_EQ(headless::messages.size(), reported) << MessageList();
+  EXPECT_EQ(headless::recorded.messages.size(), reported) << MessageList();
   // A track of a single checkpoint is finished by now: Enter closes the results table first.
   if (ResultsTableShown()) headless::TapKey(keyEnter);
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
+  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Continua");
   headless::Click(cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(Form1));
 }
@@ -440,7 +440,8 @@ TEST(DamagedScenery, AMissingModelIsReportedOnceNotOncePerCopy) {
   const fs::path copy = CopyOfData("tyres-once");
   fs::remove(InCopy(copy, "data\\models\\scenery\\tyres.3dm"));
   ASSERT_TRUE(StartGame(copy.string()));
-  EXPECT_LE(headless::messages.size(), 2u) << headless::messages.size() << " message boxes:\n" << MessageList();
+  EXPECT_LE(headless::recorded.messages.size(), 2u) << headless::recorded.messages.size() << " message boxes:\n"
+                                                    << MessageList();
   fs::remove_all(copy);
 }
 

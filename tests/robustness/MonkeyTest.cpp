@@ -39,12 +39,12 @@ TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
   }
   BackToRace();
   if (!GameT.enabled) headless::TapKey(keyPause);
-  const int64_t frames = headless::lastFrame.Count;
+  const int64_t frames = headless::recorded.lastFrame.Count;
   const int32_t reached = gameTime;
   headless::AdvanceTime(2000);
-  EXPECT_GT(headless::lastFrame.Count, frames + 20);
+  EXPECT_GT(headless::recorded.lastFrame.Count, frames + 20);
   EXPECT_GT(gameTime, reached);
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 
 }  // namespace

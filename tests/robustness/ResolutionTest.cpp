@@ -26,7 +26,7 @@ void ChangeResolution(const std::string& text) {
   headless::Click(cOPZIONI);
   headless::Click(cVidOpt);
   ASSERT_TRUE(IsShownNow(panelVidOpt));
-  widgets.at(size_t(txtRes)).Caption = text;
+  platform.widgets.at(size_t(txtRes)).Caption = text;
   headless::Click(lblTxtFilter);  // the next filter
   headless::Click(lblEffQ);       // the next quality
   headless::Click(cVidOptOK);
@@ -48,15 +48,15 @@ TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
     EXPECT_EQ(render.frameWidth, size.width);
     EXPECT_EQ(render.frameHeight, size.height);
     for (int view = 0; view < 7; ++view) {
-      const int64_t frames = headless::lastFrame.Count;
+      const int64_t frames = headless::recorded.lastFrame.Count;
       headless::TapKey(settings.keyBinding[actChangeView]);
       headless::AdvanceTime(500);
-      EXPECT_GT(headless::lastFrame.Count, frames) << "view " << cameraView << ", filter " << render.TxtFilter;
+      EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "view " << cameraView << ", filter " << render.TxtFilter;
     }
-    EXPECT_EQ(headless::lastFrame.Width, size.width);
-    EXPECT_EQ(headless::lastFrame.Height, size.height);
+    EXPECT_EQ(headless::recorded.lastFrame.Width, size.width);
+    EXPECT_EQ(headless::recorded.lastFrame.Height, size.height);
   }
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 
 std::string SizeName(const ::testing::TestParamInfo<Size>& info) {

@@ -5,6 +5,7 @@
 #include "render/Mod3D.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane::robust {
 
@@ -41,19 +42,19 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(7);  // the same race on every run
   ASSERT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Avvia partita");
 
   headless::Click(cSTART);
-  const Obj& car = objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
+  const Obj& car = scene.objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
   const float startX = car.X, startZ = car.Z;
   DriveForTwentySeconds();
   EXPECT_NEAR(gameTime, 20000, 50);
   EXPECT_GT(PlaneDistance(car.X, car.Z, startX, startZ), 20) << "the user's car was driven away from the grid";
-  EXPECT_GE(headless::lastFrame.Count, 350);
+  EXPECT_GE(headless::recorded.lastFrame.Count, 350);
 
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
+  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Continua");
   EXPECT_FALSE(GameT.enabled);
   const int32_t suspended = gameTime;
   headless::AdvanceTime(2000);
@@ -64,14 +65,14 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_NEAR(gameTime, suspended + 1000, 30);
 
   headless::TapKey(keyPause);
-  EXPECT_TRUE(labels.at(size_t(hudPause)).Visible);
+  EXPECT_TRUE(scene.labels.at(size_t(hudPause)).Visible);
   const int32_t paused = gameTime;
-  const int64_t frames = headless::lastFrame.Count;
+  const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
   EXPECT_EQ(gameTime, paused);
-  EXPECT_GT(headless::lastFrame.Count, frames) << "frames go on while paused";
+  EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "frames go on while paused";
   headless::TapKey(keyPause);
-  EXPECT_FALSE(labels.at(size_t(hudPause)).Visible);
+  EXPECT_FALSE(scene.labels.at(size_t(hudPause)).Visible);
 
   settings.lapCount = 1;
   // Repaired first: a car damaged beyond about 2 that has come to rest facing away from its
@@ -81,18 +82,19 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_FALSE(ConsoleOpen()) << "a command that worked closes the console";
   EXPECT_EQ(players.at(size_t(userPlayer)).Control, 1);
   ASSERT_TRUE(RunToFinish(240000)) << "the autopilot finishes one lap within four minutes; laps "
-                                    << players.at(size_t(userPlayer)).Laps << " next checkpoint "
-                                    << players.at(size_t(userPlayer)).NextCheckpoint << " passed "
-                                    << players.at(size_t(userPlayer)).CheckpointsPassed << " game time " << gameTime
-                                    << " frames " << headless::lastFrame.Count;
+                                   << players.at(size_t(userPlayer)).Laps << " next checkpoint "
+                                   << players.at(size_t(userPlayer)).NextCheckpoint << " passed "
+                                   << players.at(size_t(userPlayer)).CheckpointsPassed << " game time " << gameTime
+                                   << " frames " << headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
-  const Label& result = labels.at(size_t(hudResult));
+  const Label& result = scene.labels.at(size_t(hudResult));
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
   EXPECT_EQ(cameraView, 5);
   const Player& user = players.at(size_t(userPlayer));
-  EXPECT_EQ(objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3) << "the cup of the first three, rank " << user.Rank;
-  EXPECT_LT(PlaneDistance(objects.at(size_t(cupObject)).X, objects.at(size_t(cupObject)).Z, camX, camZ), 6)
+  EXPECT_EQ(scene.objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3)
+      << "the cup of the first three, rank " << user.Rank;
+  EXPECT_LT(PlaneDistance(scene.objects.at(size_t(cupObject)).X, scene.objects.at(size_t(cupObject)).Z, camX, camZ), 6)
       << "the cup turns in front of the camera";
 
   EXPECT_TRUE(ResultsTableShown());
@@ -104,7 +106,7 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   headless::Click(cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(Form1));
   EXPECT_TRUE(headless::QuitRequested());
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 
 }  // namespace
@@ -125,12 +127,12 @@ TEST(WholeGame, HardShakeOfTheDriverPictureStaysInsideTheCameraFrame) {
   ASSERT_TRUE(settings.webcamEnabled);
   headless::TapKey(keyPause);
   for (float shake : {5.0f, 60.0f, 1000.0f, 1e6f}) {
-    shakeAmplitude = shake;
-    const int64_t frames = headless::lastFrame.Count;
+    webcam.shakeAmplitude = shake;
+    const int64_t frames = headless::recorded.lastFrame.Count;
     headless::AdvanceTime(1000);
-    EXPECT_GT(headless::lastFrame.Count, frames + 10) << "shake " << shake;
+    EXPECT_GT(headless::recorded.lastFrame.Count, frames + 10) << "shake " << shake;
   }
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/Settings.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane::robust {
 
@@ -73,7 +74,7 @@ void CheckCars(Watch& w) {
   const double worldWidth = render.groundHeader.bmWidth / render.groundScale, worldDepth = render.groundHeader.bmHeight / render.groundScale;
   for (int16_t i = 0; i < playerCount; ++i) {
     const Player& p = players.at(size_t(i));
-    const Obj& car = objects.at(size_t(p.CarObj));
+    const Obj& car = scene.objects.at(size_t(p.CarObj));
     EXPECT_TRUE(car.X >= 0 && car.X <= worldWidth && car.Z >= 0 && car.Z <= worldDepth)
         << "car " << i << " left the map at (" << car.X << ", " << car.Z << ") at " << gameTime << " ms";
     if (p.CheckpointsPassed != w.passed[size_t(i)] || !CanDrive(p)) {
@@ -104,7 +105,7 @@ void Soak(int16_t laps) {
   SetAllDamage();
   headless::AdvanceTime(10000);
   const int64_t startKb = ResidentKb();
-  const size_t startSprites = sprites.size();
+  const size_t startSprites = scene.sprites.size();
   Watch w{std::vector<int32_t>(size_t(playerCount), gameTime), std::vector<int16_t>(size_t(playerCount), 0)};
   for (int16_t i = 0; i < playerCount; ++i) w.passed[size_t(i)] = players.at(size_t(i)).CheckpointsPassed;
   size_t mostLive = 0;
@@ -117,9 +118,9 @@ void Soak(int16_t laps) {
     headless::TapKey(settings.keyBinding[actNextPlayer]);
     CheckCars(w);
     mostLive = std::max(mostLive, size_t(particleCount));
-    hardestShake = std::max(hardestShake, shakeAmplitude);
+    hardestShake = std::max(hardestShake, webcam.shakeAmplitude);
     ASSERT_LE(particles.size(), MostParticles()) << "at " << gameTime << " ms";
-    ASSERT_LE(sprites.size(), startSprites + MostParticles()) << "at " << gameTime << " ms";
+    ASSERT_LE(scene.sprites.size(), startSprites + MostParticles()) << "at " << gameTime << " ms";
   }
   EXPECT_GE(LeaderLaps(), laps) << "game time " << gameTime;
   EXPECT_LE(w.overrun, 0) << "car " << w.slowestPlayer << " passed no checkpoint for " << w.slowestWait << " ms, "
@@ -127,15 +128,16 @@ void Soak(int16_t laps) {
                           << players.at(size_t(w.slowestPlayer)).NextCheckpoint << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
   EXPECT_TRUE(settings.webcamEnabled);
-  EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
+  EXPECT_GT(headless::recorded.lastFrame.Count, gameTime / 60) << "frames were drawn";
   if (!memoryIsQuarantined) {
     EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
   }
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
-  std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
-              "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
-              LeaderLaps(), gameTime, static_cast<long long>(headless::lastFrame.Count), mostLive, double(hardestShake),
-              static_cast<long>(startKb), static_cast<long>(ResidentKb()));
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
+  std::printf(
+      "soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
+      "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
+      LeaderLaps(), gameTime, static_cast<long long>(headless::recorded.lastFrame.Count), mostLive,
+      double(hardestShake), static_cast<long>(startKb), static_cast<long>(ResidentKb()));
 }
 
 TEST(Soak, ThirtyLaps) { Soak(30); }

@@ -33,7 +33,7 @@ TEST_P(StoppedCar, DrivesOnWithinTwentySeconds) {
   const int16_t car = 2;
   TypeConsoleLine("\\set player " + std::to_string(car) + " damage " + std::to_string(s.damage));
   Player& p = players.at(size_t(car));
-  Obj& o = objects.at(size_t(p.CarObj));
+  Obj& o = scene.objects.at(size_t(p.CarObj));
   p.Speed = 0;
   o.Yaw = float(o.Yaw + s.turn);
   const int16_t passed = p.CheckpointsPassed;

@@ -6,6 +6,7 @@
 #include "render/Mod3D.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "sound/SoundState.h"
 
 namespace torvane::robust {
 
@@ -39,7 +40,7 @@ TEST(TickFreeze, AMapWithoutCheckpointsStillRaces) {
   ASSERT_EQ(checkpointCount, 0);
   ExpectRaceWentOn(RunRace(10000));
   EXPECT_FALSE(camX == 0 && camY == 0 && camZ == -14) << "the camera follows the car";
-  EXPECT_EQ(labels.at(size_t(hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
+  EXPECT_EQ(scene.labels.at(size_t(hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
   fs::remove_all(copy);
 }
 
@@ -48,7 +49,7 @@ TEST(TickFreeze, TheRaceGoesOnPastTheFinishWithoutACup) {
   fs::remove(InCopy(copy, "data\\models\\cup.3dm"));
   StartRace(copy.string());
   ASSERT_LT(cupObject, 0);
-  headless::messages.clear();  // the missing model has been reported
+  headless::recorded.messages.clear();  // the missing model has been reported
   // The user's car one checkpoint short of the finish of a one-lap race.
   settings.lapCount = 1;
   Player& user = players.at(size_t(userPlayer));
@@ -60,7 +61,7 @@ TEST(TickFreeze, TheRaceGoesOnPastTheFinishWithoutACup) {
   ASSERT_TRUE(raceOver);
   ExpectRaceWentOn(RunRace(10000));
   EXPECT_GT(RunRace(2000).Length.at(size_t(userPlayer)), 1.0) << "the autopilot drives the user's car on";
-  EXPECT_TRUE(headless::messages.empty()) << MessageList();
+  EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
   fs::remove_all(copy);
 }
 
@@ -73,7 +74,7 @@ TEST(TickFreeze, AHugeTopSpeedLeavesTheEngineSoundInRangeAndCanBeUndone) {
   ExpectRaceWentOn(RunRace(3000), {0});
   const float fastest = players[0].Speed;
   EXPECT_NEAR(fastest, speedLimit, 1) << "held at the speed limit, past the 1306 whose engine amplitude overflowed";
-  EXPECT_EQ(engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * engineVolumeFactor));
+  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * engineVolumeFactor));
   headless::KeyUp(settings.keyBinding[actAccelerate]);
   TypeConsoleLine("\\set player 0 maxspeed " + std::to_string(before.MaxSpeed));
   TypeConsoleLine("\\set player 0 acceleration " + std::to_string(before.Acceleration));
@@ -93,7 +94,7 @@ TEST(TickFreeze, ANegativeDamageLeavesEveryValueFinite) {
   EXPECT_GT(paths.Length.at(0), 10) << "the user's car drives";
   const Player& p = players.at(0);
   for (float v : {p.CurMaxSpeed, p.CurMaxSpeedR, p.CurAcceleration, p.CurBrake, p.Speed}) EXPECT_TRUE(std::isfinite(v));
-  const Obj& car = objects.at(size_t(p.CarObj));
+  const Obj& car = scene.objects.at(size_t(p.CarObj));
   EXPECT_TRUE(std::isfinite(car.X) && std::isfinite(car.Z));
 }
 

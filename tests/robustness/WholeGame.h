@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 inline std::string MessageList() {
   std::string all;
-  for (const headless::ShownMessage& m : headless::messages) all += "[" + m.Title + "] " + m.Text + "\n";
+  for (const headless::ShownMessage& m : headless::recorded.messages) all += "[" + m.Title + "] " + m.Text + "\n";
   return all.empty() ? "(no message)" : all;
 }
 
@@ -67,7 +67,7 @@ inline void TypeConsoleLine(const std::string& line) {
   headless::KeyPress(13);
 }
 
-inline const std::string& ConsoleLineText() { return labels.at(size_t(hudConsole)).Text; }
+inline const std::string& ConsoleLineText() { return scene.labels.at(size_t(hudConsole)).Text; }
 
 // Damage that keeps smoke (between 1 and 7) or fire (7 and more) coming from a car.
 inline void SetDamage(int16_t player, float damage) {
@@ -83,7 +83,7 @@ struct CarPaths {
 };
 
 inline std::pair<double, double> CarPlace(int16_t player) {
-  const Obj& o = objects.at(size_t(players.at(size_t(player)).CarObj));
+  const Obj& o = scene.objects.at(size_t(players.at(size_t(player)).CarObj));
   return {o.X, o.Z};
 }
 
@@ -124,7 +124,7 @@ inline void ExpectRaceWentOn(const CarPaths& paths, const std::vector<int16_t>& 
     EXPECT_GT(paths.Length[size_t(p)], 10.0) << "computer car " << p << " hardly moved";
   }
   for (float v : {camX, camY, camZ, camYaw, camPitch, Zoom}) EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
-  const std::string& speed = labels.at(size_t(hudSpeed)).Text;
+  const std::string& speed = scene.labels.at(size_t(hudSpeed)).Text;
   EXPECT_TRUE(!speed.empty() && speed.size() <= 6 && speed.find_first_not_of("0123456789") == std::string::npos)
       << "HUD speed \"" << speed << "\"";
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();

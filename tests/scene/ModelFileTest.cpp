@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Window.h"
 #include "scene/TestFiles.h"
 #include "scene/modPrimitive.h"
 #include "shell/ShownFaults.h"
@@ -14,6 +15,8 @@ const std::string magic = "3DM - VER 1.0.0\r\n";
 class ModelFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    Reset(scene);
+    Reset(platform);
     UseFreshFolder();
     InitSceneStore();
   }
@@ -22,10 +25,10 @@ class ModelFile : public ::testing::Test {
     return LoadObject(path, ShowAfter());
   }
   static void ExpectOneError(const std::string& title, const std::string& text) {
-    ASSERT_EQ(headless::messages.size(), 1u) << (Shown().empty() ? "" : Shown()[0]);
-    EXPECT_EQ(headless::messages[0].Title, title);
-    EXPECT_EQ(headless::messages[0].Text, text);
-    EXPECT_EQ(headless::messages[0].Icon, iconError);
+    ASSERT_EQ(headless::recorded.messages.size(), 1u) << (Shown().empty() ? "" : Shown()[0]);
+    EXPECT_EQ(headless::recorded.messages[0].Title, title);
+    EXPECT_EQ(headless::recorded.messages[0].Text, text);
+    EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
   }
 };
 
@@ -50,9 +53,9 @@ TEST_F(ModelFile, BuildsATypicalModel) {
                        "EditObjMesh,1,1,2,-1,\"<path>wheel.bmp\"\r\n"
                        "EditObjMeshPt,1,0,1,-1,-2,-3,3,2\r\n",
                    "models\\car\\car.3dm");
-  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
   ASSERT_EQ(o, 0);
-  const Obj& obj = objects[0];
+  const Obj& obj = scene.objects[0];
   EXPECT_FLOAT_EQ(obj.X, 1.5f);
   EXPECT_FLOAT_EQ(obj.Pitch, -0.5f);
   EXPECT_FLOAT_EQ(obj.Mass, 1200);
@@ -68,9 +71,9 @@ TEST_F(ModelFile, BuildsATypicalModel) {
   EXPECT_EQ(obj.Meshes[1].Color, -1);
   EXPECT_EQ(obj.Meshes[1].TextureIndex, 0);
   EXPECT_EQ(MeshPoint(obj.Meshes[1], 0, 1).V, 2);
-  EXPECT_EQ(textures[0].Path, "models\\car\\wheel.bmp");
-  EXPECT_EQ(textures[0].Header.bmWidth, 4);
-  EXPECT_EQ(TextureCount, 1);
+  EXPECT_EQ(scene.textures[0].Path, "models\\car\\wheel.bmp");
+  EXPECT_EQ(scene.textures[0].Header.bmWidth, 4);
+  EXPECT_EQ(scene.TextureCount, 1);
 }
 
 TEST_F(ModelFile, SameCommandsOnOneLineOrManyLines) {
@@ -80,26 +83,26 @@ TEST_F(ModelFile, SameCommandsOnOneLineOrManyLines) {
                    "EditObjMeshPt\n0\n0\n1\n7\n8\n9\n0\n0\n");
   ASSERT_EQ(a, 0);
   ASSERT_EQ(b, 1);
-  EXPECT_EQ(objects[0].Meshes[0].Green, 255);
-  EXPECT_EQ(objects[1].Meshes[0].Green, 255);
-  EXPECT_FLOAT_EQ(MeshPoint(objects[1].Meshes[0], 0, 1).Y, 8);
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(scene.objects[0].Meshes[0].Green, 255);
+  EXPECT_EQ(scene.objects[1].Meshes[0].Green, 255);
+  EXPECT_FLOAT_EQ(MeshPoint(scene.objects[1].Meshes[0], 0, 1).Y, 8);
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }
 
 TEST_F(ModelFile, TwoObjectsReturnTheSecondAndEditIt) {
   int16_t o = Load(magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nSetObjR,3\r\n");
   EXPECT_EQ(o, 1);
-  EXPECT_FLOAT_EQ(objects[0].BoundRadius, 0);
-  EXPECT_FLOAT_EQ(objects[1].BoundRadius, 3);
+  EXPECT_FLOAT_EQ(scene.objects[0].BoundRadius, 0);
+  EXPECT_FLOAT_EQ(scene.objects[1].BoundRadius, 3);
 }
 
 TEST_F(ModelFile, PolylineCommands) {
   int16_t p = Load(magic + "MakePoly,3,16711680,1\r\nEditPolyPt,2,1,2,3\r\n");
   EXPECT_EQ(p, 0);
-  EXPECT_EQ(PolyCount, 1);
-  EXPECT_EQ(polys[0].Blue, 255);
-  EXPECT_FLOAT_EQ(polys[0].Points[2].Y, 2);
-  EXPECT_EQ(ObjCount, 0);
+  EXPECT_EQ(scene.PolyCount, 1);
+  EXPECT_EQ(scene.polys[0].Blue, 255);
+  EXPECT_FLOAT_EQ(scene.polys[0].Points[2].Y, 2);
+  EXPECT_EQ(scene.ObjCount, 0);
 }
 
 TEST_F(ModelFile, LastCreationMayBeAPolyline) {
@@ -117,32 +120,32 @@ TEST_F(ModelFile, TwoModelsShareATexture) {
   std::string body = magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nEditObjMesh,0,2,2,-1,\"shared\\paint.bmp\"\r\n";
   Load(body, "a\\a.3dm");
   Load(magic + "MakeTexture,shared\\paint.bmp\r\n" + body.substr(magic.size()), "b\\b.3dm");
-  EXPECT_EQ(TextureCount, 1);
-  EXPECT_EQ(objects[0].Meshes[0].TextureIndex, objects[1].Meshes[0].TextureIndex);
+  EXPECT_EQ(scene.TextureCount, 1);
+  EXPECT_EQ(scene.objects[0].Meshes[0].TextureIndex, scene.objects[1].Meshes[0].TextureIndex);
 }
 
 TEST_F(ModelFile, OnlyTheMagicCreatesNothing) {
   EXPECT_EQ(Load(magic), -1);
   EXPECT_EQ(Load("3DM - VER 1.0.0"), -1);
-  EXPECT_EQ(ObjCount, 0);
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(scene.ObjCount, 0);
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }
 
 TEST_F(ModelFile, RefusesAnyOtherMagic) {
   for (const char* first : {"3dm - VER 1.0.0", "3DM - VER 1.0.1", "3DM-VER 1.0.0", "MakeObj"}) {
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     EXPECT_EQ(Load(std::string(first) + "\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\n"), -1) << first;
     ExpectOneError("Errore 514", "Formato file non supportato (models\\m.3dm, riga 1) in LoadObject");
   }
-  EXPECT_EQ(ObjCount, 0);
+  EXPECT_EQ(scene.ObjCount, 0);
 }
 
 TEST_F(ModelFile, UnknownCommandStopsTheFileAndKeepsWhatWasMade) {
   int16_t o = Load(magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nmakeobj,0,0,0,0,0,1,0,1,1\r\nSetObjR,5\r\n");
   EXPECT_EQ(o, 0);
   ExpectOneError("Errore 514", "'makeobj' non è un'istruzione non valida (models\\m.3dm, riga 3) in LoadObject");
-  EXPECT_EQ(ObjCount, 1);
-  EXPECT_FLOAT_EQ(objects[0].BoundRadius, 0);
+  EXPECT_EQ(scene.ObjCount, 1);
+  EXPECT_FLOAT_EQ(scene.objects[0].BoundRadius, 0);
 }
 
 TEST_F(ModelFile, MissingFile) {
@@ -154,26 +157,26 @@ TEST_F(ModelFile, FileEndingInsideACommand) {
   int16_t o = Load(magic + "MakeObj,0,0,0,0,0,2,0,1,1\r\nEditObjMesh,0,2,2,255\r\nEditObjMeshPt,1,0,0,5");
   EXPECT_EQ(o, 0);
   ExpectOneError("Errore 62", "Input oltre la fine del file (models\\m.3dm, riga 4) in LoadObject");
-  EXPECT_EQ(objects[0].Meshes[0].Points.size(), 4u);
-  EXPECT_TRUE(objects[0].Meshes[1].Points.empty());
+  EXPECT_EQ(scene.objects[0].Meshes[0].Points.size(), 4u);
+  EXPECT_TRUE(scene.objects[0].Meshes[1].Points.empty());
 }
 
 TEST_F(ModelFile, DecimalCommaShiftsTheArguments) {
   // "1,5" is two fields: x = 1, y = 5, and every later argument moves one place on.
   int16_t o = Load(magic + "MakeObj,1,5,0,0,0,0,1,0,1,1\r\n");
   EXPECT_EQ(o, 0);
-  EXPECT_FLOAT_EQ(objects[0].Y, 5);
-  EXPECT_EQ(objects[0].MeshCount, 0);
-  EXPECT_EQ(objects[0].SfereCount, 1);
+  EXPECT_FLOAT_EQ(scene.objects[0].Y, 5);
+  EXPECT_EQ(scene.objects[0].MeshCount, 0);
+  EXPECT_EQ(scene.objects[0].SfereCount, 1);
   ExpectOneError("Errore 514", "'1' non è un'istruzione non valida (models\\m.3dm, riga 2) in LoadObject");
 }
 
 TEST_F(ModelFile, TextureWithColourReadsNoPath) {
   int16_t o = Load(magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nEditObjMesh,0,2,2,255\r\nSetObjR,2\r\n");
   EXPECT_EQ(o, 0);
-  EXPECT_TRUE(headless::messages.empty());
-  EXPECT_EQ(TextureCount, 0);
-  EXPECT_FLOAT_EQ(objects[0].BoundRadius, 2);
+  EXPECT_TRUE(headless::recorded.messages.empty());
+  EXPECT_EQ(scene.TextureCount, 0);
+  EXPECT_FLOAT_EQ(scene.objects[0].BoundRadius, 2);
 }
 
 TEST_F(ModelFile, BadIndicesStopTheFileWithAClearMessage) {
@@ -211,12 +214,12 @@ TEST_F(ModelFile, BadIndicesStopTheFileWithAClearMessage) {
        "non esiste (models\\m.3dm) in LoadObject"},
   };
   for (const Case& c : cases) {
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     InitSceneStore();
     Load(magic + c.Body);
-    ASSERT_EQ(headless::messages.size(), 1u) << c.Body;
-    EXPECT_EQ(headless::messages[0].Title, c.Title) << c.Body;
-    EXPECT_EQ(headless::messages[0].Text, c.Text) << c.Body;
+    ASSERT_EQ(headless::recorded.messages.size(), 1u) << c.Body;
+    EXPECT_EQ(headless::recorded.messages[0].Title, c.Title) << c.Body;
+    EXPECT_EQ(headless::recorded.messages[0].Text, c.Text) << c.Body;
   }
 }
 
@@ -226,8 +229,8 @@ TEST_F(ModelFile, LinksOutsideTheirGridAreDroppedEvenWhenTheFileFailsLater) {
                    "AddSfereLink,0,0,1,1\r\nAddSfereLink,0,0,5,5\r\nAddSfereLink,0,0,0,1\r\n"
                    "EditObjMesh,0,2,2,0\r\nbroken\r\n");
   EXPECT_EQ(o, 0);
-  ASSERT_EQ(headless::messages.size(), 1u);
-  const Sfere& s = objects[0].Sferes[0];
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  const Sfere& s = scene.objects[0].Sferes[0];
   ASSERT_EQ(s.LinkCount, 2);
   EXPECT_EQ(s.Links[0].I, 1);
   EXPECT_EQ(s.Links[1].J, 1);

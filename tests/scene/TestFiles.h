@@ -81,7 +81,7 @@ inline void UseFreshFolder() {
   std::filesystem::create_directories(base);
   Root() = base;
   SetBaseFolder(base.string());
-  headless::messages.clear();
+  headless::recorded.messages.clear();
 }
 
 inline std::filesystem::path RealFile(const std::string& gamePath) {
@@ -136,7 +136,7 @@ inline void WritePlainBmp(const std::string& gamePath, int32_t width = 2, int32_
 // The messages shown so far, as "title|text".
 inline std::vector<std::string> Shown() {
   std::vector<std::string> out;
-  for (const auto& m : headless::messages) out.push_back(m.Title + "|" + m.Text);
+  for (const auto& m : headless::recorded.messages) out.push_back(m.Title + "|" + m.Text);
   return out;
 }
 

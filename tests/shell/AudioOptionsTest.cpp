@@ -17,18 +17,22 @@ namespace {
 class AudioPanel : public ::testing::Test {
  protected:
   void SetUp() override {
+    Reset(sound);
+    Reset(scene);
+    Reset(platform);
+    sound.onTrackStarted = ShowTrackTitle;  // as the start-up wires it
     Form1 = MakeWidget(wkWindow, -1, "Form1");
     ShowWindow(Form1);
     CreateAudioPanel();
     settings.effectsVolume = 1.0f;
-    musicOn = false;
-    trackList = {""};
-    labels.assign(1, Label{});
+    sound.musicOn = false;
+    sound.trackList = {""};
+    scene.labels.assign(1, Label{});
     hudTrackTitle = 0;
   }
   static std::vector<int32_t> TickXs(int16_t picture) {
     std::vector<int32_t> xs;
-    for (const DrawnLine& l : widgets[size_t(picture)].Lines) xs.push_back(l.X1);
+    for (const DrawnLine& l : platform.widgets[size_t(picture)].Lines) xs.push_back(l.X1);
     return xs;
   }
 };
@@ -36,23 +40,23 @@ class AudioPanel : public ::testing::Test {
 }  // namespace
 
 TEST_F(AudioPanel, IsBuiltHiddenWithTheBarsAndTheTickedMusicBox) {
-  const Widget& panel = widgets[size_t(panelAudOpt)];
+  const Widget& panel = platform.widgets[size_t(panelAudOpt)];
   EXPECT_EQ(panel.Parent, Form1);
   EXPECT_FALSE(panel.Visible);
   EXPECT_EQ(panel.BackColor, 65536u * 32);
-  EXPECT_TRUE(widgets[size_t(chkMusic)].Checked);
-  EXPECT_EQ(widgets[size_t(chkMusic)].Caption, "Musica");
-  EXPECT_FALSE(widgets[size_t(picMusVol)].Enabled);
-  EXPECT_TRUE(widgets[size_t(picEffVol)].Enabled);
+  EXPECT_TRUE(platform.widgets[size_t(chkMusic)].Checked);
+  EXPECT_EQ(platform.widgets[size_t(chkMusic)].Caption, "Musica");
+  EXPECT_FALSE(platform.widgets[size_t(picMusVol)].Enabled);
+  EXPECT_TRUE(platform.widgets[size_t(picEffVol)].Enabled);
   for (int16_t bar : {picEffVol, picMusVol}) {
-    EXPECT_EQ(widgets[size_t(bar)].Width, 975);
-    EXPECT_EQ(widgets[size_t(bar)].Height, 255);
-    EXPECT_EQ(widgets[size_t(bar)].LineColor, 176u + 256 * 255 + 65536 * 255);
-    EXPECT_EQ(widgets[size_t(bar)].LineWidth, 2);
+    EXPECT_EQ(platform.widgets[size_t(bar)].Width, 975);
+    EXPECT_EQ(platform.widgets[size_t(bar)].Height, 255);
+    EXPECT_EQ(platform.widgets[size_t(bar)].LineColor, 176u + 256 * 255 + 65536 * 255);
+    EXPECT_EQ(platform.widgets[size_t(bar)].LineWidth, 2);
   }
-  EXPECT_EQ(widgets[size_t(cAudOptOK)].Left, 720);
-  EXPECT_EQ(widgets[size_t(cAudOptOK)].Top, 3600);
-  EXPECT_EQ(widgets[size_t(cAudOptOK)].Caption, "OK");
+  EXPECT_EQ(platform.widgets[size_t(cAudOptOK)].Left, 720);
+  EXPECT_EQ(platform.widgets[size_t(cAudOptOK)].Top, 3600);
+  EXPECT_EQ(platform.widgets[size_t(cAudOptOK)].Caption, "OK");
 }
 
 TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
@@ -68,7 +72,7 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
   for (const Case& c : cases) {
     DrawVolumeBar(picEffVol, c.fraction);
     EXPECT_EQ(TickXs(picEffVol), c.xs) << c.fraction;
-    for (const DrawnLine& l : widgets[size_t(picEffVol)].Lines) {
+    for (const DrawnLine& l : platform.widgets[size_t(picEffVol)].Lines) {
       EXPECT_EQ(l.X2, l.X1);
       EXPECT_EQ(l.Y1, 17);  // from the bottom edge
       EXPECT_EQ(l.Y2, int32_t(std::nearbyint(17.0 - l.X1 * 17.0 / 65.0)));
@@ -79,7 +83,7 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
 TEST_F(AudioPanel, OpeningDrawsBothBarsAndShowsThePanel) {
   settings.effectsVolume = 0.2f;
   OpenAudioOptions();
-  EXPECT_TRUE(widgets[size_t(panelAudOpt)].Visible);
+  EXPECT_TRUE(platform.widgets[size_t(panelAudOpt)].Visible);
   EXPECT_EQ(TickXs(picEffVol).size(), 3u);
   EXPECT_EQ(TickXs(picMusVol).size(), 16u);
 }
@@ -116,28 +120,28 @@ TEST_F(AudioPanel, ConfirmingSetsTheEngineFactorOnlyThen) {
     engineVolumeFactor = 99;
     EffectsBarMouseMove(mbLeft, x);
     EXPECT_EQ(engineVolumeFactor, 99);
-    widgets[size_t(panelAudOpt)].Visible = true;
+    platform.widgets[size_t(panelAudOpt)].Visible = true;
     headless::Click(cAudOptOK);
     EXPECT_EQ(engineVolumeFactor, factor);
-    EXPECT_FALSE(widgets[size_t(panelAudOpt)].Visible);
+    EXPECT_FALSE(platform.widgets[size_t(panelAudOpt)].Visible);
   }
 }
 
 TEST_F(AudioPanel, MusicBoxStartsAndStopsTheMusicOnce) {
   MusicCommand("close");  // an earlier close must not block the start
   ConfirmAudioOptions();
-  EXPECT_TRUE(musicOn);
+  EXPECT_TRUE(sound.musicOn);
   EXPECT_EQ(MusicLastCommand(), "close");  // the empty list plays nothing
-  EXPECT_EQ(labels[0].Visible, 0);
+  EXPECT_EQ(scene.labels[0].Visible, 0);
 
-  trackList = {"x.mp3"};
-  musicOn = true;
+  sound.trackList = {"x.mp3"};
+  sound.musicOn = true;
   MusicCommand("play");
   ConfirmAudioOptions();  // ticked again: the playing track goes on
   EXPECT_EQ(MusicLastCommand(), "play");
 
-  widgets[size_t(chkMusic)].Checked = false;
+  platform.widgets[size_t(chkMusic)].Checked = false;
   ConfirmAudioOptions();
-  EXPECT_FALSE(musicOn);
+  EXPECT_FALSE(sound.musicOn);
   EXPECT_EQ(MusicLastCommand(), "close");
 }

@@ -19,12 +19,12 @@ namespace torvane::test {
 // The texts of the message boxes shown so far.
 inline std::vector<std::string> MessageTexts() {
   std::vector<std::string> texts;
-  for (const headless::ShownMessage& m : headless::messages) texts.push_back(m.Text);
+  for (const headless::ShownMessage& m : headless::recorded.messages) texts.push_back(m.Text);
   return texts;
 }
 
-inline Widget& Control(int16_t index) { return widgets.at(size_t(index)); }
-inline Label& HudText(int16_t index) { return labels.at(size_t(index)); }
+inline Widget& Control(int16_t index) { return platform.widgets.at(size_t(index)); }
+inline Label& HudText(int16_t index) { return scene.labels.at(size_t(index)); }
 
 class GameTest : public ::testing::Test {
  protected:

@@ -6,6 +6,8 @@
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
+#include "sound/SoundState.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane::test {
 
@@ -15,7 +17,7 @@ void PlaceCars(const std::vector<std::pair<int16_t, float>>& passedAndDistance) 
     Player& p = players.at(i);
     p.NextCheckpoint = 0;
     p.CheckpointsPassed = passedAndDistance[i].first;
-    Obj& car = objects.at(size_t(p.CarObj));
+    Obj& car = scene.objects.at(size_t(p.CarObj));
     car.X = checkpoints.at(0).X + passedAndDistance[i].second;
     car.Z = checkpoints.at(0).Z;
   }
@@ -56,7 +58,7 @@ TEST_F(GameTest, RankingWithTies) {
 
 TEST_F(GameTest, RankingUsesTheGroundPlaneOnly) {
   PlaceCars({{0, 10}, {0, 10}, {0, 30}, {0, 30}, {0, 30}, {0, 30}});
-  objects.at(size_t(players[0].CarObj)).Y = 100;
+  scene.objects.at(size_t(players[0].CarObj)).Y = 100;
   RankPlayers();
   EXPECT_EQ(players[0].Rank, 1);
   EXPECT_EQ(players[1].Rank, 1);
@@ -67,15 +69,15 @@ TEST_F(GameTest, ShakeDecaysAndIsHeldWhileDriving) {
   settings.webcamEnabled = true;
   Player& user = players.at(size_t(userPlayer));
   user.Speed = 0;
-  shakeAmplitude = 0.5f;
+  webcam.shakeAmplitude = 0.5f;
   DecayShake();
-  EXPECT_FLOAT_EQ(shakeAmplitude, 0.48f);
+  EXPECT_FLOAT_EQ(webcam.shakeAmplitude, 0.48f);
   user.Speed = -1;
   DecayShake();
-  EXPECT_FLOAT_EQ(shakeAmplitude, 0.6f);
-  shakeAmplitude = 2;
+  EXPECT_FLOAT_EQ(webcam.shakeAmplitude, 0.6f);
+  webcam.shakeAmplitude = 2;
   DecayShake();
-  EXPECT_FLOAT_EQ(shakeAmplitude, 1.92f);
+  EXPECT_FLOAT_EQ(webcam.shakeAmplitude, 1.92f);
 }
 
 TEST_F(GameTest, EngineValuesFollowTheFollowedCar) {
@@ -84,13 +86,13 @@ TEST_F(GameTest, EngineValuesFollowTheFollowedCar) {
   players[2].Speed = 1.5f;
   engineVolumeFactor = 20;
   GameTick();
-  EXPECT_FLOAT_EQ(enginePitch, PitchForSpeed(players[2].Speed));
-  EXPECT_EQ(engineAmplitude, CInt((std::fabs(players[2].Speed) + 5) * 20.0));
+  EXPECT_FLOAT_EQ(sound.enginePitch, PitchForSpeed(players[2].Speed));
+  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(players[2].Speed) + 5) * 20.0));
 }
 
 TEST_F(GameTest, CupTurnsInFrontOfTheCameraAfterTheFinish) {
   raceOver = true;
-  Obj& cup = objects.at(size_t(cupObject));
+  Obj& cup = scene.objects.at(size_t(cupObject));
   const float yaw = cup.Yaw;
   camPitch = 0.2f, camYaw = 1, camX = 3, camY = 2, camZ = -4;
   AnimateCup();
@@ -110,7 +112,7 @@ TEST_F(GameTest, CupIsPlacedFromTheCameraOfItsOwnTick) {
   cameraView = 5;
   players.at(size_t(userPlayer)).Speed = 4;
   GameTick();
-  const Obj& cup = objects.at(size_t(cupObject));
+  const Obj& cup = scene.objects.at(size_t(cupObject));
   EXPECT_NEAR(cup.X, camX - 5 * std::sin(double(camYaw) + 0.4), 1e-4);
   EXPECT_NEAR(cup.Z, camZ + 5 * std::cos(double(camYaw) + 0.4), 1e-4);
   EXPECT_NEAR(PlaneDistance(cup.X, cup.Z, camX, camZ), 5, 1e-3);
@@ -123,13 +125,13 @@ struct CameraState {
 };
 
 CameraState Snapshot() {
-  const Obj& arrow = objects.at(size_t(arrowObject));
+  const Obj& arrow = scene.objects.at(size_t(arrowObject));
   return {camX, camY, camZ, camYaw, camPitch, Zoom, arrow.X, arrow.Y, arrow.Z, arrow.Yaw};
 }
 
 void Restore(const CameraState& s) {
   camX = s.x, camY = s.y, camZ = s.z, camYaw = s.yaw, camPitch = s.pitch, Zoom = s.zoom;
-  Obj& arrow = objects.at(size_t(arrowObject));
+  Obj& arrow = scene.objects.at(size_t(arrowObject));
   arrow.X = s.ax, arrow.Y = s.ay, arrow.Z = s.az, arrow.Yaw = s.ayaw;
   RefreshCameraTrig();
 }
@@ -163,7 +165,7 @@ TEST_F(GameTest, CameraDispatchTable) {
   };
   cameraTarget = 1;
   Player& p = players.at(1);
-  objects.at(size_t(p.CarObj)).X += 30;  // away from where the camera starts
+  scene.objects.at(size_t(p.CarObj)).X += 30;  // away from where the camera starts
   const CameraState start = Snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "view " << c.view << " back " << c.back << " brake " << c.brake << " speed "
@@ -187,11 +189,11 @@ TEST_F(GameTest, NoTickWhilePausedKeepsRanksAndPositions) {
   GameT.elapsed = 3000;
   headless::AdvanceTime(500);
   headless::TapKey(keyPause);
-  const Obj car = objects.at(size_t(players[1].CarObj));
+  const Obj car = scene.objects.at(size_t(players[1].CarObj));
   const int16_t rank = players[1].Rank;
   const float x = camX;
   headless::AdvanceTime(1000);
-  EXPECT_EQ(objects.at(size_t(players[1].CarObj)).X, car.X);
+  EXPECT_EQ(scene.objects.at(size_t(players[1].CarObj)).X, car.X);
   EXPECT_EQ(players[1].Rank, rank);
   EXPECT_EQ(camX, x);
 }

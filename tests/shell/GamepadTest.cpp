@@ -214,7 +214,7 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   headless::TapPadButton(pad, padStart);
   headless::TapPadButton(pad, padGuide);
   EXPECT_FALSE(RenderT.enabled) << "the race buttons do nothing in the menu";
-  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 class PadTabTest : public ControlsPanelTest {
@@ -222,7 +222,7 @@ class PadTabTest : public ControlsPanelTest {
   void SetUp() override {
     ControlsPanelTest::SetUp();
     headless::Click(cCtrPad);
-    headless::messages.clear();
+    headless::recorded.messages.clear();
   }
   void TearDown() override { headless::UnplugAllPads(); }
   const std::string& Shown(PadAction action) { return Control(cPadKey[action]).Caption; }
@@ -270,10 +270,10 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
 
   headless::Click(cPadKey[padAccelerate]);
   headless::TapPadButton(pad, padX);
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Il pulsante X è già assegnato a \"Freno a mano\"");
-  EXPECT_EQ(headless::messages[0].Title, "Opzioni");
-  EXPECT_EQ(headless::messages[0].Icon, iconWarning);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Il pulsante X è già assegnato a \"Freno a mano\"");
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Opzioni");
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconWarning);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑");
 
   headless::Click(cPadKey[padAccelerate]);
@@ -299,7 +299,7 @@ TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
   headless::TapPadButton(pad, padA);
   EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(headless::messages.size(), 1u) << "B is taken as the new button, and refused";
+  EXPECT_EQ(headless::recorded.messages.size(), 1u) << "B is taken as the new button, and refused";
   EXPECT_EQ(Shown(padAccelerate), "A / RT");
   EXPECT_EQ(TopLayer(Form1), panelCtrOpt) << "the panel stays open";
   headless::TapPadButton(pad, padDpadDown);

@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
 #include "shell/Settings.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane::test {
 namespace {
@@ -75,8 +76,8 @@ Box LapsCounter() {
 // the lap clock shows, and the finishing message comes when it hides.
 std::vector<Element> OtherElements() {
   const std::string cars = std::to_string(playerCount) + "/" + std::to_string(playerCount);
-  const LabelPic& picture = labelPics.at(size_t(driverPicture));
-  const ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  const LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
+  const ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
   std::vector<Element> elements = {
       {"speed", DrawnBox(hudSpeed, {"888"})},
       {"Km/h", DrawnBox(hudSpeedUnit, {"Km/h"})},

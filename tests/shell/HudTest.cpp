@@ -3,6 +3,7 @@
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane::test {
 
@@ -28,10 +29,10 @@ TEST_F(GameTest, HudElementsAt600x312) {
                 {"debug", &hudDebug, 599, 178},       {"title", &hudTrackTitle, 1, 15},
                 {"lap time", &hudLapTime, 599, 247},  {"best lap", &hudBestLap, 599, 232}});
   EXPECT_EQ(HudText(hudLapsCaption).Y, 264);
-  EXPECT_EQ(labelPics.at(size_t(driverPicture)).X, 5);
-  EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 222);
-  EXPECT_EQ(screenRects.at(size_t(hudDamageBar)).X, 0);
-  EXPECT_EQ(screenRects.at(size_t(hudDamageBar)).Y, 3);
+  EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).X, 5);
+  EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 222);
+  EXPECT_EQ(scene.screenRects.at(size_t(hudDamageBar)).X, 0);
+  EXPECT_EQ(scene.screenRects.at(size_t(hudDamageBar)).Y, 3);
 }
 
 TEST_F(GameTest, HudElementsLookAsCreated) {
@@ -73,10 +74,10 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
     EXPECT_EQ(label.Green, l.g);
     EXPECT_EQ(label.Blue, l.b);
   }
-  const LabelPic& picture = labelPics.at(size_t(driverPicture));
+  const LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
   EXPECT_EQ(picture.Header.bmWidth, 70);
   EXPECT_EQ(picture.Header.bmHeight, 70);
-  const ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  const ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
   EXPECT_EQ(bar.Width, 15);
   EXPECT_EQ(bar.Height, 8);
   EXPECT_FALSE(bar.Visible);
@@ -96,7 +97,7 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
                 {"debug", &hudDebug, 1023, 634},       {"caption", &hudLapsCaption, 984, 720},
                 {"title", &hudTrackTitle, 1, 15},      {"lap time", &hudLapTime, 1023, 703},
                 {"best lap", &hudBestLap, 1023, 688}});
-  EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 678);
+  EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 678);
 }
 
 TEST_F(GameTest, PauseLabelHeightRoundsHalfToEven) {
@@ -146,7 +147,7 @@ TEST_F(GameTest, DamageBarTable) {
   };
   const Case cases[] = {{0, 0, 180, 0, 599},   {1, 0, 180, 0, 482},   {2, 230, 230, 0, 365}, {3, 230, 230, 0, 249},
                         {4, 180, 0, 0, 132},   {5, 180, 0, 0, 15},    {7, 180, 0, 0, 15},    {2.5f, 230, 230, 0, 307}};
-  ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
   bar.Visible = 1;
   for (const Case& c : cases) {
     players.at(size_t(cameraTarget)).Damage = c.damage;
@@ -238,7 +239,7 @@ TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
   UpdateHud();
   EXPECT_FALSE(best.Visible) << "the next car has no lap yet";
   raceOver = true;
-  labels.at(size_t(hudLapTime)).Visible = 0;
+  scene.labels.at(size_t(hudLapTime)).Visible = 0;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "hidden with the laps counter at the finish";
 }

@@ -95,7 +95,7 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   int32_t lastProgress = 0;
   int16_t passed = 0;
   while (!raceOver && gameTime < 120000) {
-    pilot.Drive(user, objects[size_t(user.CarObj)]);
+    pilot.Drive(user, scene.objects[size_t(user.CarObj)]);
     headless::AdvanceTime(25);
     if (user.CheckpointsPassed != passed) passed = user.CheckpointsPassed, lastProgress = gameTime;
     ASSERT_LT(gameTime - lastProgress, 20000) << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
@@ -109,7 +109,7 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   EXPECT_EQ(result.Text.rfind("Sei arrivato ", 0), 0u) << result.Text;
   EXPECT_FALSE(HudText(hudLaps).Visible);
   EXPECT_FALSE(HudText(hudLapsCaption).Visible);
-  EXPECT_EQ(objects[size_t(cupObject)].Visible != 0, user.Rank <= 3);
+  EXPECT_EQ(scene.objects[size_t(cupObject)].Visible != 0, user.Rank <= 3);
   std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, playerCount, gameTime / 1000.0,
               double(user.Damage));
 

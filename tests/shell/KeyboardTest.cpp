@@ -262,10 +262,10 @@ TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
 TEST_F(ControlsPanelTest, FixedKeyShowsTheMessage) {
   headless::Click(cCtrOth);
   headless::Click(dCtrKey[3]);
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Non è possibile modificare il tasto associato a questa azione");
-  EXPECT_EQ(headless::messages[0].Title, "Opzioni");
-  EXPECT_EQ(headless::messages[0].Icon, iconInformation);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Non è possibile modificare il tasto associato a questa azione");
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Opzioni");
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconInformation);
   EXPECT_EQ(Control(dCtrKey[3]).Caption, "P");
 }
 

@@ -70,7 +70,7 @@ class NavigationTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    headless::messages.clear();
+    headless::recorded.messages.clear();
   }
   void Open(const std::vector<int16_t*>& clicks) {
     for (int16_t* w : clicks) headless::Click(*w);
@@ -115,7 +115,7 @@ TEST_F(NavigationTest, FocusOrderAndEscapeInEveryPanel) {
     headless::TapKey(keyEscape);
     EXPECT_EQ(TopLayer(Form1), c.backLayer ? *c.backLayer : int16_t(-1));
     EXPECT_EQ(Name(FocusedWidget()), Name(*c.backFocus)) << "the focus goes back to what opened the panel";
-    EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+    EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
     while (TopLayer(Form1) >= 0) headless::TapKey(keyEscape);
   }
 }
@@ -295,7 +295,7 @@ TEST_F(NavigationTest, AKeyIsReboundFromTheKeyboard) {
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "S");
   headless::TapKey(keyDown);
   EXPECT_EQ(FocusedWidget(), cCtrKey[actSteerLeft]);
-  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
@@ -320,19 +320,19 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
   Open({&cOPZIONI, &cCtrOpt});
   for (const Rebind& c : cases) {
     SCOPED_TRACE(std::string(actionCaptions[c.action]) + " " + std::to_string(c.key));
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     const int16_t before = settings.keyBinding[c.action];
     KeyLabelClick(c.action);
     headless::KeyDown(c.key);
     headless::KeyUp(c.key);
     if (c.refusal) {
-      ASSERT_EQ(headless::messages.size(), 1u);
-      EXPECT_EQ(headless::messages[0].Text, c.refusal);
-      EXPECT_EQ(headless::messages[0].Title, "Opzioni");
-      EXPECT_EQ(headless::messages[0].Icon, iconWarning);
+      ASSERT_EQ(headless::recorded.messages.size(), 1u);
+      EXPECT_EQ(headless::recorded.messages[0].Text, c.refusal);
+      EXPECT_EQ(headless::recorded.messages[0].Title, "Opzioni");
+      EXPECT_EQ(headless::recorded.messages[0].Icon, iconWarning);
       EXPECT_EQ(settings.keyBinding[c.action], before);
     } else {
-      EXPECT_TRUE(headless::messages.empty());
+      EXPECT_TRUE(headless::recorded.messages.empty());
       EXPECT_EQ(settings.keyBinding[c.action], c.key);
     }
     EXPECT_EQ(Control(cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));

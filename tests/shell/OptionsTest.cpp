@@ -10,15 +10,15 @@ class OptionsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    headless::messages.clear();
+    headless::recorded.messages.clear();
   }
   // The warning the last confirmation showed, empty when none.
   std::string Warning() {
-    if (headless::messages.empty()) return "";
-    EXPECT_EQ(headless::messages.back().Icon, iconWarning);
-    EXPECT_EQ(headless::messages.back().Title, "Torvane");
-    std::string text = headless::messages.back().Text;
-    headless::messages.clear();
+    if (headless::recorded.messages.empty()) return "";
+    EXPECT_EQ(headless::recorded.messages.back().Icon, iconWarning);
+    EXPECT_EQ(headless::recorded.messages.back().Title, "Torvane");
+    std::string text = headless::recorded.messages.back().Text;
+    headless::recorded.messages.clear();
     return text;
   }
   std::string ConfirmVideo(const std::string& rate, const std::string& resolution) {
@@ -141,18 +141,18 @@ TEST_F(OptionsTest, UnchangedResolutionRebuildsNothing) {
   headless::AdvanceTime(200);
   headless::TapKey(keyEscape);
   const auto* buffer = render.frameBuffer.Bits.get();
-  const int64_t frames = headless::lastFrame.Count;
-  const int64_t clears = headless::clearCount;
+  const int64_t frames = headless::recorded.lastFrame.Count;
+  const int64_t clears = headless::recorded.clearCount;
   EXPECT_EQ(ConfirmVideo("20", "600x312"), "");
   EXPECT_EQ(render.frameBuffer.Bits.get(), buffer);
-  EXPECT_EQ(headless::lastFrame.Count, frames);
-  EXPECT_EQ(headless::clearCount, clears);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, frames);
+  EXPECT_EQ(headless::recorded.clearCount, clears);
 }
 
 TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
   EXPECT_EQ(render.frameWidth, 800);
-  EXPECT_EQ(headless::lastFrame.Count, 0);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, 0);
   EXPECT_EQ(HudText(hudRank).X, 799);
 }
 
@@ -160,12 +160,12 @@ TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
   StartRace();
   headless::AdvanceTime(200);
   headless::TapKey(keyEscape);
-  const int64_t frames = headless::lastFrame.Count;
-  const int64_t clears = headless::clearCount;
+  const int64_t frames = headless::recorded.lastFrame.Count;
+  const int64_t clears = headless::recorded.clearCount;
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
-  EXPECT_EQ(headless::lastFrame.Count, frames + 1);
-  EXPECT_EQ(headless::lastFrame.Width, 800);
-  EXPECT_EQ(headless::clearCount, clears + 1);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, frames + 1);
+  EXPECT_EQ(headless::recorded.lastFrame.Width, 800);
+  EXPECT_EQ(headless::recorded.clearCount, clears + 1);
   EXPECT_TRUE(IsShown(cSTART));
 }
 
@@ -179,9 +179,9 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   EXPECT_EQ(viewHeight, 1024);
   StartRace();
   headless::AdvanceTime(100);
-  EXPECT_EQ(headless::lastFrame.Width, 640);
-  EXPECT_EQ(headless::lastFrame.DestWidth, 1280);
-  EXPECT_EQ(headless::lastFrame.DestHeight, 1024);
+  EXPECT_EQ(headless::recorded.lastFrame.Width, 640);
+  EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 1280);
+  EXPECT_EQ(headless::recorded.lastFrame.DestHeight, 1024);
   headless::TapKey(keyEscape);
   Control(chkFS).Checked = false;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");

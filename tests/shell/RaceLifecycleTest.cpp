@@ -2,6 +2,7 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "vehicles/modDinamica.h"
+#include "sound/SoundState.h"
 
 namespace torvane::test {
 
@@ -10,7 +11,7 @@ TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   EXPECT_TRUE(GameT.enabled);
   EXPECT_TRUE(RenderT.enabled);
   EXPECT_FALSE(tmrLogo.enabled);
-  EXPECT_NE(waveOutHandle, -1);
+  EXPECT_NE(sound.waveOutHandle, -1);
   EXPECT_EQ(headless::WindowCursor(Form1), cursorEmpty);
   EXPECT_FALSE(IsShown(cSTART));
   EXPECT_FALSE(IsShown(cSTART2));
@@ -19,15 +20,15 @@ TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   EXPECT_EQ(Control(cSTART).Caption, "Continua");
   EXPECT_EQ(Control(cSTART2).Caption, "Continua");
   headless::AdvanceTime(500);
-  EXPECT_GT(headless::lastFrame.Count, 0);
-  EXPECT_EQ(headless::lastFrame.DestWidth, 600);
-  EXPECT_EQ(headless::lastFrame.DestHeight, 312);
-  EXPECT_EQ(headless::lastFrame.Width, 600);
+  EXPECT_GT(headless::recorded.lastFrame.Count, 0);
+  EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600);
+  EXPECT_EQ(headless::recorded.lastFrame.DestHeight, 312);
+  EXPECT_EQ(headless::recorded.lastFrame.Width, 600);
 }
 
 TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
   headless::AdvanceTime(2000);
-  EXPECT_EQ(headless::lastFrame.Count, 0);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, 0);
   headless::TapKey(keyPause);
   headless::TapKey(keyConsole);
   headless::KeyDown(38);
@@ -42,18 +43,18 @@ TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
 TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
   StartRace();
   headless::AdvanceTime(1000);
-  const intptr_t handle = waveOutHandle;
+  const intptr_t handle = sound.waveOutHandle;
   StartProcess();
-  EXPECT_EQ(waveOutHandle, handle);
+  EXPECT_EQ(sound.waveOutHandle, handle);
   EXPECT_TRUE(GameT.enabled);
   StopProcess();
   EXPECT_FALSE(GameT.enabled);
   EXPECT_FALSE(RenderT.enabled);
-  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
   StopProcess();
-  EXPECT_EQ(waveOutHandle, -1);
-  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_EQ(sound.waveOutHandle, -1);
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
@@ -67,10 +68,10 @@ TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   EXPECT_EQ(Control(cSTART).Caption, "Continua");
   EXPECT_TRUE(tmrLogo.enabled);
   const int32_t reached = gameTime;
-  const int64_t frames = headless::lastFrame.Count;
+  const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(3000);
   EXPECT_EQ(gameTime, reached);
-  EXPECT_EQ(headless::lastFrame.Count, frames);
+  EXPECT_EQ(headless::recorded.lastFrame.Count, frames);
   headless::Click(cSTART);
   headless::AdvanceTime(1000);
   EXPECT_NEAR(gameTime, reached + 1000, 25);
@@ -84,12 +85,12 @@ TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
   EXPECT_TRUE(RenderT.enabled);
   EXPECT_TRUE(HudText(hudPause).Visible);
   const int32_t frozen = gameTime;
-  const int64_t frames = headless::lastFrame.Count;
+  const int64_t frames = headless::recorded.lastFrame.Count;
   const std::string fps = HudText(hudFps).Text;
   headless::AdvanceTime(2000);
   EXPECT_EQ(gameTime, frozen);
   EXPECT_EQ(GameT.elapsed, frozen);
-  EXPECT_GE(headless::lastFrame.Count, frames + 35);
+  EXPECT_GE(headless::recorded.lastFrame.Count, frames + 35);
   EXPECT_EQ(HudText(hudFps).Text, "20 fps");
   headless::TapKey(keyPause);
   EXPECT_TRUE(GameT.enabled);
@@ -123,8 +124,8 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   EXPECT_FALSE(headless::WindowLoaded(Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(render.skyPicture.Bits == nullptr);
-  EXPECT_EQ(savedWindowProc, 0);
-  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_EQ(sound.savedWindowProc, 0);
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 TEST_F(GameTest, ExitFromTheMenuCloses) {
@@ -135,7 +136,7 @@ TEST_F(GameTest, ExitFromTheMenuCloses) {
 
 TEST_F(GameTest, CarsWaitForTheCountdown) {
   StartRace();
-  const Obj& car = objects.at(size_t(players.at(1).CarObj));
+  const Obj& car = scene.objects.at(size_t(players.at(1).CarObj));
   const float x = car.X, z = car.Z;
   GameT.elapsed = 2950;
   headless::AdvanceTime(25);
@@ -167,18 +168,18 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
   headless::AdvanceTime(500);
   ProgramEnd();
   EXPECT_FALSE(GameT.enabled);
-  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_FALSE(headless::WindowLoaded(Form1));
   EXPECT_TRUE(render.skyPicture.Bits == nullptr);
-  EXPECT_EQ(savedWindowProc, 0);
+  EXPECT_EQ(sound.savedWindowProc, 0);
 }
 
 TEST_F(GameTest, EndOfTheLoopAfterTheExitEntryClosesNothingTwice) {
   headless::Click(cEXIT);
   ASSERT_FALSE(headless::WindowLoaded(Form1));
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   ProgramEnd();
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }
 
 }  // namespace torvane::test

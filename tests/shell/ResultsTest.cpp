@@ -33,7 +33,7 @@ class ResultsTest : public GameTest {
     headless::AdvanceTime(100);
   }
   std::string Cell(size_t row, size_t column) { return HudText(resultsTable.Rows.at(row)[column]).Text; }
-  const ScreenRect& Rect(int16_t index) { return screenRects.at(size_t(index)); }
+  const ScreenRect& Rect(int16_t index) { return scene.screenRects.at(size_t(index)); }
 };
 
 TEST_F(ResultsTest, RowsInFinishingOrderWithTimesOrLapsToGo) {
@@ -77,7 +77,7 @@ TEST_F(ResultsTest, TheUsersRowIsHighlighted) {
 TEST_F(ResultsTest, EachCarWearsItsColourBesideItsName) {
   for (size_t place = 1; place <= size_t(playerCount); ++place) {
     const int16_t car = int16_t(std::stoi(Cell(place, 1).substr(5)) - 1);
-    const Mesh& bonnet = objects.at(size_t(players.at(size_t(car)).CarObj)).Meshes.at(0);
+    const Mesh& bonnet = scene.objects.at(size_t(players.at(size_t(car)).CarObj)).Meshes.at(0);
     const ScreenRect& swatch = Rect(resultsTable.Swatches.at(place - 1));
     EXPECT_TRUE(swatch.Visible);
     EXPECT_EQ(swatch.Red, bonnet.Red) << place;

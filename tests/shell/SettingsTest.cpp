@@ -46,7 +46,7 @@ class SettingsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    headless::messages.clear();
+    headless::recorded.messages.clear();
   }
 };
 
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
     headless::Click(*c.Entry);
     c.FillWidgets();
     headless::Click(*c.Ok);
-    EXPECT_TRUE(headless::messages.empty()) << c.Panel << ": " << ::testing::PrintToString(MessageTexts());
+    EXPECT_TRUE(headless::recorded.messages.empty()) << c.Panel << ": " << ::testing::PrintToString(MessageTexts());
     c.Check();
   }
 }
@@ -188,7 +188,7 @@ TEST_F(SettingsTest, ARefusedValueLeavesTheRecord) {
   EXPECT_EQ(settings.frameRate, 15) << "a valid rate is taken before the resolution is read";
   EXPECT_EQ(settings.resolutionWidth, 600);
   EXPECT_EQ(settings.resolutionHeight, 312);
-  EXPECT_EQ(headless::messages.size(), 2u);
+  EXPECT_EQ(headless::recorded.messages.size(), 2u);
 }
 
 TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
@@ -210,10 +210,10 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
     ApplyAudioSettings();
     EXPECT_EQ(engineVolumeFactor, factor) << volume;
   }
-  ASSERT_TRUE(musicOn);
+  ASSERT_TRUE(sound.musicOn);
   settings.musicEnabled = false;
   ApplyAudioSettings();
-  EXPECT_FALSE(musicOn);
+  EXPECT_FALSE(sound.musicOn);
   EXPECT_EQ(MusicLastCommand(), "close");
 }
 

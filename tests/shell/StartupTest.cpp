@@ -26,7 +26,7 @@ std::string DataWithout(const std::string& name, const std::string& gamePath) {
 }
 
 TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
-  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
   EXPECT_FALSE(headless::WindowLoaded(frmLogo));
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_TRUE(IsShown(cSTART));
@@ -53,11 +53,11 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_EQ(Control(Form1).Width, 600 * 15);
   EXPECT_EQ(Control(Form1).Height, 312 * 15);
   EXPECT_EQ(lastCommand, "\\");
-  EXPECT_EQ(waveOutHandle, -1);
-  EXPECT_NE(savedWindowProc, 0);
-  EXPECT_FLOAT_EQ(enginePitch, 0.1f);
+  EXPECT_EQ(sound.waveOutHandle, -1);
+  EXPECT_NE(sound.savedWindowProc, 0);
+  EXPECT_FLOAT_EQ(sound.enginePitch, 0.1f);
   EXPECT_EQ(engineVolumeFactor, 25);
-  EXPECT_TRUE(musicOn);
+  EXPECT_TRUE(sound.musicOn);
   EXPECT_GT(playerCount, 1);
   EXPECT_EQ(settings.keyBinding, defaultKeyCodes);
   EXPECT_FLOAT_EQ(camZ, -14);
@@ -79,7 +79,7 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceShowingNothing) {
   headless::SetOtherInstanceRunning(true);
   SetBaseFolder(TORVANE_DATA_DIR);
   EXPECT_FALSE(ProgramStart());
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_EQ(frmLogo, -1);
   EXPECT_EQ(Form1, -1);
 }
@@ -99,10 +99,10 @@ TEST_F(StartupTest, SplashStaysForOneSecond) {
 TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
   const std::string data = DataWithout("engine", "data\\sounds\\engine_01.pcm");
   EXPECT_FALSE(Start(data));
-  ASSERT_EQ(headless::messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
-  EXPECT_EQ(headless::messages[0].Text,
+  ASSERT_EQ(headless::recorded.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+  EXPECT_EQ(headless::recorded.messages[0].Text,
             "Si è verificato un errore durante l'inizializzazione del modulo audio\r\nL'applicazione verrà chiusa");
-  EXPECT_EQ(headless::messages[0].Icon, iconError);
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_FALSE(headless::WindowLoaded(Form1));
   EXPECT_EQ(playerCount, 0) << "the world is not loaded after the failure";
@@ -111,8 +111,9 @@ TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
 TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
   const std::string data = DataWithout("sky", "data\\images\\sky.bmp");
   ASSERT_TRUE(Start(data));
-  ASSERT_EQ(headless::messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
-  EXPECT_NE(headless::messages[0].Text.find(" in LoadPicArray2D"), std::string::npos) << headless::messages[0].Text;
+  ASSERT_EQ(headless::recorded.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
+  EXPECT_NE(headless::recorded.messages[0].Text.find(" in LoadPicArray2D"), std::string::npos)
+      << headless::recorded.messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_GT(playerCount, 1);
   EXPECT_EQ(render.frameWidth, 600);
@@ -121,14 +122,15 @@ TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
 TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   const std::string data = DataWithout("map", "data\\maps\\map_01\\map.loader");
   ASSERT_TRUE(Start(data));
-  ASSERT_FALSE(headless::messages.empty());
-  EXPECT_NE(headless::messages[0].Text.find("map.loader in LoadMap"), std::string::npos) << headless::messages[0].Text;
+  ASSERT_FALSE(headless::recorded.messages.empty());
+  EXPECT_NE(headless::recorded.messages[0].Text.find("map.loader in LoadMap"), std::string::npos)
+      << headless::recorded.messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_EQ(playerCount, 0);
   headless::Click(cSTART);
   headless::AdvanceTime(5000);
   EXPECT_EQ(gameTime, 5000);
-  EXPECT_GT(headless::lastFrame.Count, 0);
+  EXPECT_GT(headless::recorded.lastFrame.Count, 0);
   for (int key : {keyPause, keyPause, 33, 34, 67, 50, keyConsole, 17, 9}) headless::TapKey(key);
   headless::TypeText("get player 0 speed");
   headless::KeyPress(13);

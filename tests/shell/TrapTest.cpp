@@ -21,29 +21,29 @@ TEST(Trap, ShowsTheReportedFaultsThenItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    headless::messages.clear();
+    headless::recorded.messages.clear();
     const bool ran = Trap("Inizializza", [&](Faults& faults) {
       faults.push_back({GameError(errFileNotFound, "Impossibile trovare il file: a.bmp"), "LoadPicArray2D"});
       if (c.fails) RaiseError(errOverflow);
     });
     EXPECT_EQ(ran, !c.fails);
-    ASSERT_EQ(headless::messages.size(), c.texts.size());
+    ASSERT_EQ(headless::recorded.messages.size(), c.texts.size());
     for (size_t i = 0; i < c.texts.size(); ++i) {
-      EXPECT_EQ(headless::messages[i].Text, c.texts[i]);
-      EXPECT_EQ(headless::messages[i].Title, c.titles[i]);
-      EXPECT_EQ(headless::messages[i].Icon, iconError);
+      EXPECT_EQ(headless::recorded.messages[i].Text, c.texts[i]);
+      EXPECT_EQ(headless::recorded.messages[i].Title, c.titles[i]);
+      EXPECT_EQ(headless::recorded.messages[i].Icon, iconError);
     }
   }
 }
 
 TEST(Trap, ABodyWithoutLoadersShowsOnlyItsFailure) {
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   EXPECT_TRUE(Trap("cOPZIONI_Click", [] {}));
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_FALSE(Trap("cOPZIONI_Click", [] { throw std::out_of_range("vector"); }));
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Indice non compreso nell'intervallo in cOPZIONI_Click");
-  EXPECT_EQ(headless::messages[0].Title, "Errore 9");
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Indice non compreso nell'intervallo in cOPZIONI_Click");
+  EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 9");
 }
 
 }  // namespace

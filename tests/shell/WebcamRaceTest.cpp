@@ -11,7 +11,7 @@ class WebcamRaceTest : public GameTest {
     headless::SetWebcamDeviceCount(1);
     GameTest::SetUp();
   }
-  const LabelPic& Driver() { return labelPics.at(size_t(driverPicture)); }
+  const LabelPic& Driver() { return scene.labelPics.at(size_t(webcam.driverPicture)); }
 };
 
 TEST_F(WebcamRaceTest, ADeviceEnablesAndTicksTheWebcamBox) {
@@ -28,45 +28,45 @@ TEST_F(WebcamRaceTest, DriverPictureShowsTheCameraAndKeepsItsPixelsWithoutANewFr
   ASSERT_TRUE(PicData(Driver().Image));
   const std::vector<uint8_t> shown = *Driver().Image.Bits;
   EXPECT_NE(std::count(shown.begin(), shown.end(), 0), ptrdiff_t(shown.size())) << "pixels were copied";
-  EXPECT_GE(webcamOffsetX, 10);
-  EXPECT_GE(webcamOffsetY, 5);
+  EXPECT_GE(webcam.webcamOffsetX, 10);
+  EXPECT_GE(webcam.webcamOffsetY, 5);
   headless::SetWebcamFrozen(true);
-  const int64_t frames = headless::lastFrame.Count;
+  const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(500);
-  EXPECT_GT(headless::lastFrame.Count, frames) << "frames go on without a camera frame";
+  EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "frames go on without a camera frame";
   EXPECT_EQ(*Driver().Image.Bits, shown);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 TEST_F(WebcamRaceTest, ShakenWindowStaysNearItsPlace) {
   StartRace();
-  shakeAmplitude = 8;
+  webcam.shakeAmplitude = 8;
   for (int i = 0; i < 20; ++i) {
     headless::AdvanceTime(50);
-    EXPECT_GE(webcamOffsetX, 6);
-    EXPECT_LE(webcamOffsetX, 14);
-    EXPECT_GE(webcamOffsetY, 1);
-    EXPECT_LE(webcamOffsetY, 9);
+    EXPECT_GE(webcam.webcamOffsetX, 6);
+    EXPECT_LE(webcam.webcamOffsetX, 14);
+    EXPECT_GE(webcam.webcamOffsetY, 1);
+    EXPECT_LE(webcam.webcamOffsetY, 9);
   }
 }
 
 TEST_F(GameTest, WithoutAWebcamTheDriverPictureIsHidden) {
   EXPECT_FALSE(Control(chkWebcam).Enabled);
   StartRace();
-  EXPECT_FALSE(labelPics.at(size_t(driverPicture)).Visible);
+  EXPECT_FALSE(scene.labelPics.at(size_t(webcam.driverPicture)).Visible);
 }
 
 TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
   settings.webcamEnabled = true;  // ticked, but the device is gone
   StartRace();
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, CaptureErrorText(514));
-  EXPECT_EQ(headless::messages[0].Icon, iconError);
-  EXPECT_FALSE(labelPics.at(size_t(driverPicture)).Visible);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, CaptureErrorText(514));
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
+  EXPECT_FALSE(scene.labelPics.at(size_t(webcam.driverPicture)).Visible);
   EXPECT_TRUE(GameT.enabled);
   headless::AdvanceTime(500);
-  EXPECT_GT(headless::lastFrame.Count, 0);
+  EXPECT_GT(headless::recorded.lastFrame.Count, 0);
 }
 
 TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
@@ -93,7 +93,7 @@ TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
   EXPECT_GT(Control(lblNoWebcam).Top, Control(chkWebcam).Top) << "under the webcam row";
   headless::Click(cCamConfig);
   EXPECT_FALSE(IsShown(panelWebcam));
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_EQ(NextTabStop(Form1, chkFS, 1), lblEffQ);
   EXPECT_EQ(NextTabStop(Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
 }

@@ -15,23 +15,24 @@ namespace {
 constexpr double bufferMs = 512 * 1000.0 / 11025.0;
 
 int16_t FrameSample(int16_t buffer, int frame, int channel = 0) {
-  const uint8_t* p = waveBuffers[size_t(buffer)].data() + frame * 4 + channel * 2;
+  const uint8_t* p = sound.waveBuffers[size_t(buffer)].data() + frame * 4 + channel * 2;
   return int16_t(uint16_t(p[0] | (p[1] << 8)));
 }
 
 // Sample k is k - 512, so with amplitude 1 every frame tells which sample it read.
 void UseIndexSample(size_t length = 1024) {
-  engineSample.resize(length);
-  for (size_t k = 0; k < length; ++k) engineSample[k] = int16_t(int(k) - 512);
-  engineAmplitude = 1;
+  sound.engineSample.resize(length);
+  for (size_t k = 0; k < length; ++k) sound.engineSample[k] = int16_t(int(k) - 512);
+  sound.engineAmplitude = 1;
 }
 
 }  // namespace
 
 TEST(FillEngineBuffer, PlaysBothChannelsAndLoopsOverTheFirst1024Samples) {
+  Reset(sound);
   UseIndexSample(2000);  // samples beyond 1023 are never played
-  enginePitch = 1;
-  samplePos = 0;
+  sound.enginePitch = 1;
+  sound.samplePos = 0;
   for (int16_t b = 0; b < 3; ++b) FillEngineBuffer(b);
   EXPECT_EQ(FrameSample(0, 0), -512);
   EXPECT_EQ(FrameSample(0, 0, 1), -512);
@@ -46,6 +47,7 @@ struct OvershootCase {
 };
 
 TEST(FillEngineBuffer, DropsTheOvershootWhenPassing1023) {
+  Reset(sound);
   const std::vector<OvershootCase> cases = {
       {1022.0f, 1.0f, {1022, 1023, 0, 1}},
       {1022.9f, 0.3f, {1023, 0, 0, 1}},          // 1023.2 restarts at 0, not at 0.2
@@ -53,8 +55,8 @@ TEST(FillEngineBuffer, DropsTheOvershootWhenPassing1023) {
   };
   UseIndexSample();
   for (const OvershootCase& c : cases) {
-    samplePos = c.start;
-    enginePitch = c.pitch;
+    sound.samplePos = c.start;
+    sound.enginePitch = c.pitch;
     FillEngineBuffer(0);
     for (size_t k = 0; k < c.reads.size(); ++k)
       EXPECT_EQ(FrameSample(0, int(k)) + 512, c.reads[k]) << "start " << c.start << " frame " << k;
@@ -62,11 +64,12 @@ TEST(FillEngineBuffer, DropsTheOvershootWhenPassing1023) {
 }
 
 TEST(FillEngineBuffer, CarAtRestRepeatsTheLoopEvery5120Frames) {
-  engineSample.assign(1024, 127);
-  engineSample[0] = -128;
-  enginePitch = 0.2f;
-  engineAmplitude = 125;
-  samplePos = 0;
+  Reset(sound);
+  sound.engineSample.assign(1024, 127);
+  sound.engineSample[0] = -128;
+  sound.enginePitch = 0.2f;
+  sound.engineAmplitude = 125;
+  sound.samplePos = 0;
   std::vector<int> zeroReads;
   for (int b = 0; b < 12; ++b) {
     FillEngineBuffer(int16_t(b % 4));
@@ -82,12 +85,13 @@ TEST(FillEngineBuffer, CarAtRestRepeatsTheLoopEvery5120Frames) {
 }
 
 TEST(FillEngineBuffer, ClipsProductsBeyondSixteenBits) {
+  Reset(sound);
   const std::vector<std::pair<int16_t, int16_t>> cases = {{-128, -32768}, {127, 32767}, {100, 30000}, {-100, -30000}};
-  enginePitch = 1;
-  engineAmplitude = 300;  // near top speed at full effects volume
+  sound.enginePitch = 1;
+  sound.engineAmplitude = 300;  // near top speed at full effects volume
   for (const auto& [sample, expected] : cases) {
-    engineSample.assign(1024, sample);
-    samplePos = 0;
+    sound.engineSample.assign(1024, sample);
+    sound.samplePos = 0;
     FillEngineBuffer(1);
     EXPECT_EQ(FrameSample(1, 0), expected);
     EXPECT_EQ(FrameSample(1, 511, 1), expected);
@@ -95,17 +99,18 @@ TEST(FillEngineBuffer, ClipsProductsBeyondSixteenBits) {
 }
 
 TEST(FillEngineBuffer, ShortSampleLoopsOverItsOwnLengthAndEmptyIsSilent) {
+  Reset(sound);
   UseIndexSample(10);
-  enginePitch = 1;
-  samplePos = 0;
+  sound.enginePitch = 1;
+  sound.samplePos = 0;
   FillEngineBuffer(0);
   for (int k = 0; k < 25; ++k) EXPECT_EQ(FrameSample(0, k) + 512, k % 10);
 
-  engineSample.clear();
-  samplePos = 5;
-  waveBuffers[3].fill(0xAB);
+  sound.engineSample.clear();
+  sound.samplePos = 5;
+  sound.waveBuffers[3].fill(0xAB);
   FillEngineBuffer(3);
-  for (uint8_t b : waveBuffers[3]) ASSERT_EQ(b, 0);
+  for (uint8_t b : sound.waveBuffers[3]) ASSERT_EQ(b, 0);
 }
 
 TEST(LoadEngineSample, StoresBytesLessSilenceAndFailsWhenMissing) {
@@ -120,7 +125,7 @@ TEST(LoadEngineSample, StoresBytesLessSilenceAndFailsWhenMissing) {
   }
   std::ofstream(root / "data" / "sounds" / "engine_01.pcm", std::ios::binary).write("\x00\x80\xff\x7f", 4);
   LoadEngineSample();
-  EXPECT_EQ(engineSample, (std::vector<int16_t>{-128, 0, 127, -1}));
+  EXPECT_EQ(sound.engineSample, (std::vector<int16_t>{-128, 0, 127, -1}));
   std::filesystem::remove_all(root);
 }
 
@@ -135,21 +140,20 @@ class EngineRing : public ::testing::Test {
   }
 
   void SetUp() override {
-    headless::AdvanceTime(0);  // what an earlier test left posted
+    Reset(sound);
+    Reset(platform);
     passedOn.clear();
-    headless::messages.clear();
     Form1 = MakeWidget(wkWindow, -1, "Form1");
     SetWindowProc(Form1, OldProc);
-    savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+    sound.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
     UseIndexSample();
-    enginePitch = 1;
-    samplePos = 0;
-    for (auto& b : waveBuffers) b.fill(0);
-    waveOutHandle = -1;
+    sound.enginePitch = 1;
+    sound.samplePos = 0;
+    for (auto& b : sound.waveBuffers) b.fill(0);
   }
 
   void Start() {
-    WaveOutOpen();
+    WaveOutOpen(Form1);
     WaveOutPrepareHeader();
     WaveOutWrite();
   }
@@ -160,11 +164,11 @@ class EngineRing : public ::testing::Test {
   }
   static int Queued() {
     int n = 0;
-    for (const WAVEHDR& h : waveHeaders) n += (h.dwFlags & WHDR_INQUEUE) ? 1 : 0;
+    for (const WAVEHDR& h : sound.waveHeaders) n += (h.dwFlags & WHDR_INQUEUE) ? 1 : 0;
     return n;
   }
   static bool Silent(int16_t b) {
-    for (uint8_t v : waveBuffers[size_t(b)])
+    for (uint8_t v : sound.waveBuffers[size_t(b)])
       if (v) return false;
     return true;
   }
@@ -172,17 +176,17 @@ class EngineRing : public ::testing::Test {
 
 TEST_F(EngineRing, FourBuffersCirculateAndEachDoneMessageRefillsItsBuffer) {
   Start();
-  EXPECT_NE(waveOutHandle, -1);
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_NE(sound.waveOutHandle, -1);
+  EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_EQ(Queued(), 4);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(waveHeaders[size_t(i)].dwUser, i);
-    EXPECT_EQ(waveHeaders[size_t(i)].dwBufferLength, 2048u);
+    EXPECT_EQ(sound.waveHeaders[size_t(i)].dwUser, i);
+    EXPECT_EQ(sound.waveHeaders[size_t(i)].dwBufferLength, 2048u);
   }
 
   headless::AdvanceTime(bufferMs + 0.5);
   ASSERT_EQ(passedOn.size(), 1u);
-  EXPECT_EQ(passedOn[0], reinterpret_cast<intptr_t>(&waveHeaders[0]));
+  EXPECT_EQ(passedOn[0], reinterpret_cast<intptr_t>(&sound.waveHeaders[0]));
   EXPECT_FALSE(Silent(0));  // refilled from the loop
   EXPECT_TRUE(Silent(1) && Silent(2) && Silent(3));  // the first four go out silent
   EXPECT_EQ(Queued(), 4);
@@ -191,34 +195,34 @@ TEST_F(EngineRing, FourBuffersCirculateAndEachDoneMessageRefillsItsBuffer) {
   EXPECT_EQ(passedOn.size(), size_t(1000 / bufferMs));
   EXPECT_EQ(Queued(), 4);
   // The refills follow one another through the loop: 21 buffers of 512 frames from position 0.
-  EXPECT_FLOAT_EQ(samplePos, float((passedOn.size() * 512) % 1024));
+  EXPECT_FLOAT_EQ(sound.samplePos, float((passedOn.size() * 512) % 1024));
   Stop();
-  EXPECT_EQ(waveOutHandle, -1);
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(sound.waveOutHandle, -1);
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }
 
 TEST_F(EngineRing, DoneMessagesAfterTheCloseAreOnlyPassedOn) {
   Start();
   headless::AdvanceTime(2 * bufferMs + 0.5);
-  const float pos = samplePos;
-  auto contents = waveBuffers;
+  const float pos = sound.samplePos;
+  auto contents = sound.waveBuffers;
   Stop();
   headless::AdvanceTime(1);
   EXPECT_EQ(passedOn.size(), 2u + 4u);  // the reset returned all four
-  EXPECT_EQ(samplePos, pos);
-  EXPECT_EQ(waveBuffers, contents);
-  EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&waveHeaders[0])), 42);
-  EXPECT_EQ(samplePos, pos);
+  EXPECT_EQ(sound.samplePos, pos);
+  EXPECT_EQ(sound.waveBuffers, contents);
+  EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&sound.waveHeaders[0])), 42);
+  EXPECT_EQ(sound.samplePos, pos);
 }
 
 TEST_F(EngineRing, ForeignHeadersAndOtherMessagesArePassedOnUntouched) {
   Start();
   WAVEHDR stranger;
   stranger.dwUser = 2;
-  const float pos = samplePos;
+  const float pos = sound.samplePos;
   EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&stranger)), 42);
   EXPECT_EQ(EngineWindowProc(Form1, 0x200, 0, 0), 42);
-  EXPECT_EQ(samplePos, pos);
+  EXPECT_EQ(sound.samplePos, pos);
   EXPECT_EQ(passedOn.size(), 1u);
   Stop();
 }
@@ -228,16 +232,16 @@ TEST_F(EngineRing, LateDoneMessagesOfAnEarlierOpeningLeaveTheQueuedBuffersAlone)
   headless::AdvanceTime(bufferMs + 0.5);
   Stop();  // its four returns are still on their way
   Start();
-  const float pos = samplePos;
-  auto contents = waveBuffers;
+  const float pos = sound.samplePos;
+  auto contents = sound.waveBuffers;
   headless::AdvanceTime(1);
   EXPECT_EQ(passedOn.size(), 1u + 4u);
-  EXPECT_EQ(samplePos, pos);
-  EXPECT_EQ(waveBuffers, contents);
+  EXPECT_EQ(sound.samplePos, pos);
+  EXPECT_EQ(sound.waveBuffers, contents);
   EXPECT_EQ(Queued(), 4);
   headless::AdvanceTime(bufferMs);
   EXPECT_EQ(passedOn.size(), 6u);  // the ring goes on as before
-  EXPECT_NE(samplePos, pos);
+  EXPECT_NE(sound.samplePos, pos);
   Stop();
 }
 
@@ -246,11 +250,11 @@ TEST_F(EngineRing, SuspendAndResumeContinueTheLoopAfterTheOldContents) {
   headless::AdvanceTime(3 * bufferMs + 0.5);
   Stop();
   headless::AdvanceTime(500);
-  const float pos = samplePos;
-  auto contents = waveBuffers;
+  const float pos = sound.samplePos;
+  auto contents = sound.waveBuffers;
   passedOn.clear();
   Start();
-  EXPECT_EQ(waveBuffers, contents);  // queued again as they were
+  EXPECT_EQ(sound.waveBuffers, contents);  // queued again as they were
   headless::AdvanceTime(bufferMs + 0.5);
   ASSERT_EQ(passedOn.size(), 1u);
   EXPECT_EQ(FrameSample(0, 0) + 512, int(RoundHalfEven(pos)));  // the loop goes on where it stopped
@@ -261,9 +265,9 @@ TEST_F(EngineRing, FailedOpenReportsEveryCallAndPlaysNothing) {
   headless::SetWaveOutOpenResult(MMSYSERR_NODRIVER);
   Start();
   headless::SetWaveOutOpenResult(MMSYSERR_NOERROR);
-  EXPECT_EQ(waveOutHandle, -1);
+  EXPECT_EQ(sound.waveOutHandle, -1);
   std::vector<std::string> texts;
-  for (const auto& m : headless::messages) {
+  for (const auto& m : headless::recorded.messages) {
     texts.push_back(m.Text);
     EXPECT_EQ(m.Title, "Errore");
     EXPECT_EQ(m.Icon, iconError);
@@ -275,9 +279,24 @@ TEST_F(EngineRing, FailedOpenReportsEveryCallAndPlaysNothing) {
                        "Errore 5 in WaveOutWrite(1)", "Errore 5 in WaveOutWrite(2)", "Errore 5 in WaveOutWrite(3)"}));
   headless::AdvanceTime(500);
   EXPECT_TRUE(passedOn.empty());
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   Start();  // the next start tries again
-  EXPECT_NE(waveOutHandle, -1);
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_NE(sound.waveOutHandle, -1);
+  EXPECT_TRUE(headless::recorded.messages.empty());
   Stop();
+}
+
+// A game started again in the same process opens the device again: the reset closed it.
+TEST_F(EngineRing, ResetClosesTheDeviceAndTheNextOpeningSucceeds) {
+  Start();
+  Reset(sound);
+  EXPECT_EQ(sound.waveOutHandle, -1);
+  EXPECT_EQ(Queued(), 0);
+  headless::AdvanceTime(4 * bufferMs);
+  EXPECT_TRUE(Silent(0)) << "buffers coming back after the reset are not refilled";
+  UseIndexSample();
+  Start();
+  EXPECT_NE(sound.waveOutHandle, -1);
+  EXPECT_EQ(Queued(), 4);
+  EXPECT_TRUE(headless::recorded.messages.empty());
 }

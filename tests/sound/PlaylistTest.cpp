@@ -24,20 +24,24 @@ class MusicFolder : public ::testing::Test {
   std::vector<int16_t> codes;
 
   void SetUp() override {
+    Reset(sound);
+    Reset(scene);
+    Reset(platform);
+    sound.onTrackStarted = ShowTrackTitle;  // as the start-up wires it
     fs::create_directories(root / "soundtracks");
     SetBaseFolder(root.string());
-    labels.assign(2, Label{});
+    scene.labels.assign(2, Label{});
     hudTrackTitle = 1;
     codes.clear();
-    onMusicDone = [this](int16_t code) { codes.push_back(code); };
+    platform.onMusicDone = [this](int16_t code) { codes.push_back(code); };
   }
   void TearDown() override {
-    onMusicDone = nullptr;
+    platform.onMusicDone = nullptr;
     MusicCommand("close");
     fs::remove_all(root);
   }
   void Touch(const std::string& name) { std::ofstream(root / "soundtracks" / name) << "tune"; }
-  const Label& Title() { return labels[1]; }
+  const Label& Title() { return scene.labels[1]; }
 };
 
 }  // namespace
@@ -66,12 +70,12 @@ TEST(StripExtension, KeepsEverythingBeforeTheLastDot) {
 
 TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
   for (const char* name : {"a.mp3", "b.mp3", "c.wma"}) Touch(name);
-  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
-  trackIndex = 2;
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
+  sound.trackIndex = 2;
   gameTime = 1234;
   MusicCommand("");
   NextTrack(1);
-  EXPECT_EQ(trackIndex, 0);
+  EXPECT_EQ(sound.trackIndex, 0);
   EXPECT_EQ(MusicLastCommand(), "play");
   EXPECT_EQ(trackStartTime, 1234);
   EXPECT_EQ(Title().Text, "a");
@@ -82,27 +86,27 @@ TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
 
 TEST_F(MusicFolder, OnlyAFinishedPlayAdvancesTheList) {
   for (const char* name : {"a.mp3", "b.mp3"}) Touch(name);
-  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
   struct Case {
     std::string lastCommand;
     int16_t code;
   };
   const std::vector<Case> ignored = {{"open", 1}, {"close", 1}, {"play", 2}, {"play", 8}, {"", 4}};
   for (const Case& c : ignored) {
-    trackIndex = 0;
+    sound.trackIndex = 0;
     MusicCommand(c.lastCommand);
     NextTrack(c.code);
-    EXPECT_EQ(trackIndex, 0) << c.lastCommand << " " << c.code;
+    EXPECT_EQ(sound.trackIndex, 0) << c.lastCommand << " " << c.code;
     EXPECT_EQ(MusicLastCommand(), c.lastCommand);
   }
   MusicCommand("play");
   NextTrack(1);
-  EXPECT_EQ(trackIndex, 1);
+  EXPECT_EQ(sound.trackIndex, 1);
 }
 
 TEST_F(MusicFolder, EmptyListClosesTheControlAndShowsNoTitle) {
-  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
-  trackIndex = 0;
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
+  sound.trackIndex = 0;
   MusicCommand("");
   NextTrack(1);
   EXPECT_EQ(MusicLastCommand(), "close");
@@ -113,10 +117,10 @@ TEST_F(MusicFolder, EmptyListClosesTheControlAndShowsNoTitle) {
 
 TEST_F(MusicFolder, TracksFollowOneAnotherAtTheEndOfEachPlayAndLoop) {
   for (const char* name : {"a.mp3", "b.mp3", "c.wma"}) Touch(name);
-  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
   headless::SetMusicTrackLength(1000);
-  onMusicDone = [](int16_t code) { NextTrack(code); };
-  trackIndex = 0;
+  platform.onMusicDone = [](int16_t code) { NextTrack(code); };
+  sound.trackIndex = 0;
   MusicCommand("");
   NextTrack(1);
   // Each end starts the next; the close and open notifications of a change advance nothing.
@@ -132,11 +136,11 @@ TEST_F(MusicFolder, TracksFollowOneAnotherAtTheEndOfEachPlayAndLoop) {
 // A name from the folder listing keeps its backslash: the track is found, plays and is followed.
 TEST_F(MusicFolder, ATrackWhoseNameHoldsABackslashPlaysToItsEnd) {
   for (const char* name : {"back\\slash.mp3", "plain.mp3"}) Touch(name);
-  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
-  ASSERT_EQ(trackList, (std::vector<std::string>{"back\\slash.mp3", "plain.mp3"}));
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
+  ASSERT_EQ(sound.trackList, (std::vector<std::string>{"back\\slash.mp3", "plain.mp3"}));
   headless::SetMusicTrackLength(1000);
-  onMusicDone = [](int16_t code) { NextTrack(code); };
-  trackIndex = 1;
+  platform.onMusicDone = [](int16_t code) { NextTrack(code); };
+  sound.trackIndex = 1;
   MusicCommand("");
   NextTrack(1);
   EXPECT_EQ(Title().Text, "back\\slash");
@@ -146,24 +150,24 @@ TEST_F(MusicFolder, ATrackWhoseNameHoldsABackslashPlaysToItsEnd) {
 
 TEST_F(MusicFolder, AFileThatCannotBeOpenedStopsTheList) {
   Touch("a.mp3");
-  trackList = {"a.mp3", "gone.mp3"};
-  trackIndex = 0;
+  sound.trackList = {"a.mp3", "gone.mp3"};
+  sound.trackIndex = 0;
   headless::SetMusicTrackLength(100);
   MusicCommand("");
   NextTrack(1);
   EXPECT_EQ(codes, (std::vector<int16_t>{1, 8, 8}));  // close, failed open, failed play
   headless::AdvanceTime(1000);
   EXPECT_EQ(codes.size(), 3u);
-  EXPECT_EQ(trackIndex, 1);
+  EXPECT_EQ(sound.trackIndex, 1);
 }
 
 TEST_F(MusicFolder, ChangingTrackSupersedesThePlayAndShowsTheTitleAgain) {
   for (const char* name : {"a.mp3", "b.mp3"}) Touch(name);
-  ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
-  trackIndex = 1;
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
+  sound.trackIndex = 1;
   MusicCommand("");
   NextTrack(1);
-  labels[1].Opacity = 1;
+  scene.labels[1].Opacity = 1;
   codes.clear();
   NextTrack(1);  // the change-music key while a track plays
   EXPECT_EQ(codes, (std::vector<int16_t>{2, 1, 1}));  // the play superseded, the close, the open

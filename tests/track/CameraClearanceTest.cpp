@@ -44,28 +44,28 @@ TEST(CameraClearanceTest, TheChaseCamerasStayOutOfTheScenery) {
   LoadTrack();
   for (int i = 0; i < playerCount; ++i) players[size_t(i)].Control = 1;
   settings.lapCount = 100;
-  std::vector<bool> isCar(objects.size(), false);
+  std::vector<bool> isCar(scene.objects.size(), false);
   for (int i = 0; i < playerCount; ++i) isCar[size_t(players[size_t(i)].CarObj)] = true;
   std::vector<int16_t> scenery;
-  std::vector<std::vector<Box>> boxes(objects.size());
-  for (size_t k = 0; k < objects.size(); ++k) {
-    if (objects[k].Free || isCar[k] || objects[k].Sferes.empty()) continue;
+  std::vector<std::vector<Box>> boxes(scene.objects.size());
+  for (size_t k = 0; k < scene.objects.size(); ++k) {
+    if (scene.objects[k].Free || isCar[k] || scene.objects[k].Sferes.empty()) continue;
     scenery.push_back(int16_t(k));
-    boxes[k] = LocalBoxes(objects[k]);
+    boxes[k] = LocalBoxes(scene.objects[k]);
   }
   int inside = 0, samples = 0;
   for (int tick = 0; tick < 40 * 40; ++tick) {  // a lap and more of every car
     Tick();
     for (int i = 0; i < playerCount; ++i) {
       const Player& p = players[size_t(i)];
-      const Obj& o = objects[size_t(p.CarObj)];
+      const Obj& o = scene.objects[size_t(p.CarObj)];
       const double d = 14 + 2 * double(p.Speed);
       for (const double back : {0.0, 3.141592}) {
         const double h = double(o.Yaw) + back;
         const double x = o.X + d * std::sin(h), y = o.Y + 7, z = o.Z - d * std::cos(h);
         ++samples;
         for (int16_t k : scenery) {
-          const Obj& s = objects[size_t(k)];
+          const Obj& s = scene.objects[size_t(k)];
           if (std::hypot(s.X - x, s.Z - z) > s.BoundRadius + 2 || !Inside(s, boxes[size_t(k)], x, y, z, 0.5)) continue;
           if (inside++ < 10)
             std::printf("car %d, %s camera at (%.0f, %.0f) inside object %d at (%.0f, %.0f)\n", i,

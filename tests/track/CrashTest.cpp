@@ -20,9 +20,9 @@ struct Kind {
 // A scenery model as the map places it, told apart from the others by its mass and its make-up.
 Kind KindOf(const char* model) {
   const int16_t k = LoadObject(std::string("data\\models\\scenery\\") + model + ".3dm", ShowAfter());
-  const Obj& o = objects[size_t(k)];
+  const Obj& o = scene.objects[size_t(k)];
   const Kind kind{o.Mass, o.MeshCount, o.SfereCount};
-  objects[size_t(k)].X += 1e5f;
+  scene.objects[size_t(k)].X += 1e5f;
   return kind;
 }
 
@@ -38,21 +38,21 @@ bool IsCar(size_t k) {
 
 // Keeps the objects of one kind where they are and moves every other object far away.
 void KeepOnly(const Kind& kind) {
-  for (size_t k = 0; k < objects.size(); ++k)
-    if (!IsCar(k) && !Is(objects[k], kind)) objects[k].X += 1e5f;
+  for (size_t k = 0; k < scene.objects.size(); ++k)
+    if (!IsCar(k) && !Is(scene.objects[k], kind)) scene.objects[k].X += 1e5f;
 }
 
 std::vector<size_t> All(const Kind& kind) {
   std::vector<size_t> out;
-  for (size_t k = 0; k < objects.size(); ++k)
-    if (Is(objects[k], kind)) out.push_back(k);
+  for (size_t k = 0; k < scene.objects.size(); ++k)
+    if (Is(scene.objects[k], kind)) out.push_back(k);
   return out;
 }
 
 // Sets a car rolling at its top speed from (x, z) along heading yaw.
 void Launch(int player, double x, double z, double yaw) {
   Player& p = players[size_t(player)];
-  Obj& o = objects[size_t(p.CarObj)];
+  Obj& o = scene.objects[size_t(p.CarObj)];
   o.X = float(x), o.Z = float(z), o.Yaw = float(yaw), o.Pitch = 0;
   p.Speed = p.CurMaxSpeed;
 }
@@ -82,7 +82,7 @@ double HitSquarely(const Kind& kind, double along) {
   const std::vector<size_t> found = All(kind);
   EXPECT_FALSE(found.empty());
   if (found.empty()) return 0;
-  const Obj o = objects[found[found.size() / 3]];
+  const Obj o = scene.objects[found[found.size() / 3]];
   KeepOnly(kind);
   ParkAllBut(0);
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
@@ -104,9 +104,9 @@ double HitSquarely(const Kind& kind, double along) {
 // left, converging by `angle`, or from behind, and touches it.
 double CarCrash(double apart, double angle, double behind) {
   LoadTrack();
-  for (size_t k = 0; k < objects.size(); ++k)
-    if (!IsCar(k)) objects[k].X += 1e5f;
-  for (int i = 2; i < playerCount; ++i) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+  for (size_t k = 0; k < scene.objects.size(); ++k)
+    if (!IsCar(k)) scene.objects[k].X += 1e5f;
+  for (int i = 2; i < playerCount; ++i) scene.objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
   Launch(1, 300, 300, 0);
   Launch(0, 300 - apart, 300 - behind, angle);
   if (behind > 0) players[1].Speed = 0;
@@ -145,7 +145,7 @@ TEST(CrashTest, AWreckStillMoves) {
   Player& p = players[0];
   p.Damage = 50;
   RecomputeWorkingValues(p);
-  Obj& o = objects[size_t(p.CarObj)];
+  Obj& o = scene.objects[size_t(p.CarObj)];
   const double x = o.X, z = o.Z;
   keyAccelerate = true;
   for (int t = 0; t < 40 * 5; ++t) UserDrivingStep();
@@ -181,23 +181,23 @@ TEST(CrashTest, RunningOffTheTrackMeetsGravelOrTyresFirst) {
     const Sfere& c = checkpoints[size_t(cp)];
     Launch(0, c.X, c.Z, heading);
     Player& p = players[0];
-    const Obj& car = objects[size_t(p.CarObj)];
+    const Obj& car = scene.objects[size_t(p.CarObj)];
     bool soft = false;
     for (int t = 0; t < 40 * 10 && std::fabs(p.Speed) > 0.05; ++t) {
       soft |= GroundAt(car.X, car.Z) == Ground::Gravel;
       const float damage = p.Damage;
-      std::vector<float> pitch(objects.size());
-      for (size_t k = 0; k < objects.size(); ++k) pitch[k] = objects[k].Pitch;
+      std::vector<float> pitch(scene.objects.size());
+      for (size_t k = 0; k < scene.objects.size(); ++k) pitch[k] = scene.objects[k].Pitch;
       RaceStep();
       Roll(1);
       if (p.Damage == damage) continue;
-      for (size_t k = 0; k < objects.size(); ++k) {
-        if (objects[k].Pitch == pitch[k] || IsCar(k)) continue;
-        soft |= Is(objects[k], tyres);
-        if (!soft && objects[k].Mass > 1) {
+      for (size_t k = 0; k < scene.objects.size(); ++k) {
+        if (scene.objects[k].Pitch == pitch[k] || IsCar(k)) continue;
+        soft |= Is(scene.objects[k], tyres);
+        if (!soft && scene.objects[k].Mass > 1) {
           ++hardFirst;
           std::printf("checkpoint %d: straight on at (%.0f, %.0f), hits an object of mass %.0f first at (%.0f, %.0f)\n",
-                      cp, double(c.X), double(c.Z), double(objects[k].Mass), double(car.X), double(car.Z));
+                      cp, double(c.X), double(c.Z), double(scene.objects[k].Mass), double(car.X), double(car.Z));
         }
       }
     }

@@ -18,7 +18,7 @@ struct Seen {
 };
 
 Seen Look(const Player& p) {
-  const Obj& o = objects[size_t(p.CarObj)];
+  const Obj& o = scene.objects[size_t(p.CarObj)];
   const Sfere& c = checkpoints[size_t(p.NextCheckpoint)];
   const double toward = HeadingAlong(c.X - o.X, c.Z - o.Z);
   return {NormaliseAngle(float(toward - o.Yaw)), p.Speed};

@@ -19,7 +19,7 @@ double Reach(const Obj& o) {
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override { LoadTrack(); }
-  const Obj& Car(int player) { return objects[size_t(players[size_t(player)].CarObj)]; }
+  const Obj& Car(int player) { return scene.objects[size_t(players[size_t(player)].CarObj)]; }
 };
 
 TEST_F(ModelTest, TheCarHasItsMeshesAndATexturedWindscreen) {
@@ -27,7 +27,7 @@ TEST_F(ModelTest, TheCarHasItsMeshesAndATexturedWindscreen) {
   ASSERT_GE(car.MeshCount, 21);
   const Mesh& screen = car.Meshes[20];
   ASSERT_LT(screen.Color, 0) << "mesh 20 is not textured";
-  const Texture& glass = textures[size_t(screen.TextureIndex)];
+  const Texture& glass = scene.textures[size_t(screen.TextureIndex)];
   EXPECT_EQ(glass.Path, "data\\textures\\glass.bmp");
   EXPECT_EQ(glass.Header.bmWidth, 64);
   EXPECT_EQ(glass.Header.bmHeight, 64);
@@ -71,9 +71,9 @@ TEST_F(ModelTest, LinksNameMeshPointsNearTheirSphere) {
 }
 
 TEST_F(ModelTest, BoundRadiusEnclosesEveryModel) {
-  for (size_t i = 0; i < objects.size(); ++i) {
-    if (objects[i].Free == 0) {
-      EXPECT_GE(objects[i].BoundRadius, Reach(objects[i])) << "object " << i;
+  for (size_t i = 0; i < scene.objects.size(); ++i) {
+    if (scene.objects[i].Free == 0) {
+      EXPECT_GE(scene.objects[i].BoundRadius, Reach(scene.objects[i])) << "object " << i;
     }
   }
 }
@@ -112,11 +112,11 @@ TEST_F(ModelTest, TheCarFacesPlusZ) {
 }
 
 TEST_F(ModelTest, TexturedMeshesStayInsideTheirTextures) {
-  for (size_t i = 0; i < objects.size(); ++i) {
-    if (objects[i].Free != 0) continue;
-    for (const Mesh& m : objects[i].Meshes) {
+  for (size_t i = 0; i < scene.objects.size(); ++i) {
+    if (scene.objects[i].Free != 0) continue;
+    for (const Mesh& m : scene.objects[i].Meshes) {
       if (m.Color >= 0) continue;
-      const Texture& t = textures[size_t(m.TextureIndex)];
+      const Texture& t = scene.textures[size_t(m.TextureIndex)];
       ASSERT_GT(t.Header.bmWidth, 0) << t.Path;
       for (const MeshPt& p : m.Points) {
         EXPECT_TRUE(p.U >= 0 && p.U < t.Header.bmWidth && p.V >= 0 && p.V < t.Header.bmHeight)
@@ -129,8 +129,8 @@ TEST_F(ModelTest, TexturedMeshesStayInsideTheirTextures) {
 // Light scenery tips when a car hits it; heavy scenery barely moves.
 TEST_F(ModelTest, SceneryWithSpheresIsLightOrHeavy) {
   int light = 0, heavy = 0;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const Obj& o = objects[i];
+  for (size_t i = 0; i < scene.objects.size(); ++i) {
+    const Obj& o = scene.objects[i];
     if (o.Free != 0 || o.SfereCount == 0 || o.Mass == 1.0f) continue;
     EXPECT_GT(o.Mass, 0);
     if (o.Mass < 1) ++light;
@@ -143,14 +143,14 @@ TEST_F(ModelTest, SceneryWithSpheresIsLightOrHeavy) {
 TEST(FixedModelTest, TheArrowPointsAlongPlusZAndTheCupHasItsMedalMeshes) {
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   const int16_t arrow = LoadObject("data\\models\\gps.3dm", ShowAfter());
   const int16_t cup = LoadObject("data\\models\\cup.3dm", ShowAfter());
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
   ASSERT_GE(arrow, 0);
   ASSERT_GE(cup, 0);
   float tipZ = -9, tipX = 0, tailZ = 9;
-  for (const Mesh& m : objects[size_t(arrow)].Meshes)
+  for (const Mesh& m : scene.objects[size_t(arrow)].Meshes)
     for (const MeshPt& p : m.Points) {
       if (p.Z > tipZ) tipZ = p.Z, tipX = p.X;
       tailZ = std::min(tailZ, p.Z);
@@ -158,8 +158,8 @@ TEST(FixedModelTest, TheArrowPointsAlongPlusZAndTheCupHasItsMedalMeshes) {
   EXPECT_GT(tipZ, 1.5f);
   EXPECT_NEAR(tipX, 0, 0.01f);
   EXPECT_LT(tailZ, -1.0f);
-  const Obj& c = objects[size_t(cup)];
-  EXPECT_NE(objects[size_t(arrow)].Visible, 0);
+  const Obj& c = scene.objects[size_t(cup)];
+  EXPECT_NE(scene.objects[size_t(arrow)].Visible, 0);
   EXPECT_EQ(c.Visible, 0) << "the cup shows only at the finish";
   ASSERT_GE(c.MeshCount, 8);
   // 1.5 tall, hanging below its origin (which the finish holds above the view axis), the rim a little above it.

@@ -89,7 +89,7 @@ struct Driver {
 double LapAlone(int player, int laps, bool user) {
   LoadTrack();
   for (int i = 0; i < playerCount; ++i) {
-    if (i != player) objects[size_t(players[size_t(i)].CarObj)].X += 10000;
+    if (i != player) scene.objects[size_t(players[size_t(i)].CarObj)].X += 10000;
     players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
   }
   userPlayer = int16_t(player);
@@ -98,7 +98,7 @@ double LapAlone(int player, int laps, bool user) {
   int lastLap = 0, seen = 0;
   double best = 1e9;
   for (int tick = 1; tick < 40 * 60 * 4 && players[size_t(player)].Laps < laps; ++tick) {
-    if (user) driver.Step(players[size_t(player)], objects[size_t(players[size_t(player)].CarObj)]);
+    if (user) driver.Step(players[size_t(player)], scene.objects[size_t(players[size_t(player)].CarObj)]);
     Tick();
     if (players[size_t(player)].Laps > 0 && lastLap == 0) lastLap = tick;
     if (players[size_t(player)].Laps > 1 && players[size_t(player)].Laps != seen) {

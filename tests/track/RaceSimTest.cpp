@@ -47,7 +47,7 @@ std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {
       const Player& p = players[size_t(i)];
       if (p.Control == 0) continue;
       CarLog& log = logs[size_t(i)];
-      const Obj& o = objects[size_t(p.CarObj)];
+      const Obj& o = scene.objects[size_t(p.CarObj)];
       ++log.Ticks;
       const Ground g = GroundAt(o.X, o.Z);
       if (!Drivable(g)) ++log.TicksOffAsphalt;
@@ -72,7 +72,7 @@ class RaceSimTest : public ::testing::Test {
 };
 
 TEST_F(RaceSimTest, AComputerCarAloneLapsAtRacePace) {
-  for (int i = 0; i < playerCount; ++i) objects[size_t(players[size_t(i)].CarObj)].X += i == 1 ? 0 : 10000;
+  for (int i = 0; i < playerCount; ++i) scene.objects[size_t(players[size_t(i)].CarObj)].X += i == 1 ? 0 : 10000;
   for (int i = 0; i < playerCount; ++i) players[size_t(i)].Control = i == 1 ? 1 : 0;
   const std::vector<CarLog> logs = Race(3, false);
   const CarLog& log = logs[1];

@@ -26,7 +26,7 @@ inline void LoadTrack() {
   userPlayer = 0;
   settings.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
-  headless::messages.clear();
+  headless::recorded.messages.clear();
   ShowFaults(LoadMap(mapPath));
 }
 
@@ -70,7 +70,7 @@ inline double HeadingAlong(double dx, double dz) { return -std::atan2(dx, dz); }
 // Moves every car but one's far off the map, where it meets nothing.
 inline void ParkAllBut(int player) {
   for (int i = 0; i < playerCount; ++i)
-    if (i != player) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+    if (i != player) scene.objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
 }
 
 }  // namespace torvane::test

@@ -12,7 +12,7 @@ class TrackLayoutTest : public ::testing::Test {
 };
 
 TEST_F(TrackLayoutTest, LoadsWithoutAnyMessage) {
-  for (const auto& m : headless::messages) ADD_FAILURE() << m.Title << ": " << m.Text;
+  for (const auto& m : headless::recorded.messages) ADD_FAILURE() << m.Title << ": " << m.Text;
   EXPECT_EQ(playerCount, 6);
   EXPECT_GE(checkpointCount, 20);
   EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
@@ -131,8 +131,8 @@ TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
 TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
   const double lo = 15 / render.groundScale + 5, hiX = (render.groundHeader.bmWidth - 15) / render.groundScale - 5,
                hiZ = (render.groundHeader.bmHeight - 15) / render.groundScale - 5;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const Obj& o = objects[i];
+  for (size_t i = 0; i < scene.objects.size(); ++i) {
+    const Obj& o = scene.objects[i];
     if (o.Free != 0) continue;
     EXPECT_GT(o.X, lo) << "object " << i;
     EXPECT_GT(o.Z, lo) << "object " << i;
@@ -148,7 +148,7 @@ TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
 
 TEST_F(TrackLayoutTest, TheGridStandsOnAsphaltBehindTheFirstCheckpoint) {
   for (int i = 0; i < playerCount; ++i) {
-    const Obj& o = objects[size_t(players[size_t(i)].CarObj)];
+    const Obj& o = scene.objects[size_t(players[size_t(i)].CarObj)];
     EXPECT_TRUE(Drivable(GroundAt(o.X, o.Z))) << "player " << i;
     // Facing the first checkpoint within a few degrees.
     const double toX = checkpoints[0].X - o.X, toZ = checkpoints[0].Z - o.Z, d = std::hypot(toX, toZ);

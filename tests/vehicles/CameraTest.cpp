@@ -186,7 +186,7 @@ class Arrow : public ::testing::Test {
     test::SetTargets(checkpoints, checkpointCount,
                      {test::Circle(float(5 - 50 * std::sin(1.0)), float(-3 + 50 * std::cos(1.0)), 5)});
   }
-  Obj& A() { return objects[arrowObject]; }
+  Obj& A() { return scene.objects[arrowObject]; }
   int16_t car = 0;
 };
 

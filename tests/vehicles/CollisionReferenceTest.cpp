@@ -19,12 +19,13 @@ void StrikeReference(int16_t p, int16_t obj, int16_t sfere, double share, bool c
   players[p].Speed = float(players[p].Speed * (1 - share));
   RecomputeWorkingValues(players[p]);
   DentSphere(obj, sfere);
-  if (sfere >= 6 && cracks && objects[obj].Meshes.size() > 20) objects[obj].Meshes[20].TextureIndex = damagedGlassTexture;
+  if (sfere >= 6 && cracks && scene.objects[obj].Meshes.size() > 20)
+    scene.objects[obj].Meshes[20].TextureIndex = damagedGlassTexture;
 }
 
 void ResolveReference(size_t kIndex, size_t iIndex, int16_t j, int16_t i2, double s, double rsum) {
-  Obj& k = objects[kIndex];
-  Obj& i = objects[iIndex];
+  Obj& k = scene.objects[kIndex];
+  Obj& i = scene.objects[iIndex];
   auto mass = [](float m) { return std::isfinite(m) && m > 0 ? double(m) : 1.0; };
   const double b = std::clamp(mass(i.Mass) / mass(k.Mass), 0.2, 5.0);
   double h = NormaliseAngle(float(double(k.Yaw) - i.Yaw)) / 2;
@@ -67,11 +68,11 @@ void ResolveReference(size_t kIndex, size_t iIndex, int16_t j, int16_t i2, doubl
 
 void CollisionStepReference() {
   auto collides = [](const Obj& o) { return o.Free == 0 && o.SfereCount > 0; };
-  for (size_t k = 0; k < objects.size(); ++k) {
-    if (!collides(objects[k])) continue;
-    for (size_t i = k + 1; i < objects.size(); ++i) {
-      Obj& a = objects[k];
-      Obj& b = objects[i];
+  for (size_t k = 0; k < scene.objects.size(); ++k) {
+    if (!collides(scene.objects[k])) continue;
+    for (size_t i = k + 1; i < scene.objects.size(); ++i) {
+      Obj& a = scene.objects[k];
+      Obj& b = scene.objects[i];
       if (!collides(b)) continue;
       const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y, dz = double(b.Z) - a.Z;
       const double r = double(a.BoundRadius) + b.BoundRadius;
@@ -117,12 +118,12 @@ void Crowd(uint32_t seed) {
       const int16_t o = MakeObj(x, Rnd() * 2, z, Rnd() * 7, 0, 0, 2, 1, 0.2f + Rnd() * 8);
       EditObjSfere(o, 0, 0, 0, 0, radius * 0.6f);
       EditObjSfere(o, 1, radius * 0.3f, 0, 0, radius * 0.5f);
-      objects[o].BoundRadius = radius;
+      scene.objects[o].BoundRadius = radius;
     }
   }
-  objects[3].X = 5000;  // far beyond the rest
-  objects[7].X = objects[8].X;
-  objects[7].Z = objects[8].Z;
+  scene.objects[3].X = 5000;  // far beyond the rest
+  scene.objects[7].X = scene.objects[8].X;
+  scene.objects[7].Z = scene.objects[8].Z;
   KillObj(11);
   carTemplate = test::CarOf(0);
 }
@@ -132,7 +133,7 @@ struct Snapshot {
   std::vector<Player> Players;
 };
 
-Snapshot Take() { return {objects, std::vector<Player>(players.begin(), players.begin() + playerCount)}; }
+Snapshot Take() { return {scene.objects, std::vector<Player>(players.begin(), players.begin() + playerCount)}; }
 
 TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
   for (uint32_t seed : {1u, 2u, 3u, 99u}) {
@@ -144,7 +145,7 @@ TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
       CollisionStep();
       ours.push_back(Take());
     }
-    objects = start.Objects;
+    scene.objects = start.Objects;
     std::copy(start.Players.begin(), start.Players.end(), players.begin());
     SetRandomSeed(seed * 7);
     for (int t = 0; t < 4; ++t) {
@@ -152,7 +153,7 @@ TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
       reference.push_back(Take());
     }
     for (int t = 0; t < 4; ++t) {
-      for (size_t o = 0; o < objects.size(); ++o) {
+      for (size_t o = 0; o < scene.objects.size(); ++o) {
         const Obj &a = ours[t].Objects[o], &b = reference[t].Objects[o];
         ASSERT_EQ(a.X, b.X) << "seed " << seed << " tick " << t << " object " << o;
         ASSERT_EQ(a.Z, b.Z) << "seed " << seed << " tick " << t << " object " << o;
@@ -166,7 +167,7 @@ TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
     }
     // The yard was crowded enough to matter.
     int moved = 0;
-    for (size_t o = 0; o < objects.size(); ++o) moved += ours[3].Objects[o].X != start.Objects[o].X;
+    for (size_t o = 0; o < scene.objects.size(); ++o) moved += ours[3].Objects[o].X != start.Objects[o].X;
     EXPECT_GT(moved, 50) << seed;
   }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "shell/Settings.h"
 #include "vehicles/TestScene.h"
+#include "webcam/WebcamState.h"
 
 namespace torvane {
 namespace {
@@ -16,7 +17,7 @@ class Collisions : public ::testing::Test {
   void SetUp() override {
     test::EmptyWorld();
     settings.webcamEnabled = false;
-    shakeAmplitude = 0;
+    webcam.shakeAmplitude = 0;
     damagedGlassTexture = 7;
   }
   // A car with `spheres` spheres of radius 1 at its origin, 21 meshes of 2 x 2 points, each
@@ -36,7 +37,7 @@ class Collisions : public ::testing::Test {
         for (int16_t j = 0; j < 2; ++j) EditObjMeshPt(obj, m, i, j, 1, 1, 1, 0, 0);
     }
     for (int16_t s = 0; s < spheres; ++s) AddSfereLink(obj, s, s, 0, 0);
-    carTemplate = objects[obj];
+    carTemplate = scene.objects[obj];
     return p;
   }
 };
@@ -102,9 +103,9 @@ TEST_F(Collisions, CarAgainstFiveTimesHeavierSceneryEitherWayRound) {
     EXPECT_NEAR(players[car].Damage, e, 1e-5);
     const double depth = 0.5 * (2 + 1);
     EXPECT_NEAR(CarOf(car).X, -depth * 5, 1e-4) << sceneryFirst;
-    EXPECT_NEAR(objects[rock].X, 1.5 + depth / 5, 1e-4) << sceneryFirst;
-    EXPECT_GE(objects[rock].Pitch, 0);
-    EXPECT_LE(objects[rock].Pitch, 0.2);
+    EXPECT_NEAR(scene.objects[rock].X, 1.5 + depth / 5, 1e-4) << sceneryFirst;
+    EXPECT_GE(scene.objects[rock].Pitch, 0);
+    EXPECT_LE(scene.objects[rock].Pitch, 0.2);
   }
 }
 
@@ -117,18 +118,18 @@ TEST_F(Collisions, LightObjectIsClampedAndFlungFurther) {
   EXPECT_NEAR(players[car].Speed, 2 * (1 - share), 1e-5);
   const double depth = 0.5 * 3;
   EXPECT_NEAR(CarOf(car).X, -depth * 0.2, 1e-4);
-  EXPECT_NEAR(objects[cone].X, 1.5 + depth * 5, 1e-4);
-  EXPECT_GT(objects[cone].Pitch, 0);  // tips by a full r
-  EXPECT_LT(objects[cone].Pitch, 1);
+  EXPECT_NEAR(scene.objects[cone].X, 1.5 + depth * 5, 1e-4);
+  EXPECT_GT(scene.objects[cone].Pitch, 0);  // tips by a full r
+  EXPECT_LT(scene.objects[cone].Pitch, 1);
 }
 
 TEST_F(Collisions, TwoPiecesOfSceneryPartByTheOverlapAndBothTip) {
   const int16_t a = AddScenery(0, 0, 1);
   const int16_t b = AddScenery(0, 1.5f, 2);
   CollisionStep();
-  EXPECT_NEAR(objects[a].Z, -0.5 * 2, 1e-5);
-  EXPECT_NEAR(objects[b].Z, 1.5 + 0.5 / 2, 1e-5);
-  EXPECT_GT(objects[a].Pitch + objects[b].Pitch, 0);
+  EXPECT_NEAR(scene.objects[a].Z, -0.5 * 2, 1e-5);
+  EXPECT_NEAR(scene.objects[b].Z, 1.5 + 0.5 / 2, 1e-5);
+  EXPECT_GT(scene.objects[a].Pitch + scene.objects[b].Pitch, 0);
 }
 
 TEST_F(Collisions, WindscreenCracksFromSphereSixOnAboveTheThreshold) {
@@ -141,7 +142,7 @@ TEST_F(Collisions, WindscreenCracksFromSphereSixOnAboveTheThreshold) {
     test::EmptyWorld();
     const int16_t car = Car(0, 0, 0, c.speed, 1, int16_t(c.sphere + 1));
     // Only the struck sphere reaches the scenery.
-    for (int16_t s = 0; s < c.sphere; ++s) objects[players[car].CarObj].Sferes[s].R = 0.01f;
+    for (int16_t s = 0; s < c.sphere; ++s) scene.objects[players[car].CarObj].Sferes[s].R = 0.01f;
     AddScenery(1.5f, 0, 1);
     CollisionStep();
     EXPECT_EQ(CarOf(car).Meshes[20].TextureIndex, c.cracked ? 7 : 0) << c.sphere << " " << c.speed;
@@ -150,7 +151,7 @@ TEST_F(Collisions, WindscreenCracksFromSphereSixOnAboveTheThreshold) {
 
 TEST_F(Collisions, OnlyTheFirstOverlappingSpherePairIsResolved) {
   const int16_t car = Car(0, 0, 0, 1, 1, 3);
-  objects[players[car].CarObj].Sferes[0].X = -5;  // misses
+  scene.objects[players[car].CarObj].Sferes[0].X = -5;  // misses
   AddScenery(1.5f, 0, 1);
   CollisionStep();
   const Obj& o = CarOf(car);
@@ -174,7 +175,7 @@ TEST_F(Collisions, LinksToMissingMeshesOrPointsAreSkipped) {
   const int16_t car = Car(0, 0, 0, 1, 1, 1);
   const int16_t obj = players[car].CarObj;
   // Links as a careless model could leave them: a mesh, a row and a column that do not exist.
-  Sfere& s = objects[obj].Sferes[0];
+  Sfere& s = scene.objects[obj].Sferes[0];
   s.Links.resize(size_t(s.LinkCount));
   for (SfereLink link : {SfereLink{40, 0, 0}, SfereLink{0, 5, 0}, SfereLink{0, 0, -1}, SfereLink{0, 1, 1}}) {
     s.Links.push_back(link);
@@ -193,7 +194,7 @@ TEST_F(Collisions, WindscreenRuleSkipsACarWithoutMeshTwenty) {
   setup.Speed = 4;
   const int16_t car = AddCar(setup, 2, 8);
   AddScenery(1.5f, 0, 1);
-  for (int16_t s = 0; s < 7; ++s) objects[players[car].CarObj].Sferes[s].R = 0.01f;
+  for (int16_t s = 0; s < 7; ++s) scene.objects[players[car].CarObj].Sferes[s].R = 0.01f;
   CollisionStep();
   EXPECT_GT(players[car].Damage, 1);
 }
@@ -204,22 +205,22 @@ TEST_F(Collisions, ShakeFollowsTheUsersImpactUpToFour) {
   for (const Case& c : cases) {
     test::EmptyWorld();
     settings.webcamEnabled = c.webcam;
-    shakeAmplitude = 0;
+    webcam.shakeAmplitude = 0;
     Car(0, 0, 0, c.speed);
     AddScenery(1.5f, 0, 1);  // b = 1: e = speed / 2
     CollisionStep();
-    EXPECT_NEAR(shakeAmplitude, c.shake, 1e-5) << c.speed;
+    EXPECT_NEAR(webcam.shakeAmplitude, c.shake, 1e-5) << c.speed;
   }
 }
 
 TEST_F(Collisions, SamePlaceIsNotPushed) {
   const int16_t a = AddScenery(0, 0, 1);
   const int16_t b = AddScenery(0, 0, 1);
-  objects[b].Y = 0.5f;
+  scene.objects[b].Y = 0.5f;
   CollisionStep();
-  EXPECT_EQ(objects[a].X, 0);
-  EXPECT_EQ(objects[b].Z, 0);
-  EXPECT_FALSE(std::isnan(objects[a].Yaw) || std::isnan(objects[b].Yaw));
+  EXPECT_EQ(scene.objects[a].X, 0);
+  EXPECT_EQ(scene.objects[b].Z, 0);
+  EXPECT_FALSE(std::isnan(scene.objects[a].Yaw) || std::isnan(scene.objects[b].Yaw));
 }
 
 TEST_F(Collisions, ZeroOrNonFiniteMassCountsAsOne) {
@@ -229,24 +230,24 @@ TEST_F(Collisions, ZeroOrNonFiniteMassCountsAsOne) {
     const int16_t rock = AddScenery(1.5f, 0, 1);
     CollisionStep();
     EXPECT_NEAR(players[car].Speed, 1, 1e-5) << mass;  // atan(1) / (pi / 2) = 0.5
-    EXPECT_NEAR(objects[rock].X, 1.5 + 0.5 * 3, 1e-4) << mass;
+    EXPECT_NEAR(scene.objects[rock].X, 1.5 + 0.5 * 3, 1e-4) << mass;
   }
 }
 
 TEST_F(Collisions, BroadOverlapAloneDoesNothing) {
   const int16_t car = Car(0, 0, 0, 2);
-  objects[players[car].CarObj].BoundRadius = 10;
+  scene.objects[players[car].CarObj].BoundRadius = 10;
   const int16_t rock = AddScenery(3, 0, 1);
   CollisionStep();
   EXPECT_EQ(players[car].Speed, 2);
-  EXPECT_EQ(objects[rock].X, 3);
+  EXPECT_EQ(scene.objects[rock].X, 3);
 }
 
 TEST_F(Collisions, TooFarForTheBoundingSpheresDoesNothing) {
   const int16_t car = Car(0, 0, 0, 2);
-  objects[players[car].CarObj].BoundRadius = 0.1f;  // spheres would touch, bounds do not
+  scene.objects[players[car].CarObj].BoundRadius = 0.1f;  // spheres would touch, bounds do not
   AddScenery(1.5f, 0, 1);
-  objects.back().BoundRadius = 0.1f;
+  scene.objects.back().BoundRadius = 0.1f;
   CollisionStep();
   EXPECT_EQ(players[car].Speed, 2);
 }
@@ -254,12 +255,12 @@ TEST_F(Collisions, TooFarForTheBoundingSpheresDoesNothing) {
 TEST_F(Collisions, HiddenObjectsCollideFreeSlotsDoNot) {
   const int16_t car = Car(0, 0, 0, 2);
   const int16_t hidden = AddScenery(1.5f, 0, 1);
-  objects[hidden].Visible = 0;
+  scene.objects[hidden].Visible = 0;
   CollisionStep();
   EXPECT_LT(players[car].Speed, 2);
   const float speed = players[car].Speed;
   CarOf(car).X = 0;
-  objects[hidden].X = 1.5f;
+  scene.objects[hidden].X = 1.5f;
   KillObj(hidden);
   CollisionStep();
   EXPECT_EQ(players[car].Speed, speed);
@@ -272,20 +273,20 @@ TEST_F(Collisions, ObjectsFarOffOrNowhereDoNotUpsetTheRest) {
   const int16_t rock = AddScenery(1.5f, 0, 1);
   CollisionStep();
   EXPECT_LT(players[car].Speed, 2);
-  EXPECT_GT(objects[rock].X, 1.5f);
-  EXPECT_TRUE(std::isnan(objects[lost].X));
-  EXPECT_EQ(objects[far].X, 1e30f);
+  EXPECT_GT(scene.objects[rock].X, 1.5f);
+  EXPECT_TRUE(std::isnan(scene.objects[lost].X));
+  EXPECT_EQ(scene.objects[far].X, 1e30f);
 }
 
 TEST_F(Collisions, SpheresFollowTheObjectsTurn) {
   // A sphere 3 ahead of a car turned by pi/2 sits at x = -3.
   const int16_t car = Car(0, 0, 1.570796f, 2);
-  objects[players[car].CarObj].Sferes[0].Z = 3;
-  objects[players[car].CarObj].BoundRadius = 5;
+  scene.objects[players[car].CarObj].Sferes[0].Z = 3;
+  scene.objects[players[car].CarObj].BoundRadius = 5;
   const int16_t rock = AddScenery(-4.5f, 0, 1);
   CollisionStep();
   EXPECT_LT(players[car].Speed, 2);
-  EXPECT_LT(objects[rock].X, -4.5f);
+  EXPECT_LT(scene.objects[rock].X, -4.5f);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct CarSetup {
 inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfereCount = 1) {
   const int16_t obj = MakeObj(setup.X, 0, setup.Z, setup.Yaw, 0, meshCount, sfereCount, 1, setup.Mass);
   for (int16_t s = 0; s < sfereCount; ++s) EditObjSfere(obj, s, 0, 0, 0, 1);
-  objects[obj].BoundRadius = 1.5f;
+  scene.objects[obj].BoundRadius = 1.5f;
   const int16_t i = playerCount;
   if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
   Player& p = players[i];
@@ -58,13 +58,13 @@ inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfer
   return i;
 }
 
-inline Obj& CarOf(int16_t player) { return objects[players[player].CarObj]; }
+inline Obj& CarOf(int16_t player) { return scene.objects[players[player].CarObj]; }
 
 // A piece of scenery with one sphere of the given radius at its origin.
 inline int16_t AddScenery(float x, float z, float mass, float r = 1) {
   const int16_t obj = MakeObj(x, 0, z, 0, 0, 0, 1, 1, mass);
   EditObjSfere(obj, 0, 0, 0, 0, r);
-  objects[obj].BoundRadius = r + 0.5f;
+  scene.objects[obj].BoundRadius = r + 0.5f;
   return obj;
 }
 
@@ -117,14 +117,14 @@ inline void SmallPictures() {
 
 // HUD elements the race step shows and hides.
 inline void SmallHud() {
-  labels.assign(5, Label{});
+  scene.labels.assign(5, Label{});
   hudResult = 0;
   hudLapsCaption = 1;
   hudLaps = 2;
   hudLapTime = 3;
   hudBestLap = 4;
-  labels[1].Visible = labels[2].Visible = labels[3].Visible = labels[4].Visible = 1;
-  screenRects.assign(1, ScreenRect{});
+  scene.labels[1].Visible = scene.labels[2].Visible = scene.labels[3].Visible = scene.labels[4].Visible = 1;
+  scene.screenRects.assign(1, ScreenRect{});
   hudDamageBar = 0;
 }
 

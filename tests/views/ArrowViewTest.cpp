@@ -34,14 +34,14 @@ std::vector<int16_t> LabelsInTheWay() {
   std::vector<int16_t> in = {hudPause};
   for (int16_t l : {hudCountdown, hudRank, hudLaps, hudLapsCaption, hudFps, hudSpeed, hudSpeedUnit, hudGear,
                     hudTrackTitle})
-    if (labels.at(size_t(l)).Visible && !labels.at(size_t(l)).Text.empty()) in.push_back(l);
+    if (scene.labels.at(size_t(l)).Visible && !scene.labels.at(size_t(l)).Text.empty()) in.push_back(l);
   return in;
 }
 
 std::string Overlapped(const Box& arrow) {
   std::string names;
   for (int16_t l : LabelsInTheWay())
-    if (LabelBox(l).Overlaps(arrow)) names += "'" + labels.at(size_t(l)).Text + "' ";
+    if (LabelBox(l).Overlaps(arrow)) names += "'" + scene.labels.at(size_t(l)).Text + "' ";
   return names;
 }
 
@@ -92,9 +92,9 @@ TEST_F(ArrowView, OnTheGridItFloatsBetweenTheCountdownAndThePauseLine) {
     EXPECT_EQ(Overlapped(look.Bounds), "") << s.Width << "x" << s.Height << " at " << gameTime << " ms";
     EXPECT_GT(look.Bounds.Bottom, LabelBox(hudCountdown).Top) << s.Width << "x" << s.Height;
     EXPECT_LT(look.Bounds.Top, LabelBox(hudPause).Bottom) << s.Width << "x" << s.Height;
-    std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width,
-                s.Height, look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(hudCountdown).Top - 1,
-                labels.at(size_t(hudCountdown)).Text.c_str(), LabelBox(hudPause).Bottom - look.Bounds.Top - 1);
+    std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width, s.Height,
+                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(hudCountdown).Top - 1,
+                scene.labels.at(size_t(hudCountdown)).Text.c_str(), LabelBox(hudPause).Bottom - look.Bounds.Top - 1);
     SaveFrame("arrow_grid_" + std::to_string(s.Width) + ".bmp");
   }
 }

@@ -36,7 +36,7 @@ class FinishCupView : public GameTest, public ::testing::WithParamInterface<Plac
     int16_t ahead = 0;
     for (int16_t p = 0; p < playerCount; ++p)
       if (p != userPlayer) players.at(size_t(p)).CheckpointsPassed = int16_t(ahead++ < rank - 1 ? 10 * checkpointCount : 0);
-    Obj& car = objects.at(size_t(user.CarObj));
+    Obj& car = scene.objects.at(size_t(user.CarObj));
     car.X = checkpoints.at(size_t(user.NextCheckpoint)).X;
     car.Z = checkpoints.at(size_t(user.NextCheckpoint)).Z;
     headless::AdvanceTime(25);
@@ -61,7 +61,7 @@ double MedalShare(Rgb8 medal) {
 }
 
 std::string BowlPointOutside() {
-  const Obj& cup = objects.at(size_t(cupObject));
+  const Obj& cup = scene.objects.at(size_t(cupObject));
   for (int16_t m : bowlMeshes)
     for (const MeshPt& p : cup.Meshes.at(size_t(m)).Points)
       if (!PointInFrame(cup, p)) return "a point of mesh " + std::to_string(m) + " at height " + std::to_string(p.Y);
@@ -87,7 +87,7 @@ TEST_P(FinishCupView, TheBowlIsWholeInTheFrameInTheSideAndChaseViews) {
       double least = 1;
       for (int k = 0; k < 21; ++k) {  // a whole turn: 0.05 radians a tick, 6 ticks apart
         headless::AdvanceTime(150);
-        EXPECT_EQ(BowlPointOutside(), "") << where << ", cup turned to " << objects.at(size_t(cupObject)).Yaw;
+        EXPECT_EQ(BowlPointOutside(), "") << where << ", cup turned to " << scene.objects.at(size_t(cupObject)).Yaw;
         least = std::min(least, MedalShare(place.Medal));
       }
       EXPECT_GT(least, 0.01) << where << ": too little of the medal colour shows";

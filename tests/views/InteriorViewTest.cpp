@@ -24,7 +24,7 @@ struct Upper {
 };
 
 Upper LookAtOwnCar(int32_t fromRow) {
-  const Obj& car = objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
+  const Obj& car = scene.objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
   const std::vector<bool> own = ObjectPixels(players.at(size_t(userPlayer)).CarObj);
   Upper u;
   for (int32_t y = fromRow; y < render.frameHeight; ++y)

@@ -51,16 +51,16 @@ inline void RenderWorld() {
   auto restore = [&](auto& table, size_t& k) {
     for (auto& e : table) e.Visible = shown[k++];
   };
-  hide(labels), hide(labelPics), hide(screenRects);
+  hide(scene.labels), hide(scene.labelPics), hide(scene.screenRects);
   RenderFrame(0, 0, 0);
   size_t k = 0;
-  restore(labels, k), restore(labelPics, k), restore(screenRects, k);
+  restore(scene.labels, k), restore(scene.labelPics, k), restore(scene.screenRects, k);
 }
 
 // Where the object is drawn in front of everything else: the pixels that change when it is hidden.
 // mask[y * width + x]; the frame is left as rendered with the object.
 inline std::vector<bool> ObjectPixels(int16_t obj) {
-  Obj& o = objects.at(size_t(obj));
+  Obj& o = scene.objects.at(size_t(obj));
   const uint8_t visible = o.Visible;
   o.Visible = 0;
   RenderWorld();
@@ -89,13 +89,13 @@ inline Box Bounds(const std::vector<bool>& mask) {
 
 // The box a one-line label's text takes, by its alignment, scale and the font's line height.
 inline Box LabelBox(int16_t label) {
-  const Label& l = labels.at(size_t(label));
+  const Label& l = scene.labels.at(size_t(label));
   const int32_t width = MeasureText(l.Scale, l.Text, l.TabWidth);
   const int32_t x = int32_t(l.X), y = int32_t(l.Y);
   const int32_t left = l.Align == 0 ? x : l.Align == 1 ? x - width : x - width / 2;
   Box b;
   b.Add(left, y);
-  b.Add(left + width - 1, y + int32_t(glyphs[32].Height * l.Scale) - 1);
+  b.Add(left + width - 1, y + int32_t(scene.glyphs[32].Height * l.Scale) - 1);
   return b;
 }
 

@@ -25,19 +25,19 @@ std::vector<int32_t> Picture(int32_t k) {
 class Camera : public ::testing::Test {
  protected:
   void SetUp() override {
+    Reset(webcam);
+    Reset(platform);
     headless::SetWebcamDeviceCount(1);
-    headless::SetWebcamFrozen(false);
-    headless::messages.clear();
-    captureParams.mWidth = 107;
-    captureParams.mHeight = 80;
-    webcamFrameInfo = BITMAPINFOHEADER{};
-    webcamFrameInfo.biWidth = 107;
-    webcamFrameInfo.biHeight = 80;
-    MakePicArray2D(webcamFrameInfo, webcamFrame);
+    webcam.captureParams.mWidth = 107;
+    webcam.captureParams.mHeight = 80;
+    webcam.webcamFrameInfo = BITMAPINFOHEADER{};
+    webcam.webcamFrameInfo.biWidth = 107;
+    webcam.webcamFrameInfo.biHeight = 80;
+    MakePicArray2D(webcam.webcamFrameInfo, webcam.webcamFrame);
   }
   void TearDown() override { StopCapture(0); }
-  const uint8_t* FramePixel(int32_t x, int32_t y) { return PicData(webcamFrame) + y * WidthBytes(107) + x * 3; }
-  bool Poll() { return PollCapture(captureBuffer, 0, 0, 107, 80, webcamFrameInfo, webcamFrame); }
+  const uint8_t* FramePixel(int32_t x, int32_t y) { return PicData(webcam.webcamFrame) + y * WidthBytes(107) + x * 3; }
+  bool Poll() { return PollCapture(webcam.captureBuffer, 0, 0, 107, 80, webcam.webcamFrameInfo, webcam.webcamFrame); }
 };
 
 }  // namespace
@@ -57,20 +57,20 @@ TEST(CaptureErrorText, NamesTheCaptureCodes) {
 
 TEST_F(Camera, StartFailsWith514WithoutADeviceOrWhileInUse) {
   headless::SetWebcamDeviceCount(0);
-  EXPECT_EQ(StartCapture(captureParams, captureBuffer), 514);
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 514);
   headless::SetWebcamDeviceCount(1);
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
-  EXPECT_EQ(captureBuffer.size(), 107u * 80u);
-  EXPECT_EQ(captureParams.mTargetBuf, captureBuffer.data());
-  const int32_t* inUse = captureBuffer.data();
-  EXPECT_EQ(StartCapture(captureParams, captureBuffer), 514);
-  EXPECT_EQ(captureBuffer.data(), inUse);  // the running capture keeps its buffer
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
+  EXPECT_EQ(webcam.captureBuffer.size(), 107u * 80u);
+  EXPECT_EQ(webcam.captureParams.mTargetBuf, webcam.captureBuffer.data());
+  const int32_t* inUse = webcam.captureBuffer.data();
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 514);
+  EXPECT_EQ(webcam.captureBuffer.data(), inUse);  // the running capture keeps its buffer
 }
 
 TEST_F(Camera, PollCopiesANewFrameWithTheBottomRowFirst) {
   headless::QueueWebcamFrame(Picture(7));
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
-  std::fill(webcamFrame.Bits->begin(), webcamFrame.Bits->end(), 0xEE);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
+  std::fill(webcam.webcamFrame.Bits->begin(), webcam.webcamFrame.Bits->end(), 0xEE);
   EXPECT_FALSE(Poll());  // the first frame is not there yet
   EXPECT_EQ(FramePixel(0, 0)[0], 0xEE);
   headless::AdvanceTime(40);
@@ -84,10 +84,10 @@ TEST_F(Camera, PollCopiesANewFrameWithTheBottomRowFirst) {
 
 TEST_F(Camera, PollWindowOutsideTheBufferIsSkipped) {
   headless::QueueWebcamFrame(Picture(1));
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   headless::AdvanceTime(40);
-  std::fill(webcamFrame.Bits->begin(), webcamFrame.Bits->end(), 0xEE);
-  ASSERT_TRUE(PollCapture(captureBuffer, 100, 70, 107, 80, webcamFrameInfo, webcamFrame));
+  std::fill(webcam.webcamFrame.Bits->begin(), webcam.webcamFrame.Bits->end(), 0xEE);
+  ASSERT_TRUE(PollCapture(webcam.captureBuffer, 100, 70, 107, 80, webcam.webcamFrameInfo, webcam.webcamFrame));
   EXPECT_EQ(FramePixel(0, 0)[0], 100);
   EXPECT_EQ(FramePixel(0, 0)[1], 9);  // 79 - 70
   EXPECT_EQ(FramePixel(7, 0)[0], 0xEE);
@@ -95,32 +95,32 @@ TEST_F(Camera, PollWindowOutsideTheBufferIsSkipped) {
 }
 
 TEST_F(Camera, StopWithZeroEndsAtOnce) {
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   headless::SetWebcamFrozen(true);
   const double before = headless::VirtualNow();
   EXPECT_EQ(StopCapture(0), 0);
   EXPECT_EQ(headless::VirtualNow(), before);
-  EXPECT_EQ(StartCapture(captureParams, captureBuffer), 0);  // the device is free again
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);  // the device is free again
 }
 
 TEST_F(Camera, StopOfAFrozenCameraGivesUpAfterItsTimeOut) {
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   headless::SetWebcamFrozen(true);
   const uint32_t before = GetTickCount();
   EXPECT_EQ(StopCapture(1000), 1024);
   EXPECT_GE(GetTickCount() - before, 1000u);
   EXPECT_LT(GetTickCount() - before, 1010u);
   headless::SetWebcamFrozen(false);
-  EXPECT_EQ(StartCapture(captureParams, captureBuffer), 0);  // ended all the same
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);  // ended all the same
 }
 
 TEST_F(Camera, StopWaitsForTheFrameInProgress) {
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   const double before = headless::VirtualNow();
   EXPECT_EQ(StopCapture(1000), 0);
   EXPECT_LT(headless::VirtualNow() - before, 40);
 
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   headless::SetWebcamFrozen(true);
   headless::ScheduleVirtual(headless::VirtualNow() + 5000, [] { headless::SetWebcamFrozen(false); });
   const double start = headless::VirtualNow();
@@ -129,7 +129,7 @@ TEST_F(Camera, StopWaitsForTheFrameInProgress) {
 }
 
 TEST_F(Camera, StopEndsItsWaitWhenAnEventEndedTheCaptureMeanwhile) {
-  ASSERT_EQ(StartCapture(captureParams, captureBuffer), 0);
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   headless::SetWebcamFrozen(true);
   headless::ScheduleVirtual(headless::VirtualNow() + 100, [] { StopCapture(0); });  // a second OK click
   const double start = headless::VirtualNow();
@@ -156,17 +156,17 @@ class Configuration : public Camera {
     BITMAPINFOHEADER inside;
     inside.biWidth = 107;
     inside.biHeight = 80;
-    MakePicArray2D(inside, insidePicture);
-    std::fill(insidePicture.Bits->begin(), insidePicture.Bits->end(), 222);
-    insideHeader.bmWidth = 107;
-    insideHeader.bmHeight = 80;
-    insideHeader.bmWidthBytes = WidthBytes(107);
+    MakePicArray2D(inside, webcam.insidePicture);
+    std::fill(webcam.insidePicture.Bits->begin(), webcam.insidePicture.Bits->end(), 222);
+    webcam.insideHeader.bmWidth = 107;
+    webcam.insideHeader.bmHeight = 80;
+    webcam.insideHeader.bmWidthBytes = WidthBytes(107);
     CaptureT.interval = 40;
     CaptureT.tick = CaptureTick;
     RegisterTimer(CaptureT);
-    camConfigState = 0;
-    prevWidth = prevHeight = 0;
-    bgWidth = bgHeight = 0;
+    webcam.camConfigState = 0;
+    webcam.prevWidth = webcam.prevHeight = 0;
+    webcam.bgWidth = webcam.bgHeight = 0;
   }
   void TearDown() override {
     CaptureT.enabled = false;
@@ -175,9 +175,9 @@ class Configuration : public Camera {
   }
   void Run(double ms) {
     for (double t = 0; t < ms; t += 10) {
-      uint8_t before = camConfigState;
+      uint8_t before = webcam.camConfigState;
       headless::AdvanceTime(10);
-      if (camConfigState != before) changes.push_back({GetTickCount(), camConfigState});
+      if (webcam.camConfigState != before) changes.push_back({GetTickCount(), webcam.camConfigState});
     }
   }
   uint32_t When(uint8_t state) {
@@ -191,13 +191,13 @@ class Configuration : public Camera {
 TEST_F(Configuration, StillRoomIsStoredAfterTheWaits) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
-  EXPECT_TRUE(widgets[size_t(panelWebcam)].Visible);
+  EXPECT_TRUE(platform.widgets[size_t(panelWebcam)].Visible);
   EXPECT_TRUE(CaptureT.enabled);
   Run(200);
-  EXPECT_EQ(camConfigState, 0);
-  EXPECT_FALSE(widgets[size_t(picWebcam)].PicBits.empty());  // the preview runs
+  EXPECT_EQ(webcam.camConfigState, 0);
+  EXPECT_FALSE(platform.widgets[size_t(picWebcam)].PicBits.empty());  // the preview runs
   headless::Click(cStartCamConf);
-  EXPECT_EQ(camConfigState, 1);
+  EXPECT_EQ(webcam.camConfigState, 1);
   const uint32_t clicked = GetTickCount();
   Run(4000);
   ASSERT_EQ(changes.size(), 3u);
@@ -208,9 +208,9 @@ TEST_F(Configuration, StillRoomIsStoredAfterTheWaits) {
   // the first frame measured in state 3, one tick after the change.
   EXPECT_GE(When(4) - When(3), 40u + 1000u);
   EXPECT_LT(When(4) - When(3), 40u + 1000u + 40u);
-  EXPECT_EQ(bgWidth, 107);
+  EXPECT_EQ(webcam.bgWidth, 107);
   // From now on the room shows the interior, the border at once.
-  EXPECT_EQ(PicData(webcamFrame)[0], 222);
+  EXPECT_EQ(PicData(webcam.webcamFrame)[0], 222);
 }
 
 TEST_F(Configuration, AHandWavedInViewPushesTheStoreBack) {
@@ -218,13 +218,13 @@ TEST_F(Configuration, AHandWavedInViewPushesTheStoreBack) {
   CamConfigClick();
   headless::Click(cStartCamConf);
   Run(1200);
-  ASSERT_EQ(camConfigState, 3);
+  ASSERT_EQ(webcam.camConfigState, 3);
   Run(500);
   headless::QueueWebcamFrame(Picture(250));  // a hand in front of the camera
   headless::QueueWebcamFrame(Picture(50));
   const uint32_t waved = GetTickCount();
   Run(3000);
-  EXPECT_EQ(camConfigState, 4);
+  EXPECT_EQ(webcam.camConfigState, 4);
   // The hand frame and the still one after it both moved: 1000 ms from the later of them.
   EXPECT_GE(When(4) - waved, 1000u + 40u);
   EXPECT_LT(When(4) - waved, 1000u + 3 * 40u);
@@ -234,19 +234,19 @@ TEST_F(Configuration, TickWithoutANewFrameChangesNothing) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
   headless::SetWebcamFrozen(true);
-  camConfigState = 1;
+  webcam.camConfigState = 1;
   Run(500);
-  EXPECT_EQ(camConfigState, 1);
-  EXPECT_TRUE(widgets[size_t(picWebcam)].PicBits.empty());
+  EXPECT_EQ(webcam.camConfigState, 1);
+  EXPECT_TRUE(platform.widgets[size_t(picWebcam)].PicBits.empty());
 }
 
 TEST_F(Configuration, FailedStartShowsTheErrorAndLeavesThePanelWithoutPreview) {
   headless::SetWebcamDeviceCount(0);
   CamConfigClick();
-  ASSERT_EQ(headless::messages.size(), 1u);
-  EXPECT_EQ(headless::messages[0].Text, "Periferica non pronta o già in uso");
-  EXPECT_EQ(headless::messages[0].Icon, iconError);
-  EXPECT_TRUE(widgets[size_t(panelWebcam)].Visible);
+  ASSERT_EQ(headless::recorded.messages.size(), 1u);
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Periferica non pronta o già in uso");
+  EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
+  EXPECT_TRUE(platform.widgets[size_t(panelWebcam)].Visible);
   EXPECT_FALSE(CaptureT.enabled);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Configuration, AFailingStepIsCounted) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
   core.stepFaults.clear();
-  webcamFrameInfo.biWidth = 1000000000;  // rows too wide for any picture: the copy raises 6
+  webcam.webcamFrameInfo.biWidth = 1000000000;  // rows too wide for any picture: the copy raises 6
   ::testing::internal::CaptureStderr();
   Run(200);
   const std::string told = ::testing::internal::GetCapturedStderr();
@@ -264,7 +264,7 @@ TEST_F(Configuration, AFailingStepIsCounted) {
   EXPECT_EQ(core.stepFaults[0].Step, "PollCapture");
   EXPECT_GE(core.stepFaults[0].Count, 2);
   EXPECT_NE(told.find("torvane: PollCapture failed: Overflow (error 6)"), std::string::npos) << told;
-  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_TRUE(CaptureT.enabled);
   core.stepFaults.clear();
 }
@@ -276,9 +276,9 @@ TEST_F(Configuration, OkStopsThePreviewAndKeepsTheState) {
   Run(300);
   headless::Click(cWebcamOK);
   EXPECT_FALSE(CaptureT.enabled);
-  EXPECT_FALSE(widgets[size_t(panelWebcam)].Visible);
-  EXPECT_EQ(camConfigState, 2);
-  EXPECT_EQ(StartCapture(captureParams, captureBuffer), 0);  // capture was ended
+  EXPECT_FALSE(platform.widgets[size_t(panelWebcam)].Visible);
+  EXPECT_EQ(webcam.camConfigState, 2);
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);  // capture was ended
 }
 
 TEST_F(Configuration, LayoutKeepsThePreviewAtTheFrameShape) {
@@ -287,13 +287,27 @@ TEST_F(Configuration, LayoutKeepsThePreviewAtTheFrameShape) {
   };
   const std::vector<Case> cases = {{9000, 6000, 5145, 3847}, {9000, 4200, 3009, 2250}};
   for (const Case& c : cases) {
-    Widget& panel = widgets[size_t(panelWebcam)];
+    Widget& panel = platform.widgets[size_t(panelWebcam)];
     panel.Width = c.width;
     panel.Height = c.height;
-    widgets[size_t(cWebcamOK)].Top = c.height - 2 * 375;
+    platform.widgets[size_t(cWebcamOK)].Top = c.height - 2 * 375;
     LayoutWebcamPanel();
-    EXPECT_EQ(widgets[size_t(panelCamInfo)].Left, c.width - widgets[size_t(panelCamInfo)].Width - 120);
-    EXPECT_EQ(widgets[size_t(picWebcam)].Width, c.picWidth);
-    EXPECT_EQ(widgets[size_t(picWebcam)].Height, c.picHeight);
+    EXPECT_EQ(platform.widgets[size_t(panelCamInfo)].Left,
+              c.width - platform.widgets[size_t(panelCamInfo)].Width - 120);
+    EXPECT_EQ(platform.widgets[size_t(picWebcam)].Width, c.picWidth);
+    EXPECT_EQ(platform.widgets[size_t(picWebcam)].Height, c.picHeight);
   }
+}
+
+// A game started again in the same process starts the camera again: the reset stopped it, and
+// no frame is written into the buffer it gave back.
+TEST_F(Camera, ResetStopsTheCaptureAndTheNextStartSucceeds) {
+  ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
+  Reset(webcam);
+  EXPECT_FALSE(webcam.captureRunning);
+  EXPECT_TRUE(webcam.captureBuffer.empty());
+  headless::AdvanceTime(100);
+  webcam.captureParams.mWidth = 107;
+  webcam.captureParams.mHeight = 80;
+  EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
 }

@@ -31,7 +31,8 @@ struct Picture {
 }  // namespace
 
 TEST(MotionLevel, FirstCountsAsMovementThenSumsTheColourBytes) {
-  prevWidth = prevHeight = 0;
+  Reset(webcam);  // no frame measured yet
+  webcam.prevWidth = webcam.prevHeight = 0;
   Picture frame(107, 80, 90);
   EXPECT_EQ(MotionLevel(frame.pic, frame.info), 2147483647);
   EXPECT_EQ(MotionLevel(frame.pic, frame.info), 0);  // identical frames
@@ -44,7 +45,8 @@ TEST(MotionLevel, FirstCountsAsMovementThenSumsTheColourBytes) {
 }
 
 TEST(ReplaceBackground, DoesNothingWithoutAStoredRoom) {
-  bgWidth = bgHeight = 0;
+  Reset(webcam);  // no room stored yet
+  webcam.bgWidth = webcam.bgHeight = 0;
   Picture frame(107, 80, 7), inside(107, 80, 200);
   ReplaceBackground(frame.pic, inside.header, inside.pic);
   EXPECT_EQ(frame.At(50, 40)[0], 7);
@@ -64,7 +66,7 @@ TEST(ReplaceBackground, BlockDifferenceBelow700IsRoomAnd700KeepsTheCamera) {
     for (int32_t y = 39; y <= 41; ++y)
       for (int32_t x = 49; x <= 51; ++x) EXPECT_EQ(frame.At(x, y)[1] == 222, c.replaced) << x << "," << y;
     EXPECT_EQ(frame.At(52, 40)[1], 222);
-    EXPECT_EQ(blockDiff[size_t(40) * 107 + 50], 699 + (c.replaced ? 0 : 1));
+    EXPECT_EQ(webcam.blockDiff[size_t(40) * 107 + 50], 699 + (c.replaced ? 0 : 1));
   }
 }
 

@@ -1,7 +1,6 @@
 // The virtual clock of the test backend: timers, posted work and device callbacks run in time
 // order as the tests advance time.
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include "platform/Backend.h"
 #include "platform/Headless.h"
@@ -13,77 +12,84 @@ namespace torvane::headless {
 
 namespace {
 
-double now = 0;
-int processors = 2;
-std::mutex scheduleLock;
-uint64_t sequence = 0;
-std::map<std::pair<double, uint64_t>, std::function<void()>> scheduled;
+std::mutex scheduleLock;  // ScheduleVirtual may be called from any thread
 
 double NextScheduled() {
   std::lock_guard<std::mutex> hold(scheduleLock);
-  return scheduled.empty() ? noTimerDue : scheduled.begin()->first.first;
+  return machine.scheduled.empty() ? noTimerDue : machine.scheduled.begin()->first.first;
 }
 
 std::function<void()> TakeScheduled() {
   std::lock_guard<std::mutex> hold(scheduleLock);
-  auto first = scheduled.begin();
+  auto first = machine.scheduled.begin();
   std::function<void()> fn = std::move(first->second);
-  scheduled.erase(first);
+  machine.scheduled.erase(first);
   return fn;
 }
 
 // Runs the earliest timed event due by `until`; false when none is.
 bool RunNextEvent(double until) {
   backend::RunPosted();
-  double device = NextScheduled(), timer = NextTimerDue(now);
+  double device = NextScheduled(), timer = NextTimerDue(machine.now);
   double next = std::min(device, timer);
   if (next > until) return false;
-  if (next > now) now = next;
+  if (next > machine.now) machine.now = next;
   if (device <= timer) {
     std::function<void()> fn = TakeScheduled();
-    SyncTimers(now);
+    SyncTimers(machine.now);
     if (fn) fn();
   } else {
-    ServiceTimers(now);
+    ServiceTimers(machine.now);
   }
   backend::RunPosted();
-  SyncTimers(now);
+  SyncTimers(machine.now);
   backend::SettleFocus();  // as the real loop does after every turn
   return true;
 }
 
 }  // namespace
 
-double VirtualNow() { return now; }
+double VirtualNow() { return machine.now; }
 
 void ScheduleVirtual(double atMs, std::function<void()> fn) {
   std::lock_guard<std::mutex> hold(scheduleLock);
-  scheduled.emplace(std::make_pair(atMs, sequence++), std::move(fn));
+  machine.scheduled.emplace(std::make_pair(atMs, machine.sequence++), std::move(fn));
 }
 
 void AdvanceTime(double ms) {
-  double end = now + std::max(ms, 0.0);
+  double end = machine.now + std::max(ms, 0.0);
   while (RunNextEvent(end)) {
   }
-  now = std::max(now, end);  // a nested advance (a device waiting inside an event) may have gone further
-  SyncTimers(now);
+  // A nested advance (a device waiting inside an event) may have gone further.
+  machine.now = std::max(machine.now, end);
+  SyncTimers(machine.now);
   backend::SettleFocus();
 }
 
 // What is due now (posted work, callbacks scheduled for the present, due ticks), without time passing.
 void RunDueNow() {
-  while (RunNextEvent(now)) {
+  while (RunNextEvent(machine.now)) {
   }
 }
 
-void SetProcessorCount(int n) { processors = n; }
+void SetProcessorCount(int n) { machine.processors = n; }
 
 }  // namespace torvane::headless
 
+namespace torvane::backend {
+
+void ResetBackend() {
+  std::lock_guard<std::mutex> hold(headless::scheduleLock);
+  headless::machine = headless::VirtualMachine{};
+  headless::recorded = headless::RecordedOutput{};
+}
+
+}  // namespace torvane::backend
+
 namespace torvane {
 
-uint32_t GetTickCount() { return uint32_t(int64_t(headless::now)); }
-double NowMs() { return headless::now; }
-int ProcessorCount() { return headless::processors; }
+uint32_t GetTickCount() { return uint32_t(int64_t(headless::machine.now)); }
+double NowMs() { return headless::machine.now; }
+int ProcessorCount() { return headless::machine.processors; }
 
 }  // namespace torvane

@@ -2,38 +2,33 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "platform/Music.h"
+#include "platform/Window.h"
 #include "platform/headless/VirtualClock.h"
 
 namespace torvane {
 
+using headless::machine;
+
 namespace {
 
-struct FakeMusicControl {
-  std::string fileName, lastCommand;
-  bool opened = false, playing = false;
-  uint64_t play = 0;  // the play a scheduled end belongs to
-  double trackLengthMs = 180000;
-};
-FakeMusicControl control;
-
 void Notify(int16_t code) {
-  if (onMusicDone) onMusicDone(code);
+  if (platform.onMusicDone) platform.onMusicDone(code);
 }
 
 void StopPlay() {
-  if (!control.playing) return;
-  control.playing = false;
-  ++control.play;
+  if (!machine.music.playing) return;
+  machine.music.playing = false;
+  ++machine.music.play;
   Notify(mciNotifySuperseded);
 }
 
 void Play() {
   StopPlay();
-  if (!control.opened) return Notify(mciNotifyFailure);
-  control.playing = true;
-  headless::ScheduleVirtual(headless::VirtualNow() + control.trackLengthMs, [play = ++control.play] {
-    if (play != control.play || !control.playing) return;
-    control.playing = false;
+  if (!machine.music.opened) return Notify(mciNotifyFailure);
+  machine.music.playing = true;
+  headless::ScheduleVirtual(headless::VirtualNow() + machine.music.trackLengthMs, [play = ++machine.music.play] {
+    if (play != machine.music.play || !machine.music.playing) return;
+    machine.music.playing = false;
     Notify(mciNotifySuccessful);
   });
 }
@@ -41,26 +36,26 @@ void Play() {
 }  // namespace
 
 namespace headless {
-void SetMusicTrackLength(double ms) { control.trackLengthMs = ms; }
+void SetMusicTrackLength(double ms) { machine.music.trackLengthMs = ms; }
 }  // namespace headless
 
-void MusicSetFileName(const std::string& gamePath) { control.fileName = gamePath; }
+void MusicSetFileName(const std::string& gamePath) { machine.music.fileName = gamePath; }
 
 void MusicCommand(const std::string& command) {
-  control.lastCommand = command;
+  machine.music.lastCommand = command;
   if (command == "open") {
     StopPlay();
-    control.opened = !control.fileName.empty() && FileExists(control.fileName);
-    Notify(control.opened ? mciNotifySuccessful : mciNotifyFailure);
+    machine.music.opened = !machine.music.fileName.empty() && FileExists(machine.music.fileName);
+    Notify(machine.music.opened ? mciNotifySuccessful : mciNotifyFailure);
   } else if (command == "play") {
     Play();
   } else if (command == "close") {
     StopPlay();
-    control.opened = false;
+    machine.music.opened = false;
     Notify(mciNotifySuccessful);
   }
 }
 
-std::string MusicLastCommand() { return control.lastCommand; }
+std::string MusicLastCommand() { return machine.music.lastCommand; }
 
 }  // namespace torvane

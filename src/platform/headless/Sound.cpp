@@ -10,48 +10,40 @@
 
 namespace torvane {
 
+using headless::machine;
+
 namespace {
 
 constexpr intptr_t deviceHandle = 0x5A01;
 
-struct FakeWaveDevice {
-  bool open = false;
-  int16_t window = -1;
-  std::deque<WAVEHDR*> queue;
-  double queueEnd = 0;      // virtual ms at which the last queued buffer finishes
-  uint64_t generation = 0;  // scheduled completions of an earlier generation were reset
-  uint32_t openResult = MMSYSERR_NOERROR;
-};
-FakeWaveDevice device;
-
-bool Valid(intptr_t handle) { return device.open && handle == deviceHandle; }
+bool Valid(intptr_t handle) { return machine.wave.open && handle == deviceHandle; }
 
 void ReturnBuffer(WAVEHDR* h) {
   MarkWaveHeaderDone(h);
-  PostWindowMessage(device.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
+  PostWindowMessage(machine.wave.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
 }
 
 void FinishFront(uint64_t generation, WAVEHDR* h) {
-  if (generation != device.generation || device.queue.empty() || device.queue.front() != h) return;
-  device.queue.pop_front();
+  if (generation != machine.wave.generation || machine.wave.queue.empty() || machine.wave.queue.front() != h) return;
+  machine.wave.queue.pop_front();
   ReturnBuffer(h);
 }
 
 }  // namespace
 
 namespace headless {
-void SetWaveOutOpenResult(uint32_t result) { device.openResult = result; }
+void SetWaveOutOpenResult(uint32_t result) { machine.wave.openResult = result; }
 }  // namespace headless
 
 uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
-  if (device.openResult != MMSYSERR_NOERROR) return device.openResult;
+  if (machine.wave.openResult != MMSYSERR_NOERROR) return machine.wave.openResult;
   if (!handle) return MMSYSERR_INVALPARAM;
   if (uint32_t bad = CheckWaveFormat(format)) return bad;
-  if (device.open) return MMSYSERR_ALLOCATED;
-  device.open = true;
-  device.window = notifyWindow;
-  device.queue.clear();
-  device.queueEnd = headless::VirtualNow();
+  if (machine.wave.open) return MMSYSERR_ALLOCATED;
+  machine.wave.open = true;
+  machine.wave.window = notifyWindow;
+  machine.wave.queue.clear();
+  machine.wave.queueEnd = headless::VirtualNow();
   *handle = deviceHandle;
   return MMSYSERR_NOERROR;
 }
@@ -65,20 +57,20 @@ uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   if (uint32_t refused = QueueWaveHeader(header)) return refused;
-  device.queue.push_back(header);
+  machine.wave.queue.push_back(header);
   const double frames = header->dwBufferLength / 4.0;
-  device.queueEnd = std::max(device.queueEnd, headless::VirtualNow()) + frames * 1000.0 / 11025.0;
-  headless::ScheduleVirtual(device.queueEnd, [g = device.generation, header] { FinishFront(g, header); });
+  machine.wave.queueEnd = std::max(machine.wave.queueEnd, headless::VirtualNow()) + frames * 1000.0 / 11025.0;
+  headless::ScheduleVirtual(machine.wave.queueEnd, [g = machine.wave.generation, header] { FinishFront(g, header); });
   return MMSYSERR_NOERROR;
 }
 
 uint32_t waveOutReset(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  ++device.generation;
+  ++machine.wave.generation;
   std::deque<WAVEHDR*> returned;
-  returned.swap(device.queue);
+  returned.swap(machine.wave.queue);
   for (WAVEHDR* h : returned) ReturnBuffer(h);
-  device.queueEnd = headless::VirtualNow();
+  machine.wave.queueEnd = headless::VirtualNow();
   return MMSYSERR_NOERROR;
 }
 
@@ -90,9 +82,9 @@ uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
 
 uint32_t waveOutClose(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  if (!device.queue.empty()) return WAVERR_STILLPLAYING;
-  device.open = false;
-  ++device.generation;
+  if (!machine.wave.queue.empty()) return WAVERR_STILLPLAYING;
+  machine.wave.open = false;
+  ++machine.wave.generation;
   return MMSYSERR_NOERROR;
 }
 

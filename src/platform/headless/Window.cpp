@@ -12,23 +12,6 @@ namespace torvane::headless {
 
 namespace {
 
-struct Placement {
-  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-};
-
-struct WindowRecord {
-  bool shownOnce = false;
-  Placement normal;  // where a maximised window goes back to
-  CursorKind cursor = cursorArrow;
-};
-
-std::vector<WindowRecord> records;
-int32_t screenWidth = 1920, screenHeight = 1080;
-bool otherInstance = false;
-bool quit = false;
-std::string clipboard;
-int32_t cursorX = 0, cursorY = 0;
-
 // The text boxes reach the clipboard through the hooks from the moment this backend is linked.
 const bool clipboardHooked = [] {
   backend::writeClipboard = SetClipboardText;
@@ -37,12 +20,13 @@ const bool clipboardHooked = [] {
 }();
 
 bool IsWindow(int16_t w) {
-  return w >= 0 && size_t(w) < widgets.size() && widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
+  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow &&
+         !backend::WindowDestroyed(w);
 }
 
 WindowRecord& Record(int16_t w) {
-  if (records.size() <= size_t(w)) records.resize(size_t(w) + 1);
-  return records[size_t(w)];
+  if (machine.records.size() <= size_t(w)) machine.records.resize(size_t(w) + 1);
+  return machine.records[size_t(w)];
 }
 
 void Notify(const std::function<void()>& fn) {
@@ -61,37 +45,37 @@ void Dispatch(Fn&& fn) {
 }
 
 int16_t KeyWindow() {
-  if (backend::focused >= 0) {
-    int16_t w = backend::TopWindow(backend::focused);
+  if (backend::shared.focused >= 0) {
+    int16_t w = backend::TopWindow(backend::shared.focused);
     if (IsWindow(w) && IsShown(w)) return w;
   }
-  return IsWindow(backend::activeWindow) ? backend::activeWindow : int16_t(-1);
+  return IsWindow(backend::shared.activeWindow) ? backend::shared.activeWindow : int16_t(-1);
 }
 
 void Resize(int16_t window, int32_t width, int32_t height) {
-  Widget& w = widgets[size_t(window)];
+  Widget& w = platform.widgets[size_t(window)];
   bool changed = w.Width != width || w.Height != height;
   w.Width = width;
   w.Height = height;
   // As on the screen: a window tells of its size from its first showing on.
-  if (changed && Record(window).shownOnce) Notify(widgets[size_t(window)].OnResize);
+  if (changed && Record(window).shownOnce) Notify(platform.widgets[size_t(window)].OnResize);
 }
 
 void CallMouse(int16_t widget, int buttons, int x, int y,
                std::function<void(int, int, int)> Widget::*handler) {
   if (!backend::Usable(widget)) return;
   Dispatch([&] {
-    auto fn = widgets[size_t(widget)].*handler;
+    auto fn = platform.widgets[size_t(widget)].*handler;
     if (fn) fn(buttons, x, y);
   });
 }
 
 }  // namespace
 
-void SetOtherInstanceRunning(bool running) { otherInstance = running; }
+void SetOtherInstanceRunning(bool running) { machine.otherInstance = running; }
 void SetScreenSize(int32_t widthPixels, int32_t heightPixels) {
-  screenWidth = widthPixels;
-  screenHeight = heightPixels;
+  machine.screenWidth = widthPixels;
+  machine.screenHeight = heightPixels;
 }
 
 void KeyDown(int keyCode) {
@@ -106,13 +90,12 @@ void KeyPress(int charCode) {
 
 void TapKey(int keyCode) {
   KeyDown(keyCode);
-  if (int c = backend::TypedChar(keyCode, backend::modifiers)) KeyPress(c);
+  if (int c = backend::TypedChar(keyCode, backend::shared.modifiers)) KeyPress(c);
   KeyUp(keyCode);
 }
 
 int32_t PlugPad(const std::string& name) {
-  static int32_t lastPad = -1;
-  const int32_t pad = ++lastPad;
+  const int32_t pad = ++machine.lastPad;
   Dispatch([&] { backend::DeliverPadEvent({padAdded, pad, 0, 0}, name); });
   return pad;
 }
@@ -122,7 +105,7 @@ void UnplugPad(int32_t pad) {
 }
 
 void UnplugAllPads() {
-  while (!connectedPads.empty()) UnplugPad(connectedPads.front().Id);
+  while (!platform.connectedPads.empty()) UnplugPad(platform.connectedPads.front().Id);
 }
 
 void PadButtonDown(int32_t pad, PadButton button) {
@@ -182,16 +165,16 @@ void DragText(int16_t box, int from, int to) {
   });
 }
 
-TextSelection FieldSelection() { return {backend::caret, backend::anchor}; }
+TextSelection FieldSelection() { return {backend::shared.caret, backend::shared.anchor}; }
 
 void SetCursorPos(int32_t x, int32_t y) {
-  cursorX = x;
-  cursorY = y;
+  machine.cursorX = x;
+  machine.cursorY = y;
 }
 
 bool WindowLoaded(int16_t window) { return IsWindow(window); }
 CursorKind WindowCursor(int16_t window) { return IsWindow(window) ? Record(window).cursor : cursorArrow; }
-bool QuitRequested() { return quit; }
+bool QuitRequested() { return machine.quit; }
 
 }  // namespace torvane::headless
 
@@ -201,39 +184,40 @@ using namespace headless;
 
 void ShowWindow(int16_t window) {
   if (!IsWindow(window)) return;
-  widgets[size_t(window)].Visible = true;
-  backend::activeWindow = window;
+  platform.widgets[size_t(window)].Visible = true;
+  backend::shared.activeWindow = window;
   if (!Record(window).shownOnce) {
     Record(window).shownOnce = true;
-    Notify(widgets[size_t(window)].OnResize);
+    Notify(platform.widgets[size_t(window)].OnResize);
   }
 }
 
 void HideWindow(int16_t window) {
   if (!IsWindow(window)) return;
-  widgets[size_t(window)].Visible = false;
-  if (backend::activeWindow == window) backend::activeWindow = -1;
+  platform.widgets[size_t(window)].Visible = false;
+  if (backend::shared.activeWindow == window) backend::shared.activeWindow = -1;
 }
 
 void DestroyWindow(int16_t window) {
   if (!IsWindow(window)) return;
   HideWindow(window);
-  if (backend::focused >= 0 && backend::TopWindow(backend::focused) == window) backend::MoveFocus(-1);
+  if (backend::shared.focused >= 0 && backend::TopWindow(backend::shared.focused) == window) backend::MoveFocus(-1);
+  Record(window) = WindowRecord{};  // a window made later in the slot starts afresh
   backend::ForgetWindow(window);
   bool anyLeft = false;
-  for (size_t i = 0; i < widgets.size(); i++) anyLeft = anyLeft || IsWindow(int16_t(i));
-  if (!anyLeft) quit = true;
+  for (size_t i = 0; i < platform.widgets.size(); i++) anyLeft = anyLeft || IsWindow(int16_t(i));
+  if (!anyLeft) machine.quit = true;
 }
 
 void RequestClose(int16_t window) {
   if (!IsWindow(window)) return;
-  auto ask = widgets[size_t(window)].OnCloseRequest;
+  auto ask = platform.widgets[size_t(window)].OnCloseRequest;
   if (!ask || ask()) DestroyWindow(window);
 }
 
 void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_t height) {
   if (!IsWindow(window)) return;
-  Widget& w = widgets[size_t(window)];
+  Widget& w = platform.widgets[size_t(window)];
   if (w.State != wsNormal) {
     Record(window).normal = {left, top, width, height};
     return;
@@ -244,14 +228,14 @@ void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_
 }
 
 void SetWindowState(int16_t window, WindowState state) {
-  if (!IsWindow(window) || widgets[size_t(window)].State == state) return;
-  Widget& w = widgets[size_t(window)];
+  if (!IsWindow(window) || platform.widgets[size_t(window)].State == state) return;
+  Widget& w = platform.widgets[size_t(window)];
   if (w.State == wsNormal) Record(window).normal = {w.Left, w.Top, w.Width, w.Height};
   w.State = state;
   if (state == wsMaximised) {
     w.Left = 0;
     w.Top = 0;
-    Resize(window, screenWidth * TwipsPerPixelX(), screenHeight * TwipsPerPixelY());
+    Resize(window, machine.screenWidth * TwipsPerPixelX(), machine.screenHeight * TwipsPerPixelY());
   } else if (state == wsNormal) {
     Placement p = Record(window).normal;
     w.Left = p.Left;
@@ -262,17 +246,17 @@ void SetWindowState(int16_t window, WindowState state) {
 
 void CentreWindow(int16_t window) {
   if (!IsWindow(window)) return;
-  Widget& w = widgets[size_t(window)];
+  Widget& w = platform.widgets[size_t(window)];
   MoveWindow(window, (ScreenWidthPixels() * TwipsPerPixelX() - w.Width) / 2,
              (ScreenHeightPixels() * TwipsPerPixelY() - w.Height) / 2, w.Width, w.Height);
 }
 
-int32_t ClientWidthTwips(int16_t window) { return IsWindow(window) ? widgets[size_t(window)].Width : 0; }
-int32_t ClientHeightTwips(int16_t window) { return IsWindow(window) ? widgets[size_t(window)].Height : 0; }
+int32_t ClientWidthTwips(int16_t window) { return IsWindow(window) ? platform.widgets[size_t(window)].Width : 0; }
+int32_t ClientHeightTwips(int16_t window) { return IsWindow(window) ? platform.widgets[size_t(window)].Height : 0; }
 int TwipsPerPixelX() { return backend::twipsPerPixel; }
 int TwipsPerPixelY() { return backend::twipsPerPixel; }
-int32_t ScreenWidthPixels() { return screenWidth; }
-int32_t ScreenHeightPixels() { return screenHeight; }
+int32_t ScreenWidthPixels() { return machine.screenWidth; }
+int32_t ScreenHeightPixels() { return machine.screenHeight; }
 void SetWindowIcon(int16_t, const std::string&) {}
 
 void LoadCursorPicture(CursorKind, const std::string&, int, int) {}
@@ -280,37 +264,37 @@ void SetWindowCursor(int16_t window, CursorKind kind) {
   if (IsWindow(window)) Record(window).cursor = kind;
 }
 void GetCursorPos(int32_t& x, int32_t& y) {
-  x = cursorX;
-  y = cursorY;
+  x = machine.cursorX;
+  y = machine.cursorY;
 }
-void SetClipboardText(const std::string& text) { clipboard = text; }
-std::string GetClipboardText() { return clipboard; }
-ClipboardText ReadClipboardText() { return backend::ClipboardStart(clipboard, clipboard.size()); }
+void SetClipboardText(const std::string& text) { machine.clipboard = text; }
+std::string GetClipboardText() { return machine.clipboard; }
+ClipboardText ReadClipboardText() { return backend::ClipboardStart(machine.clipboard, machine.clipboard.size()); }
 
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
-  messages.push_back({text, title, icon});
+  recorded.messages.push_back({text, title, icon});
 }
 
-bool AcquireSingleInstance() { return !otherInstance; }
+bool AcquireSingleInstance() { return !machine.otherInstance; }
 
 void RunEventLoop() {}
-void QuitEventLoop() { quit = true; }
+void QuitEventLoop() { machine.quit = true; }
 void DoEvents() { RunDueNow(); }
 
 void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
                   int32_t destWidth, int32_t destHeight) {
   if (!IsWindow(window) || !bits || width <= 0 || height <= 0 || stride < width * 3) return;
-  lastFrame.Bits.assign(bits, bits + size_t(stride) * size_t(height));
-  lastFrame.Width = width;
-  lastFrame.Height = height;
-  lastFrame.Stride = stride;
-  lastFrame.DestWidth = destWidth;
-  lastFrame.DestHeight = destHeight;
-  lastFrame.Count++;
+  recorded.lastFrame.Bits.assign(bits, bits + size_t(stride) * size_t(height));
+  recorded.lastFrame.Width = width;
+  recorded.lastFrame.Height = height;
+  recorded.lastFrame.Stride = stride;
+  recorded.lastFrame.DestWidth = destWidth;
+  recorded.lastFrame.DestHeight = destHeight;
+  recorded.lastFrame.Count++;
 }
 
 void ClearWindow(int16_t window) {
-  if (IsWindow(window)) clearCount++;
+  if (IsWindow(window)) recorded.clearCount++;
 }
 
 }  // namespace torvane

@@ -65,19 +65,20 @@ uint64_t PictureSignature(const Widget& w) {
 }
 
 bool TextBoxFocusedIn(int16_t window) {
-  return backend::focused >= 0 && backend::IsTextual(backend::focused) && backend::Usable(backend::focused) &&
-         backend::TopWindow(backend::focused) == window;
+  return backend::shared.focused >= 0 && backend::IsTextual(backend::shared.focused) &&
+         backend::Usable(backend::shared.focused) && backend::TopWindow(backend::shared.focused) == window;
 }
 
 bool CaretVisible(double now) { return int64_t(now / blinkPeriod) % 2 == 0; }
 
 bool ToolTipShown(double now) {
-  return hovered >= 0 && size_t(hovered) < widgets.size() && !widgets[size_t(hovered)].ToolTip.empty() &&
-         now - hoverSince >= toolTipDelay && mouseCapture < 0 && dropList.combo < 0 && IsShown(hovered);
+  return hovered >= 0 && size_t(hovered) < platform.widgets.size() &&
+         !platform.widgets[size_t(hovered)].ToolTip.empty() && now - hoverSince >= toolTipDelay && mouseCapture < 0 &&
+         dropList.combo < 0 && IsShown(hovered);
 }
 
 uint64_t WidgetSignature(uint64_t h, int16_t i) {
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   for (int64_t v : {int64_t(i), int64_t(w.Kind), int64_t(w.Left), int64_t(w.Top), int64_t(w.Width),
                     int64_t(w.Height), int64_t(w.ForeColor), int64_t(w.BackColor), int64_t(w.Transparent),
                     int64_t(w.Alignment), int64_t(w.Border), int64_t(w.Checked), int64_t(w.BoxRight),
@@ -92,13 +93,14 @@ uint64_t WidgetSignature(uint64_t h, int16_t i) {
 
 uint64_t Signature(int16_t window, double now) {
   const NativeWindow& nw = natives[size_t(window)];
-  uint64_t h = Mix(Mix(0xCBF29CE484222325ull, widgets[size_t(window)].BackColor), uint64_t(nw.hasFrame));
-  for (size_t i = 0; i < widgets.size(); i++)
+  uint64_t h = Mix(Mix(0xCBF29CE484222325ull, platform.widgets[size_t(window)].BackColor), uint64_t(nw.hasFrame));
+  for (size_t i = 0; i < platform.widgets.size(); i++)
     if (int16_t(i) != window && backend::TopWindow(int16_t(i)) == window && IsShown(int16_t(i)))
       h = WidgetSignature(h, int16_t(i));
-  h = Mix(Mix(Mix(h, uint64_t(backend::focused + 1)), uint64_t(backend::caret)), uint64_t(backend::anchor));
+  h = Mix(Mix(Mix(h, uint64_t(backend::shared.focused + 1)), uint64_t(backend::shared.caret)),
+          uint64_t(backend::shared.anchor));
   h = Mix(Mix(h, uint64_t(hovered + 1)), uint64_t(mouseCapture + 1));
-  h = Mix(Mix(h, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK), uint64_t(backend::focusCues));
+  h = Mix(Mix(h, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK), uint64_t(backend::shared.focusCues));
   if (TextBoxFocusedIn(window)) h = Mix(h, CaretVisible(now));
   h = Mix(Mix(h, uint64_t(dropList.combo + 1)), uint64_t(dropList.hover + 1));
   if (ToolTipShown(now)) h = Mix(Mix(h, uint64_t(hovered)), 77);
@@ -106,7 +108,7 @@ uint64_t Signature(int16_t window, double now) {
 }
 
 SDL_Texture* PictureTexture(NativeWindow& nw, int16_t i) {
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   size_t stride = (size_t(std::max(w.PicWidth, 0)) * 3 + 3) & ~size_t(3);
   if (w.PicWidth <= 0 || w.PicHeight <= 0 || w.PicBits.size() < stride * size_t(w.PicHeight)) return nullptr;
   CachedTexture& cached = nw.pictures[i];
@@ -130,7 +132,7 @@ SDL_Texture* PictureTexture(NativeWindow& nw, int16_t i) {
 
 // A control looks disabled by its own Enabled only: a disabled window or panel leaves the look
 // of what it holds alone.
-bool LooksEnabled(int16_t i) { return widgets[size_t(i)].Enabled; }
+bool LooksEnabled(int16_t i) { return platform.widgets[size_t(i)].Enabled; }
 
 uint32_t TextColour(const Widget& w, int16_t i) { return LooksEnabled(i) ? w.ForeColor : grey; }
 
@@ -149,19 +151,20 @@ uint32_t Lighter(uint32_t colour) {
 }
 
 bool FocusIsOnALabel() {
-  return backend::focused >= 0 && widgets[size_t(backend::focused)].Kind == wkLabel && backend::TakesFocus(backend::focused);
+  return backend::shared.focused >= 0 && platform.widgets[size_t(backend::shared.focused)].Kind == wkLabel &&
+         backend::TakesFocus(backend::shared.focused);
 }
 
 enum LabelLook : uint8_t { lookPlain, lookLit, lookPressed };
 
-bool FocusMarked(int16_t i) { return backend::focusCues && backend::focused == i; }
+bool FocusMarked(int16_t i) { return backend::shared.focusCues && backend::shared.focused == i; }
 
 // A button-like label lights up under the pointer, or while the keyboard is in use when it has
 // the focus (then no other label is lit), and looks pressed while the button is held on it.
 LabelLook LookOf(int16_t i) {
-  if (!widgets[size_t(i)].TabStop || !backend::TakesFocus(i)) return lookPlain;
+  if (!platform.widgets[size_t(i)].TabStop || !backend::TakesFocus(i)) return lookPlain;
   if (mouseCapture == i && hovered == i && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return lookPressed;
-  if (backend::focusCues && FocusIsOnALabel()) return FocusMarked(i) ? lookLit : lookPlain;
+  if (backend::shared.focusCues && FocusIsOnALabel()) return FocusMarked(i) ? lookLit : lookPlain;
   return hovered == i && mouseCapture < 0 ? lookLit : lookPlain;
 }
 
@@ -179,7 +182,7 @@ void DottedFrame(SDL_Renderer* r, SDL_Rect rect, uint32_t colour) {
 }
 
 void DrawLabel(NativeWindow& nw, int16_t i, SDL_Rect rect) {
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   const LabelLook look = LookOf(i);
   const double shade = look == lookLit ? 1.25 : look == lookPressed ? 0.75 : 1.0;
   if (!w.Transparent) Fill(nw.renderer, rect, Scaled(w.BackColor, shade));
@@ -209,7 +212,7 @@ void DrawLabel(NativeWindow& nw, int16_t i, SDL_Rect rect) {
 }
 
 void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   if (w.Kind == wkPictureBox) Fill(nw.renderer, rect, w.BackColor);
   if (SDL_Texture* t = PictureTexture(nw, i)) {
     SDL_Rect dst = w.Stretch ? rect : SDL_Rect{rect.x, rect.y, w.PicWidth, w.PicHeight};
@@ -235,11 +238,14 @@ void DrawDownArrow(SDL_Renderer* r, SDL_Rect box, uint32_t colour) {
 // Inside a focused field: the selection in white on the highlight colour, else the blinking caret.
 // line: where the text starts and its height; clip: the inside of the field.
 void DrawSelectionAndCaret(NativeWindow& nw, int16_t i, TTF_Font* font, SDL_Rect line, SDL_Rect clip) {
-  const Widget& w = widgets[size_t(i)];
-  const int from = std::min(backend::caret, backend::anchor), to = std::max(backend::caret, backend::anchor);
+  const Widget& w = platform.widgets[size_t(i)];
+  const int from = std::min(backend::shared.caret, backend::shared.anchor),
+            to = std::max(backend::shared.caret, backend::shared.anchor);
   if (from == to) {
     if (CaretVisible(NowMs()))
-      Fill(nw.renderer, SDL_Rect{line.x + PrefixWidth(font, w.Caption, backend::caret), line.y + 1, 1, line.h - 2}, w.ForeColor);
+      Fill(nw.renderer,
+           SDL_Rect{line.x + PrefixWidth(font, w.Caption, backend::shared.caret), line.y + 1, 1, line.h - 2},
+           w.ForeColor);
     return;
   }
   const int x1 = line.x + PrefixWidth(font, w.Caption, from), x2 = line.x + PrefixWidth(font, w.Caption, to);
@@ -251,7 +257,7 @@ void DrawSelectionAndCaret(NativeWindow& nw, int16_t i, TTF_Font* font, SDL_Rect
 }
 
 void DrawTextBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   Fill(nw.renderer, rect, LooksEnabled(i) ? w.BackColor : Rgb(240, 240, 240));
   SDL_Rect inner = rect;
   if (w.Kind == wkComboBox) {
@@ -266,13 +272,14 @@ void DrawTextBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   int origin = TextBoxOrigin(i);
   int y = rect.y + (rect.h - LineHeight(font)) / 2;
   DrawText(nw, font, w.Caption, TextColour(w, i), inner.x + origin, y);
-  if (i == backend::focused) DrawSelectionAndCaret(nw, i, font, SDL_Rect{inner.x + origin, y, 0, LineHeight(font)}, clip);
+  if (i == backend::shared.focused)
+    DrawSelectionAndCaret(nw, i, font, SDL_Rect{inner.x + origin, y, 0, LineHeight(font)}, clip);
   Clip(nw.renderer, ClipRect(i));
   if (w.Border || w.Kind == wkComboBox) Frame(nw.renderer, rect, Rgb(122, 122, 122));
 }
 
 void DrawCheckBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   if (!w.Transparent) Fill(nw.renderer, rect, w.BackColor);
   constexpr int side = 13;
   SDL_Rect box{w.BoxRight ? rect.x + rect.w - side - 1 : rect.x + 1, rect.y + (rect.h - side) / 2, side, side};
@@ -296,7 +303,7 @@ void DrawWidget(NativeWindow& nw, int16_t i) {
   if (clip.w <= 0 || clip.h <= 0) return;
   Clip(nw.renderer, clip);
   SDL_Rect rect = WidgetRect(i);
-  const Widget& w = widgets[size_t(i)];
+  const Widget& w = platform.widgets[size_t(i)];
   switch (w.Kind) {
     case wkLabel: DrawLabel(nw, i, rect); break;
     case wkPanel:
@@ -314,7 +321,7 @@ void DrawWidget(NativeWindow& nw, int16_t i) {
 
 void DrawDropList(NativeWindow& nw, int16_t window) {
   if (dropList.combo < 0 || backend::TopWindow(dropList.combo) != window) return;
-  const Widget& w = widgets[size_t(dropList.combo)];
+  const Widget& w = platform.widgets[size_t(dropList.combo)];
   SDL_RenderSetClipRect(nw.renderer, nullptr);
   Fill(nw.renderer, dropList.rect, white);
   TTF_Font* font = FontFor(w.Font);
@@ -332,7 +339,7 @@ void DrawToolTip(NativeWindow& nw, int16_t window) {
   if (!ToolTipShown(NowMs()) || backend::TopWindow(hovered) != window) return;
   FontSpec small;
   TTF_Font* font = FontFor(small);
-  const std::string& text = widgets[size_t(hovered)].ToolTip;
+  const std::string& text = platform.widgets[size_t(hovered)].ToolTip;
   int w = TextWidth(font, text) + 8, h = LineHeight(font) + 4;
   int winW = 0, winH = 0;
   SDL_GetWindowSize(nw.window, &winW, &winH);
@@ -357,21 +364,22 @@ void SetDrawColour(SDL_Renderer* r, uint32_t colour, uint8_t alpha) {
 }
 
 SDL_Rect WidgetRect(int16_t widget) {
-  const Widget& w = widgets[size_t(widget)];
+  const Widget& w = platform.widgets[size_t(widget)];
   SDL_Rect r{0, 0, backend::Pixels(w.Width), backend::Pixels(w.Height)};
   if (w.Kind == wkImage && !w.Stretch) r.w = w.PicWidth, r.h = w.PicHeight;  // sized by its picture
-  for (int16_t i = widget; i >= 0 && widgets[size_t(i)].Kind != wkWindow; i = widgets[size_t(i)].Parent) {
-    r.x += backend::Pixels(widgets[size_t(i)].Left);
-    r.y += backend::Pixels(widgets[size_t(i)].Top);
+  for (int16_t i = widget; i >= 0 && platform.widgets[size_t(i)].Kind != wkWindow;
+       i = platform.widgets[size_t(i)].Parent) {
+    r.x += backend::Pixels(platform.widgets[size_t(i)].Left);
+    r.y += backend::Pixels(platform.widgets[size_t(i)].Top);
   }
   return r;
 }
 
 SDL_Rect ClipRect(int16_t widget) {
   SDL_Rect clip = WidgetRect(widget);
-  for (int16_t i = widgets[size_t(widget)].Parent; i >= 0; i = widgets[size_t(i)].Parent) {
-    if (widgets[size_t(i)].Kind == wkWindow) {
-      const Widget& win = widgets[size_t(i)];
+  for (int16_t i = platform.widgets[size_t(widget)].Parent; i >= 0; i = platform.widgets[size_t(i)].Parent) {
+    if (platform.widgets[size_t(i)].Kind == wkWindow) {
+      const Widget& win = platform.widgets[size_t(i)];
       return Intersect(clip, SDL_Rect{0, 0, backend::Pixels(win.Width), backend::Pixels(win.Height)});
     }
     clip = Intersect(clip, WidgetRect(i));
@@ -380,15 +388,15 @@ SDL_Rect ClipRect(int16_t widget) {
 }
 
 int TextBoxOrigin(int16_t textBox) {
-  const Widget& w = widgets[size_t(textBox)];
+  const Widget& w = platform.widgets[size_t(textBox)];
   int inner = backend::Pixels(w.Width) - (w.Kind == wkComboBox ? comboArrowWidth : 0) - 4;
   TTF_Font* font = FontFor(w.Font);
   int width = TextWidth(font, w.Caption);
   if (width <= inner) return w.Alignment == 1 ? inner + 2 - width : w.Alignment == 2 ? 2 + (inner - width) / 2 : 2;
   // Longer than the box: scrolled so that the caret stays in view.
   int& scrolled = natives[size_t(backend::TopWindow(textBox))].scroll[textBox];
-  if (textBox == backend::focused) {
-    int caretX = PrefixWidth(font, w.Caption, backend::caret);
+  if (textBox == backend::shared.focused) {
+    int caretX = PrefixWidth(font, w.Caption, backend::shared.caret);
     if (caretX - scrolled > inner) scrolled = caretX - inner;
     if (caretX - scrolled < 0) scrolled = caretX;
   }
@@ -398,7 +406,7 @@ int TextBoxOrigin(int16_t textBox) {
 
 int16_t HitTest(int16_t window, int x, int y) {
   SDL_Point p{x, y};
-  for (size_t k = widgets.size(); k-- > 0;) {
+  for (size_t k = platform.widgets.size(); k-- > 0;) {
     int16_t i = int16_t(k);
     if (i == window || backend::TopWindow(i) != window || !IsShown(i)) continue;
     SDL_Rect clip = ClipRect(i);
@@ -411,7 +419,7 @@ void Redraw(int16_t window) {
   NativeWindow* nw = Native(window);
   if (!nw || !IsShown(window)) return;
   SDL_Renderer* r = nw->renderer;
-  const Widget& win = widgets[size_t(window)];
+  const Widget& win = platform.widgets[size_t(window)];
   if (win.Caption != SDL_GetWindowTitle(nw->window)) SDL_SetWindowTitle(nw->window, win.Caption.c_str());
   SDL_RenderSetClipRect(r, nullptr);
   int winW = 0, winH = 0;
@@ -425,7 +433,7 @@ void Redraw(int16_t window) {
     SDL_Rect dst{0, 0, nw->destW, nw->destH};
     SDL_RenderCopy(r, nw->frame, nullptr, &dst);
   }
-  for (size_t i = 0; i < widgets.size(); i++)
+  for (size_t i = 0; i < platform.widgets.size(); i++)
     if (int16_t(i) != window && backend::TopWindow(int16_t(i)) == window && IsShown(int16_t(i)))
       DrawWidget(*nw, int16_t(i));
   DrawDropList(*nw, window);

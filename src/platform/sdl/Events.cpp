@@ -109,7 +109,7 @@ int PositionalCode(SDL_Scancode s) {
 
 int16_t EventWindow(uint32_t windowId) {
   int16_t w = WindowOf(windowId);
-  return w >= 0 ? w : backend::activeWindow;
+  return w >= 0 ? w : backend::shared.activeWindow;
 }
 
 int ButtonMask(uint8_t button) {
@@ -122,20 +122,20 @@ int HeldMask(uint32_t state) {
 }
 
 void CallMouse(int16_t widget, std::function<void(int, int, int)> Widget::*handler, int buttons, int x, int y) {
-  SDL_Rect r = widgets[size_t(widget)].Kind == wkWindow ? SDL_Rect{0, 0, 0, 0} : WidgetRect(widget);
-  auto fn = widgets[size_t(widget)].*handler;
+  SDL_Rect r = platform.widgets[size_t(widget)].Kind == wkWindow ? SDL_Rect{0, 0, 0, 0} : WidgetRect(widget);
+  auto fn = platform.widgets[size_t(widget)].*handler;
   if (fn) fn(buttons, x - r.x, y - r.y);
 }
 
 void OpenDropList(int16_t combo) {
-  const Widget& w = widgets[size_t(combo)];
+  const Widget& w = platform.widgets[size_t(combo)];
   if (w.Items.empty()) return;
   SDL_Rect r = WidgetRect(combo);
   TTF_Font* font = FontFor(w.Font);
   dropList.combo = combo;
   dropList.itemHeight = (font ? TTF_FontLineSkip(font) : 12) + 2;
   dropList.rect = SDL_Rect{r.x, r.y + r.h, r.w, int(w.Items.size()) * dropList.itemHeight + 2};
-  const Widget& win = widgets[size_t(backend::TopWindow(combo))];
+  const Widget& win = platform.widgets[size_t(backend::TopWindow(combo))];
   if (dropList.rect.y + dropList.rect.h > backend::Pixels(win.Height) && r.y >= dropList.rect.h)
     dropList.rect.y = r.y - dropList.rect.h;  // no room below: opens upwards
   dropList.hover = -1;
@@ -145,7 +145,7 @@ int DropItemAt(int x, int y) {
   SDL_Point p{x, y};
   if (!SDL_PointInRect(&p, &dropList.rect)) return -1;
   int k = (y - dropList.rect.y - 1) / dropList.itemHeight;
-  return k >= 0 && size_t(k) < widgets[size_t(dropList.combo)].Items.size() ? k : -1;
+  return k >= 0 && size_t(k) < platform.widgets[size_t(dropList.combo)].Items.size() ? k : -1;
 }
 
 // A press while the list is open closes it (choosing an item when it hits one) and goes no further.
@@ -162,7 +162,7 @@ int TextX(int16_t box, int windowX) { return windowX - WidgetRect(box).x - TextB
 
 bool OnComboArrow(int16_t w, int x) {
   SDL_Rect r = WidgetRect(w);
-  return widgets[size_t(w)].Kind == wkComboBox && x >= r.x + r.w - comboArrowWidth;
+  return platform.widgets[size_t(w)].Kind == wkComboBox && x >= r.x + r.w - comboArrowWidth;
 }
 
 void MouseDown(const SDL_MouseButtonEvent& b) {
@@ -172,7 +172,7 @@ void MouseDown(const SDL_MouseButtonEvent& b) {
   if (!backend::Usable(hit)) return;
   hovered = hit;
   hoverSince = NowMs();  // no tooltip over a pressed control until the pointer rests again
-  backend::focusCues = false;
+  backend::shared.focusCues = false;
   if (mouseCapture < 0) mouseCapture = hit;
   SDL_CaptureMouse(SDL_TRUE);
   bool left = b.button == SDL_BUTTON_LEFT;
@@ -191,10 +191,12 @@ void MouseUp(const SDL_MouseButtonEvent& b) {
     mouseCapture = -1;
     SDL_CaptureMouse(SDL_FALSE);
   }
-  if (pressed < 0 || size_t(pressed) >= widgets.size() || backend::WindowDestroyed(backend::TopWindow(pressed))) return;
+  if (pressed < 0 || size_t(pressed) >= platform.widgets.size() ||
+      backend::WindowDestroyed(backend::TopWindow(pressed)))
+    return;
   CallMouse(pressed, &Widget::OnMouseUp, ButtonMask(b.button), b.x, b.y);
   bool over = window >= 0 && HitTest(window, b.x, b.y) == pressed;
-  bool opensList = widgets[size_t(pressed)].Kind == wkComboBox;
+  bool opensList = platform.widgets[size_t(pressed)].Kind == wkComboBox;
   if (b.button == SDL_BUTTON_LEFT && over && !opensList) ClickWidget(pressed);
 }
 
@@ -223,14 +225,14 @@ void MouseMove(const SDL_MouseMotionEvent& m) {
   hoverX = m.x;
   hoverY = m.y;
   int16_t target = mouseCapture >= 0 ? mouseCapture : under;
-  if ((m.state & SDL_BUTTON_LMASK) && target == backend::focused && backend::IsTextual(target))
+  if ((m.state & SDL_BUTTON_LMASK) && target == backend::shared.focused && backend::IsTextual(target))
     backend::DragInText(target, CaretFromX(target, TextX(target, m.x)));
   if (backend::Usable(target)) CallMouse(target, &Widget::OnMouseMove, HeldMask(m.state), m.x, m.y);
 }
 
 // What lies under a pointer that stayed put while panels opened or closed.
 void RefreshHover() {
-  if (hovered < 0 || size_t(hovered) >= widgets.size()) return;
+  if (hovered < 0 || size_t(hovered) >= platform.widgets.size()) return;
   int16_t window = backend::TopWindow(hovered);
   if (window < 0 || !Native(window)) return;
   int16_t under = HitTest(window, hoverX, hoverY);
@@ -240,7 +242,7 @@ void RefreshHover() {
 
 bool KeyOnDropList(int code) {
   if (dropList.combo < 0) return false;
-  size_t count = widgets[size_t(dropList.combo)].Items.size();
+  size_t count = platform.widgets[size_t(dropList.combo)].Items.size();
   if (code == 40) dropList.hover = std::min(int(count) - 1, dropList.hover + 1);
   else if (code == 38) dropList.hover = std::max(0, dropList.hover - 1);
   else if (code == 13 && dropList.hover >= 0) PressOnDropList(dropList.rect.x + 1, dropList.rect.y + 1 + dropList.hover * dropList.itemHeight);
@@ -263,29 +265,29 @@ int Modifiers(uint16_t mod) {
 
 // F4 or Alt+Down opens the list of a focused drop-down, as on Windows.
 bool OpensDropList(int code) {
-  int16_t f = backend::focused;
-  if (f < 0 || widgets[size_t(f)].Kind != wkComboBox || !backend::Usable(f)) return false;
-  if (code != 115 && !(code == 40 && (backend::modifiers & modAlt))) return false;
+  int16_t f = backend::shared.focused;
+  if (f < 0 || platform.widgets[size_t(f)].Kind != wkComboBox || !backend::Usable(f)) return false;
+  if (code != 115 && !(code == 40 && (backend::shared.modifiers & modAlt))) return false;
   OpenDropList(f);
-  const std::vector<std::string>& items = widgets[size_t(f)].Items;
-  auto current = std::find(items.begin(), items.end(), widgets[size_t(f)].Caption);
+  const std::vector<std::string>& items = platform.widgets[size_t(f)].Items;
+  auto current = std::find(items.begin(), items.end(), platform.widgets[size_t(f)].Caption);
   dropList.hover = current == items.end() ? 0 : int(current - items.begin());
   return true;
 }
 
 void KeyDown(const SDL_KeyboardEvent& k) {
-  backend::modifiers = Modifiers(k.keysym.mod);
+  backend::shared.modifiers = Modifiers(k.keysym.mod);
   int code = KeyCode(k.keysym);
   if (!code || KeyOnDropList(code) || OpensDropList(code)) return;
   int16_t window = EventWindow(k.windowID);
-  backend::keyRepeat = k.repeat != 0;
+  backend::shared.keyRepeat = k.repeat != 0;
   backend::DeliverKeyDown(window, code);
-  backend::keyRepeat = false;
+  backend::shared.keyRepeat = false;
   if (int c = ControlChar(code, k.keysym.mod)) backend::DeliverKeyPress(window, c);
 }
 
 void KeyUp(const SDL_KeyboardEvent& k) {
-  backend::modifiers = Modifiers(k.keysym.mod);
+  backend::shared.modifiers = Modifiers(k.keysym.mod);
   if (int code = KeyCode(k.keysym)) backend::DeliverKeyUp(EventWindow(k.windowID), code);
 }
 
@@ -293,7 +295,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
   int16_t window = WindowOf(e.windowID);
   NativeWindow* nw = Native(window);
   if (!nw) return;
-  Widget& w = widgets[size_t(window)];
+  Widget& w = platform.widgets[size_t(window)];
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (e.data1 != backend::Pixels(w.Width)) w.Width = e.data1 * TwipsPerPixelX();
@@ -305,7 +307,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
       if (w.State == wsNormal && e.data2 != backend::Pixels(w.Top)) w.Top = e.data2 * TwipsPerPixelY();
       break;
     case SDL_WINDOWEVENT_CLOSE: RequestClose(window); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: backend::activeWindow = window; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: backend::shared.activeWindow = window; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: dropList.combo = -1; break;
     case SDL_WINDOWEVENT_ENTER: ApplyCursor(nw->cursor); break;
     case SDL_WINDOWEVENT_LEAVE:
@@ -376,8 +378,9 @@ namespace torvane {
 using namespace sdl;
 
 static bool AnyWindowLoaded() {
-  for (size_t i = 0; i < widgets.size(); i++)
-    if (widgets[i].Kind == wkWindow && !backend::WindowDestroyed(int16_t(i)) && Native(int16_t(i))) return true;
+  for (size_t i = 0; i < platform.widgets.size(); i++)
+    if (platform.widgets[i].Kind == wkWindow && !backend::WindowDestroyed(int16_t(i)) && Native(int16_t(i)))
+      return true;
   return false;
 }
 

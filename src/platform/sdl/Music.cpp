@@ -134,7 +134,7 @@ struct MusicControl {
 MusicControl control;
 
 void Notify(int16_t code) {
-  if (onMusicDone) onMusicDone(code);
+  if (platform.onMusicDone) platform.onMusicDone(code);
 }
 
 // Waits while enough sound is waiting; false when the play was stopped meanwhile.

@@ -132,7 +132,7 @@ std::vector<std::string> WrapText(TTF_Font* font, const std::string& text, int w
 }
 
 int CaretFromX(int16_t textBox, int x) {
-  const Widget& w = widgets[size_t(textBox)];
+  const Widget& w = platform.widgets[size_t(textBox)];
   TTF_Font* font = FontFor(w.Font);
   int count = CharCount(w.Caption);
   int best = 0, bestDistance = 1 << 30;

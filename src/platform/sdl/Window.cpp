@@ -23,7 +23,8 @@ void Wake() {
 }
 
 bool IsLiveWindow(int16_t w) {
-  return w >= 0 && size_t(w) < widgets.size() && widgets[size_t(w)].Kind == wkWindow && !backend::WindowDestroyed(w);
+  return w >= 0 && size_t(w) < platform.widgets.size() && platform.widgets[size_t(w)].Kind == wkWindow &&
+         !backend::WindowDestroyed(w);
 }
 
 SDL_Rect ScreenBounds() {
@@ -96,8 +97,16 @@ void DropFrame(NativeWindow& nw) {
   nw.frameW = nw.frameH = 0;
 }
 
+void CloseNative(NativeWindow& nw) {
+  ReleaseTextures(nw);
+  DropFrame(nw);
+  SDL_DestroyRenderer(nw.renderer);
+  SDL_DestroyWindow(nw.window);
+  nw = NativeWindow{};
+}
+
 bool AnyLiveWindow() {
-  for (size_t i = 0; i < widgets.size(); i++)
+  for (size_t i = 0; i < platform.widgets.size(); i++)
     if (IsLiveWindow(int16_t(i))) return true;
   return false;
 }
@@ -142,7 +151,7 @@ NativeWindow* EnsureNative(int16_t window) {
   if (NativeWindow* nw = Native(window)) return nw;
   if (!IsLiveWindow(window) || !EnsureVideo()) return nullptr;
   if (natives.size() <= size_t(window)) natives.resize(size_t(window) + 1);
-  const Widget& w = widgets[size_t(window)];
+  const Widget& w = platform.widgets[size_t(window)];
   uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   if (!w.ShowInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
   NativeWindow& nw = natives[size_t(window)];
@@ -176,12 +185,13 @@ void ApplyCursor(CursorKind kind) {
 void ReportSize(int16_t window) {
   NativeWindow* nw = Native(window);
   if (!nw || !nw->shownOnce) return;
-  int w = backend::Pixels(widgets[size_t(window)].Width), h = backend::Pixels(widgets[size_t(window)].Height);
+  int w = backend::Pixels(platform.widgets[size_t(window)].Width),
+      h = backend::Pixels(platform.widgets[size_t(window)].Height);
   if (w == nw->reportedW && h == nw->reportedH) return;
   nw->reportedW = w;
   nw->reportedH = h;
   nw->dirty = true;
-  auto resize = widgets[size_t(window)].OnResize;
+  auto resize = platform.widgets[size_t(window)].OnResize;
   if (resize) resize();
 }
 
@@ -194,14 +204,14 @@ using namespace sdl;
 void ShowWindow(int16_t window) {
   NativeWindow* nw = EnsureNative(window);
   if (!nw) return;
-  widgets[size_t(window)].Visible = true;
-  SDL_SetWindowTitle(nw->window, widgets[size_t(window)].Caption.c_str());
+  platform.widgets[size_t(window)].Visible = true;
+  SDL_SetWindowTitle(nw->window, platform.widgets[size_t(window)].Caption.c_str());
   SDL_ShowWindow(nw->window);
   SDL_RaiseWindow(nw->window);
   // A main window takes the keyboard also where no window manager hands it over; the splash,
   // which takes no input, does not.
-  if (widgets[size_t(window)].ShowInTaskbar) SDL_SetWindowInputFocus(nw->window);
-  backend::activeWindow = window;
+  if (platform.widgets[size_t(window)].ShowInTaskbar) SDL_SetWindowInputFocus(nw->window);
+  backend::shared.activeWindow = window;
   nw->dirty = true;
   if (!nw->shownOnce) {
     nw->shownOnce = true;
@@ -212,37 +222,32 @@ void ShowWindow(int16_t window) {
 
 void HideWindow(int16_t window) {
   if (!IsLiveWindow(window)) return;
-  widgets[size_t(window)].Visible = false;
+  platform.widgets[size_t(window)].Visible = false;
   if (NativeWindow* nw = Native(window)) SDL_HideWindow(nw->window);
-  if (backend::activeWindow == window) backend::activeWindow = -1;
+  if (backend::shared.activeWindow == window) backend::shared.activeWindow = -1;
   if (dropList.combo >= 0 && backend::TopWindow(dropList.combo) == window) dropList.combo = -1;
 }
 
 void DestroyWindow(int16_t window) {
   if (!IsLiveWindow(window)) return;
   HideWindow(window);
-  if (backend::focused >= 0 && backend::TopWindow(backend::focused) == window) backend::MoveFocus(-1);
+  if (backend::shared.focused >= 0 && backend::TopWindow(backend::shared.focused) == window) backend::MoveFocus(-1);
   if (mouseCapture >= 0 && backend::TopWindow(mouseCapture) == window) mouseCapture = -1;
-  if (NativeWindow* nw = Native(window)) {
-    ReleaseTextures(*nw);
-    DropFrame(*nw);
-    SDL_DestroyRenderer(nw->renderer);
-    SDL_DestroyWindow(nw->window);
-    *nw = NativeWindow{};
-  }
+  if (hovered >= 0 && backend::TopWindow(hovered) == window) hovered = -1;
+  if (NativeWindow* nw = Native(window)) CloseNative(*nw);
   backend::ForgetWindow(window);
   if (!AnyLiveWindow()) quitRequested = true;
 }
 
 void RequestClose(int16_t window) {
   if (!IsLiveWindow(window)) return;
-  auto ask = widgets[size_t(window)].OnCloseRequest;
+  auto ask = platform.widgets[size_t(window)].OnCloseRequest;
   if (!ask || ask()) DestroyWindow(window);
 }
 
 void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_t height) {
   if (!IsLiveWindow(window)) return;
-  Widget& w = widgets[size_t(window)];
+  Widget& w = platform.widgets[size_t(window)];
   NativeWindow* nw = Native(window);
   if (w.State != wsNormal) {
     if (nw) {
@@ -259,8 +264,8 @@ void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_
 
 void SetWindowState(int16_t window, WindowState state) {
   NativeWindow* nw = EnsureNative(window);
-  if (!nw || widgets[size_t(window)].State == state) return;
-  Widget& w = widgets[size_t(window)];
+  if (!nw || platform.widgets[size_t(window)].State == state) return;
+  Widget& w = platform.widgets[size_t(window)];
   WindowState was = w.State;
   if (was == wsNormal) {
     nw->normalLeft = w.Left, nw->normalTop = w.Top, nw->normalWidth = w.Width, nw->normalHeight = w.Height;
@@ -286,14 +291,14 @@ void SetWindowState(int16_t window, WindowState state) {
 
 void CentreWindow(int16_t window) {
   if (!IsLiveWindow(window)) return;
-  const Widget& w = widgets[size_t(window)];
+  const Widget& w = platform.widgets[size_t(window)];
   SDL_Rect s = ScreenBounds();
   MoveWindow(window, s.x * TwipsPerPixelX() + (s.w * TwipsPerPixelX() - w.Width) / 2,
              s.y * TwipsPerPixelY() + (s.h * TwipsPerPixelY() - w.Height) / 2, w.Width, w.Height);
 }
 
-int32_t ClientWidthTwips(int16_t window) { return IsLiveWindow(window) ? widgets[size_t(window)].Width : 0; }
-int32_t ClientHeightTwips(int16_t window) { return IsLiveWindow(window) ? widgets[size_t(window)].Height : 0; }
+int32_t ClientWidthTwips(int16_t window) { return IsLiveWindow(window) ? platform.widgets[size_t(window)].Width : 0; }
+int32_t ClientHeightTwips(int16_t window) { return IsLiveWindow(window) ? platform.widgets[size_t(window)].Height : 0; }
 int TwipsPerPixelX() { return backend::twipsPerPixel; }
 int TwipsPerPixelY() { return backend::twipsPerPixel; }
 int32_t ScreenWidthPixels() { return ScreenBounds().w; }
@@ -336,8 +341,8 @@ void GetCursorPos(int32_t& x, int32_t& y) {
 }
 
 void MessageBox(const std::string& text, const std::string& title, MsgIcon icon) {
-  NativeWindow* parent = Native(backend::activeWindow);
-  SDL_Window* owner = parent && IsShown(backend::activeWindow) ? parent->window : nullptr;
+  NativeWindow* parent = Native(backend::shared.activeWindow);
+  SDL_Window* owner = parent && IsShown(backend::shared.activeWindow) ? parent->window : nullptr;
   std::string shown = WithoutCarriageReturns(text);
   RedrawDue(true);  // behind the box, the windows show what led to it
   if (!ShowMessageBox(shown, title, icon, owner)) std::fprintf(stderr, "%s: %s\n", title.c_str(), shown.c_str());
@@ -379,3 +384,20 @@ void ClearWindow(int16_t window) {
 }
 
 }  // namespace torvane
+
+namespace torvane::backend {
+
+// The SDL windows go with the table; the video, audio, pad and camera subsystems, the font cache
+// and the single-instance lock are the process's devices and stay open.
+void ResetBackend() {
+  for (sdl::NativeWindow& nw : sdl::natives)
+    if (nw.window) sdl::CloseNative(nw);
+  sdl::natives.clear();
+  sdl::dropList = sdl::DropList{};
+  sdl::quitRequested = false;
+  sdl::mouseCapture = sdl::hovered = -1;
+  sdl::hoverSince = 0;
+  sdl::hoverX = sdl::hoverY = 0;
+}
+
+}  // namespace torvane::backend

@@ -115,11 +115,11 @@ class RealMusic : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::create_directories(root / "soundtracks");
     SetBaseFolder(root.string());
-    onMusicDone = [this](int16_t code) { codes.push_back(code); };
+    platform.onMusicDone = [this](int16_t code) { codes.push_back(code); };
   }
   void TearDown() override {
     MusicCommand("close");
-    onMusicDone = nullptr;
+    platform.onMusicDone = nullptr;
     fs::remove_all(root);
   }
   // A tone made with FFmpeg's own encoder.

@@ -57,7 +57,7 @@ class VirtualPadGame : public ::testing::Test {
   }
   void Plug() {
     ASSERT_TRUE(sdl::PlugVirtualPad(pad, "Pad virtuale"));
-    ASSERT_TRUE(PumpUntil([] { return connectedPads.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([] { return platform.connectedPads.size() == 1; }));
   }
   void Button(PadButton b, bool down, bool* flag, bool expected) {
     sdl::SetVirtualPadButton(pad, b, down);
@@ -79,8 +79,8 @@ class VirtualPadGame : public ::testing::Test {
 
 TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Plug();
-  EXPECT_EQ(connectedPads[0].Name, "Pad virtuale");
-  EXPECT_EQ(widgets.at(size_t(lblPadName)).Caption, "Controller: Pad virtuale");
+  EXPECT_EQ(platform.connectedPads[0].Name, "Pad virtuale");
+  EXPECT_EQ(platform.widgets.at(size_t(lblPadName)).Caption, "Controller: Pad virtuale");
 
   Tap(padA);  // "Avvia partita", the first entry
   ASSERT_TRUE(PumpUntil([] { return RenderT.enabled; }, 3));
@@ -107,10 +107,10 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Axis(padLeftX, 32767, &keyRight, true);
   Button(padY, true, &keyLookBack, true);
   sdl::UnplugVirtualPad(pad);
-  ASSERT_TRUE(PumpUntil([] { return connectedPads.empty(); }));
+  ASSERT_TRUE(PumpUntil([] { return platform.connectedPads.empty(); }));
   for (bool* flag : {&keyAccelerate, &keyBrake, &keyLeft, &keyRight, &keyHandbrake, &keyLookBack})
     EXPECT_FALSE(*flag) << "every flag of the pad pulled out is released";
-  EXPECT_EQ(widgets.at(size_t(lblPadName)).Caption, "Nessun controller collegato");
+  EXPECT_EQ(platform.widgets.at(size_t(lblPadName)).Caption, "Nessun controller collegato");
 
   Plug();
   Button(padA, true, &keyAccelerate, true);

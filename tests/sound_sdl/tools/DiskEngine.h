@@ -19,7 +19,7 @@ inline bool HearEngineOnDisk(int argc, char** argv, torvane::WindowProc behind) 
   setenv("SDL_DISKAUDIOFILE", argv[1], 1);
   Form1 = MakeWidget(wkWindow, -1, "Form1");
   SetWindowProc(Form1, behind);
-  savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+  sound.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
   return true;
 }
 

@@ -28,18 +28,18 @@ void PlayFor(double seconds) {
 
 int main(int argc, char** argv) {
   if (!HearEngineOnDisk(argc, argv, Quiet)) return 2;
-  engineSample.resize(1024);
-  for (size_t k = 0; k < engineSample.size(); ++k)
-    engineSample[k] = int16_t(std::lround(100 * std::sin(2 * 3.14159265358979 * 16 * double(k) / 1024)));
-  enginePitch = 0.5f;
-  engineAmplitude = 125;
-  WaveOutOpen();
-  if (waveOutHandle == -1) return 1;
+  sound.engineSample.resize(1024);
+  for (size_t k = 0; k < sound.engineSample.size(); ++k)
+    sound.engineSample[k] = int16_t(std::lround(100 * std::sin(2 * 3.14159265358979 * 16 * double(k) / 1024)));
+  sound.enginePitch = 0.5f;
+  sound.engineAmplitude = 125;
+  WaveOutOpen(Form1);
+  if (sound.waveOutHandle == -1) return 1;
   WaveOutPrepareHeader();
   WaveOutWrite();
   PlayFor(1.5);
-  enginePitch = 1.0f;
-  engineAmplitude = 250;
+  sound.enginePitch = 1.0f;
+  sound.engineAmplitude = 250;
   PlayFor(1.5);
   WaveOutReset();
   WaveOutUnprepareHeader();

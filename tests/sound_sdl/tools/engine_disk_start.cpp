@@ -33,14 +33,14 @@ void Keep(const WAVEHDR& h) {
 
 // Behind the engine's procedure: a done message that refilled a buffer has queued it again.
 intptr_t Recorder(int16_t, uint32_t msg, intptr_t, intptr_t lParam) {
-  if (msg == MM_WOM_DONE && waveOutHandle != -1) Keep(*reinterpret_cast<const WAVEHDR*>(lParam));
+  if (msg == MM_WOM_DONE && sound.waveOutHandle != -1) Keep(*reinterpret_cast<const WAVEHDR*>(lParam));
   return 0;
 }
 
 // The engine values the game tick sets for a car standing still at full effects volume.
 void GameTickAtRest() {
-  enginePitch = PitchForSpeed(0);
-  engineAmplitude = CInt((0.0 + 5) * 25);
+  sound.enginePitch = PitchForSpeed(0);
+  sound.engineAmplitude = CInt((0.0 + 5) * 25);
 }
 
 void RaceFor(double seconds) {
@@ -75,15 +75,15 @@ size_t FirstSoundingFrame(const std::vector<int16_t>& s, size_t repeat) {
 
 int main(int argc, char** argv) {
   if (!HearEngineOnDisk(argc, argv, Recorder)) return 2;
-  engineSample.resize(1024);  // a saw that is never 0, so that every frame of the engine sounds
-  for (size_t k = 0; k < engineSample.size(); ++k) engineSample[k] = int16_t(k % 100 + 1);
-  enginePitch = 0.1f, engineAmplitude = 0;  // as the start-up leaves them
+  sound.engineSample.resize(1024);  // a saw that is never 0, so that every frame of the engine sounds
+  for (size_t k = 0; k < sound.engineSample.size(); ++k) sound.engineSample[k] = int16_t(k % 100 + 1);
+  sound.enginePitch = 0.1f, sound.engineAmplitude = 0;  // as the start-up leaves them
 
-  WaveOutOpen();  // the race starts: StartProcess
-  if (waveOutHandle == -1) return 1;
+  WaveOutOpen(Form1);  // the race starts: StartProcess
+  if (sound.waveOutHandle == -1) return 1;
   WaveOutPrepareHeader();
   WaveOutWrite();
-  for (const WAVEHDR& h : waveHeaders) Keep(h);
+  for (const WAVEHDR& h : sound.waveHeaders) Keep(h);
   RaceFor(1.0);
   WaveOutReset();
   WaveOutUnprepareHeader();
