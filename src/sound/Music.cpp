@@ -3,7 +3,6 @@
 #include "platform/Music.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"  // engineVolumeFactor, for the audio options panel
 
 namespace torvane {
 

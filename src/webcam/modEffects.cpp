@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include "platform/System.h"
 #include "core/Core.h"
-#include "shell/Form1.h"  // CaptureT, for the webcam panel
 #include "webcam/modEscapi.h"
 
 namespace torvane {
