@@ -1,5 +1,5 @@
-// The generated track loaded as the game loads it at start-up, and the steps of the game tick
-// that move the cars, for the headless race and the tick benchmark.
+// The generated track loaded as the game loads it at start-up, and the game's own tick run as
+// its timer runs it, for the headless race and the tick benchmark.
 #pragma once
 #include <string>
 #include "platform/Files.h"
@@ -50,20 +50,10 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   return true;
 }
 
-// The steps of one game tick that belong to the race, in the tick's order.
+// One tick of the game, 25 ms of game time on from where the test has put the clock.
 inline void RaceTick() {
-  gameTime += 25;
-  RankPlayers();
-  RaceStep();
-  CollisionStep();
-  ParticleStep();
-  if (gameTime >= 3000) {
-    ComputerDriverStep();
-    UserDrivingStep();
-  }
-  const Player& followed = players[cameraTarget];
-  ChaseView(followed.CarObj, followed.Speed);
-  StandardArrow(cameraTarget);
+  GameT.elapsed = gameTime + 25;
+  GameTick();
 }
 
 }  // namespace torvane::test

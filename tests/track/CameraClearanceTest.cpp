@@ -5,7 +5,6 @@
 #include "TrackData.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

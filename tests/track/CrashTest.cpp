@@ -5,7 +5,6 @@
 #include "shell/Keyboard.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

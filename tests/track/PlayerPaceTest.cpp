@@ -6,7 +6,6 @@
 #include "shell/Keyboard.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The generated circuit loaded through the game's own loaders, and what its ground picture shows.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
+#include "race/RealTrack.h"
 #include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
 
@@ -26,6 +28,12 @@ inline void LoadTrack() {
   SetRandomSeed(2026);
   headless::messages.clear();
   LoadMap(mapPath);
+}
+
+// One game tick with the countdown over: the cars drive from the first tick on.
+inline void Tick() {
+  gameTime = std::max(gameTime, 3000);
+  RaceTick();
 }
 
 enum class Ground { Asphalt, Line, Kerb, Grass, Gravel, Water, Paint, Other };
