@@ -45,7 +45,7 @@ inline int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0
 void InitRaceTables();
 // The players of the race that have a record, and a player's car; nullptr when it has none.
 int16_t PlayersInTable();
-const Obj* CarOf(const Player& p);
+Obj* CarOf(const Player& p);
 void LoadMap(const std::string& path);
 int16_t MakePlayer(const std::string& path, int16_t object);
 int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path);

@@ -249,7 +249,9 @@ void Inizializza() {
     arrowObject = LoadObject("data\\models\\gps.3dm");
     cupObject = LoadObject("data\\models\\cup.3dm");
     LoadMap("data\\maps\\map_01\\map.loader");
-    carTemplate = objects.at(size_t(players.at(0).CarObj));
+    const Obj* car = CarOf(players.at(0));
+    if (!car) RaiseError(errSubscript);
+    carTemplate = *car;
     CreateHud();
   });
 }

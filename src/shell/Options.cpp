@@ -147,7 +147,7 @@ bool ReadResolution(double& width, double& height) {
     Warn("La risoluzione deve essere nel formato WxH");
     return false;
   }
-  if (!ParseNumber(r.substr(0, x), width) || !ParseNumber(r.substr(x + 1), height)) {
+  if (!ParsePlainDecimal(r.substr(0, x), width) || !ParsePlainDecimal(r.substr(x + 1), height)) {
     Warn("I termini della risoluzione devono essere numeri");
     return false;
   }
@@ -165,7 +165,7 @@ bool ReadResolution(double& width, double& height) {
 // The frame-rate text: false after its warning; a valid rate is applied at once.
 bool ApplyFrameRate() {
   double rate = 0;
-  if (!ParseNumber(W(txtFreq).Caption, rate)) {
+  if (!ParsePlainDecimal(W(txtFreq).Caption, rate)) {
     Warn("La frequenza di aggiornamento deve essere un numero");
     return false;
   }
@@ -211,7 +211,7 @@ void ApplyWindowSize(int32_t width, int32_t height) {
 
 }  // namespace
 
-bool ParseNumber(const std::string& text, double& value) {
+bool ParsePlainDecimal(const std::string& text, double& value) {
   size_t first = text.find_first_not_of(' ');
   size_t last = text.find_last_not_of(' ');
   if (first == std::string::npos) return false;
@@ -363,7 +363,7 @@ void cOptOK_Click() { W(panelOption).Visible = false; }
 void cGameOptOK_Click() {
   Trap("cGameOptOK_Click", [] {
     double laps = 0;
-    if (!ParseNumber(W(txtLap).Caption, laps)) {
+    if (!ParsePlainDecimal(W(txtLap).Caption, laps)) {
       Warn("Il numero di giri deve essere un numero");
     } else if (laps < 1 || laps > 99) {
       Warn("Il numero di giri deve essere compreso tra 1 e 99");

@@ -48,7 +48,7 @@ void LoadEngineSample() {
 void WaveOutOpen() {
   WAVEFORMATEX format;
   intptr_t handle = -1;
-  uint32_t r = waveOutOpen(&handle, format, Form1);
+  uint32_t r = WaveDeviceOpen(&handle, format, Form1);
   waveOutHandle = r == MMSYSERR_NOERROR ? handle : -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutOpen");
 }
@@ -61,32 +61,32 @@ void WaveOutPrepareHeader() {
     h.dwBufferLength = uint32_t(waveBuffers[size_t(i)].size());
     h.dwUser = i;
     h.dwLoops = 0;
-    uint32_t r = waveOutPrepareHeader(waveOutHandle, &h);
+    uint32_t r = WaveDevicePrepareHeader(waveOutHandle, &h);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutPrepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutWrite() {
   for (int16_t i = 0; i < 4; ++i) {
-    uint32_t r = waveOutWrite(waveOutHandle, &waveHeaders[size_t(i)]);
+    uint32_t r = WaveDeviceWrite(waveOutHandle, &waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutWrite(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutReset() {
-  uint32_t r = waveOutReset(waveOutHandle);
+  uint32_t r = WaveDeviceReset(waveOutHandle);
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutReset");
 }
 
 void WaveOutUnprepareHeader() {
   for (int16_t i = 0; i < 4; ++i) {
-    uint32_t r = waveOutUnprepareHeader(waveOutHandle, &waveHeaders[size_t(i)]);
+    uint32_t r = WaveDeviceUnprepareHeader(waveOutHandle, &waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutUnprepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutClose() {
-  uint32_t r = waveOutClose(waveOutHandle);
+  uint32_t r = WaveDeviceClose(waveOutHandle);
   waveOutHandle = -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutClose");
 }
@@ -96,7 +96,7 @@ intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_
     WAVEHDR* h = ReturnedHeader(lParam);
     if (h && h->dwUser >= 0 && h->dwUser < 4) {
       FillEngineBuffer(int16_t(h->dwUser));
-      waveOutWrite(waveOutHandle, h);
+      WaveDeviceWrite(waveOutHandle, h);
     }
   }
   if (savedWindowProc == 0) return 0;

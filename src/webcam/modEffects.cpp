@@ -17,7 +17,8 @@ constexpr int32_t motionThreshold = 600;
 constexpr int32_t backgroundThreshold = 700;
 constexpr uint32_t firstWaitMs = 1000, stillWaitMs = 1500, afterMotionMs = 1000;
 constexpr int32_t stopTimeoutMs = 1000;
-constexpr int32_t frameWidth = 107, frameHeight = 80;
+// The size asked of the camera; its preview on the panel keeps these proportions.
+constexpr int32_t captureWidth = 107, captureHeight = 80;
 constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
 bool Reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
@@ -205,10 +206,10 @@ void LayoutWebcamPanel() {
   const Widget& ok = widgets.at(size_t(cWebcamOK));
   info.Left = panel.Width - info.Width - 120;
   double w = info.Left - pic.Left - 120;
-  double h = CLng(w / frameWidth * frameHeight);
+  double h = CLng(w / captureWidth * captureHeight);
   if (pic.Top + h > ok.Top - 240) {
     h = ok.Top - 240 - pic.Top;
-    w = CLng(h / frameHeight * frameWidth);
+    w = CLng(h / captureHeight * captureWidth);
   }
   pic.Width = std::max<int32_t>(0, CLng(w));
   pic.Height = std::max<int32_t>(0, CLng(h));
@@ -237,7 +238,7 @@ void WebcamOkClick() {
 
 void CaptureTick() {
   bool fresh = false;
-  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, frameWidth, frameHeight, webcamFrameInfo, webcamFrame); });
+  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, captureWidth, captureHeight, webcamFrameInfo, webcamFrame); });
   if (!fresh) return;
   Ignoring(ConfigurationStep);
   Ignoring(ShowPreview);
