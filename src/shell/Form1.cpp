@@ -83,8 +83,8 @@ void StartupSettings() {
   workerThreadCount = CInt(2.0 * n + 1);
   TxtFilter = n > 1 ? 2 : 1;
   effectsQuality = n > 1 ? 1.0f : 0.75f;
-  captureParams.mWidth = 107;
-  captureParams.mHeight = 80;
+  captureParams.mWidth = captureWidth;
+  captureParams.mHeight = captureHeight;
   Randomize();
 }
 
@@ -127,13 +127,14 @@ int32_t ShakenOffset(float r, double base) {
 
 void UpdateDriverPicture() {
   if (!webcamEnabled) return;
-  if (!PollCapture(captureBuffer, 0, 0, 107, 80, webcamFrameInfo, webcamFrame)) return;
+  if (!PollCapture(captureBuffer, 0, 0, captureWidth, captureHeight, webcamFrameInfo, webcamFrame)) return;
   const float r = Rnd(), r2 = Rnd();
   webcamOffsetX = ShakenOffset(r, 10);
   webcamOffsetY = ShakenOffset(r2, 5);
   ReplaceBackground(webcamFrame, insideHeader, insidePicture);
   LabelPic& picture = labelPics.at(size_t(driverPicture));
-  CopyWindow(webcamFrame, webcamFrameInfo, webcamOffsetX, webcamOffsetY, 70, 70, picture.Header, picture.Image);
+  CopyWindow(webcamFrame, webcamFrameInfo, webcamOffsetX, webcamOffsetY, picture.Header.bmWidth,
+             picture.Header.bmHeight, picture.Header, picture.Image);
 }
 
 void StartupSteps() {
@@ -210,8 +211,8 @@ void InitVideo() {
     groundScale = 1.0f;
     webcamFrameInfo = BITMAPINFOHEADER{};
     webcamFrameInfo.biSize = 40;
-    webcamFrameInfo.biWidth = 107;
-    webcamFrameInfo.biHeight = 80;
+    webcamFrameInfo.biWidth = captureWidth;
+    webcamFrameInfo.biHeight = captureHeight;
     webcamFrameInfo.biPlanes = 1;
     webcamFrameInfo.biBitCount = 24;
     MakePicArray2D(webcamFrameInfo, webcamFrame);

@@ -17,8 +17,6 @@ constexpr int32_t motionThreshold = 600;
 constexpr int32_t backgroundThreshold = 700;
 constexpr uint32_t firstWaitMs = 1000, stillWaitMs = 1500, afterMotionMs = 1000;
 constexpr int32_t stopTimeoutMs = 1000;
-// The size asked of the camera; its preview on the panel keeps these proportions.
-constexpr int32_t captureWidth = 107, captureHeight = 80;
 constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
 bool Reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }

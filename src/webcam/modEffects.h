@@ -7,6 +7,9 @@
 
 namespace torvane {
 
+// The size asked of the camera: the driver window is cut from it, the preview keeps its shape.
+constexpr int32_t captureWidth = 107, captureHeight = 80;
+
 inline std::vector<uint8_t> prevFrame;
 inline int32_t prevWidth = 0, prevHeight = 0;
 inline int32_t bgWidth = 0, bgHeight = 0;
