@@ -7,6 +7,7 @@
 #include "render/Mod3D.h"
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
@@ -50,10 +51,13 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   return true;
 }
 
-// One tick of the game, 25 ms of game time on from where the test has put the clock.
-inline void RaceTick() {
+// One tick of the game, 25 ms of game time on from where the test has put the clock; false when
+// one of its steps failed (the game counts the fault and goes on with the next step).
+inline bool RaceTick() {
+  const int64_t faults = StepFaultTotal();
   GameT.elapsed = gameTime + 25;
   GameTick();
+  return StepFaultTotal() == faults;
 }
 
 }  // namespace torvane::test

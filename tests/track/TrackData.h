@@ -1,5 +1,6 @@
 // The generated circuit loaded through the game's own loaders, and what its ground picture shows.
 #pragma once
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,7 +34,7 @@ inline void LoadTrack() {
 // One game tick with the countdown over: the cars drive from the first tick on.
 inline void Tick() {
   gameTime = std::max(gameTime, 3000);
-  RaceTick();
+  if (!RaceTick()) ADD_FAILURE() << "a step of the tick failed at " << gameTime << " ms";
 }
 
 enum class Ground { Asphalt, Line, Kerb, Grass, Gravel, Water, Paint, Other };
