@@ -14,14 +14,15 @@ fi
 build=${1:-$top/build}
 shift || true
 
-# The game: compiler and build tools, the SDL backend's libraries, the data generator's fonts and
-# codecs, and ImageMagick's convert for the desktop icon that `cmake --install` puts in place.
+# The game: compiler and build tools, the SDL backend's libraries, the fonts of the window's text
+# and of the data generator, the generator's codecs, and ImageMagick's convert for the desktop
+# icon that `cmake --install` puts in place.
 packages=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 libfreetype-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libv4l-dev libx11-dev imagemagick)
 # The tests: GoogleTest and Google Benchmark; Xvfb, xdotool, xwininfo, xclip and ImageMagick's
 # import/compare for the end-to-end tests; sox and ffmpeg to measure the sound; clang with its
-# sanitizer and fuzzer runtimes for CI's fuzzing build; git for the change checks.
+# sanitizer and fuzzer runtimes for CI's fuzzing build; git to work on the sources.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils xclip sox ffmpeg clang libclang-rt-14-dev git)
 [ "$tests" = ON ] && packages+=("${test_packages[@]}")
