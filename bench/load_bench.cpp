@@ -23,7 +23,7 @@ bool UseGeneratedData(benchmark::State& state, const char* file) {
 void BM_LoadMapTexture(benchmark::State& state) {
   if (!UseGeneratedData(state, groundPath)) return;
   for (auto _ : state) LoadMapTexture(groundPath);
-  state.counters["pixels"] = double(groundHeader.bmWidth) * groundHeader.bmHeight;
+  state.counters["pixels"] = double(render.groundHeader.bmWidth) * render.groundHeader.bmHeight;
 }
 BENCHMARK(BM_LoadMapTexture)->Unit(benchmark::kMillisecond);
 
@@ -39,9 +39,10 @@ BENCHMARK(BM_LoadGroundPicture)->Unit(benchmark::kMillisecond);
 void BM_LoadCarModel(benchmark::State& state) {
   const char* car = "data\\models\\cars\\car_0.3dm";
   if (!UseGeneratedData(state, car)) return;
+  Faults faults;  // the generated model has none
   for (auto _ : state) {
     InitSceneStore();
-    benchmark::DoNotOptimize(LoadObject(car));
+    benchmark::DoNotOptimize(LoadObject(car, faults));
   }
   state.counters["points"] = 0;
   for (const Mesh& m : objects[0].Meshes) state.counters["points"] += double(m.Points.size());

@@ -26,7 +26,7 @@ void LoadWorld() {
   loaded = true;
   realTrack = test::LoadRealTrack(TORVANE_DATA_DIR);
   if (realTrack) {
-    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
+    LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture);
     const Obj& car = objects[size_t(players[0].CarObj)];
     testscene::PlaceCamera(car.X, car.Y + 7, car.Z - 14, car.Yaw, -0.1f);
     for (int tick = 0; tick < 60; ++tick) ChaseView(players[0].CarObj, 0);
@@ -41,9 +41,9 @@ void LoadWorld() {
 
 void UseFrame(int32_t w, int32_t h, int16_t filter, int16_t workers) {
   LoadWorld();
-  TxtFilter = filter;
-  if (frameWidth != w || frameHeight != h || workerThreadCount != workers) {
-    workerThreadCount = workers;
+  render.TxtFilter = filter;
+  if (render.frameWidth != w || render.frameHeight != h || render.casterLimit != workers) {
+    render.casterLimit = workers;
     ApplyResolution(w, h);
   }
 }
@@ -53,7 +53,7 @@ int16_t PoolWorkers() { return int16_t(std::min(2 * int(std::thread::hardware_co
 void Frame(benchmark::State& state, int16_t workers) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), workers);
   for (auto _ : state) RenderFrame(-1, 0, 0);
-  state.counters["workers"] = bandCount;
+  state.counters["workers"] = renderWork.castersAllowed;
   state.counters["real_track"] = realTrack;
 }
 
@@ -66,7 +66,7 @@ void BM_RenderFrameFiveWorkers(benchmark::State& state) { Frame(state, 5); }
 void BM_CastOneThread(benchmark::State& state) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
   RenderFrame(-1, 0, 0);  // row tables
-  for (auto _ : state) CastBand(TxtFilter, Band{0, frameWidth - 1});
+  for (auto _ : state) CastBand(render.TxtFilter, Band{0, render.frameWidth - 1});
 }
 
 void CastOnPool(benchmark::State& state, int16_t workers) {
@@ -75,7 +75,7 @@ void CastOnPool(benchmark::State& state, int16_t workers) {
   scene.swap(objects);  // the background alone
   for (auto _ : state) RenderFrame(-1, 0, 0);
   scene.swap(objects);
-  state.counters["workers"] = bandCount;
+  state.counters["workers"] = renderWork.castersAllowed;
 }
 void BM_CastPool(benchmark::State& state) { CastOnPool(state, PoolWorkers()); }
 void BM_CastPoolFiveWorkers(benchmark::State& state) { CastOnPool(state, 5); }
@@ -103,7 +103,7 @@ void PairedEfficiency(benchmark::State& state, int16_t workers) {
   Clock::duration one{}, pool{};
   for (auto _ : state) {
     auto start = Clock::now();
-    CastBand(TxtFilter, Band{0, frameWidth - 1});
+    CastBand(render.TxtFilter, Band{0, render.frameWidth - 1});
     auto middle = Clock::now();
     RenderFrame(-1, 0, 0);
     auto end = Clock::now();
@@ -111,7 +111,7 @@ void PairedEfficiency(benchmark::State& state, int16_t workers) {
     pool += end - middle;
   }
   scene.swap(objects);
-  ReportPair(state, std::min(bandCount, UsableProcessors()), one, pool);
+  ReportPair(state, std::min(renderWork.castersAllowed, UsableProcessors()), one, pool);
 }
 void BM_PoolEfficiency(benchmark::State& state) { PairedEfficiency(state, PoolWorkers()); }
 void BM_PoolEfficiencyFiveWorkers(benchmark::State& state) { PairedEfficiency(state, 5); }
@@ -145,7 +145,7 @@ void BM_MachineCeiling(benchmark::State& state) {
 void BM_CastReference(benchmark::State& state) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
   RenderFrame(-1, 0, 0);
-  for (auto _ : state) reference::CastFrame(TxtFilter);
+  for (auto _ : state) reference::CastFrame(render.TxtFilter);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b) {

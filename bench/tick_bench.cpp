@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include "race/RealTrack.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 namespace {
@@ -67,7 +68,7 @@ void SyntheticTrack() {
 void PrepareRace() {
   if (!test::LoadRealTrack(TORVANE_DATA_DIR)) SyntheticTrack();
   SetRandomSeed(7);
-  effectsQuality = 1;
+  settings.effectsQuality = 1;
   gameTime = 0;
   for (int16_t i = 0; i < playerCount; ++i) players[i].Control = 1;
   for (int t = 0; t < 400; ++t) test::RaceTick();

@@ -14,6 +14,7 @@
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "shell/Options.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -136,7 +137,8 @@ void SetCamera(const Tokens& t) {
   } else if (prop == "radius") {
     Radius = FloatValue(Value(t, 3));
   } else if (prop == "txtfilter") {
-    TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(TxtFilter);
+    settings.TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(settings.TxtFilter);
+    ApplyTextureFilter();
   } else {
     Fail("Proprietà non valida");
   }
@@ -212,7 +214,7 @@ std::string GetCamera(const Tokens& t) {
   if (prop == "zoom") return "Camera.Zoom = " + Num(Zoom);
   if (prop == "radius") return "Camera.Radius = " + Num(Radius);
   if (prop == "target") return "Camera.Target = " + std::to_string(cameraTarget);
-  if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(TxtFilter);
+  if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(render.TxtFilter);
   Fail("Proprietà non valida");
 }
 

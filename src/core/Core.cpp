@@ -1,6 +1,7 @@
 #include "core/Core.h"
 
 #include <chrono>
+#include <cstdio>
 #include <new>
 
 namespace torvane {
@@ -47,7 +48,27 @@ int16_t CInt(double v) { return ConvertChecked<int16_t>(v); }
 int32_t CLng(double v) { return ConvertChecked<int32_t>(v); }
 uint8_t CByte(double v) { return ConvertChecked<uint8_t>(v); }
 
-void Reset(CoreState& state) { state.Random.seed(CoreState::startSeed); }
+void Reset(CoreState& state) {
+  state.Random.seed(CoreState::startSeed);
+  state.stepFaults.clear();
+}
+
+void CountStepFault(const Fault& fault) {
+  for (StepFaults& f : core.stepFaults)
+    if (f.Step == fault.Procedure) {
+      ++f.Count;
+      return;
+    }
+  core.stepFaults.push_back({fault.Procedure, 1});
+  std::fprintf(stderr, "torvane: %s failed: %s (error %d); further failures of this step are only counted\n",
+               fault.Procedure.c_str(), fault.Error.Description.c_str(), int(fault.Error.Number));
+}
+
+int64_t StepFaultTotal() {
+  int64_t total = 0;
+  for (const StepFaults& f : core.stepFaults) total += f.Count;
+  return total;
+}
 
 float Rnd() {
   // 24 random bits give every float in [0, 1) on a uniform grid, never 1.

@@ -1,4 +1,5 @@
-// The base every module uses: the error convention, rounding, the random generator, text codes.
+// The base every module uses: the error convention and the reports of faults, the guard that counts
+// the faults of a step, rounding, the random generator, text codes.
 // It includes nothing of the game, so any module may include it.
 #pragma once
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -39,6 +41,51 @@ std::string ErrorDescription(int32_t number);
 GameError ToGameError(const std::exception& e);
 // The error with " (place)" added to its description; an empty place adds nothing.
 GameError WithPlace(const GameError& e, const std::string& place);
+
+// A failure that ended a procedure, kept for the shell to show: "<Description> in <Procedure>".
+struct Fault {
+  GameError Error;
+  std::string Procedure;
+};
+// What went wrong during a call, in the order it happened; empty when all went well.
+using Faults = std::vector<Fault>;
+// Adds more after what faults holds: a loader passes on what the loaders it calls reported.
+inline void Append(Faults& faults, Faults&& more) {
+  for (Fault& f : more) faults.push_back(std::move(f));
+}
+
+// Runs body; a failure inside ends it and is added to faults under procName. A loader reports
+// this way instead of showing a message, so that the caller decides what the user sees.
+// Returns false when the body failed.
+template <class Body>
+bool Attempt(Faults& faults, std::string_view procName, Body&& body) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& e) {
+    faults.push_back({ToGameError(e), std::string(procName)});
+  }
+  return false;
+}
+
+// Faults of one step of a tick or of an event handler, counted by Guarded (in core.stepFaults).
+struct StepFaults {
+  std::string Step;
+  int64_t Count = 0;
+};
+
+// A step of a tick or of an event handler, run so that a fault inside it cannot take the window
+// down: the fault is counted for the step, the first one of each step is written to standard
+// error with the step's name, and the caller goes on with its next step.
+void CountStepFault(const Fault& fault);
+int64_t StepFaultTotal();
+
+template <class Body>
+void Guarded(const char* step, Body&& body) {
+  Faults faults;
+  if (!Attempt(faults, step, body)) CountStepFault(faults.front());
+}
+
 // Float to integer conversions: nearest, halves to even; out of range raises error 6.
 inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 int16_t CInt(double v);
@@ -53,10 +100,12 @@ inline float SaturateToFloat(double v) {
 // -1, 0 or +1 by the sign of v.
 inline double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-// The game's one random generator: uniform in [0, 1), seeded from the clock at start-up.
+// The game's one random generator: uniform in [0, 1), seeded from the clock at start-up; and the
+// faults counted by Guarded.
 struct CoreState {
   static constexpr uint32_t startSeed = 12345u;
   std::mt19937 Random{startSeed};
+  std::vector<StepFaults> stepFaults;
 };
 inline CoreState core;
 void Reset(CoreState& state);

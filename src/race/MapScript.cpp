@@ -7,7 +7,6 @@
 #include "render/Mod3D.h"
 #include "scene/FieldReader.h"
 #include "shell/Form1.h"
-#include "shell/Faults.h"
 
 namespace torvane {
 
@@ -17,6 +16,7 @@ struct MapRun {
   FieldReader Reader;
   std::string Folder;
   int16_t LastObject = 0;  // -1 after a model that made nothing
+  Faults Reported;         // what the script and the files it loads met, in order
 };
 
 struct Placement {
@@ -43,19 +43,19 @@ void Place(int16_t object, const Placement& p) {
 // said once (unless its own error said it already), and the script goes on.
 bool LoadModel(MapRun& run, const std::string& modelPath) {
   bool failed = false;
-  run.LastObject = LoadModelObject(modelPath, failed);
+  run.LastObject = LoadModelObject(modelPath, failed, run.Reported);
   if (run.LastObject >= 0) return true;
   if (!failed)
-    ShowTrappedError(AtFieldPlace(run.Reader, GameError(errBadFormat, "Il modello '" + ShownField(modelPath) +
-                                                                          "' non ha creato nessun oggetto")),
-                     "LoadMap");
+    run.Reported.push_back({AtFieldPlace(run.Reader, GameError(errBadFormat, "Il modello '" + ShownField(modelPath) +
+                                                                                 "' non ha creato nessun oggetto")),
+                            "LoadMap"});
   return false;
 }
 
 void DoLoadMapTexture(MapRun& run) {
   std::string path = ReadPath(run);
-  groundScale = ReadSingle(run.Reader);
-  LoadMapTexture(path);
+  render.groundScale = ReadSingle(run.Reader);
+  Append(run.Reported, LoadMapTexture(path));
 }
 
 void DoLoad3DM(MapRun& run) {
@@ -74,15 +74,15 @@ void DoLoadPlayer(MapRun& run) {
   std::string modelPath = ReadPath(run);
   Placement p = ReadPlacement(run.Reader);
   if (!LoadModel(run, modelPath)) return;
-  MakePlayer(playerPath, run.LastObject);
+  MakePlayer(playerPath, run.LastObject, run.Reported);
   Place(run.LastObject, p);
 }
 
-void DoLoadCheckpoints(MapRun& run) { checkpointCount = LoadTargets(checkpoints, ReadPath(run)); }
-void DoLoadACheckpoints(MapRun& run) { LoadTargets(altCheckpoints, ReadPath(run)); }
-void DoLoadBox(MapRun& run) { boxCount = LoadTargets(boxAreas, ReadPath(run)); }
-void DoLoadGrass(MapRun& run) { grassCount = LoadTargets(grassAreas, ReadPath(run)); }
-void DoLoadWater(MapRun& run) { waterCount = LoadTargets(waterAreas, ReadPath(run)); }
+void DoLoadCheckpoints(MapRun& run) { checkpointCount = LoadTargets(checkpoints, ReadPath(run), run.Reported); }
+void DoLoadACheckpoints(MapRun& run) { LoadTargets(altCheckpoints, ReadPath(run), run.Reported); }
+void DoLoadBox(MapRun& run) { boxCount = LoadTargets(boxAreas, ReadPath(run), run.Reported); }
+void DoLoadGrass(MapRun& run) { grassCount = LoadTargets(grassAreas, ReadPath(run), run.Reported); }
+void DoLoadWater(MapRun& run) { waterCount = LoadTargets(waterAreas, ReadPath(run), run.Reported); }
 
 void DoDuplicateLastObj(MapRun& run) {
   Placement p = ReadPlacement(run.Reader);
@@ -188,20 +188,21 @@ void InitRaceTables() {
   particleCount = 0;
 }
 
-void LoadMap(const std::string& path) {
+Faults LoadMap(const std::string& path) {
   MapRun run;
   run.Folder = FolderOf(path);
-  Trap("LoadMap", [&] {
+  Attempt(run.Reported, "LoadMap", [&] {
     OpenFieldFile(run.Reader, path);
     WithFieldPlace(run.Reader, [&] {
       while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
     });
   });
+  return std::move(run.Reported);
 }
 
-int16_t MakePlayer(const std::string& path, int16_t object) {
+int16_t MakePlayer(const std::string& path, int16_t object, Faults& faults) {
   int16_t i = playerCount;
-  bool made = Trap("MakePlayer", [&] {
+  bool made = Attempt(faults, "MakePlayer", [&] {
     if (i < 0 || i == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
     if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
     Player& p = players[size_t(i)];
@@ -220,9 +221,9 @@ int16_t MakePlayer(const std::string& path, int16_t object) {
   return i;
 }
 
-int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path) {
+int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path, Faults& faults) {
   int16_t n = 0;
-  bool read = Trap("LoadTargets", [&] {
+  bool read = Attempt(faults, "LoadTargets", [&] {
     table.assign(1, Sfere{});
     FieldReader r;
     OpenFieldFile(r, path);
@@ -238,18 +239,19 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path) {
   return read ? n : int16_t(0);
 }
 
-void LoadMapTexture(const std::string& path) {
-  LoadPicArray2D(path, groundHeader, groundImage);
-  int32_t width = groundHeader.bmWidth, height = groundHeader.bmHeight;
-  size_t stride = size_t(groundHeader.bmWidthBytes > 0 ? groundHeader.bmWidthBytes : 0);
+Faults LoadMapTexture(const std::string& path) {
+  Faults faults = LoadPicArray2D(path, render.groundHeader, render.groundImage);
+  int32_t width = render.groundHeader.bmWidth, height = render.groundHeader.bmHeight;
+  size_t stride = size_t(render.groundHeader.bmWidthBytes > 0 ? render.groundHeader.bmWidthBytes : 0);
   bool whole =
-      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(groundImage) >= stride * size_t(height);
-  if (!groundImage.Bits) {
-    groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
-    return;
+      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(render.groundImage) >= stride * size_t(height);
+  if (!render.groundImage.Bits) {
+    render.groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
+    return faults;
   }
-  groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*groundImage.Bits);
-  if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
+  render.groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*render.groundImage.Bits);
+  if (whole) SmoothGround(PicData(render.groundImage), PicData(render.groundImageSmooth), width, height, stride);
+  return faults;
 }
 
 int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }

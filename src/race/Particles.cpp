@@ -6,6 +6,7 @@
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -35,7 +36,7 @@ void Emit(Player& p, const Obj& o) {
     SpawnParticle(CInt(v), 1, smokeHeader, smokeSprite, ax, float(o.Y + 1.0), az, 0.03f, float(v / 80 / s + 0.5));
     base = 70;
   }
-  p.NextSmokeTime = Deadline(base / s / effectsQuality + gameTime);
+  p.NextSmokeTime = Deadline(base / s / settings.effectsQuality + gameTime);
 }
 
 void Age(Particle& particle) {
@@ -92,7 +93,7 @@ void RemoveParticle(int16_t index) {
 }
 
 void ParticleStep() {
-  if (effectsQuality > 0) {
+  if (settings.effectsQuality > 0) {
     for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
       Player& p = players[i];
       const Obj* car = CarOf(p);

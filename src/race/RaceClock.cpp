@@ -4,6 +4,7 @@
 #include <tuple>
 #include "race/modOggetti.h"
 #include "shell/Form1.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -25,7 +26,7 @@ void EndLap(Player& p) {
   p.LastLap = lap;
   if (p.Laps == 1 || lap < p.BestLap) p.BestLap = lap;
   p.LapStart = gameTime;
-  if (p.FinishTime < 0 && p.Laps >= lapCount) {
+  if (p.FinishTime < 0 && p.Laps >= settings.lapCount) {
     p.FinishTime = gameTime;
     p.FinishRank = p.Rank;
   }

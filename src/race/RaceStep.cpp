@@ -12,6 +12,7 @@
 #include "shell/Form1.h"
 #include "shell/Hud.h"
 #include "shell/Results.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -95,7 +96,7 @@ void Checkpoint(int16_t index, Player& p, const Obj& o) {
   if (p.Laps < INT16_MAX) ++p.Laps;
   p.NextCheckpoint = 0;
   EndLap(p);
-  if (index == userPlayer && p.Laps >= lapCount && !raceOver) Finish(p);
+  if (index == userPlayer && p.Laps >= settings.lapCount && !raceOver) Finish(p);
 }
 
 void ServiceBox(int16_t index, Player& p, const Obj& o) {
@@ -110,13 +111,13 @@ void ServiceBox(int16_t index, Player& p, const Obj& o) {
 }
 
 void Splash(Player& p, const Obj& o) {
-  if (!(effectsQuality > 0 && p.Speed > 0.1 && gameTime > p.NextSplashTime)) return;
+  if (!(settings.effectsQuality > 0 && p.Speed > 0.1 && gameTime > p.NextSplashTime)) return;
   const double s = std::fabs(p.Speed);
   const int16_t life = CInt(std::min(s * 3 + 5, 32767.0));
   const double c = std::cos(double(o.Yaw)), n = std::sin(double(o.Yaw));
   SpawnParticle(life, 2, waterHeader, waterSprite, float(o.X + c), o.Y, float(o.Z + n), 0.02f, 0.4f);
   SpawnParticle(life, 2, waterHeader, waterSprite, float(o.X - c), o.Y, float(o.Z - n), 0.02f, 0.4f);
-  p.NextSplashTime = Deadline(70.0 / (s + 1) / effectsQuality + gameTime);
+  p.NextSplashTime = Deadline(70.0 / (s + 1) / settings.effectsQuality + gameTime);
 }
 
 void Areas(int16_t index, Player& p, const Obj& o) {

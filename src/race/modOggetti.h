@@ -46,10 +46,13 @@ void InitRaceTables();
 // The players of the race that have a record, and a player's car; nullptr when it has none.
 int16_t PlayersInTable();
 Obj* CarOf(const Player& p);
-void LoadMap(const std::string& path);
-int16_t MakePlayer(const std::string& path, int16_t object);
-int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path);
-void LoadMapTexture(const std::string& path);
+// The map script and the files it names report their faults in order (" in LoadMap",
+// " in MakePlayer", " in LoadTargets", and those of the models and pictures) instead of showing
+// them; a bad player, model or target file is left out and the script goes on.
+Faults LoadMap(const std::string& path);
+int16_t MakePlayer(const std::string& path, int16_t object, Faults& faults);
+int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path, Faults& faults);
+Faults LoadMapTexture(const std::string& path);
 // The values in force from the base values and Damage: CurMaxSpeed, CurMaxSpeedR, CurAcceleration
 // and CurBrake divided by 1 + Damage, a negative Damage counting as 0 (CurWRS and CurDeceleration
 // are left alone); CurAcceleration never falls below three times the friction (or the base value,

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <vector>
-#include "render/Mod3D.h"
+#include "render/RenderInternal.h"
 #include "vehicles/modDinamica.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,19 +72,6 @@ struct Scene {
   bool anyGround;  // variant 2 needs a picture wider and higher than its two borders
 };
 
-struct RowSetup {
-  bool Ground;
-  double A, B;  // camX - sinYaw x rowGround and cosYaw x rowGround + camZ
-  float Slant;
-  const uint8_t* Sky;
-  double T, Keep;                  // linear: weight of the smoothed texel and of the sharp one
-  bool ExactBlend;                 // linear: T = Mantissa / 2^Shift, and the double sum is exact
-  int64_t Mantissa;
-  int Shift;
-  int32_t Taps, Mode;              // anisotropic: n, and 0 centre alone, 1 three taps, 2 tent
-  uint64_t CentreWeight, SideWeight, Magic;  // three taps: 2 (50 - b) and b over 100
-};
-
 struct ColumnSetup {
   float Lat;
   uint32_t SkyByte;
@@ -111,15 +98,16 @@ void SetUpBlend(float t, RowSetup& row) {
 }
 
 void SetUpRow(const Scene& s, int32_t k, RowSetup& row) {
-  const size_t r = size_t(k + rowBase);
-  row.Ground = rowAngle[r] < -0.01 && s.anyGround;
-  row.Sky = s.sky.Bits ? s.sky.Bits + size_t(RoundOrMin(double(k) / frameHeight * (s.sky.Height - 1))) * s.sky.Stride
-                       : nullptr;
+  const size_t r = size_t(k + renderWork.rowBase);
+  row.Ground = renderWork.rowAngle[r] < -0.01 && s.anyGround;
+  row.Sky = s.sky.Bits
+                ? s.sky.Bits + size_t(RoundOrMin(double(k) / render.frameHeight * (s.sky.Height - 1))) * s.sky.Stride
+                : nullptr;
   if (!row.Ground) return;
-  row.A = s.camX - s.sinYaw * rowGround[r];
-  row.B = s.cosYaw * rowGround[r] + s.camZ;
-  row.Slant = rowSlant[r];
-  float f = rowFilter[r];
+  row.A = s.camX - s.sinYaw * renderWork.rowGround[r];
+  row.B = s.cosYaw * renderWork.rowGround[r] + s.camZ;
+  row.Slant = renderWork.rowSlant[r];
+  float f = renderWork.rowFilter[r];
   row.T = f;
   row.Keep = 1 - double(f);
   SetUpBlend(f, row);
@@ -136,10 +124,10 @@ void SetUpRow(const Scene& s, int32_t k, RowSetup& row) {
 }
 
 void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col, ColumnTaps& taps) {
-  int32_t skyColumn = ((skyOffset + x) % 820 + 820) % 820;
+  int32_t skyColumn = ((renderWork.skyOffset + x) % 820 + 820) % 820;
   if (s.sky.Bits && skyColumn >= s.sky.Width) skyColumn %= s.sky.Width;  // a narrow sky repeats
   col.SkyByte = uint32_t(skyColumn) * 3;
-  col.Lat = float((double(x) - centerX) / Zoom);
+  col.Lat = float((double(x) - render.centerX) / Zoom);
   if (s.variant != 2) return;
   double a = std::atan(double(col.Lat)) + camYaw;
   float stepU = float(s.sinYaw * std::sin(a)), stepV = float(s.cosYaw * std::cos(a));
@@ -243,12 +231,12 @@ template <int Variant>
 void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSetup* cols, const ColumnTaps* taps,
                int32_t x0, int32_t count) {
   static const uint8_t black[3] = {0, 0, 0};
-  const int32_t W = frameWidth;
+  const int32_t W = render.frameWidth;
   const size_t stride = PicStride(W);
-  uint8_t* frame = PicData(frameBuffer);
-  for (int32_t k = 0; k < frameHeight; ++k) {
+  uint8_t* frame = PicData(render.frameBuffer);
+  for (int32_t k = 0; k < render.frameHeight; ++k) {
     const RowSetup& row = rows[size_t(k)];
-    ResetDepths(depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), count);
+    ResetDepths(render.depthBuffer.data() + size_t(k) * size_t(W) + size_t(x0), count);
     uint8_t line[blockColumns * 3];
     uint8_t* px = line;
     std::ptrdiff_t at[blockColumns];
@@ -268,61 +256,51 @@ void CastBlock(const Scene& s, const std::vector<RowSetup>& rows, const ColumnSe
   }
 }
 
-float& Row(std::vector<float>& table, int32_t k) { return table[size_t(k + rowBase)]; }
+float& Row(std::vector<float>& table, int32_t k) { return table[size_t(k + renderWork.rowBase)]; }
 
 // The row tables' entries for row k. Sky rows keep their old entries: nobody reads them, except
 // the anisotropic filter of the ground row below, which reads the old ground value as it is.
 void ComputeRowTable(int32_t k) {
-  float angle = float(std::atan((double(k) - centerY) / Zoom) + camPitch);
-  Row(rowAngle, k) = angle;
+  float angle = float(std::atan((double(k) - render.centerY) / Zoom) + camPitch);
+  Row(renderWork.rowAngle, k) = angle;
   if (!(angle < -0.01)) return;
   float slant = float(std::fabs(camY / std::sin(double(angle))));
   float ground = float(std::cos(double(angle)) * slant);
-  Row(rowSlant, k) = slant;
-  Row(rowGround, k) = ground;
-  if (TxtFilter == 1) {
-    Row(rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / Zoom, 0.875));
-  } else if (TxtFilter == 2) {
-    float f = k == 0 ? 0.0f : float(2 * std::fabs(double(ground) - Row(rowGround, k - 1)));
-    Row(rowFilter, k) = f > 14 ? 14.0f : f;
+  Row(renderWork.rowSlant, k) = slant;
+  Row(renderWork.rowGround, k) = ground;
+  if (render.TxtFilter == 1) {
+    Row(renderWork.rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / Zoom, 0.875));
+  } else if (render.TxtFilter == 2) {
+    float f = k == 0 ? 0.0f : float(2 * std::fabs(double(ground) - Row(renderWork.rowGround, k - 1)));
+    Row(renderWork.rowFilter, k) = f > 14 ? 14.0f : f;
   }
 }
 
 bool PastDeadline() {
-  if (castStop.load(std::memory_order_relaxed)) return true;
-  if (std::chrono::steady_clock::now() < castDeadline) return false;
-  castStop.store(true, std::memory_order_relaxed);
+  if (renderWork.castStop.load(std::memory_order_relaxed)) return true;
+  if (std::chrono::steady_clock::now() < renderWork.castDeadline) return false;
+  renderWork.castStop.store(true, std::memory_order_relaxed);
   return true;
 }
-
-std::vector<RowSetup> sharedRows;  // the casters' row set-up for the frame
 
 // The casters wait for the frame's thread to finish the rows; it starts on them as soon as it
 // has woken them, so the rows cost no more than the wake. False when the deadline passes first.
 bool AwaitSharedRows() {
-  for (int32_t spin = 0; !castRowsReady.load(std::memory_order_acquire); ++spin) {
+  for (int32_t spin = 0; !renderWork.castRowsReady.load(std::memory_order_acquire); ++spin) {
     if (spin % 1024 == 1023 && PastDeadline()) return false;
     CpuRelax();
   }
   return true;
 }
 
-// This thread's row set-up for the frame, worked out once whatever it casts.
-const std::vector<RowSetup>& RowsFor(const Scene& s) {
-  thread_local std::vector<RowSetup> rows;
-  rows.resize(size_t(frameHeight));
-  for (int32_t k = 0; k < frameHeight; ++k) SetUpRow(s, k, rows[size_t(k)]);
-  return rows;
-}
-
 // The block of columns from x0, at most to last.
 template <int Variant>
 void CastColumnsFrom(const Scene& s, const std::vector<RowSetup>& rows, int32_t x0, int32_t last) {
-  thread_local std::vector<ColumnSetup> cols(blockColumns);
-  thread_local std::vector<ColumnTaps> taps(Variant == 2 ? blockColumns : 1);
+  ColumnSetup cols[blockColumns];
+  ColumnTaps taps[Variant == 2 ? blockColumns : 1];  // only the anisotropic filter has taps
   int32_t count = std::min(blockColumns, last - x0 + 1);
-  for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[size_t(i)], taps[Variant == 2 ? size_t(i) : 0]);
-  CastBlock<Variant>(s, rows, cols.data(), taps.data(), x0, count);
+  for (int32_t i = 0; i < count; ++i) SetUpColumn(s, x0 + i, cols[i], taps[Variant == 2 ? i : 0]);
+  CastBlock<Variant>(s, rows, cols, taps, x0, count);
 }
 
 inline void FlushStreamedStores() {
@@ -333,10 +311,9 @@ inline void FlushStreamedStores() {
 
 template <int Variant>
 void CastColumns(const Scene& s, const Band& band) {
-  const std::vector<RowSetup>& rows = RowsFor(s);
   for (int32_t x0 = band.FirstColumn; x0 <= band.LastColumn; x0 += blockColumns) {
-    if (castStop.load(std::memory_order_relaxed)) break;  // past the deadline: leave the rest as it is
-    CastColumnsFrom<Variant>(s, rows, x0, band.LastColumn);
+    if (renderWork.castStop.load(std::memory_order_relaxed)) break;  // past the deadline: leave the rest as it is
+    CastColumnsFrom<Variant>(s, renderWork.castRows, x0, band.LastColumn);
   }
   FlushStreamedStores();
 }
@@ -348,7 +325,7 @@ uint64_t RunWord(int32_t next, int32_t end) { return uint64_t(uint32_t(end)) << 
 // Up to `width` columns from the left end of run r (its owner) or from the right end (anyone
 // else); 0 when the run is used up.
 int32_t ClaimFrom(int32_t r, bool owner, int32_t width, int32_t& x0) {
-  std::atomic<uint64_t>& run = castRuns[size_t(r)];
+  std::atomic<uint64_t>& run = renderWork.castRuns[size_t(r)];
   uint64_t word = run.load(std::memory_order_relaxed);
   for (;;) {
     int32_t next = int32_t(uint32_t(word)), end = int32_t(word >> 32);
@@ -365,20 +342,19 @@ int32_t ClaimFrom(int32_t r, bool owner, int32_t width, int32_t& x0) {
 // The next chunk for this caster: its own run first, then what the others have left.
 int32_t ClaimColumns(int32_t caster, int32_t& x0) {
   if (int32_t w = ClaimFrom(caster, true, blockColumns, x0)) return w;
-  for (int32_t n = 1; n < castRunCount; ++n)
-    if (int32_t w = ClaimFrom((caster + n) % castRunCount, false, narrowestClaim, x0)) return w;
+  for (int32_t n = 1; n < renderWork.castRunCount; ++n)
+    if (int32_t w = ClaimFrom((caster + n) % renderWork.castRunCount, false, narrowestClaim, x0)) return w;
   return 0;
 }
 
 template <int Variant>
 void CastClaimed(const Scene& s, int32_t caster) {
   if (!AwaitSharedRows()) return;
-  const std::vector<RowSetup>& rows = sharedRows;
   int32_t x0 = 0;
   while (!PastDeadline()) {
     int32_t width = ClaimColumns(caster, x0);
     if (width == 0) break;
-    CastColumnsFrom<Variant>(s, rows, x0, x0 + width - 1);
+    CastColumnsFrom<Variant>(s, renderWork.castRows, x0, x0 + width - 1);
   }
   FlushStreamedStores();
 }
@@ -386,20 +362,28 @@ void CastClaimed(const Scene& s, int32_t caster) {
 Scene SceneFor(int variant) {
   Scene s;
   s.variant = variant;
-  s.sky = ViewOf(skyHeader, skyPicture);
-  s.ground = ViewOf(groundHeader, groundImage);
-  s.smooth = ViewOf(groundHeader, groundImageSmooth);
+  s.sky = ViewOf(render.skyHeader, render.skyPicture);
+  s.ground = ViewOf(render.groundHeader, render.groundImage);
+  s.smooth = ViewOf(render.groundHeader, render.groundImageSmooth);
   if (!s.smooth.Bits) s.smooth = s.ground;  // no smoothed copy: blend the picture with itself
-  s.camX = camX, s.camZ = camZ, s.cosYaw = cosYaw, s.sinYaw = sinYaw, s.scale = groundScale;
+  s.camX = camX, s.camZ = camZ, s.cosYaw = cosYaw, s.sinYaw = sinYaw, s.scale = render.groundScale;
   s.anyGround = s.ground.Bits && (variant != 2 || (s.ground.Width > 2 * border && s.ground.Height > 2 * border));
   return s;
+}
+
+// The row set-up of the frame, from the row tables as they stand.
+void SetUpRows(const Scene& s) {
+  renderWork.castRows.resize(size_t(render.frameHeight));
+  for (int32_t k = 0; k < render.frameHeight; ++k) SetUpRow(s, k, renderWork.castRows[size_t(k)]);
 }
 
 }  // namespace
 
 void CastBand(int variant, const Band& band) {
-  if (!FrameReady() || band.FirstColumn < 0 || band.LastColumn >= frameWidth || variant < 0 || variant > 2) return;
+  if (!FrameReady() || band.FirstColumn < 0 || band.LastColumn >= render.frameWidth || variant < 0 || variant > 2)
+    return;
   Scene s = SceneFor(variant);
+  SetUpRows(s);
   if (variant == 0) CastColumns<0>(s, band);
   if (variant == 1) CastColumns<1>(s, band);
   if (variant == 2) CastColumns<2>(s, band);
@@ -407,32 +391,28 @@ void CastBand(int variant, const Band& band) {
 
 // Runs end on multiples of the narrowest claim, so that every chunk starts on one.
 void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point deadline) {
-  castRunCount = std::clamp<int32_t>(casters, 1, int32_t(castRuns.size()));
-  castDeadline = deadline;
-  castStop.store(false);
-  castRowsReady.store(false, std::memory_order_relaxed);
-  int32_t units = (frameWidth + narrowestClaim - 1) / narrowestClaim;
-  for (int32_t r = 0; r < castRunCount; ++r) {
-    int32_t first = units * r / castRunCount * narrowestClaim;
-    int32_t end = std::min(units * (r + 1) / castRunCount * narrowestClaim, frameWidth);
-    castRuns[size_t(r)].store(RunWord(first, end), std::memory_order_relaxed);
+  renderWork.castRunCount = std::clamp<int32_t>(casters, 1, int32_t(renderWork.castRuns.size()));
+  renderWork.castDeadline = deadline;
+  renderWork.castStop.store(false);
+  renderWork.castRowsReady.store(false, std::memory_order_relaxed);
+  int32_t units = (render.frameWidth + narrowestClaim - 1) / narrowestClaim;
+  for (int32_t r = 0; r < renderWork.castRunCount; ++r) {
+    int32_t first = units * r / renderWork.castRunCount * narrowestClaim;
+    int32_t end = std::min(units * (r + 1) / renderWork.castRunCount * narrowestClaim, render.frameWidth);
+    renderWork.castRuns[size_t(r)].store(RunWord(first, end), std::memory_order_relaxed);
   }
 }
 
 void SetUpCastRows(int variant) {
   if (FrameReady() && variant >= 0 && variant <= 2) {
-    Scene s = SceneFor(variant);
-    sharedRows.resize(size_t(frameHeight));
-    for (int32_t k = 0; k < frameHeight; ++k) {
-      ComputeRowTable(k);
-      SetUpRow(s, k, sharedRows[size_t(k)]);
-    }
+    for (int32_t k = 0; k < render.frameHeight; ++k) ComputeRowTable(k);
+    SetUpRows(SceneFor(variant));
   }
-  castRowsReady.store(true, std::memory_order_release);
+  renderWork.castRowsReady.store(true, std::memory_order_release);
 }
 
 void CastClaimedColumns(int variant, int32_t caster) {
-  if (!FrameReady() || variant < 0 || variant > 2 || caster < 0 || caster >= castRunCount) return;
+  if (!FrameReady() || variant < 0 || variant > 2 || caster < 0 || caster >= renderWork.castRunCount) return;
   Scene s = SceneFor(variant);
   if (variant == 0) CastClaimed<0>(s, caster);
   if (variant == 1) CastClaimed<1>(s, caster);

@@ -2,13 +2,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "render/Mod3D.h"
+#include "render/RenderInternal.h"
 #include "core/Core.h"
 #include "vehicles/modDinamica.h"
 
@@ -16,101 +15,75 @@ namespace torvane {
 
 namespace {
 
-// Helpers are started once and then released for every frame: creating threads per frame costs
-// more than a chunk takes. The frame's own thread is one of the casters: it claims chunks as
-// soon as the scene's triangles are placed. Nothing is ever killed; past the deadline castStop
-// tells every caster to leave before its next chunk.
-struct WorkerPool {
-  std::mutex lock;
-  std::condition_variable done;
-  std::vector<std::thread> threads;
-  // One word tells the helpers everything about a frame, so that a helper that wakes late can
-  // never pair one frame's count with another's variant: the frame's number from bit 8, the
-  // variant in bits 6-7, how many helpers cast it in bits 0-5. Helpers wait on it without the
-  // lock: one wake reaches them all at once.
-  std::atomic<uint32_t> release{0};
-  std::atomic<int32_t> casting{0};  // helpers still casting this frame
-  std::atomic<bool> quit{false};
-  int variant = 0;       // this frame's, for the frame's own thread
-  bool waiting = false;  // the frame's thread sleeps on `done` (under the lock)
+constexpr uint32_t frameStep = 1u << 8;  // one frame in the pool's release word
 
-  static constexpr uint32_t frameStep = 1u << 8;
+void StopPool(WorkerPool& pool) {
+  pool.quit.store(true);
+  pool.release.fetch_add(frameStep, std::memory_order_release);
+  pool.release.notify_all();
+  for (auto& t : pool.threads) t.join();
+  pool.threads.clear();
+  pool.quit.store(false);
+}
 
-  ~WorkerPool() { Stop(); }
-
-  void Stop() {
-    quit.store(true);
-    release.fetch_add(frameStep, std::memory_order_release);
-    release.notify_all();
-    for (auto& t : threads) t.join();
-    threads.clear();
-    quit.store(false);
-  }
-
-  // A new helper starts from the word of its creation: it must not take a past frame for a new
-  // one.
-  void Run(uint32_t index, uint32_t seen) {
-    for (;;) {
-      release.wait(seen, std::memory_order_acquire);
-      seen = release.load(std::memory_order_acquire);
-      if (quit.load()) return;
-      if (index >= (seen & 63)) continue;
-      CastClaimedColumns(int(seen >> 6 & 3), int32_t(index) + 1);
-      if (casting.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        std::lock_guard<std::mutex> hold(lock);
-        if (waiting) done.notify_one();
-      }
+// A new helper starts from the word of its creation: it must not take a past frame for a new
+// one.
+void RunHelper(WorkerPool& pool, uint32_t index, uint32_t seen) {
+  for (;;) {
+    pool.release.wait(seen, std::memory_order_acquire);
+    seen = pool.release.load(std::memory_order_acquire);
+    if (pool.quit.load()) return;
+    if (index >= (seen & 63)) continue;
+    CastClaimedColumns(int(seen >> 6 & 3), int32_t(index) + 1);
+    if (pool.casting.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      std::lock_guard<std::mutex> hold(pool.lock);
+      if (pool.waiting) pool.done.notify_one();
     }
   }
+}
 
-  // Grows the pool to n helpers; returns how many there are (thread creation may fail).
-  int32_t Ensure(int32_t n) {
-    try {
-      while (int32_t(threads.size()) < n) {
-        uint32_t index = uint32_t(threads.size());
-        threads.emplace_back([this, index, now = release.load()] { Run(index, now); });
-      }
-    } catch (const std::system_error&) {
+// Grows the pool to n helpers; returns how many there are (thread creation may fail).
+int32_t EnsureHelpers(WorkerPool& pool, int32_t n) {
+  try {
+    while (int32_t(pool.threads.size()) < n) {
+      uint32_t index = uint32_t(pool.threads.size());
+      pool.threads.emplace_back([&pool, index, now = pool.release.load()] { RunHelper(pool, index, now); });
     }
-    return int32_t(threads.size());
+  } catch (const std::system_error&) {
   }
+  return int32_t(pool.threads.size());
+}
 
-  // Starts the cast of a frame of n bands; the deadline runs from here. More casters than
-  // processors would only wait for each other, so the frame's thread and at most one helper
-  // per further processor share the columns.
-  void Release(int v, int32_t n) {
-    int32_t casters = std::clamp<int32_t>(UsableProcessors(), 1, std::clamp<int32_t>(n, 1, 32));
-    int32_t pooled = std::min(Ensure(casters - 1), casters - 1);
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double, std::milli>(std::clamp(workerDeadlineMs, 0.0, 1e9)));
-    StartSharedCast(pooled + 1, deadline);
-    variant = v;
-    casting.store(pooled, std::memory_order_relaxed);
-    uint32_t next = (release.load(std::memory_order_relaxed) & ~(frameStep - 1)) + frameStep;
-    release.store(next | uint32_t(v) << 6 | uint32_t(pooled), std::memory_order_release);
-    if (pooled > 0) release.notify_all();
+// Starts the cast of a frame; the deadline runs from here. More casters than processors would
+// only wait for each other, so the frame's thread and at most one helper per further processor
+// share the columns.
+void ReleaseCast(WorkerPool& pool, int variant) {
+  int32_t casters = std::clamp<int32_t>(UsableProcessors(), 1, renderWork.castersAllowed);
+  int32_t pooled = std::min(EnsureHelpers(pool, casters - 1), casters - 1);
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double, std::milli>(std::clamp(render.workerDeadlineMs, 0.0, 1e9)));
+  StartSharedCast(pooled + 1, deadline);
+  pool.variant = variant;
+  pool.casting.store(pooled, std::memory_order_relaxed);
+  uint32_t next = (pool.release.load(std::memory_order_relaxed) & ~(frameStep - 1)) + frameStep;
+  pool.release.store(next | uint32_t(variant) << 6 | uint32_t(pooled), std::memory_order_release);
+  if (pooled > 0) pool.release.notify_all();
+}
+
+// Casts what the helpers have left, then returns when no helper writes any more: all done, or
+// stopped at the deadline (each leaves within one chunk).
+void FinishCast(WorkerPool& pool) {
+  CastClaimedColumns(pool.variant, 0);
+  for (int spin = 0; spin < 4096 && pool.casting.load(std::memory_order_acquire) > 0; ++spin) CpuRelax();
+  std::unique_lock<std::mutex> hold(pool.lock);
+  pool.waiting = true;
+  auto allDone = [&] { return pool.casting.load(std::memory_order_acquire) == 0; };
+  if (!pool.done.wait_until(hold, renderWork.castDeadline, allDone)) {
+    renderWork.castStop.store(true);
+    pool.done.wait(hold, allDone);
   }
-
-  // Casts what the helpers have left, then returns when no helper writes any more: all done, or
-  // stopped at the deadline (each leaves within one chunk).
-  void Finish() {
-    CastClaimedColumns(variant, 0);
-    for (int spin = 0; spin < 4096 && casting.load(std::memory_order_acquire) > 0; ++spin) CpuRelax();
-    std::unique_lock<std::mutex> hold(lock);
-    waiting = true;
-    auto allDone = [&] { return casting.load(std::memory_order_acquire) == 0; };
-    if (!done.wait_until(hold, castDeadline, allDone)) {
-      castStop.store(true);
-      done.wait(hold, allDone);
-    }
-    waiting = false;
-  }
-};
-
-WorkerPool& Pool() {
-  static WorkerPool pool;
-  return pool;
+  pool.waiting = false;
 }
 
 void ComputeSkyOffset() {
@@ -118,17 +91,17 @@ void ComputeSkyOffset() {
   if (!std::isfinite(scroll)) RaiseError(errOverflow);
   double r = std::fmod(-scroll, 820.0);
   if (r < 0) r += 820;
-  skyOffset = int32_t(r);
+  renderWork.skyOffset = int32_t(r);
 }
 
 bool ObjectInView(const Obj& o) {
   Vec3 c = ToCameraSpace(o.X, o.Y, o.Z);
   float d = float(double(c.Z) + o.BoundRadius);
-  if (d < nearLimit) return false;
-  double sx = std::nearbyint(double(c.X) / d * Zoom + centerX);
-  double sy = std::nearbyint(double(c.Y) / d * Zoom + centerY);
+  if (d < render.nearLimit) return false;
+  double sx = std::nearbyint(double(c.X) / d * Zoom + render.centerX);
+  double sy = std::nearbyint(double(c.Y) / d * Zoom + render.centerY);
   double sr = double(o.BoundRadius) / d * Zoom;
-  return sx + sr > 0 && sx - sr < frameWidth && sy + sr > 0 && sy - sr < frameHeight;
+  return sx + sr > 0 && sx - sr < render.frameWidth && sy + sr > 0 && sy - sr < render.frameHeight;
 }
 
 void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
@@ -174,16 +147,15 @@ double MeshReach(const Obj& o) {
 // one by one; the margin covers the rounding of the camera transform.
 bool WhollyBeyondFar(const Obj& o) {
   double depth = ToCameraSpace(o.X, o.Y, o.Z).Z;
-  return depth - MeshReach(o) > double(farLimit) + 1;
+  return depth - MeshReach(o) > double(render.farLimit) + 1;
 }
 
 void DrawObjects() {
-  thread_local std::vector<FramePoint> pts;
   for (const Obj& o : objects) {
     if (!o.Visible || o.Free != 0 || !ObjectInView(o) || WhollyBeyondFar(o)) continue;
-    SetRotation(objectRotationA, o.Yaw, o.Pitch);
+    SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
     for (const Mesh& mesh : o.Meshes)
-      if (mesh.Freed == 0) DrawMesh(o, mesh, pts);
+      if (mesh.Freed == 0) DrawMesh(o, mesh, renderWork.meshPoints);
   }
 }
 
@@ -215,36 +187,27 @@ void DrawOverlay() {
 
 }  // namespace
 
-void ApplyResolution(int32_t width, int32_t height) {
-  frameWidth = width;
-  frameHeight = height;
-  frameInfo.biWidth = width;
-  frameInfo.biHeight = height;
-  MakePicArray2D(frameInfo, frameBuffer);
-  size_t pixels = PicBytes(frameBuffer) ? size_t(width) * size_t(height) : 0;
-  depthBuffer.assign(pixels, depthReset);
-  centerX = float(width / 2);
-  centerY = float(height / 2);
-  MinZoom = std::min(centerX, centerY);
+Faults ApplyResolution(int32_t width, int32_t height) {
+  render.frameWidth = width;
+  render.frameHeight = height;
+  render.frameInfo.biWidth = width;
+  render.frameInfo.biHeight = height;
+  Faults faults = MakePicArray2D(render.frameInfo, render.frameBuffer);
+  size_t pixels = PicBytes(render.frameBuffer) ? size_t(width) * size_t(height) : 0;
+  render.depthBuffer.assign(pixels, depthReset);
+  render.centerX = float(width / 2);
+  render.centerY = float(height / 2);
+  MinZoom = std::min(render.centerX, render.centerY);
   Zoom = 2 * MinZoom;
-  bandCount = std::clamp<int32_t>(workerThreadCount, 1, int32_t(bandTable.size()));
-  // Each band ends where the next begins: rounding w x i and w x (i + 1) - 1 separately would
-  // let two bands share a column when w x (i + 1) falls on a half.
-  float w = float(width) / float(bandCount);
-  for (int32_t i = 0; i < bandCount; ++i) {
-    bandTable[size_t(i)].FirstColumn = RoundToInt32(double(w) * i);
-    if (i > 0) bandTable[size_t(i - 1)].LastColumn = bandTable[size_t(i)].FirstColumn - 1;
-  }
-  bandTable[size_t(bandCount - 1)].LastColumn = width - 1;
-  rowBase = height / 2;
-  size_t rows = pixels ? size_t(height) + size_t(rowBase) : 0;
-  for (auto* table : {&rowAngle, &rowSlant, &rowGround, &rowFilter}) table->assign(rows, 0.0f);
+  renderWork.castersAllowed = std::clamp<int32_t>(render.casterLimit, 1, int32_t(renderWork.castRuns.size()));
+  renderWork.rowBase = height / 2;
+  size_t rows = pixels ? size_t(height) + size_t(renderWork.rowBase) : 0;
+  for (auto* table : {&renderWork.rowAngle, &renderWork.rowSlant, &renderWork.rowGround, &renderWork.rowFilter})
+    table->assign(rows, 0.0f);
+  return faults;
 }
 
-std::vector<PendingFill>& SceneFills() {
-  static std::vector<PendingFill> fills;
-  return fills;
-}
+namespace {
 
 // The ground and sky pass of one frame, running from construction until destruction (also when
 // the scene pass fails on the way), so that nothing is left writing into the frame.
@@ -252,20 +215,24 @@ struct BackgroundCast {
   bool Running;
   explicit BackgroundCast(bool cast) : Running(cast) {
     if (!Running) return;
-    Pool().Release(TxtFilter, bandCount);
-    SetUpCastRows(TxtFilter);
+    ReleaseCast(renderWork.pool, render.TxtFilter);
+    SetUpCastRows(render.TxtFilter);
   }
   ~BackgroundCast() {
-    pendingFills = nullptr;
-    if (Running) Pool().Finish();
+    renderWork.queueFills = false;
+    if (Running) FinishCast(renderWork.pool);
   }
 };
 
+}  // namespace
+
 bool FrameReady() {
-  return frameWidth > 0 && frameHeight > 0 && PicHolds(frameBuffer, frameWidth, frameHeight) &&
-         depthBuffer.size() == size_t(frameWidth) * size_t(frameHeight) && rowBase >= 0 &&
-         rowAngle.size() == size_t(frameHeight) + size_t(rowBase) && rowSlant.size() == rowAngle.size() &&
-         rowGround.size() == rowAngle.size() && rowFilter.size() == rowAngle.size();
+  const size_t rows = size_t(render.frameHeight) + size_t(renderWork.rowBase);
+  return render.frameWidth > 0 && render.frameHeight > 0 &&
+         PicHolds(render.frameBuffer, render.frameWidth, render.frameHeight) &&
+         render.depthBuffer.size() == size_t(render.frameWidth) * size_t(render.frameHeight) &&
+         renderWork.rowBase >= 0 && renderWork.rowAngle.size() == rows && renderWork.rowSlant.size() == rows &&
+         renderWork.rowGround.size() == rows && renderWork.rowFilter.size() == rows;
 }
 
 void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
@@ -274,21 +241,49 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
   {
     // While the workers cast the background, the scene's triangles are placed, clipped and
     // projected; their fills wait for the background and then run in the same order.
-    BackgroundCast background(TxtFilter >= 0 && TxtFilter <= 2);
-    pendingFills = &SceneFills();
-    pendingFills->clear();
+    BackgroundCast background(render.TxtFilter >= 0 && render.TxtFilter <= 2);
+    renderWork.pendingFills.clear();
+    renderWork.queueFills = true;
     DrawObjects();
   }
-  FillPending(SceneFills());
+  FillPending(renderWork.pendingFills);
   DrawPolylines();
   for (const Sprite& s : sprites)
     if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, s.X, s.Y, s.Z, s.TexelSize, s.Opacity);
   DrawOverlay();
   if (window >= 0)
-    StretchFrame(window, PicData(frameBuffer), frameWidth, frameHeight, WidthBytes(frameWidth), destWidth,
-                 destHeight);
+    StretchFrame(window, PicData(render.frameBuffer), render.frameWidth, render.frameHeight,
+                 WidthBytes(render.frameWidth), destWidth, destHeight);
 }
 
-void ShutdownRenderWorkers() { Pool().Stop(); }
+void ShutdownRenderWorkers() { StopPool(renderWork.pool); }
+
+WorkerPool::~WorkerPool() { StopPool(*this); }
+
+void Reset(RenderWorkState& state) {
+  StopPool(state.pool);
+  state.pool.release.store(0);
+  state.pool.casting.store(0);
+  state.pool.variant = 0;
+  state.pool.waiting = false;
+  state.rowAngle = {}, state.rowSlant = {}, state.rowGround = {}, state.rowFilter = {};
+  state.rowBase = 0;
+  state.skyOffset = 0;
+  state.castersAllowed = 1;
+  for (auto& run : state.castRuns) run.store(0);
+  state.castRunCount = 0;
+  state.castDeadline = {};
+  state.castStop.store(false);
+  state.castRowsReady.store(false);
+  state.castRows = {};
+  state.pendingFills = {};
+  state.queueFills = false;
+  state.meshPoints = {};
+}
+
+void Reset(RenderState& state) {
+  Reset(renderWork);  // first: no helper may still hold the frame
+  state = RenderState{};
+}
 
 }  // namespace torvane

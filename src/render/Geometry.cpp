@@ -26,11 +26,11 @@ Vec3 ToCameraSpace(float x, float y, float z) {
 }
 
 Vec3 ObjectToWorld(float ox, float oy, float oz, float px, float py, float pz) {
-  return RotateToWorld(objectRotationA, ox, oy, oz, px, py, pz);
+  return RotateToWorld(render.objectRotationA, ox, oy, oz, px, py, pz);
 }
 
 Vec3 ObjectToWorldB(float ox, float oy, float oz, float px, float py, float pz) {
-  return RotateToWorld(objectRotationB, ox, oy, oz, px, py, pz);
+  return RotateToWorld(render.objectRotationB, ox, oy, oz, px, py, pz);
 }
 
 void SetRotation(Rotation& rotation, float yaw, float pitch) {

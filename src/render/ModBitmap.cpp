@@ -4,7 +4,6 @@
 #include <limits>
 #include "platform/Files.h"
 #include "core/Core.h"
-#include "shell/Faults.h"
 
 namespace torvane {
 
@@ -77,21 +76,25 @@ int32_t WidthBytes(int32_t width) {
   return int32_t(bytes);
 }
 
-void MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic) {
+Faults MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic) {
   info.biSize = 40;
   info.biPlanes = 1;
   info.biBitCount = 24;
   info.biCompression = 0;
   pic.Bits.reset();
-  Trap("MakePicArray2D", [&] { NewStorage(pic, PictureBytes(info.biWidth, info.biHeight)); });
+  Faults faults;
+  Attempt(faults, "MakePicArray2D", [&] { NewStorage(pic, PictureBytes(info.biWidth, info.biHeight)); });
+  return faults;
 }
 
-void LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic) {
+Faults LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic) {
   pic.Bits.reset();
-  if (!Trap("LoadPicArray2D", [&] { LoadBody(path, header, pic); })) {
+  Faults faults;
+  if (!Attempt(faults, "LoadPicArray2D", [&] { LoadBody(path, header, pic); })) {
     pic.Bits.reset();
     ForgetSize(header);
   }
+  return faults;
 }
 
 void PicArrayKill(PicArray2D& pic) { pic.Bits.reset(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "core/Core.h"
 
 namespace torvane {
 
@@ -48,8 +49,10 @@ inline bool PicHolds(const PicArray2D& pic, int32_t width, int32_t height) {
 }
 
 int32_t WidthBytes(int32_t width);
-void MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic);
-void LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic);
+// Both report a failure (" in MakePicArray2D", " in LoadPicArray2D") instead of showing it; after a
+// failed load the picture is empty and its recorded size 0 x 0.
+Faults MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic);
+Faults LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic);
 void PicArrayKill(PicArray2D& pic);
 
 }  // namespace torvane

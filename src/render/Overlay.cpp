@@ -10,9 +10,9 @@ namespace torvane {
 namespace {
 
 uint8_t* FramePixel(int32_t x, int32_t y) {
-  return PicData(frameBuffer) + size_t(y) * size_t(WidthBytes(frameWidth)) + size_t(x) * 3;
+  return PicData(render.frameBuffer) + size_t(y) * size_t(WidthBytes(render.frameWidth)) + size_t(x) * 3;
 }
-float& Depth(int32_t x, int32_t y) { return depthBuffer[size_t(y) * size_t(frameWidth) + size_t(x)]; }
+float& Depth(int32_t x, int32_t y) { return render.depthBuffer[size_t(y) * size_t(render.frameWidth) + size_t(x)]; }
 
 uint8_t ToByte(double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); }
 uint8_t NearestByte(double v) { return ToByte(std::nearbyint(v)); }
@@ -54,18 +54,19 @@ double FrameExit(double x, double dx, int32_t w, double y, double dy, int32_t h)
 
 void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue) {
   Vec3 a = ToCameraSpace(p0[0], p0[1], p0[2]), b = ToCameraSpace(p1[0], p1[1], p1[2]);
-  if (!(a.Z > 0 && a.Z <= farLimit && b.Z > 0 && b.Z <= farLimit)) return;
-  double sx0 = double(a.X) / a.Z * Zoom + centerX, sy0 = double(a.Y) / a.Z * Zoom + centerY;
-  double sx1 = double(b.X) / b.Z * Zoom + centerX, sy1 = double(b.Y) / b.Z * Zoom + centerY;
-  if (!(sx0 >= 0 && sx0 < frameWidth && sy0 >= 0 && sy0 < frameHeight)) return;
+  if (!(a.Z > 0 && a.Z <= render.farLimit && b.Z > 0 && b.Z <= render.farLimit)) return;
+  double sx0 = double(a.X) / a.Z * Zoom + render.centerX, sy0 = double(a.Y) / a.Z * Zoom + render.centerY;
+  double sx1 = double(b.X) / b.Z * Zoom + render.centerX, sy1 = double(b.Y) / b.Z * Zoom + render.centerY;
+  if (!(sx0 >= 0 && sx0 < render.frameWidth && sy0 >= 0 && sy0 < render.frameHeight)) return;
   double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
   if (!(L > 0) || !std::isfinite(L)) return;
   double dx = (sx1 - sx0) / L, dy = (sy1 - sy0) / L, dz = (double(b.Z) - a.Z) / L;
-  uint8_t r = NearestByte(red * double(lightRed)), g = NearestByte(green * double(lightGreen)),
-          bl = NearestByte(blue * double(lightBlue));
-  for (double t = 0, end = std::min(L, FrameExit(sx0, dx, frameWidth, sy0, dy, frameHeight)); t <= end; t += 1) {
+  uint8_t r = NearestByte(red * double(render.lightRed)), g = NearestByte(green * double(render.lightGreen)),
+          bl = NearestByte(blue * double(render.lightBlue));
+  const double end = std::min(L, FrameExit(sx0, dx, render.frameWidth, sy0, dy, render.frameHeight));
+  for (double t = 0; t <= end; t += 1) {
     double px = std::nearbyint(sx0 + t * dx), py = std::nearbyint(sy0 + t * dy);
-    if (!(px >= 0 && px < frameWidth && py >= 0 && py < frameHeight)) continue;
+    if (!(px >= 0 && px < render.frameWidth && py >= 0 && py < render.frameHeight)) continue;
     float z = float(a.Z + t * dz);
     float& depth = Depth(int32_t(px), int32_t(py));
     if (!(z < depth)) continue;
@@ -79,20 +80,20 @@ void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float 
                 float opacity) {
   if (!Drawable(header, picture)) return;
   Vec3 c = ToCameraSpace(x, y, z);
-  if (c.Z <= nearLimit || c.Z > farLimit) return;
+  if (c.Z <= render.nearLimit || c.Z > render.farLimit) return;
   const int32_t w = header.bmWidth, h = header.bmHeight;
   float k = float(double(Zoom) / c.Z);
   float s = texelSize;
   if (double(k) * s * w > 100) s = float(100 / (double(w) * k));  // never wider than 100 pixels
   float f = float(double(k) * s);
   if (!(f > 0)) return;
-  int32_t sx = RoundToInt32((c.X - double(w) * s / 2) * k + centerX);
-  int32_t sy = RoundToInt32((c.Y - double(h) * s / 2) * k + centerY);
+  int32_t sx = RoundToInt32((c.X - double(w) * s / 2) * k + render.centerX);
+  int32_t sy = RoundToInt32((c.Y - double(h) * s / 2) * k + render.centerY);
   // In 64 bits: a sprite projected to the far end of the 32-bit range lies wholly off the frame.
   const int64_t i0 = std::max<int64_t>(0, -int64_t(sx)),
-                i1 = std::min<int64_t>(Floor((w - 1) * double(f)), int64_t(frameWidth) - 1 - sx);
+                i1 = std::min<int64_t>(Floor((w - 1) * double(f)), int64_t(render.frameWidth) - 1 - sx);
   const int64_t j0 = std::max<int64_t>(0, -int64_t(sy)),
-                j1 = std::min<int64_t>(Floor((h - 1) * double(f)), int64_t(frameHeight) - 1 - sy);
+                j1 = std::min<int64_t>(Floor((h - 1) * double(f)), int64_t(render.frameHeight) - 1 - sy);
   for (int64_t i = i0; i <= i1; ++i) {
     int32_t col = std::min(Floor(double(i) / f), w - 1);
     for (int64_t j = j0; j <= j1; ++j) {
@@ -111,16 +112,17 @@ void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float 
 
 void DrawPicture(const BITMAP& header, const PicArray2D& picture, int32_t x, int32_t y) {
   if (!Drawable(header, picture)) return;
-  int32_t c0 = std::max(0, -x), c1 = int32_t(std::min<int64_t>(header.bmWidth - 1, int64_t(frameWidth) - 1 - x));
-  int32_t r0 = std::max(0, -y), r1 = int32_t(std::min<int64_t>(header.bmHeight - 1, int64_t(frameHeight) - 1 - y));
+  int32_t c0 = std::max(0, -x), c1 = int32_t(std::min<int64_t>(header.bmWidth - 1, int64_t(render.frameWidth) - 1 - x));
+  int32_t r0 = std::max(0, -y),
+          r1 = int32_t(std::min<int64_t>(header.bmHeight - 1, int64_t(render.frameHeight) - 1 - y));
   if (c0 > c1) return;
   for (int32_t r = r0; r <= r1; ++r)
     std::copy_n(PicturePixel(header, picture, c0, r), size_t(c1 - c0 + 1) * 3, FramePixel(x + c0, y + r));
 }
 
 void FillRect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t red, uint8_t green, uint8_t blue) {
-  int32_t c0 = std::max<int32_t>(x, 0), c1 = std::min<int32_t>(int32_t(x) + width, frameWidth - 1);
-  int32_t r0 = std::max<int32_t>(y, 0), r1 = std::min<int32_t>(int32_t(y) + height, frameHeight - 1);
+  int32_t c0 = std::max<int32_t>(x, 0), c1 = std::min<int32_t>(int32_t(x) + width, render.frameWidth - 1);
+  int32_t r0 = std::max<int32_t>(y, 0), r1 = std::min<int32_t>(int32_t(y) + height, render.frameHeight - 1);
   for (int32_t r = r0; r <= r1; ++r) {
     for (int32_t c = c0; c <= c1; ++c) {
       uint8_t* px = FramePixel(c, r);
@@ -134,8 +136,8 @@ void DrawGlyph(const Glyph& glyph, int16_t x, int16_t y, float scale, uint8_t re
   if (!(scale > 0) || glyph.Width < 1 || glyph.Height < 1 ||
       glyph.Mask.size() < size_t(glyph.Width) * size_t(glyph.Height))
     return;
-  int32_t i0 = std::max(0, -x), i1 = std::min(Floor((glyph.Width - 1) * double(scale)), frameWidth - 1 - x);
-  int32_t j0 = std::max(0, -y), j1 = std::min(Floor((glyph.Height - 1) * double(scale)), frameHeight - 1 - y);
+  int32_t i0 = std::max(0, -x), i1 = std::min(Floor((glyph.Width - 1) * double(scale)), render.frameWidth - 1 - x);
+  int32_t j0 = std::max(0, -y), j1 = std::min(Floor((glyph.Height - 1) * double(scale)), render.frameHeight - 1 - y);
   const uint8_t ink[3] = {blue, green, red};
   const bool opaque = opacity == 1;
   const double keep = 1 - double(opacity);

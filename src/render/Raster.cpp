@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
-#include "render/Mod3D.h"
+#include "render/RenderInternal.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -35,8 +35,8 @@ ClipVertex AtDepth(const ClipVertex& nearV, const ClipVertex& farV, float t, Tex
 }
 
 bool Project(const ClipVertex& c, ScreenVertex& s) {
-  double x = std::nearbyint(double(c.X) / c.Z * Zoom + centerX);
-  double y = std::nearbyint(double(c.Y) / c.Z * Zoom + centerY);
+  double x = std::nearbyint(double(c.X) / c.Z * Zoom + render.centerX);
+  double y = std::nearbyint(double(c.Y) / c.Z * Zoom + render.centerY);
   // Beyond the 32-bit range the triangle is dropped rather than ending the frame.
   if (!(std::fabs(x) <= 2147483647.0 && std::fabs(y) <= 2147483647.0)) return false;
   s = {int32_t(x), int32_t(y), c.Z, c.T.U, c.T.V};
@@ -45,8 +45,8 @@ bool Project(const ClipVertex& c, ScreenVertex& s) {
 
 // Wholly nearer than the near limit or wholly beyond the far limit.
 bool DepthRejected(const ClipVertex v[3]) {
-  return (v[0].Z <= nearLimit && v[1].Z <= nearLimit && v[2].Z <= nearLimit) ||
-         (v[0].Z > farLimit && v[1].Z > farLimit && v[2].Z > farLimit);
+  return (v[0].Z <= render.nearLimit && v[1].Z <= render.nearLimit && v[2].Z <= render.nearLimit) ||
+         (v[0].Z > render.farLimit && v[1].Z > render.farLimit && v[2].Z > render.farLimit);
 }
 
 // All three vertices (in front of the camera) project a pixel or more beyond one edge of the
@@ -55,8 +55,8 @@ bool BeyondAnEdge(const ClipVertex v[3]) {
   if (!(v[0].Z > 0 && Zoom > 0)) return false;
   const double zoom = Zoom;
   auto all = [&](auto beyond) { return beyond(v[0]) && beyond(v[1]) && beyond(v[2]); };
-  const double right = frameWidth + 1 - double(centerX), left = -1 - double(centerX);
-  const double top = frameHeight + 1 - double(centerY), bottom = -1 - double(centerY);
+  const double right = render.frameWidth + 1 - double(render.centerX), left = -1 - double(render.centerX);
+  const double top = render.frameHeight + 1 - double(render.centerY), bottom = -1 - double(render.centerY);
   return all([&](const ClipVertex& c) { return c.X * zoom >= right * c.Z; }) ||
          all([&](const ClipVertex& c) { return c.X * zoom <= left * c.Z; }) ||
          all([&](const ClipVertex& c) { return c.Y * zoom >= top * c.Z; }) ||
@@ -66,7 +66,7 @@ bool BeyondAnEdge(const ClipVertex v[3]) {
 // Clip points keep the texel coordinates of the vertex whose slot they take.
 template <class Fill>
 void ClipAndFill(ClipVertex v[3], Fill&& fill) {
-  const float t = nearLimit;
+  const float t = render.nearLimit;
   SortByDepth(v);
   ScreenVertex s[4];
   if (v[0].Z >= t) {
@@ -84,6 +84,7 @@ void ClipAndFill(ClipVertex v[3], Fill&& fill) {
 }
 
 ClipVertex FromCamera(const Vec3& c, TexelUV t = {}) { return {c.X, c.Y, c.Z, t}; }
+FramePoint AtWorld(const float p[3]) { return {{p[0], p[1], p[2]}, ToCameraSpace(p[0], p[1], p[2])}; }
 
 // 1 for a horizontal triangle, down to about 0.86 for a steep one; NaN when degenerate.
 double Shade(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
@@ -116,9 +117,9 @@ bool StartSpan(int32_t i, int32_t xa, float za, int32_t xb, float zb, SpanRun& r
   if (xa == xb) return false;
   run.Dz = float((double(zb) - za) / (double(xb) - xa));
   run.From = std::max(std::min(xa, xb), 0);
-  run.To = std::min(std::max(xa, xb), frameWidth - 1);
-  run.Row = PicData(frameBuffer) + size_t(i) * PicStride(frameWidth);
-  run.Depth = depthBuffer.data() + size_t(i) * size_t(frameWidth);
+  run.To = std::min(std::max(xa, xb), render.frameWidth - 1);
+  run.Row = PicData(render.frameBuffer) + size_t(i) * PicStride(render.frameWidth);
+  run.Depth = render.depthBuffer.data() + size_t(i) * size_t(render.frameWidth);
   return run.From <= run.To;
 }
 
@@ -195,7 +196,7 @@ bool StepperExact(int32_t xa, int32_t xb, std::initializer_list<int32_t> texels)
 // Both parts of a row-sorted triangle; span(i, xa, za, xb, zb, lower) per scan line.
 template <class SpanFn>
 void ScanTriangle(ScreenVertex v[3], SpanFn&& span) {
-  const int32_t H = frameHeight;
+  const int32_t H = render.frameHeight;
   Edge e02 = EdgeSteps(v[0], v[2]);
   auto longEdge = [&](int32_t i, int32_t& xa, float& za) {
     double d = double(i) - v[0].Y;
@@ -218,7 +219,7 @@ void ScanTriangle(ScreenVertex v[3], SpanFn&& span) {
 }
 
 bool SortByRow(ScreenVertex v[3]) {
-  const int32_t W = frameWidth, H = frameHeight;
+  const int32_t W = render.frameWidth, H = render.frameHeight;
   if (v[0].X < 0 && v[1].X < 0 && v[2].X < 0) return false;
   if (v[0].X >= W && v[1].X >= W && v[2].X >= W) return false;
   if (v[0].Y < 0 && v[1].Y < 0 && v[2].Y < 0) return false;
@@ -246,10 +247,11 @@ void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FrameP
     if (!lit) {
       double shade = Shade(p0.World, p1.World, p2.World);
       if (std::isnan(shade)) return;  // degenerate: nothing at all is drawn
-      r = LitChannel(red, shade, lightRed), g = LitChannel(green, shade, lightGreen), b = LitChannel(blue, shade, lightBlue);
+      r = LitChannel(red, shade, render.lightRed), g = LitChannel(green, shade, render.lightGreen),
+      b = LitChannel(blue, shade, render.lightBlue);
       lit = true;
     }
-    if (pendingFills) pendingFills->push_back({a, bb, c, nullptr, r, g, b});
+    if (renderWork.queueFills) renderWork.pendingFills.push_back({a, bb, c, nullptr, r, g, b});
     else FillFlatTriangle(a, bb, c, r, g, b);
   });
 }
@@ -259,7 +261,7 @@ void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const Fr
   ClipVertex v[3] = {FromCamera(p0.Camera, t0), FromCamera(p1.Camera, t1), FromCamera(p2.Camera, t2)};
   if (DepthRejected(v)) return;
   ClipAndFill(v, [&](ScreenVertex a, ScreenVertex b, ScreenVertex c) {
-    if (pendingFills) pendingFills->push_back({a, b, c, &texture, 0, 0, 0});
+    if (renderWork.queueFills) renderWork.pendingFills.push_back({a, b, c, &texture, 0, 0, 0});
     else FillTexturedTriangle(a, b, c, texture);
   });
 }
@@ -273,18 +275,12 @@ void FillPending(const std::vector<PendingFill>& fills) {
 
 void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green,
                       uint8_t blue) {
-  FramePoint f[3];
-  const float* p[3] = {p0, p1, p2};
-  for (int n = 0; n < 3; ++n) f[n] = {{p[n][0], p[n][1], p[n][2]}, ToCameraSpace(p[n][0], p[n][1], p[n][2])};
-  DrawFlatTriangleAt(f[0], f[1], f[2], red, green, blue);
+  DrawFlatTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), red, green, blue);
 }
 
 void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0,
                           int32_t u1, int32_t v1, int32_t u2, int32_t v2, const Texture& texture) {
-  FramePoint f[3];
-  const float* p[3] = {p0, p1, p2};
-  for (int n = 0; n < 3; ++n) f[n] = {{p[n][0], p[n][1], p[n][2]}, ToCameraSpace(p[n][0], p[n][1], p[n][2])};
-  DrawTexturedTriangleAt(f[0], f[1], f[2], {u0, v0}, {u1, v1}, {u2, v2}, texture);
+  DrawTexturedTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), {u0, v0}, {u1, v1}, {u2, v2}, texture);
 }
 
 void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue) {

@@ -3,7 +3,6 @@
 
 #include "scene/FieldReader.h"
 #include "scene/modPrimitive.h"
-#include "shell/Faults.h"
 
 namespace torvane {
 
@@ -18,6 +17,7 @@ struct ModelRun {
   int16_t Current = -1;  // the object or polyline made last
   bool CurrentIsPoly = false;
   std::vector<int16_t> Made;  // objects made by this file
+  Faults Reported;             // its textures' and its own, in order
 };
 
 std::string BadCommandText(const std::string& word) {
@@ -38,7 +38,7 @@ int16_t CurrentPoly(const ModelRun& run) {
 
 std::string ReadPath(ModelRun& run) { return SubstitutePath(ReadString(run.Reader), run.Folder); }
 
-void DoMakeTexture(ModelRun& run) { MakeTexture(ReadPath(run)); }
+void DoMakeTexture(ModelRun& run) { MakeTexture(ReadPath(run), run.Reported); }
 
 void DoMakeObj(ModelRun& run) {
   FieldReader& r = run.Reader;
@@ -71,7 +71,7 @@ void DoEditObjMesh(ModelRun& run) {
   if (color < 0) {
     std::string path = ReadPath(run);
     CurrentObj(run, "EditObjMesh");  // refused before a texture is loaded for nothing
-    texture = FindTexture(path, true);
+    texture = FindTexture(path, true, run.Reported);
   }
   EditObjMesh(CurrentObj(run, "EditObjMesh"), mesh, countI, countJ, color, texture);
 }
@@ -166,21 +166,22 @@ std::string FolderOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-static ModelRun RunModelFile(const std::string& path, bool& failed) {
+static ModelRun RunModelFile(const std::string& path, bool& failed, Faults& faults) {
   ModelRun run;
   run.Folder = FolderOf(path);
-  failed = !Trap("LoadObject", [&] { RunModel(run, path); });
+  failed = !Attempt(run.Reported, "LoadObject", [&] { RunModel(run, path); });
   if (failed) DropLinksOutsideGrids(run);  // what was made before the error stays safe to collide with
+  Append(faults, std::move(run.Reported));
   return run;
 }
 
-int16_t LoadObject(const std::string& path) {
+int16_t LoadObject(const std::string& path, Faults& faults) {
   bool failed = false;
-  return RunModelFile(path, failed).Current;
+  return RunModelFile(path, failed, faults).Current;
 }
 
-int16_t LoadModelObject(const std::string& path, bool& failed) {
-  ModelRun run = RunModelFile(path, failed);
+int16_t LoadModelObject(const std::string& path, bool& failed, Faults& faults) {
+  ModelRun run = RunModelFile(path, failed, faults);
   return run.Made.empty() ? int16_t(-1) : run.Made.back();
 }
 

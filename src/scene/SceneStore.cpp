@@ -35,7 +35,7 @@ static size_t TextureSlot() {
   return size_t(TextureCount);
 }
 
-int16_t MakeTexture(const std::string& path) {
+int16_t MakeTexture(const std::string& path, Faults& faults) {
   for (size_t i = 0; i < textures.size(); ++i)
     if (textures[i].Free == 0 && textures[i].Path == path) return int16_t(i);
   if (TextureCount == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
@@ -44,14 +44,14 @@ int16_t MakeTexture(const std::string& path) {
   t = Texture{};
   t.Path = path;
   ++TextureCount;  // counted before loading: an unreadable file is not tried again
-  LoadPicArray2D(path, t.Header, t.Image);
+  Append(faults, LoadPicArray2D(path, t.Header, t.Image));
   return int16_t(slot);
 }
 
-int16_t FindTexture(const std::string& path, bool loadIfMissing) {
+int16_t FindTexture(const std::string& path, bool loadIfMissing, Faults& faults) {
   for (size_t i = 0; i < textures.size(); ++i)
     if (textures[i].Free == 0 && textures[i].Path == path) return int16_t(i);
-  return loadIfMissing ? MakeTexture(path) : int16_t(-1);
+  return loadIfMissing ? MakeTexture(path, faults) : int16_t(-1);
 }
 
 int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshCount, int16_t sfereCount,

@@ -4,7 +4,6 @@
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "scene/modPrimitive.h"
-#include "shell/Faults.h"
 
 namespace torvane {
 
@@ -56,7 +55,7 @@ void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
 
 // A glyph that cannot be loaded is only that character missing; the first such file is
 // reported once for the whole font, with how many more there were.
-void LoadFont(const std::string& folder, int16_t surface) {
+Faults LoadFont(const std::string& folder, int16_t surface) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
   if (glyphs.size() <= size_t(lastGlyph)) glyphs.resize(size_t(lastGlyph) + 1);
@@ -76,10 +75,10 @@ void LoadFont(const std::string& folder, int16_t surface) {
       failures.push_back(ToGameError(e));
     }
   }
-  if (failures.empty()) return;
+  if (failures.empty()) return {};
   GameError first = failures.front();
   if (failures.size() > 1) first.Description += ", e altri " + std::to_string(failures.size() - 1) + " file";
-  ShowTrappedError(first, "LoadFont");
+  return {{first, "LoadFont"}};
 }
 
 int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,

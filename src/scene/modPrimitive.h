@@ -126,8 +126,9 @@ inline int16_t LabelCount = 0, LabelPicCount = 0, ScreenRectCount = 0;
 inline std::vector<Glyph> glyphs = std::vector<Glyph>(lastGlyph + 1);  // indices 32..249 used
 
 void InitSceneStore();
-int16_t MakeTexture(const std::string& path);
-int16_t FindTexture(const std::string& path, bool loadIfMissing);
+// A texture file that cannot be loaded is added to faults; the texture stays, empty.
+int16_t MakeTexture(const std::string& path, Faults& faults);
+int16_t FindTexture(const std::string& path, bool loadIfMissing, Faults& faults);
 int16_t MakeObj(float x, float y, float z, float yaw, float pitch, int16_t meshCount, int16_t sfereCount,
                 uint8_t visible, float mass);
 int16_t DuplicateObj(int16_t source, float x, float y, float z, float yaw, float pitch, uint8_t visible);
@@ -169,19 +170,19 @@ int16_t TakeSlot(std::vector<Record>& table, int16_t count) {
 
 // Model files (.3dm).
 std::string FolderOf(const std::string& path);  // up to the last "\" (or "/"), empty without one
-// Runs a model file; returns the object or polyline made last, -1 when none. Errors are shown
-// " in LoadObject" and end the file; what was made stays, with any sphere link that names a point
-// outside its mesh's grid dropped.
-int16_t LoadObject(const std::string& path);
+// Runs a model file; returns the object or polyline made last, -1 when none. An error ends the
+// file and is added to faults " in LoadObject", after those of its textures; what was made stays,
+// with any sphere link that names a point outside its mesh's grid dropped.
+int16_t LoadObject(const std::string& path, Faults& faults);
 // As LoadObject, but returns the last object the file made (-1 when none), even when a polyline
 // came after it: what the map script places, drives and copies is always an object. failed is
-// set when the file stopped on an error (already shown).
-int16_t LoadModelObject(const std::string& path, bool& failed);
+// set when the file stopped on an error (added to faults).
+int16_t LoadModelObject(const std::string& path, bool& failed, Faults& faults);
 
 // Bitmap font and screen elements. `surface` is the scratch picture box used while loading (it
 // shows the glyph loaded last; -1 for none). A glyph file that cannot be read (53, 70) or is not
-// a picture (481) is only that character missing: one message " in LoadFont" names the first.
-void LoadFont(const std::string& folder, int16_t surface);
+// a picture (481) is only that character missing: one fault " in LoadFont" names the first.
+Faults LoadFont(const std::string& folder, int16_t surface);
 int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
                   uint8_t blue, uint8_t visible, const std::string& text);
 void MoveLabel(int16_t index, int16_t x, int16_t y);

@@ -1,49 +1,30 @@
-// How the game meets a failure: the error-convention message box, the trap around a procedure,
-// and the guard that counts the faults of a tick step.
+// How the shell shows a failure: the error-convention message box, one per fault, and the trap
+// around a procedure. Loaders below the shell report their faults (core's Attempt); the guard that
+// counts the faults of a tick step is core's Guarded.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
+#include <type_traits>
 #include "core/Core.h"
 
 namespace torvane {
 
-// The message box of the error convention: error icon, title "Errore N", text "desc in proc".
-void ShowTrappedError(const GameError& e, const std::string& procName);
+// The message box of the error convention for each fault, in order: error icon, title
+// "Errore N", text "desc in proc".
+void ShowFaults(const Faults& faults);
 
 // Runs body; any failure inside shows the error-convention message for procName and ends it.
-// Returns false when the body failed.
+// A body that takes a Faults& gathers there what its loaders report: those are shown first,
+// when the procedure ends, however it ends. Returns false when the body failed.
 template <class Body>
-bool Trap(const std::string& procName, Body&& body) {
-  try {
-    body();
-    return true;
-  } catch (const GameError& e) {
-    ShowTrappedError(e, procName);
-  } catch (const std::exception& e) {
-    ShowTrappedError(ToGameError(e), procName);
-  }
-  return false;
-}
-
-// A step of a tick or of an event handler, run so that a fault inside it cannot take the window
-// down: the fault is counted for the step, the first one of each step is written to standard
-// error with the step's name, and the caller goes on with its next step.
-struct StepFaults {
-  std::string Step;
-  int64_t Count = 0;
-};
-inline std::vector<StepFaults> stepFaults;
-void CountStepFault(const char* step, const std::exception& e);
-int64_t StepFaultTotal();
-
-template <class Body>
-void Guarded(const char* step, Body&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    CountStepFault(step, e);
-  }
+bool Trap(std::string_view procName, Body&& body) {
+  Faults faults;
+  bool ran;
+  if constexpr (std::is_invocable_v<Body&, Faults&>)
+    ran = Attempt(faults, procName, [&] { body(faults); });
+  else
+    ran = Attempt(faults, procName, body);
+  ShowFaults(faults);
+  return ran;
 }
 
 }  // namespace torvane

@@ -14,6 +14,7 @@
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
 #include "shell/Options.h"
+#include "shell/Settings.h"
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
 #include "sound/Music.h"
@@ -31,15 +32,14 @@ const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
 
-// Runs a start-up module; a failure shows its message and ends the process.
+// Runs a start-up module; a failure shows the module's message instead of its own and ends the
+// process.
 template <class Body>
 void StartupModule(const std::string& message, Body&& body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-    MessageBox(message + closingLine, "Torvane", iconError);
-    startupAborted = true;
-  }
+  Faults failure;
+  if (Attempt(failure, "", body)) return;
+  MessageBox(message + closingLine, "Torvane", iconError);
+  startupAborted = true;
 }
 
 void SetUpClocks() {
@@ -78,11 +78,12 @@ void WireForm1Events() {
   }
 }
 
+// The start-up values that depend on the processors; applied with the other video settings.
 void StartupSettings() {
   const int n = ProcessorCount();
-  workerThreadCount = CInt(2.0 * n + 1);
-  TxtFilter = n > 1 ? 2 : 1;
-  effectsQuality = n > 1 ? 1.0f : 0.75f;
+  settings.casterLimit = CInt(2.0 * n + 1);
+  settings.TxtFilter = n > 1 ? 2 : 1;
+  settings.effectsQuality = n > 1 ? 1.0f : 0.75f;
   captureParams.mWidth = captureWidth;
   captureParams.mHeight = captureHeight;
   Randomize();
@@ -99,7 +100,7 @@ void HookWindow() {
 void ShowDriverPicture(bool visible) { labelPics.at(size_t(driverPicture)).Visible = visible; }
 
 void StartWebcam() {
-  if (!webcamEnabled) {
+  if (!settings.webcamEnabled) {
     ShowDriverPicture(false);
     return;
   }
@@ -126,7 +127,7 @@ int32_t ShakenOffset(float r, double base) {
 }
 
 void UpdateDriverPicture() {
-  if (!webcamEnabled) return;
+  if (!settings.webcamEnabled) return;
   if (!PollCapture(captureBuffer, 0, 0, captureWidth, captureHeight, webcamFrameInfo, webcamFrame)) return;
   const float r = Rnd(), r2 = Rnd();
   webcamOffsetX = ShakenOffset(r, 10);
@@ -141,7 +142,7 @@ void StartupSteps() {
   StartupSettings();
   PlacePanels();
   lastCommand = "\\";
-  LoadFont("data\\fonts\\Font_01", tPic);
+  ShowFaults(LoadFont("data\\fonts\\Font_01", tPic));
   InitSceneStore();
   InitRaceTables();
   playerCount = 0;
@@ -150,10 +151,9 @@ void StartupSteps() {
   InitAudio();
   if (startupAborted) return;
   Inizializza();
-  cGameOptOK_Click();
-  cVidOptOK_Click();
-  ConfirmAudioOptions();
-  for (int16_t i = 0; i < bindableActionCount; ++i) LoadKeyBinding(i);
+  // A failure here is reported as the video panel's OK reports it, and the start-up goes on.
+  Trap("cVidOptOK_Click", ApplyVideoSettings);
+  ApplyAudioSettings();
   ForgetPads();
 }
 
@@ -202,30 +202,29 @@ void Form1_Load() { Trap("Load", StartupSteps); }
 
 void InitVideo() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
-    LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture);
-    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
-    LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
-    LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
-    LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
-    LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
-    groundScale = 1.0f;
+    ShowFaults(LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture));
+    ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture));
+    ShowFaults(LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite));
+    render.groundScale = 1.0f;
     webcamFrameInfo = BITMAPINFOHEADER{};
     webcamFrameInfo.biSize = 40;
     webcamFrameInfo.biWidth = captureWidth;
     webcamFrameInfo.biHeight = captureHeight;
     webcamFrameInfo.biPlanes = 1;
     webcamFrameInfo.biBitCount = 24;
-    MakePicArray2D(webcamFrameInfo, webcamFrame);
+    ShowFaults(MakePicArray2D(webcamFrameInfo, webcamFrame));
     const int32_t devices = setupESCAPI();
     W(chkWebcam).Enabled = devices != 0;
-    W(chkWebcam).Checked = devices > 0;
-    RefreshWebcamRow();
+    settings.webcamEnabled = devices > 0;
+    ShowVideoSettings();
   });
 }
 
 void InitAudio() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo audio", [] {
-    effectsVolume = 1.0f;
     ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
     trackIndex = CInt(double(Rnd()) * double(trackList.size() - 1));
     onMusicDone = NextTrack;
@@ -237,19 +236,19 @@ void InitAudio() {
 }
 
 void Inizializza() {
-  Trap("Inizializza", [] {
-    nearLimit = 0.01f;
-    farLimit = 400;
+  Trap("Inizializza", [](Faults& faults) {
+    render.nearLimit = 0.01f;
+    render.farLimit = 400;
     Radius = 14;
     camX = 0, camY = 0, camZ = -14;
     camYaw = 0, camPitch = 0;
     RefreshCameraTrig();
-    lightRed = lightGreen = lightBlue = 1.0f;
-    MakeTexture("data\\textures\\glass.bmp");
-    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
-    arrowObject = LoadObject("data\\models\\gps.3dm");
-    cupObject = LoadObject("data\\models\\cup.3dm");
-    LoadMap("data\\maps\\map_01\\map.loader");
+    render.lightRed = render.lightGreen = render.lightBlue = 1.0f;
+    MakeTexture("data\\textures\\glass.bmp", faults);
+    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", faults);
+    arrowObject = LoadObject("data\\models\\gps.3dm", faults);
+    cupObject = LoadObject("data\\models\\cup.3dm", faults);
+    Append(faults, LoadMap("data\\maps\\map_01\\map.loader"));
     const Obj* car = CarOf(players.at(0));
     if (!car) RaiseError(errSubscript);
     carTemplate = *car;
@@ -290,7 +289,7 @@ void StopProcess() {
       WaveOutUnprepareHeader();
       WaveOutClose();
     }
-    if (webcamEnabled) StopCapture(1000);
+    if (settings.webcamEnabled) StopCapture(1000);
   });
 }
 
@@ -335,8 +334,8 @@ void ProgramEnd() {
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &smokeSprite, &waterSprite, &fireRedSprite,
-                          &fireYellowSprite, &insidePicture})
+  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &smokeSprite,
+                          &waterSprite, &fireRedSprite, &fireYellowSprite, &insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < objects.size(); ++i)
     if (objects[i].Free == 0) KillObj(int16_t(i));

@@ -1,5 +1,5 @@
-// The application shell: the two windows, settings and race state, start-up, the clocks,
-// start / stop / pause, the render tick and the close.
+// The application shell: the two windows, race state, start-up, the clocks, start / stop / pause,
+// the render tick and the close. The user's settings are in shell/Settings.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,14 +8,6 @@
 #include "scene/modPrimitive.h"
 
 namespace torvane {
-
-// Settings (the option screens and the console change them).
-inline int16_t lapCount = 5;
-inline int16_t frameRate = 20;
-inline bool fullScreen = false;
-inline float effectsQuality = 1.0f;
-inline bool webcamEnabled = false;
-// frameWidth, frameHeight, TxtFilter and workerThreadCount live with the renderer (render/Mod3D.h).
 
 // Race state.
 inline int32_t gameTime = 0;

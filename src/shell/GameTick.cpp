@@ -7,6 +7,7 @@
 #include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -107,7 +108,7 @@ void GameTick() {
     Guarded("ComputerDriverStep", ComputerDriverStep);
     Guarded("UserDrivingStep", UserDrivingStep);
   }
-  if (webcamEnabled) Guarded("DecayShake", DecayShake);
+  if (settings.webcamEnabled) Guarded("DecayShake", DecayShake);
   Guarded("CameraStep", CameraStep);
   // The cup is placed from the camera as this frame will show it: placed before the camera moves,
   // it would stand the car's travel of one tick nearer (at race pace all of its 5 units).

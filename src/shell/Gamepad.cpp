@@ -6,6 +6,7 @@
 #include "shell/Form1.h"
 #include "shell/Keyboard.h"
 #include "shell/Navigation.h"
+#include "shell/Settings.h"
 #include "sound/Music.h"
 
 namespace torvane {
@@ -25,7 +26,7 @@ bool Uses(const PadInputs& inputs, int16_t input) { return inputs.Button == inpu
 // The action an input is bound to, the first in row order; -1 none.
 int16_t ActionOf(int16_t input) {
   for (int16_t a = 0; a < padActionCount; ++a)
-    if (Uses(padBinding[size_t(a)], input)) return a;
+    if (Uses(settings.padBinding[size_t(a)], input)) return a;
   return -1;
 }
 
@@ -40,7 +41,7 @@ PadInputState& StateOf(int32_t pad) {
 // race, is down.
 void RefreshHolds(const PadInputState& state) {
   for (size_t a = 0; a < drivingActions.size(); ++a) {
-    const PadInputs& inputs = padBinding[a];
+    const PadInputs& inputs = settings.padBinding[a];
     const bool held = (inputs.Button >= 0 && state.InRace.test(size_t(inputs.Button))) ||
                       (inputs.Axis >= 0 && state.InRace.test(size_t(inputs.Axis)));
     HoldFlag(drivingActions[a], state.Id, held);
@@ -121,10 +122,6 @@ void PadRemoved(int32_t pad) {
                   padStates.end());
 }
 
-void ShowBinding(int16_t action) {
-  if (cPadKey[size_t(action)] >= 0) W(cPadKey[size_t(action)]).Caption = PadInputsName(padBinding[size_t(action)]);
-}
-
 }  // namespace
 
 void Form1_PadEvent(const PadEvent& event) {
@@ -188,17 +185,23 @@ void RecPadInput(int16_t input) {
   const int16_t action = padRebinding;
   const int16_t owner = ActionOf(input);
   const bool refused = owner >= 0 && owner != action;
-  if (!refused) (IsAxisInput(input) ? padBinding[size_t(action)].Axis : padBinding[size_t(action)].Button) = input;
+  PadInputs& inputs = settings.padBinding[size_t(action)];
+  if (!refused) (IsAxisInput(input) ? inputs.Axis : inputs.Button) = input;
   EndPadRebinding();
   SetFocus(cPadKey[size_t(action)]);
   if (refused) WarnAlreadyBound("Il pulsante " + PadInputName(input), WithoutColon(padActionCaptions[size_t(owner)]));
+}
+
+void ShowPadBinding(int16_t action) {
+  const int16_t label = cPadKey[size_t(action)];
+  if (label >= 0) W(label).Caption = PadInputsName(settings.padBinding[size_t(action)]);
 }
 
 void EndPadRebinding() {
   if (padRebinding < 0) return;
   const int16_t action = padRebinding;
   padRebinding = -1;
-  ShowBinding(action);
+  ShowPadBinding(action);
 }
 
 }  // namespace torvane

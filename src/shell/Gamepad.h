@@ -47,7 +47,6 @@ constexpr std::array<PadInputs, padActionCount> defaultPadBindings = {{
     {padLeftStick, noPadInput},
     {padRightStick, noPadInput},
 }};
-inline std::array<PadInputs, padActionCount> padBinding = defaultPadBindings;
 
 // What each pad plugged in has down, and which of those went down in the race: only these hold
 // flags, as a key pressed in the menu holds nothing in the race.
@@ -72,6 +71,7 @@ std::string PadInputsName(const PadInputs& inputs);  // "A / RT", the button fir
 // "Controller: " and the names of the pads plugged in, or noPadCaption.
 std::string PadNamesCaption();
 void RefreshPadTab();
+void ShowPadBinding(int16_t action);  // the label of a pad action shows its inputs
 void PadLabelClick(int16_t action);
 // The input that ends a rebinding. One another action already uses is refused with a warning
 // naming that action; the label keeps its old inputs.

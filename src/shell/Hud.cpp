@@ -8,6 +8,7 @@
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "shell/Results.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 
@@ -110,8 +111,8 @@ void UpdateCountdown() {
 void UpdateLaps() {
   if (raceOver) return;
   Label& laps = HudLabel(hudLaps);
-  laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(lapCount);
-  const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
+  laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(settings.lapCount);
+  const int32_t x = render.frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
   MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
 }
 
@@ -138,7 +139,7 @@ void UpdateDamageBar() {
     SetScreenRectColor(hudDamageBar, 230, 230, 0);
   else
     SetScreenRectColor(hudDamageBar, 0, 180, 0);
-  bar.Width = d > 5 ? int16_t(15) : CInt((double(frameWidth) - 16) * (5 - d) / 5 + 15);
+  bar.Width = d > 5 ? int16_t(15) : CInt((double(render.frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
 void UpdateDiagnostics() {
@@ -165,7 +166,7 @@ void UpdateTrackTitle() {
 }  // namespace
 
 void CreateHud() {
-  const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
+  const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   driverPicture = MakeLabelPic(Coordinate(driverPictureX, w), Coordinate(driverPictureY, h), driverPictureSize,
                                driverPictureSize, 1);
   hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
@@ -177,13 +178,13 @@ void CreateHud() {
 }
 
 void PlaceHud() {
-  const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
+  const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   MoveLabelPic(driverPicture, Coordinate(driverPictureX, w), Coordinate(driverPictureY, h));
   for (const HudLabelRow& row : hudLabelRows) MoveLabel(*row.index, Coordinate(row.x, w), LabelY(row, h));
 }
 
 void UpdateFpsLabel() {
-  if (fpsShown < frameRate - 2)
+  if (fpsShown < settings.frameRate - 2)
     SetLabelColor(hudFps, 200, 0, 0);
   else
     SetLabelColor(hudFps, 0, 200, 0);

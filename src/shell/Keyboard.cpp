@@ -13,6 +13,7 @@
 #include "shell/Hud.h"
 #include "shell/Navigation.h"
 #include "shell/Results.h"
+#include "shell/Settings.h"
 #include "sound/Music.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
@@ -59,7 +60,7 @@ bool FixedKeyServes(size_t index, int keyCode) {
   }
 }
 
-bool Bound(BindableAction action, int keyCode) { return keyBinding[action] == keyCode; }
+bool Bound(BindableAction action, int keyCode) { return settings.keyBinding[action] == keyCode; }
 
 // The driving action of a held key, in the order the key handlers test them; none when it is
 // no driving key.
@@ -248,9 +249,11 @@ void EditConsoleLine(int charCode) {
   }
 }
 
-void LoadKeyBinding(int16_t index) {
-  const std::string& tag = widgets.at(size_t(cCtrKey.at(size_t(index)))).Tag;
-  keyBinding.at(size_t(index)) = CInt(std::stod(tag));
+void ShowKeyBinding(int16_t index) {
+  const int16_t code = settings.keyBinding.at(size_t(index));
+  Widget& label = widgets.at(size_t(cCtrKey.at(size_t(index))));
+  label.Caption = KeyName(code);
+  label.Tag = std::to_string(code);
 }
 
 std::string KeyName(int keyCode) {
@@ -288,18 +291,15 @@ void RecKeyDown(int keyCode) {
   if (rebindingLabel < 0) return;
   const int16_t index = rebindingLabel;
   const std::string owner = KeyOwner(keyCode, index);
-  if (owner.empty()) {
-    widgets.at(size_t(cCtrKey[size_t(index)])).Tag = std::to_string(keyCode);
-    LoadKeyBinding(index);
-  }
+  if (owner.empty()) settings.keyBinding[size_t(index)] = int16_t(keyCode);
   EndRebinding();
   SetFocus(cCtrKey[size_t(index)]);  // the keyboard goes on from the label
   if (!owner.empty()) WarnAlreadyBound("Il tasto " + KeyName(keyCode), owner);
 }
 
 std::string KeyOwner(int keyCode, int16_t index) {
-  for (size_t a = 0; a < keyBinding.size(); ++a)
-    if (int16_t(a) != index && keyBinding[a] == keyCode) return WithoutColon(actionCaptions[a]);
+  for (size_t a = 0; a < settings.keyBinding.size(); ++a)
+    if (int16_t(a) != index && settings.keyBinding[a] == keyCode) return WithoutColon(actionCaptions[a]);
   for (size_t f = 0; f < fixedKeyCaptions.size(); ++f)
     if (FixedKeyServes(f, keyCode)) return WithoutColon(fixedKeyCaptions[f]);
   return "";
@@ -308,9 +308,7 @@ std::string KeyOwner(int keyCode, int16_t index) {
 void EndRebinding() {
   EndPadRebinding();
   if (rebindingLabel < 0) return;
-  Widget& label = widgets.at(size_t(cCtrKey[size_t(rebindingLabel)]));
-  label.Caption = KeyName(std::stoi(label.Tag));
-  rebindingLabel = -1;
+  ShowKeyBinding(std::exchange(rebindingLabel, int16_t(-1)));
 }
 
 void FixedKeyClick() {

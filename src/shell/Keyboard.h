@@ -13,13 +13,13 @@ namespace torvane {
 inline bool keyAccelerate = false, keyBrake = false, keyLeft = false, keyRight = false, keyHandbrake = false,
             keyLookBack = false;
 
-// The bindable actions, indices of keyBinding and of the key labels cCtrKey.
+// The bindable actions, indices of the key bindings (settings.keyBinding) and of the key labels
+// cCtrKey.
 enum BindableAction : int16_t {
   actAutopilot = 0, actChangeMusic, actLookBack, actPrevPlayer, actNextPlayer, actChangeView,
   actAccelerate, actBrake, actSteerLeft, actSteerRight, actHandbrake, bindableActionCount
 };
 constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32};
-inline std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
 
 // The actions that hold a flag while their key (or pad input) is down, in the order the key
 // handlers test them.
@@ -52,8 +52,8 @@ constexpr int keyEnter = 13;
 // The keys of the menus and the volume bar.
 constexpr int keyTab = 9, keyUp = 38, keyDown = 40, keyLeftArrow = 37, keyRightArrow = 39;
 
-// Controls of the controls panel (widget indices, -1 until made): the key labels, whose Tag holds
-// the key code and Caption its name; the fixed-key labels; the hidden key-capture field.
+// Controls of the controls panel (widget indices, -1 until made): the key labels, showing the
+// bound key's name (Caption) and code (Tag); the fixed-key labels; the hidden key-capture field.
 inline std::array<int16_t, bindableActionCount> cCtrKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 inline std::array<int16_t, 5> dCtrKey = {-1, -1, -1, -1, -1};
 inline int16_t txtRecKey = -1;
@@ -75,7 +75,7 @@ void NextDrivingView();
 // Escape's in the race: closes the console, else the results table, else opens the menu.
 void EscapeFromRace();
 
-void LoadKeyBinding(int16_t index);
+void ShowKeyBinding(int16_t index);  // the label of a bindable action shows its binding
 std::string KeyName(int keyCode);
 void KeyLabelClick(int16_t index);
 // The key that ends a rebinding. A key another action already uses, bindable or fixed, is

@@ -7,8 +7,6 @@
 #include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Options.h"
-#include "sound/Music.h"
-#include "webcam/modEffects.h"
 
 namespace torvane {
 

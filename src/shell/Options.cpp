@@ -1,18 +1,14 @@
 #include "shell/Options.h"
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include "platform/Window.h"
-#include "render/Mod3D.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Gamepad.h"
-#include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
-#include "sound/Music.h"
-#include "webcam/modEffects.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -90,8 +86,7 @@ int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const 
 }
 
 void BindableRow(int16_t subPanel, int row, BindableAction action, const std::string& tip = "") {
-  const int16_t code = defaultKeyCodes[action];
-  cCtrKey[action] = MakeKeyRow(subPanel, row, actionCaptions[action], std::to_string(code), KeyName(code), true, tip);
+  cCtrKey[action] = MakeKeyRow(subPanel, row, actionCaptions[action], "", "", true, tip);
   W(cCtrKey[action]).OnClick = [action] { KeyLabelClick(action); };
 }
 
@@ -130,13 +125,18 @@ constexpr int padRowsPerColumn = 7;
 
 void PadRows() {
   lblPadName = MakeRowLabel(panelCtrPad, "lblPadName", PadNamesCaption(), 120, 120, 2 * subPanelWidth - 240);
-  padBinding = defaultPadBindings;
   for (int16_t a = 0; a < padActionCount; ++a) {
     const int column = a / padRowsPerColumn, row = 1 + a % padRowsPerColumn;
-    cPadKey[size_t(a)] = MakeKeyRow(panelCtrPad, row, padActionCaptions[size_t(a)], "",
-                                    PadInputsName(padBinding[size_t(a)]), true, "", column);
+    cPadKey[size_t(a)] = MakeKeyRow(panelCtrPad, row, padActionCaptions[size_t(a)], "", "", true, "", column);
     W(cPadKey[size_t(a)]).OnClick = [a] { PadLabelClick(a); };
   }
+}
+
+void ShowVideoValues() {
+  W(lblTxtFilter).Caption = TxtFilterName(settings.TxtFilter);
+  W(lblEffQ).Caption = EffectsQualityName(settings.effectsQuality);
+  W(chkWebcam).Checked = settings.webcamEnabled;
+  RefreshWebcamRow();
 }
 
 // The resolution text: false after its warning.
@@ -162,8 +162,9 @@ bool ReadResolution(double& width, double& height) {
   return true;
 }
 
-// The frame-rate text: false after its warning; a valid rate is applied at once.
-bool ApplyFrameRate() {
+// The frame-rate text: false after its warning; a valid rate is applied at once, whatever the
+// resolution's text then says.
+bool ReadFrameRate() {
   double rate = 0;
   if (!ParsePlainDecimal(W(txtFreq).Caption, rate)) {
     Warn("La frequenza di aggiornamento deve essere un numero");
@@ -173,40 +174,9 @@ bool ApplyFrameRate() {
     Warn("La frequenza di aggiornamento deve essere compresa tra 5 e 30 fps");
     return false;
   }
-  frameRate = CInt(rate);
-  RenderT.interval = 1000 / frameRate;
+  settings.frameRate = CInt(rate);
+  ApplyFrameRate();
   return true;
-}
-
-void ChangeResolution(int32_t width, int32_t height) {
-  ApplyResolution(width, height);
-  PlaceHud();
-  if (gameTime > 0) {
-    RenderFrame(Form1, viewWidth, viewHeight);
-    ShowMainMenu();
-  }
-}
-
-// A window grown by a new resolution keeps its top-left corner, unless that would put part of
-// it off the screen while the whole of it fits on: then it moves just as far as it must.
-void KeepOnScreen(int16_t window) {
-  const Widget& w = W(window);
-  const int32_t screenWidth = ScreenWidthPixels() * TwipsPerPixelX(), screenHeight = ScreenHeightPixels() * TwipsPerPixelY();
-  if (w.Width > screenWidth || w.Height > screenHeight) return;
-  const int32_t left = std::clamp(w.Left, 0, screenWidth - w.Width), top = std::clamp(w.Top, 0, screenHeight - w.Height);
-  if (left != w.Left || top != w.Top) MoveWindow(window, left, top, w.Width, w.Height);
-}
-
-void ApplyWindowSize(int32_t width, int32_t height) {
-  fullScreen = W(chkFS).Checked;
-  if (fullScreen)
-    SetWindowState(Form1, wsMaximised);
-  else if (W(Form1).State != wsNormal)
-    SetWindowState(Form1, wsNormal);
-  if (W(Form1).State != wsNormal) return;
-  const bool resized = W(Form1).Width != width * TwipsPerPixelX() || W(Form1).Height != height * TwipsPerPixelY();
-  MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
-  if (resized) KeepOnScreen(Form1);
 }
 
 }  // namespace
@@ -274,7 +244,10 @@ void CreateOptionsMenu() {
   cAudOpt = MakeButton(panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
     Trap("cAudOpt_Click", OpenAudioOptions);
   });
-  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] { W(panelCtrOpt).Visible = true; });
+  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] {
+    ShowKeySettings();
+    W(panelCtrOpt).Visible = true;
+  });
   cOptOK = MakeButton(panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
 }
 
@@ -282,27 +255,28 @@ void CreateGameOptions() {
   panelGameOpt = MakePanel("panelGameOpt");
   MakeTitle(panelGameOpt, "Label7", "Opzioni di gioco", 4095);
   MakeRowLabel(panelGameOpt, "Label3", "Numero giri:", 240, 840, 2055);
-  txtLap = MakeValueBox(panelGameOpt, "txtLap", "5", 840);
+  txtLap = MakeValueBox(panelGameOpt, "txtLap", "", 840);
   cGameOptOK = MakeButton(panelGameOpt, "cGameOptOK", "OK", 840, 3600, cGameOptOK_Click);
+  ShowGameSettings();
 }
+
+void ShowGameSettings() { W(txtLap).Caption = std::to_string(settings.lapCount); }
 
 void CreateVideoOptions() {
   panelVidOpt = MakePanel("panelVidOpt");
   MakeTitle(panelVidOpt, "Label5", "Opzioni video", 3615);
   MakeRowLabel(panelVidOpt, "Label2", "Frequenza fotogrammi:", 240, 840, 2055);
-  txtFreq = MakeValueBox(panelVidOpt, "txtFreq", "20", 840);
+  txtFreq = MakeValueBox(panelVidOpt, "txtFreq", "", 840);
   MakeRowLabel(panelVidOpt, "Label6", "Risoluzione:", 240, 1200, 2055);
   txtRes = MakeControl(wkComboBox, panelVidOpt, "txtRes", 2400, 1200, 1215, 315);
-  W(txtRes).Caption = "600x312";
   W(txtRes).Items = {"320x240", "640x480", "600x312", "800x600", "1024x768"};
   chkFS = MakeCheckBox(panelVidOpt, "chkFS", "Schermo intero", 1560, 3015);
   W(chkFS).BoxRight = true;
   MakeRowLabel(panelVidOpt, "Label28", "Qualità effetti:", 240, 1920, 2055);
-  lblEffQ = MakeClickableValue(panelVidOpt, "lblEffQ", EffectsQualityName(effectsQuality), 1920, lblEffQ_Click);
+  lblEffQ = MakeClickableValue(panelVidOpt, "lblEffQ", "", 1920, lblEffQ_Click);
   MakeRowLabel(panelVidOpt, "Label21", "Filtro texture:", 240, 2280, 2055);
-  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", TxtFilterName(TxtFilter), 2280, lblTxtFilter_Click);
+  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", "", 2280, lblTxtFilter_Click);
   chkWebcam = MakeCheckBox(panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
-  W(chkWebcam).Checked = true;
   W(chkWebcam).OnClick = RefreshWebcamRow;
   cCamConfig = MakeClickableValue(panelVidOpt, "cCamConfig", "configura...", 2640, [] {
     if (W(chkWebcam).Checked) CamConfigClick();
@@ -311,6 +285,14 @@ void CreateVideoOptions() {
   W(lblNoWebcam).ForeColor = lightGreyColour;
   W(lblNoWebcam).Visible = false;
   cVidOptOK = MakeButton(panelVidOpt, "cVidOptOK", "OK", 720, 3600, cVidOptOK_Click);
+  ShowVideoSettings();
+}
+
+void ShowVideoSettings() {
+  W(txtFreq).Caption = std::to_string(settings.frameRate);
+  W(txtRes).Caption = std::to_string(settings.resolutionWidth) + "x" + std::to_string(settings.resolutionHeight);
+  W(chkFS).Checked = settings.fullScreen;
+  ShowVideoValues();
 }
 
 void CreateControls() {
@@ -339,6 +321,12 @@ void CreateControls() {
     EndRebinding();
     W(panelCtrOpt).Visible = false;
   });
+  ShowKeySettings();
+}
+
+void ShowKeySettings() {
+  for (int16_t a = 0; a < bindableActionCount; ++a) ShowKeyBinding(a);
+  for (int16_t a = 0; a < padActionCount; ++a) ShowPadBinding(a);
 }
 
 void PlacePanels() {
@@ -368,40 +356,41 @@ void cGameOptOK_Click() {
     } else if (laps < 1 || laps > 99) {
       Warn("Il numero di giri deve essere compreso tra 1 e 99");
     } else {
-      lapCount = CInt(laps);
+      settings.lapCount = CInt(laps);
       W(panelGameOpt).Visible = false;
     }
   });
 }
 
+// The texts and the full-screen box keep what they last held between visits; the values shown
+// by the labels and the webcam box are the record's.
 void cVidOpt_Click() {
   Trap("cVidOpt_Click", [] {
-    W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
-    W(lblEffQ).Caption = EffectsQualityName(effectsQuality);
-    W(chkWebcam).Checked = webcamEnabled;
-    RefreshWebcamRow();
+    ShowVideoValues();
     W(panelVidOpt).Visible = true;
   });
 }
 
 void lblEffQ_Click() {
-  effectsQuality = NextEffectsQuality(effectsQuality);
-  W(lblEffQ).Caption = EffectsQualityName(effectsQuality);
+  settings.effectsQuality = NextEffectsQuality(settings.effectsQuality);
+  W(lblEffQ).Caption = EffectsQualityName(settings.effectsQuality);
 }
 
 void lblTxtFilter_Click() {
-  TxtFilter = NextTxtFilter(TxtFilter);
-  W(lblTxtFilter).Caption = TxtFilterName(TxtFilter);
+  settings.TxtFilter = NextTxtFilter(settings.TxtFilter);
+  ApplyTextureFilter();
+  W(lblTxtFilter).Caption = TxtFilterName(settings.TxtFilter);
 }
 
 void cVidOptOK_Click() {
   Trap("cVidOptOK_Click", [] {
     double width = 0, height = 0;
-    if (!ApplyFrameRate() || !ReadResolution(width, height)) return;
-    const int32_t w = CLng(width), h = CLng(height);
-    if (width != frameWidth || height != frameHeight) ChangeResolution(w, h);
-    ApplyWindowSize(w, h);
-    webcamEnabled = W(chkWebcam).Checked;
+    if (!ReadFrameRate() || !ReadResolution(width, height)) return;
+    settings.resolutionWidth = CLng(width);
+    settings.resolutionHeight = CLng(height);
+    settings.fullScreen = W(chkFS).Checked;
+    ApplyVideoSettings();
+    settings.webcamEnabled = W(chkWebcam).Checked;
     W(panelVidOpt).Visible = false;
   });
 }

@@ -7,6 +7,7 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -40,7 +41,7 @@ struct Row {
 };
 
 std::string LapsToGo(const Player& p) {
-  const int32_t laps = std::max(1, lapCount - p.Laps);
+  const int32_t laps = std::max(1, settings.lapCount - p.Laps);
   return "+" + std::to_string(laps) + (laps == 1 ? " giro" : " giri");
 }
 
@@ -76,9 +77,9 @@ Layout Measure(float scale, const std::vector<Row>& rows, bool tight = false) {
 }
 
 // The top edge of the table: just under the finishing message.
-int32_t TableTop() { return frameHeight / 2 - 24; }
+int32_t TableTop() { return render.frameHeight / 2 - 24; }
 
-bool Fits(const Layout& l) { return l.Height <= TableTop() - 2 && l.Width <= frameWidth - 4; }
+bool Fits(const Layout& l) { return l.Height <= TableTop() - 2 && l.Width <= render.frameWidth - 4; }
 
 Layout ChooseLayout(const std::vector<Row>& rows) {
   for (int scale = largestScale; scale > smallestScale; scale -= scaleStep) {
@@ -171,7 +172,7 @@ void UpdateResultsTable() {
   if (rows.size() > resultsTable.Rows.size()) return;  // more players than when the table was made
   SetTableVisible(false);
   const Layout l = ChooseLayout(rows);
-  const int32_t x0 = (frameWidth - l.Width) / 2, top = TableTop();
+  const int32_t x0 = (render.frameWidth - l.Width) / 2, top = TableTop();
   PlaceRect(resultsTable.Panel, x0, top - l.Height, l.Width, l.Height, panelColour);
   for (size_t r = 0; r < rows.size(); ++r)
     PlaceRow(r, rows[r], l, x0, top - l.Margin - int32_t(r + 1) * l.Pitch);

@@ -7,6 +7,7 @@
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -42,8 +43,8 @@ std::vector<int16_t> CarOwners() {
 // centresI is scratch room for the world centres of I's spheres.
 bool FindContact(const Obj& k, const Rotation& turnK, const Obj& i, const Rotation& turnI, Contact& contact,
                  std::vector<Vec3>& centresI) {
-  objectRotationA = turnK;
-  objectRotationB = turnI;
+  render.objectRotationA = turnK;
+  render.objectRotationB = turnI;
   const size_t countI = SfereTotal(i);
   centresI.resize(countI);
   for (size_t b = 0; b < countI; ++b)
@@ -138,7 +139,7 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
   // Met at a large angle: only a small random twist.
   if (std::fabs(h) > wideAngle) h = 0.2 * Rnd() - 0.1;
   PushApart(k, i, c, b, h, m.Speed);
-  if (webcamEnabled && ((pK >= 0 && pK == userPlayer) || (pI >= 0 && pI == userPlayer)))
+  if (settings.webcamEnabled && ((pK >= 0 && pK == userPlayer) || (pI >= 0 && pI == userPlayer)))
     shakeAmplitude = float(std::min(40.0 * m.Energy, 4.0));
 }
 

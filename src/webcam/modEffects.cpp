@@ -2,11 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include "platform/System.h"
-#include "platform/Window.h"
 #include "core/Core.h"
-#include "shell/Faults.h"
 #include "shell/Form1.h"
-#include "shell/Menu.h"
 #include "webcam/modEscapi.h"
 
 namespace torvane {
@@ -16,8 +13,6 @@ namespace {
 constexpr int32_t motionThreshold = 600;
 constexpr int32_t backgroundThreshold = 700;
 constexpr uint32_t firstWaitMs = 1000, stillWaitMs = 1500, afterMotionMs = 1000;
-constexpr int32_t stopTimeoutMs = 1000;
-constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
 bool Reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
 
@@ -29,38 +24,6 @@ uint8_t* Rows(const PicArray2D& pic, int32_t stride, int32_t height) {
 
 int32_t Stride(const BITMAP& header) {
   return header.bmWidthBytes > 0 ? header.bmWidthBytes : WidthBytes(header.bmWidth);
-}
-
-template <class Step>
-void Ignoring(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
-void CreateInstructions() {
-  panelCamInfo = MakeControl(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
-  widgets[size_t(panelCamInfo)].BackColor = panelColour;
-  // The pieces of the first line follow one another at the widths of the sans-serif face.
-  MakeRowLabel(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
-  cStartCamConf = MakeRowLabel(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
-  widgets[size_t(cStartCamConf)].ForeColor = linkColour;
-  widgets[size_t(cStartCamConf)].Font.Bold = true;
-  widgets[size_t(cStartCamConf)].TabStop = true;
-  widgets[size_t(cStartCamConf)].OnClick = [] { StartCamConfClick(); };
-  MakeRowLabel(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
-  // The last sentence runs over the following lines of the box.
-  int16_t rest = MakeRowLabel(panelCamInfo, "lblCamInfo2",
-                          "campo visivo per qualche secondo per portare a termine la configurazione", 120, 375, 3135);
-  widgets[size_t(rest)].Height = 855;
-}
-
-void ShowPreview() {
-  const int32_t stride = WidthBytes(webcamFrameInfo.biWidth);
-  const uint8_t* bits = Rows(webcamFrame, stride, webcamFrameInfo.biHeight);
-  if (bits && picWebcam >= 0)
-    StretchToPicture(picWebcam, bits, webcamFrameInfo.biWidth, webcamFrameInfo.biHeight, stride);
 }
 
 void ConfigurationStep() {
@@ -185,61 +148,12 @@ void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x
   }
 }
 
-void CreateWebcamPanel() {
-  panelWebcam = MakePanel("panelWebcam");
-  MakeTitle(panelWebcam, "Label29", "Webcam", 2295);
-
-  picWebcam = MakeControl(wkPictureBox, panelWebcam, "picWebcam", 240, 960, 1605, 1200);
-  widgets[size_t(picWebcam)].BackColor = 0;
-  widgets[size_t(picWebcam)].Border = true;
-  CreateInstructions();
-
-  cWebcamOK = MakeButton(panelWebcam, "cWebcamOK", "OK", 360, 3600, [] { WebcamOkClick(); });
-}
-
-void LayoutWebcamPanel() {
-  Widget& panel = widgets.at(size_t(panelWebcam));
-  Widget& info = widgets.at(size_t(panelCamInfo));
-  Widget& pic = widgets.at(size_t(picWebcam));
-  const Widget& ok = widgets.at(size_t(cWebcamOK));
-  info.Left = panel.Width - info.Width - 120;
-  double w = info.Left - pic.Left - 120;
-  double h = CLng(w / captureWidth * captureHeight);
-  if (pic.Top + h > ok.Top - 240) {
-    h = ok.Top - 240 - pic.Top;
-    w = CLng(h / captureHeight * captureWidth);
-  }
-  pic.Width = std::max<int32_t>(0, CLng(w));
-  pic.Height = std::max<int32_t>(0, CLng(h));
-}
-
-void CamConfigClick() {
-  Trap("cCamConfig_Click", [] {
-    widgets.at(size_t(panelWebcam)).Visible = true;
-    int32_t code = StartCapture(captureParams, captureBuffer);
-    if (code != 0)
-      MessageBox(CaptureErrorText(code), "Torvane", iconError);
-    else
-      CaptureT.enabled = true;
-  });
-}
-
-void StartCamConfClick() { camConfigState = 1; }
-
-void WebcamOkClick() {
-  Trap("cWebcamOK_Click", [] {
-    CaptureT.enabled = false;
-    StopCapture(stopTimeoutMs);
-    widgets.at(size_t(panelWebcam)).Visible = false;
-  });
-}
-
-void CaptureTick() {
+bool ConfigurationFrame() {
   bool fresh = false;
-  Ignoring([&] { fresh = PollCapture(captureBuffer, 0, 0, captureWidth, captureHeight, webcamFrameInfo, webcamFrame); });
-  if (!fresh) return;
-  Ignoring(ConfigurationStep);
-  Ignoring(ShowPreview);
+  Guarded("PollCapture",
+          [&] { fresh = PollCapture(captureBuffer, 0, 0, captureWidth, captureHeight, webcamFrameInfo, webcamFrame); });
+  if (fresh) Guarded("ConfigurationStep", ConfigurationStep);
+  return fresh;
 }
 
 }  // namespace torvane

@@ -1,5 +1,4 @@
-// Webcam effects: motion level, background learning and replacement, the driver window, and the
-// configuration panel.
+// Webcam effects: motion level, background learning and replacement, and the driver window.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -16,6 +15,8 @@ inline int32_t bgWidth = 0, bgHeight = 0;
 inline std::vector<uint8_t> bgFrame;
 inline std::vector<int16_t> pixelDiff;
 inline std::vector<int32_t> blockDiff;
+// The background learning of the configuration: 0 idle, 1 asked to start, 2 first wait,
+// 3 waiting for a still room, 4 learnt (the room is replaced from then on).
 inline uint8_t camConfigState = 0;
 inline uint32_t camConfigDeadline = 0;
 
@@ -24,14 +25,8 @@ void StoreBackground(const PicArray2D& frame, const BITMAPINFOHEADER& info);
 void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const PicArray2D& interior);
 void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x0, int32_t y0, int32_t w, int32_t h,
                 const BITMAP& destHeader, PicArray2D& destination);
-// Configuration panel (created under Form1) and its clock tick. Widget indices, -1 until created.
-inline int16_t panelWebcam = -1, picWebcam = -1, panelCamInfo = -1, cStartCamConf = -1, cWebcamOK = -1;
-void CreateWebcamPanel();
-void CamConfigClick();     // "configura..."
-void StartCamConfClick();  // "qui"
-void WebcamOkClick();
-void CaptureTick();
-// Keeps the preview at the frame's shape beside the instructions (after the panel was sized).
-void LayoutWebcamPanel();
+// One tick of the configuration: polls the camera into webcamFrame and, with a new frame, takes
+// the learning's next step; false when no new frame came.
+bool ConfigurationFrame();
 
 }  // namespace torvane

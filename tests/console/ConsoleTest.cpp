@@ -174,17 +174,17 @@ TEST_F(ConsoleTest, CameraValues) {
 }
 
 TEST_F(ConsoleTest, TextureFilterCycleAndStoredValue) {
-  const int16_t start = TxtFilter;
+  const int16_t start = render.TxtFilter;
   for (int i = 0; i < 3; ++i) Run("\\set camera txtfilter");
-  EXPECT_EQ(TxtFilter, start);
+  EXPECT_EQ(render.TxtFilter, start);
   Run("\\set camera txtfilter");
-  EXPECT_EQ(TxtFilter, (start + 1) % 3);
+  EXPECT_EQ(render.TxtFilter, (start + 1) % 3);
   Run("\\set camera txtfilter 7");
-  EXPECT_EQ(TxtFilter, 7);
+  EXPECT_EQ(render.TxtFilter, 7);
   EXPECT_EQ(Run("\\get camera txtfilter"), "Camera.TxtFilter = 7");
   headless::AdvanceTime(100);  // a frame with an unknown filter draws without fault
   Run("\\set camera txtfilter");
-  EXPECT_EQ(TxtFilter, 2);
+  EXPECT_EQ(render.TxtFilter, 2);
 }
 
 TEST_F(ConsoleTest, GameTimeJumps) {

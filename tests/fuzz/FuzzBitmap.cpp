@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "render/ModBitmap.h"
+#include "shell/Faults.h"
 
 namespace {
 std::filesystem::path file;
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   torvane::headless::messages.clear();
   torvane::BITMAP header;
   torvane::PicArray2D pic;
-  torvane::LoadPicArray2D("input.bmp", header, pic);
+  torvane::ShowFaults(torvane::LoadPicArray2D("input.bmp", header, pic));
   // Whatever was read, the picture and its record must agree, or readers index beyond it.
   if (pic.Bits && size_t(header.bmWidthBytes) * size_t(header.bmHeight) != pic.Bits->size()) __builtin_trap();
   std::vector<uint32_t> colours;

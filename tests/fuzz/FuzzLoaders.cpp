@@ -13,6 +13,7 @@
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
+#include "shell/Faults.h"
 
 namespace {
 
@@ -57,22 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitSceneStore();
   InitRaceTables();
   headless::messages.clear();
+  Faults faults;
   switch (data[0] % 5) {
     case 0:
-      Write("in.3dm", text), LoadObject("in.3dm");
+      Write("in.3dm", text), LoadObject("in.3dm", faults);
       break;
     case 1:
-      Write("in.loader", text), LoadMap("in.loader");
+      Write("in.loader", text), faults = LoadMap("in.loader");
       break;
     case 2:
-      Write("in.txt", text), LoadTargets(checkpoints, "in.txt");
+      Write("in.txt", text), LoadTargets(checkpoints, "in.txt", faults);
       break;
     case 3:
-      Write("in.txt", text), MakePlayer("in.txt", 0);
+      Write("in.txt", text), MakePlayer("in.txt", 0, faults);
       break;
     default:
-      Write("font/65.bmp", text), LoadFont("font", -1);
+      Write("font/65.bmp", text), faults = LoadFont("font", -1);
       break;
   }
+  ShowFaults(faults);
   return 0;
 }

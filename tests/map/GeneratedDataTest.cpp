@@ -6,6 +6,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "shell/Form1.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -27,8 +28,8 @@ class GeneratedData : public ::testing::Test {
 
 TEST_F(GeneratedData, FixedModelsLoad) {
   if (!Generated("data\\models\\gps.3dm")) GTEST_SKIP() << "no generated models (build the gamedata target)";
-  int16_t gps = LoadObject("data\\models\\gps.3dm");
-  int16_t cup = LoadObject("data\\models\\cup.3dm");
+  int16_t gps = LoadObject("data\\models\\gps.3dm", ShowAfter());
+  int16_t cup = LoadObject("data\\models\\cup.3dm", ShowAfter());
   EXPECT_TRUE(headless::messages.empty()) << FirstMessage();
   ASSERT_GE(gps, 0);
   ASSERT_GT(cup, gps);
@@ -40,9 +41,9 @@ TEST_F(GeneratedData, FixedModelsLoad) {
 
 TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
   if (!Generated("data\\maps\\map_01\\map.loader")) GTEST_SKIP() << "no generated map (build the gamedata target)";
-  LoadObject("data\\models\\gps.3dm");
-  LoadObject("data\\models\\cup.3dm");
-  LoadMap("data\\maps\\map_01\\map.loader");
+  LoadObject("data\\models\\gps.3dm", ShowAfter());
+  LoadObject("data\\models\\cup.3dm", ShowAfter());
+  ShowFaults(LoadMap("data\\maps\\map_01\\map.loader"));
   EXPECT_TRUE(headless::messages.empty()) << FirstMessage();
   EXPECT_GT(playerCount, 0);
   for (int16_t p = 0; p < playerCount; ++p) {
@@ -54,14 +55,14 @@ TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
   }
   EXPECT_GT(checkpointCount, 2);
   EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
-  EXPECT_GT(PicBytes(groundImage), 0u);
-  EXPECT_EQ(PicBytes(groundImageSmooth), PicBytes(groundImage));
+  EXPECT_GT(PicBytes(render.groundImage), 0u);
+  EXPECT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
   EXPECT_GT(ObjCount, playerCount + 2);
 }
 
 TEST_F(GeneratedData, FontHasTheLettersDigitsAndAccents) {
   if (!Generated("data\\fonts\\Font_01\\65.bmp")) GTEST_SKIP() << "no generated font (build the gamedata target)";
-  LoadFont("data\\fonts\\Font_01", -1);
+  ShowFaults(LoadFont("data\\fonts\\Font_01", -1));
   EXPECT_TRUE(headless::messages.empty()) << FirstMessage();
   for (char c : std::string("AZaz09 !%:/\\")) EXPECT_EQ(glyphs[uint8_t(c)].Present, 1) << c;
   for (int code : {0xE0, 0xE8, 0xE9, 0xEC, 0xF2, 0xF9}) EXPECT_EQ(glyphs[size_t(code)].Present, 1) << code;

@@ -4,6 +4,7 @@
 #include "render/Mod3D.h"
 #include "scene/TestFiles.h"
 #include "shell/Form1.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -26,7 +27,7 @@ class MapScript : public ::testing::Test {
   }
   static void Run(const std::string& script) {
     WriteFile("maps\\m\\map.loader", script);
-    LoadMap("maps\\m\\map.loader");
+    ShowFaults(LoadMap("maps\\m\\map.loader"));
   }
 };
 
@@ -109,9 +110,9 @@ TEST_F(MapScript, GroundTextureAndScale) {
   WriteBmp("maps\\m\\ground.bmp", 2, 2, {0x000008, 0x000010, 0x000018, 0x000020});
   Run("LoadMapTexture,\"<path>ground.bmp\",2.5\r\n");
   EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  EXPECT_FLOAT_EQ(groundScale, 2.5f);
-  EXPECT_EQ(groundHeader.bmWidth, 2);
-  ASSERT_EQ(PicBytes(groundImageSmooth), PicBytes(groundImage));
+  EXPECT_FLOAT_EQ(render.groundScale, 2.5f);
+  EXPECT_EQ(render.groundHeader.bmWidth, 2);
+  ASSERT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
 }
 
 TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
@@ -175,7 +176,7 @@ TEST_F(MapScript, MissingArgumentAtTheEnd) {
 }
 
 TEST_F(MapScript, MissingScript) {
-  LoadMap("maps\\none\\map.loader");
+  ShowFaults(LoadMap("maps\\none\\map.loader"));
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 53");
   EXPECT_EQ(headless::messages[0].Text, "Impossibile trovare il file: maps\\none\\map.loader in LoadMap");
@@ -184,28 +185,28 @@ TEST_F(MapScript, MissingScript) {
 TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
   WriteFile("maps\\m\\short.txt", "0.05,2.5,0.8\r\n");
   int16_t car = MakeObj(0, 0, 0, 0, 0, 1, 0, 1, 1);
-  EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car), 0);
+  EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car, ShowAfter()), 0);
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 0);
-  EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car), 0);
+  EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car, ShowAfter()), 0);
   EXPECT_EQ(headless::messages[1].Title, "Errore 53");
   EXPECT_EQ(playerCount, 0);
-  EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 7), 0);
+  EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 7, ShowAfter()), 0);
   EXPECT_EQ(playerCount, 1);
   EXPECT_EQ(players[0].CarObj, 7);
   EXPECT_FLOAT_EQ(players[0].MaxSpeed, 2.5f);
-  EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 8), 1);
+  EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 8, ShowAfter()), 1);
   EXPECT_EQ(players.size(), 2u);
 }
 
 TEST_F(MapScript, ControlFieldChoosesTheDriver) {
   WriteFile("p0.txt", "1,1,1,1,1,1,0");
   WriteFile("p300.txt", "1,1,1,1,1,1,300");
-  EXPECT_EQ(players[size_t(MakePlayer("p0.txt", 0))].Control, 0);
-  EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0))].Control, 1);
+  EXPECT_EQ(players[size_t(MakePlayer("p0.txt", 0, ShowAfter()))].Control, 0);
+  EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0, ShowAfter()))].Control, 1);
   EXPECT_EQ(playerCount, 2);
-  MakePlayer("p300.txt", 0);
+  MakePlayer("p300.txt", 0, ShowAfter());
   EXPECT_EQ(headless::messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
   EXPECT_EQ(playerCount, 2);
 }
@@ -229,7 +230,7 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
   for (const Case& c : cases) {
     headless::messages.clear();
     WriteFile("t.txt", c.Text);
-    EXPECT_EQ(LoadTargets(checkpoints, "t.txt"), c.Count) << c.Name;
+    EXPECT_EQ(LoadTargets(checkpoints, "t.txt", ShowAfter()), c.Count) << c.Name;
     EXPECT_EQ(headless::messages.size(), c.Shown) << c.Name;
     EXPECT_GE(checkpoints.size(), 1u) << c.Name;
     if (c.Count == 0 && c.Shown == 0) {
@@ -238,7 +239,7 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
     }
   }
   EXPECT_EQ(headless::messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
-  EXPECT_EQ(LoadTargets(waterAreas, "absent.txt"), 0);
+  EXPECT_EQ(LoadTargets(waterAreas, "absent.txt", ShowAfter()), 0);
   EXPECT_EQ(headless::messages.back().Title, "Errore 53");
 }
 
@@ -264,7 +265,7 @@ TEST_F(MapScript, WorkingValuesFollowDamage) {
 }
 
 TEST_F(MapScript, InitRaceTablesLeavesOneZeroedSlot) {
-  MakePlayer("maps\\m\\fast.txt", 0);
+  MakePlayer("maps\\m\\fast.txt", 0, ShowAfter());
   InitRaceTables();
   EXPECT_EQ(players.size(), 1u);
   EXPECT_EQ(particles.size(), 1u);
@@ -282,12 +283,12 @@ TEST_F(MapScript, EveryLoaderNamesTheFileAndLineOfABadNumber) {
     const char* Message;
   } cases[] = {
       {"m\\map.loader", "Load3DM,\"<path>car.3dm\"\r\n\r\nLoadObject,\"<path>car.3dm\",1,2,1e39,0,0,1\r\n",
-       [](const std::string& p) { LoadMap(p); }, "Overflow (m\\map.loader, riga 3) in LoadMap"},
+       [](const std::string& p) { ShowFaults(LoadMap(p)); }, "Overflow (m\\map.loader, riga 3) in LoadMap"},
       {"m\\bad.3dm", box + "SetObjR,2\r\nEditObjSfere,0,\r\n  1e40,0,0,1\r\n",
-       [](const std::string& p) { LoadObject(p); }, "Overflow (m\\bad.3dm, riga 6) in LoadObject"},
-      {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n", [](const std::string& p) { LoadTargets(checkpoints, p); },
+       [](const std::string& p) { LoadObject(p, ShowAfter()); }, "Overflow (m\\bad.3dm, riga 6) in LoadObject"},
+      {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n", [](const std::string& p) { LoadTargets(checkpoints, p, ShowAfter()); },
        "Overflow (m\\targets.txt, riga 3) in LoadTargets"},
-      {"m\\player.txt", "0.05\r2.5\r0.8\r0.04\r0.08\r0.01\r300\r", [](const std::string& p) { MakePlayer(p, 0); },
+      {"m\\player.txt", "0.05\r2.5\r0.8\r0.04\r0.08\r0.01\r300\r", [](const std::string& p) { MakePlayer(p, 0, ShowAfter()); },
        "Overflow (m\\player.txt, riga 7) in MakePlayer"},
   };
   WriteFile("m\\car.3dm", box);
@@ -310,7 +311,7 @@ TEST_F(MapScript, ABadNumberInTheMapStillStopsTheScriptThere) {
             "LoadPlayer,\"<path>p.txt\",\"<path>car.3dm\",1,0,x2,0,0,1\r\n"
             "LoadPlayer,\"<path>p.txt\",\"<path>car.3dm\",1,0,1e39,0,0,1\r\n"
             "LoadPlayer,\"<path>p.txt\",\"<path>car.3dm\",4,0,2,0,0,1\r\n");
-  LoadMap("m\\map.loader");
+  ShowFaults(LoadMap("m\\map.loader"));
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, "Overflow (m\\map.loader, riga 3) in LoadMap");
   EXPECT_EQ(playerCount, 2);  // "x2" reads as 0, as every other text field of the game
@@ -351,7 +352,7 @@ TEST_F(MapScript, APlayerFileWithAValueNoCarCanUseIsRefused) {
   for (const Case& c : cases) {
     headless::messages.clear();
     WriteFile("p.txt", c.Text);
-    EXPECT_EQ(MakePlayer("p.txt", 3), 0) << c.Name;
+    EXPECT_EQ(MakePlayer("p.txt", 3, ShowAfter()), 0) << c.Name;
     EXPECT_EQ(playerCount, 0) << c.Name;
     ASSERT_EQ(headless::messages.size(), 1u) << c.Name;
     EXPECT_EQ(headless::messages[0].Title, c.Title) << c.Name;
@@ -361,7 +362,7 @@ TEST_F(MapScript, APlayerFileWithAValueNoCarCanUseIsRefused) {
 
 TEST_F(MapScript, PlainDecimalValuesUpToTheLimitsAreRead) {
   WriteFile("p.txt", "+.5\r\n1305\r\n1305.\r\n1e30\r\n0\r\n-0\r\n  2  \r\n");
-  ASSERT_EQ(MakePlayer("p.txt", 3), 0);
+  ASSERT_EQ(MakePlayer("p.txt", 3, ShowAfter()), 0);
   EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
   const Player& p = players[0];
   EXPECT_FLOAT_EQ(p.WRS, 0.5f);
@@ -382,11 +383,11 @@ TEST_F(MapScript, AFileThatMayNotBeReadSaysSo) {
   for (const char* file : {"m\\map.loader", "m\\car.3dm", "m\\p.txt", "m\\targets.txt", "m\\ground.bmp"})
     ForbidReading(file);
   const std::string seen = BoundByFilePermissions([] {
-    LoadMap("m\\map.loader");
-    LoadObject("m\\car.3dm");
-    MakePlayer("m\\p.txt", 0);
-    LoadTargets(checkpoints, "m\\targets.txt");
-    LoadMapTexture("m\\ground.bmp");
+    ShowFaults(LoadMap("m\\map.loader"));
+    LoadObject("m\\car.3dm", ShowAfter());
+    MakePlayer("m\\p.txt", 0, ShowAfter());
+    LoadTargets(checkpoints, "m\\targets.txt", ShowAfter());
+    ShowFaults(LoadMapTexture("m\\ground.bmp"));
     std::string all;
     for (const std::string& m : Shown()) all += m + "\n";
     return all;
@@ -418,6 +419,52 @@ TEST(CarOf, IsThePlayersObjectOrNoneOutsideTheStore) {
       EXPECT_EQ(car, &objects[size_t(c.CarObj)]) << c.CarObj;
     }
   }
+}
+
+
+// The script's faults and those of the files it names come back in the order they happened, each
+// with its procedure, and nothing is shown until the caller shows them.
+TEST_F(MapScript, ReportsEveryFaultInOrderWithoutShowingOne) {
+  WriteFile("maps\\m\\bad.3dm", "3DM - VER 1.0.0\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nEditObjMesh,0,2,2,-1,\"nopaint.bmp\"\r\nOops\r\n");
+  WriteFile("maps\\m\\short.txt", "0.05,2.5\r\n");
+  WriteFile("maps\\m\\map.loader", "LoadMapTexture,\"<path>noground.bmp\",2\r\n"
+                                   "LoadObject,\"<path>bad.3dm\",3,0,0,0,0,1\r\n"
+                                   "LoadPlayer,\"<path>short.txt\",\"<path>car.3dm\",1,0,2,0,0,1\r\n"
+                                   "LoadCheckpoints,\"<path>nocheck.txt\"\r\n"
+                                   "Load3DM,\"<path>empty.3dm\"\r\n"
+                                   "LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",5,0,6,0,0,1\r\n"
+                                   "Unknown\r\n"
+                                   "Load3DM,\"<path>box.3dm\"\r\n");
+  const Faults faults = LoadMap("maps\\m\\map.loader");
+  EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
+  const std::pair<const char*, int32_t> expected[] = {
+      {"LoadPicArray2D", errFileNotFound}, {"LoadPicArray2D", errFileNotFound}, {"LoadObject", errBadFormat},
+      {"MakePlayer", errInputPastEnd},     {"LoadTargets", errFileNotFound},   {"LoadMap", errBadFormat},
+      {"LoadMap", errBadFormat}};
+  ASSERT_EQ(faults.size(), std::size(expected));
+  for (size_t i = 0; i < faults.size(); ++i) {
+    EXPECT_EQ(faults[i].Procedure, expected[i].first) << i << ": " << faults[i].Error.Description;
+    EXPECT_EQ(faults[i].Error.Number, expected[i].second) << i << ": " << faults[i].Error.Description;
+  }
+  EXPECT_EQ(faults[1].Error.Description, "Impossibile trovare il file: nopaint.bmp");
+  EXPECT_EQ(faults.back().Error.Description, "'Unknown' non è un'istruzione non valida (maps\\m\\map.loader, riga 7)");
+  EXPECT_EQ(playerCount, 1);  // the good player after the bad one
+  ShowFaults(faults);
+  ASSERT_EQ(headless::messages.size(), faults.size());
+  EXPECT_EQ(headless::messages[4].Title, "Errore 53");
+  EXPECT_EQ(headless::messages[4].Text, "Impossibile trovare il file: maps\\m\\nocheck.txt in LoadTargets");
+}
+
+// A loader adds to the list it is given: what was there stays first.
+TEST_F(MapScript, LoadersAddAfterWhatTheListHolds) {
+  Faults faults = LoadMap("maps\\m\\absent.loader");
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(LoadTargets(grassAreas, "maps\\m\\absent.txt", faults), 0);
+  EXPECT_EQ(LoadObject("maps\\m\\box.3dm", faults), 0);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(faults[0].Procedure, "LoadMap");
+  EXPECT_EQ(faults[1].Procedure, "LoadTargets");
+  EXPECT_TRUE(headless::messages.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "race/modOggetti.h"
 #include "scene/TestFiles.h"
 #include "shell/Form1.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(Robustness, DamagedModels) {
   for (int n = 0; n < 2000; ++n) {
     Fresh();
     WriteFile("m\\bad.3dm", Mutate(modelSeed, rng));
-    int16_t made = LoadObject("m\\bad.3dm");
+    int16_t made = LoadObject("m\\bad.3dm", ShowAfter());
     ASSERT_GE(made, -1);
     ASSERT_NO_FATAL_FAILURE(ExpectSoundStore()) << n;
   }
@@ -131,7 +132,7 @@ TEST_F(Robustness, DamagedMapsAndTheirFiles) {
     WriteFile("m\\car.3dm", n % 3 == 0 ? Mutate(modelSeed, rng) : modelSeed);
     WriteFile("m\\player.txt", n % 2 == 0 ? Mutate(playerSeed, rng) : playerSeed);
     WriteFile("m\\targets.txt", n % 2 == 1 ? Mutate(targetSeed, rng) : targetSeed);
-    LoadMap("m\\map.loader");
+    ShowFaults(LoadMap("m\\map.loader"));
     ASSERT_NO_FATAL_FAILURE(ExpectSoundStore()) << n;
     ASSERT_GE(checkpointCount, 0);
     ASSERT_LE(size_t(checkpointCount), checkpoints.size());
@@ -143,11 +144,11 @@ TEST_F(Robustness, DamagedTargetAndPlayerFiles) {
   for (int n = 0; n < 1500; ++n) {
     Fresh();
     WriteFile("t.txt", Mutate(targetSeed, rng));
-    int16_t count = LoadTargets(grassAreas, "t.txt");
+    int16_t count = LoadTargets(grassAreas, "t.txt", ShowAfter());
     ASSERT_GE(count, 0);
     ASSERT_LE(size_t(count), grassAreas.size());
     WriteFile("p.txt", Mutate(playerSeed, rng));
-    MakePlayer("p.txt", 0);
+    MakePlayer("p.txt", 0, ShowAfter());
     ASSERT_NO_FATAL_FAILURE(ExpectSoundStore()) << n;
   }
 }
@@ -159,7 +160,7 @@ TEST_F(Robustness, DamagedGlyphPictures) {
     headless::messages.clear();
     glyphs.assign(size_t(lastGlyph) + 1, Glyph{});
     WriteFile("font\\65.bmp", Mutate(glyph, rng));
-    LoadFont("font", -1);
+    ShowFaults(LoadFont("font", -1));
     const Glyph& g = glyphs[65];
     if (g.Present) {
       ASSERT_EQ(g.Mask.size(), size_t(g.Width) * size_t(g.Height));

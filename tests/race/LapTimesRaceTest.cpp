@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "platform/System.h"
 #include "shell/GameFixture.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
   SetRandomSeed(7);  // the same race every run
   Control(txtLap).Caption = "3";
   cGameOptOK_Click();
-  ASSERT_EQ(lapCount, 3);
+  ASSERT_EQ(settings.lapCount, 3);
   for (Player& p : players) p.Control = 1;
   laps.assign(size_t(playerCount), {});
   shortest.assign(size_t(playerCount), 0);

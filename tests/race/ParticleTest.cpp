@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "shell/Settings.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
@@ -13,7 +14,7 @@ class Particles : public ::testing::Test {
   void SetUp() override {
     test::EmptyWorld();
     test::SmallPictures();
-    effectsQuality = 1;
+    settings.effectsQuality = 1;
     gameTime = 25;
     CarSetup setup;
     setup.X = 10;
@@ -148,7 +149,7 @@ TEST_F(Particles, EmissionIsPacedByGameTime) {
 }
 
 TEST_F(Particles, QualityZeroEmitsNothingButLiveParticlesAge) {
-  effectsQuality = 0;
+  settings.effectsQuality = 0;
   players[car].Damage = 9;
   SpawnParticle(3, 1, smokeHeader, smokeSprite, 0, 0, 0, 0.03f, 0.5f);
   for (int t = 1; t <= 4; ++t) {
@@ -166,7 +167,7 @@ TEST_F(Particles, ASpeedThatIsNotANumberEmitsWithoutAPause) {
 }
 
 TEST_F(Particles, HalfQualityEmitsHalfAsOften) {
-  effectsQuality = 0.5f;
+  settings.effectsQuality = 0.5f;
   players[car].Damage = 2;
   ParticleStep();
   EXPECT_EQ(players[car].NextSmokeTime, 140 + 25);

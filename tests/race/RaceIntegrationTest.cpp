@@ -5,6 +5,7 @@
 #include <vector>
 #include "race/RealTrack.h"
 #include "shell/Hud.h"
+#include "shell/Settings.h"
 
 namespace torvane {
 namespace {
@@ -56,9 +57,9 @@ class RealRace : public ::testing::Test {
     hudResult = 0;
     hudLapsCaption = 1;
     hudLaps = 2;
-    lapCount = 5;
-    effectsQuality = 1;
-    webcamEnabled = true;
+    settings.lapCount = 5;
+    settings.effectsQuality = 1;
+    settings.webcamEnabled = true;
     MinZoom = 156;
     players[userPlayer].Control = 1;  // the user's car on autopilot
     logs.assign(size_t(playerCount), CarLog{});
@@ -79,7 +80,7 @@ class RealRace : public ::testing::Test {
       }
       log.damage = p.Damage;
       if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(gameTime);
-      if (p.Laps >= lapCount && log.finishTime == 0) log.finishTime = gameTime;
+      if (p.Laps >= settings.lapCount && log.finishTime == 0) log.finishTime = gameTime;
     }
   }
   bool AllFinished() const {
@@ -125,8 +126,8 @@ class RealRace : public ::testing::Test {
 
 TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   ASSERT_GE(playerCount, 2);
-  const float worldWidth = float(groundHeader.bmWidth) / groundScale;
-  const float worldHeight = float(groundHeader.bmHeight) / groundScale;
+  const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
+  const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
   int contacts = 0, contactsAtStart = 0;
   float closest = 1e9f;
   gameTime = 0;
@@ -156,7 +157,7 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   for (int16_t i = 0; i < playerCount; ++i) {
     EXPECT_GT(logs[i].finishTime, 0) << "car " << i << " did not finish";
     EXPECT_LE(logs[i].longestStall, 20000) << "car " << i << " stuck";
-    if (i != userPlayer && logs[i].finishTime > 0) means.push_back((logs[i].finishTime - 3000) / double(lapCount));
+    if (i != userPlayer && logs[i].finishTime > 0) means.push_back((logs[i].finishTime - 3000) / double(settings.lapCount));
   }
   if (!means.empty()) {
     const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
@@ -180,8 +181,8 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
     o.Z = float(front.Z - std::cos(double(front.Yaw)) * 9 * (i / 2) + (i % 2 ? 4 : -4));
     o.Yaw = front.Yaw;
   }
-  const float worldWidth = float(groundHeader.bmWidth) / groundScale;
-  const float worldHeight = float(groundHeader.bmHeight) / groundScale;
+  const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
+  const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
   float closest = 1e9f;
   std::vector<int> touching(size_t(playerCount) * size_t(playerCount)), longest(touching.size());
   gameTime = 0;

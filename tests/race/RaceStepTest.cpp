@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "shell/Results.h"
+#include "shell/Settings.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
@@ -16,10 +17,10 @@ class Race : public ::testing::Test {
     test::EmptyWorld();
     test::SmallHud();
     test::SmallPictures();
-    lapCount = 5;
+    settings.lapCount = 5;
     raceOver = false;
     gameTime = 0;
-    effectsQuality = 1;
+    settings.effectsQuality = 1;
     cameraView = 0;
     cupObject = MakeObj(0, 0, 0, 0, 0, 8, 0, 0, 1);
     user = test::AddCar(CarSetup{});
@@ -111,7 +112,7 @@ TEST_F(Race, CornerFactorIsOneOrDrawnFromThreeQuartersToFiveQuarters) {
 
 TEST_F(Race, AComputerCarFinishingFirstChangesOnlyItsCounters) {
   FiveCheckpoints();
-  lapCount = 3;
+  settings.lapCount = 3;
   for (int l = 0; l < 3; ++l) Lap(computer);
   EXPECT_EQ(P(computer).Laps, 3);
   EXPECT_FALSE(raceOver);
@@ -124,7 +125,7 @@ TEST_F(Race, AComputerCarFinishingFirstChangesOnlyItsCounters) {
 
 TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   FiveCheckpoints();
-  lapCount = 1;
+  settings.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   EXPECT_TRUE(raceOver);
@@ -153,7 +154,7 @@ TEST_F(Race, MedalsAndMessagesByRank) {
   for (const Case& c : cases) {
     SetUp();
     FiveCheckpoints();
-    lapCount = 1;
+    settings.lapCount = 1;
     P(user).Rank = c.rank;
     Lap(user);
     EXPECT_EQ(objects[cupObject].Visible, c.cup ? 1 : 0) << c.rank;
@@ -167,7 +168,7 @@ TEST_F(Race, MedalsAndMessagesByRank) {
 
 TEST_F(Race, TheFinishRunsOnce) {
   FiveCheckpoints();
-  lapCount = 1;
+  settings.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   cameraView = 2;
@@ -181,7 +182,7 @@ TEST_F(Race, TheFinishRunsOnce) {
 TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
   FiveCheckpoints();
   objects[cupObject].Meshes.resize(7);
-  lapCount = 1;
+  settings.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   EXPECT_TRUE(raceOver);
@@ -191,7 +192,7 @@ TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
 
 TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
   FiveCheckpoints();
-  lapCount = 3;
+  settings.lapCount = 3;
   struct Case {
     int32_t end, last, best;
   };
@@ -380,7 +381,7 @@ TEST_F(Race, SplashesComeEverySecondTickAtSpeedOne) {
 
 TEST_F(Race, NoSplashesAtEffectsQualityZero) {
   test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
-  effectsQuality = 0;
+  settings.effectsQuality = 0;
   for (int t = 1; t <= 8; ++t) {
     gameTime = 25 * t;
     P(user).Speed = 2;

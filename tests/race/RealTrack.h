@@ -11,13 +11,14 @@
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 
 // Whether any sphere of car a overlaps a sphere of car b.
 inline bool Touching(const Obj& a, const Obj& b) {
-  SetRotation(objectRotationA, a.Yaw, a.Pitch);
-  SetRotation(objectRotationB, b.Yaw, b.Pitch);
+  SetRotation(render.objectRotationA, a.Yaw, a.Pitch);
+  SetRotation(render.objectRotationB, b.Yaw, b.Pitch);
   for (const Sfere& sa : a.Sferes) {
     const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
     for (const Sfere& sb : b.Sferes) {
@@ -41,10 +42,10 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
   LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
   LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
-  MakeTexture("data\\textures\\glass.bmp");
-  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
-  arrowObject = LoadObject("data\\models\\gps.3dm");
-  cupObject = LoadObject("data\\models\\cup.3dm");
+  MakeTexture("data\\textures\\glass.bmp", ShowAfter());
+  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", ShowAfter());
+  arrowObject = LoadObject("data\\models\\gps.3dm", ShowAfter());
+  cupObject = LoadObject("data\\models\\cup.3dm", ShowAfter());
   LoadMap(trackScript);
   if (playerCount == 0 || checkpointCount == 0) return false;
   carTemplate = objects[players[0].CarObj];

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "race/RealTrack.h"
+#include "shell/Settings.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
@@ -42,7 +43,7 @@ void OvalRace() {
     test::CarOf(p).BoundRadius = 3;
   }
   carTemplate = test::CarOf(0);
-  lapCount = 2;
+  settings.lapCount = 2;
   raceOver = false;
   gameTime = 0;
   MinZoom = 156;
@@ -53,7 +54,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
   int touchingTicks[6][6] = {}, longestContact = 0, contacts = 0;
   float worstDamage = 0;
   while (gameTime < 300000 &&
-         !std::all_of(players.begin(), players.begin() + playerCount, [](const Player& p) { return p.Laps >= lapCount; })) {
+         !std::all_of(players.begin(), players.begin() + playerCount, [](const Player& p) { return p.Laps >= settings.lapCount; })) {
     ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
     for (int16_t i = 0; i < playerCount; ++i) {
       ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));
@@ -66,7 +67,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
     }
   }
   for (int16_t i = 0; i < playerCount; ++i) {
-    EXPECT_GE(players[i].Laps, lapCount) << "car " << i;
+    EXPECT_GE(players[i].Laps, settings.lapCount) << "car " << i;
     worstDamage = std::max(worstDamage, players[i].Damage);
   }
   EXPECT_TRUE(raceOver);

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "render/ModBitmap.h"
+#include "shell/ShownFaults.h"
 
 using namespace torvane;
 
@@ -57,7 +58,7 @@ TEST(MakePicArray2D, GivesZeroedStorageAndSetsTheFixedFields) {
   info.biWidth = 107;
   info.biHeight = 80;
   PicArray2D pic;
-  MakePicArray2D(info, pic);
+  ShowFaults(MakePicArray2D(info, pic));
   ASSERT_EQ(PicBytes(pic), 25920u);
   EXPECT_TRUE(std::all_of(pic.Bits->begin(), pic.Bits->end(), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(info.biSize, 40);
@@ -73,7 +74,7 @@ TEST(MakePicArray2D, RefusesAnEmptySizeWithItsMessage) {
   info.biWidth = 0;
   info.biHeight = 10;
   PicArray2D pic;
-  MakePicArray2D(info, pic);
+  ShowFaults(MakePicArray2D(info, pic));
   EXPECT_EQ(PicBytes(pic), 0u);
   EXPECT_EQ(info.biSize, 40);
   ASSERT_EQ(headless::messages.size(), 1u);
@@ -112,7 +113,7 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
     headless::messages.clear();
     BITMAP header;
     PicArray2D pic;
-    LoadPicArray2D(c.name, header, pic);
+    ShowFaults(LoadPicArray2D(c.name, header, pic));
     EXPECT_EQ(header.bmWidth, c.width);
     EXPECT_EQ(header.bmHeight, c.height);
     EXPECT_TRUE(PicBytes(pic) == 0 || PicHolds(pic, header.bmWidth, header.bmHeight));
@@ -140,7 +141,7 @@ TEST_F(BitmapTest, MissingFileShowsOneMessageAndLeavesThePictureEmpty) {
   BITMAP header;
   PicArray2D pic;
   pic.Bits = std::make_shared<std::vector<uint8_t>>(12, uint8_t(7));
-  LoadPicArray2D("data\\images\\nothere.bmp", header, pic);
+  ShowFaults(LoadPicArray2D("data\\images\\nothere.bmp", header, pic));
   EXPECT_EQ(PicBytes(pic), 0u);
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 53");
@@ -152,7 +153,7 @@ TEST_F(BitmapTest, GamePathsWithBackslashesFindTheFile) {
   Write("data/images/sky.bmp", Bmp(2, 1, 8));
   BITMAP header;
   PicArray2D pic;
-  LoadPicArray2D("data\\images\\sky.bmp", header, pic);
+  ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", header, pic));
   EXPECT_TRUE(headless::messages.empty());
   EXPECT_EQ(PicBytes(pic), 8u);
 }
@@ -168,4 +169,46 @@ TEST(PicArrayKill, DropsOneReferenceAndLeavesTheOthers) {
   PicArray2D empty;
   PicArrayKill(empty);
   EXPECT_EQ(PicBytes(empty), 0u);
+}
+
+// The loader itself shows nothing: it reports the failure, its number and the procedure, and
+// reports nothing for a good file.
+TEST_F(BitmapTest, ReportsAFailureWithoutShowingIt) {
+  Write("good.bmp", Bmp(2, 2, 16));
+  Write("truncated.bmp", Bmp(10, 10, 100));
+  struct Case {
+    const char* name;
+    int32_t number;  // 0: no fault
+    const char* description;
+  };
+  const Case cases[] = {
+      {"good.bmp", 0, ""},
+      {"truncated.bmp", errInputPastEnd, "Input oltre la fine del file (100 byte di pixel su 320) (truncated.bmp)"},
+      {"absent.bmp", errFileNotFound, "Impossibile trovare il file: absent.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BITMAP header;
+    PicArray2D pic;
+    const Faults faults = LoadPicArray2D(c.name, header, pic);
+    EXPECT_TRUE(headless::messages.empty());
+    if (c.number == 0) {
+      EXPECT_TRUE(faults.empty());
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].Procedure, "LoadPicArray2D");
+    EXPECT_EQ(faults[0].Error.Number, c.number);
+    EXPECT_EQ(faults[0].Error.Description, c.description);
+    EXPECT_EQ(PicBytes(pic), 0u);
+  }
+  BITMAPINFOHEADER info;
+  info.biWidth = 0;
+  info.biHeight = 3;
+  PicArray2D pic;
+  const Faults faults = MakePicArray2D(info, pic);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].Procedure, "MakePicArray2D");
+  EXPECT_EQ(faults[0].Error.Number, errSubscript);
+  EXPECT_TRUE(headless::messages.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "render/CleanRenderer.h"
 #include "render/RenderReference.h"
 #include "render/RenderScene.h"
 
@@ -28,8 +29,8 @@ struct Resolution {
 const Resolution resolutions[] = {{600, 312}, {257, 131}, {320, 241}};
 
 void RenderBackground(int filter, int16_t workers, Resolution r) {
-  TxtFilter = int16_t(filter);
-  workerThreadCount = workers;
+  render.TxtFilter = int16_t(filter);
+  render.casterLimit = workers;
   ApplyResolution(r.w, r.h);
   RenderFrame(-1, 0, 0);
 }
@@ -42,12 +43,19 @@ long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
   return -1;
 }
 
+class CastRuns : public CleanRenderer {};
+class LinearBlend : public CleanRenderer {};
+class AnisotropicTaps : public CleanRenderer {};
+
 }  // namespace
 
 // The deadline is not under test here: a slow machine (or a sanitizer) must not cut a band.
-class CastExactness : public ::testing::TestWithParam<int> {
+class CastExactness : public CleanRenderer, public ::testing::WithParamInterface<int> {
  protected:
-  void SetUp() override { workerDeadlineMs = 1e7; }
+  void SetUp() override {
+    CleanRenderer::SetUp();
+    render.workerDeadlineMs = 1e7;
+  }
 };
 
 TEST_P(CastExactness, GameCastingGivesTheReferenceBytes) {
@@ -61,11 +69,11 @@ TEST_P(CastExactness, GameCastingGivesTheReferenceBytes) {
         PlaceCamera(p.x, p.y, p.z, p.yaw, p.pitch);
         RenderBackground(filter, workers, r);
         std::vector<uint8_t> game = FrameBytes();
-        std::vector<float> gameDepth = depthBuffer;
+        std::vector<float> gameDepth = render.depthBuffer;
         FillFramePixels(0x5A);
         reference::CastFrame(filter);
         ASSERT_EQ(FirstDifference(game, FrameBytes()), -1);
-        ASSERT_EQ(gameDepth, depthBuffer);
+        ASSERT_EQ(gameDepth, render.depthBuffer);
       }
     }
   }
@@ -74,7 +82,7 @@ TEST_P(CastExactness, GameCastingGivesTheReferenceBytes) {
 TEST_P(CastExactness, FractionalGroundScaleAndNarrowSkyStayExact) {
   const int filter = GetParam();
   MakeBackground(200, 500, 90);  // narrower than the 820 columns the scroll wraps at
-  groundScale = 1.37f;
+  render.groundScale = 1.37f;
   for (const Pose& p : poses) {
     PlaceCamera(p.x, p.y, p.z, p.yaw, p.pitch);
     RenderBackground(filter, 3, {300, 200});
@@ -110,30 +118,30 @@ INSTANTIATE_TEST_SUITE_P(Filters, CastExactness, ::testing::Values(0, 1, 2));
 
 // A caster waiting for rows that never come leaves at the deadline, writes nothing and stops
 // the others.
-TEST(CastRuns, ACasterWaitingForTheRowsLeavesAtTheDeadline) {
+TEST_F(CastRuns, ACasterWaitingForTheRowsLeavesAtTheDeadline) {
   MakeBackground(64);
-  workerThreadCount = 2;
+  render.casterLimit = 2;
   ApplyResolution(64, 32);
   FillFramePixels(0x5A);
   std::vector<uint8_t> before = FrameBytes();
   StartSharedCast(2, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
   CastClaimedColumns(0, 1);
-  EXPECT_TRUE(castStop.load());
+  EXPECT_TRUE(renderWork.castStop.load());
   EXPECT_TRUE(before == FrameBytes());
-  castStop.store(false);
+  renderWork.castStop.store(false);
 }
 
 // The runs cover the frame once, in order, and start on multiples of 16 columns so that every
 // chunk streams whole lines of depths.
-TEST(CastRuns, CoverTheFrameInAlignedRuns) {
+TEST_F(CastRuns, CoverTheFrameInAlignedRuns) {
   MakeBackground(64);
   for (int32_t width : {1, 15, 16, 257, 600, 1200}) {
     for (int32_t casters : {1, 2, 5, 15, 32}) {
       ApplyResolution(width, 4);
       StartSharedCast(casters, std::chrono::steady_clock::now());
       int32_t expect = 0;
-      for (int32_t r = 0; r < castRunCount; ++r) {
-        uint64_t word = castRuns[size_t(r)].load();
+      for (int32_t r = 0; r < renderWork.castRunCount; ++r) {
+        uint64_t word = renderWork.castRuns[size_t(r)].load();
         int32_t next = int32_t(uint32_t(word)), end = int32_t(word >> 32);
         EXPECT_EQ(next, expect) << width << "/" << casters << " run " << r;
         EXPECT_EQ(next % 16, 0);
@@ -147,37 +155,38 @@ TEST(CastRuns, CoverTheFrameInAlignedRuns) {
 
 // Hand-set row tables: one ground row, the camera placed so that the centre column lands on a
 // chosen texel.
-class CastFigures : public ::testing::Test {
+class CastFigures : public CleanRenderer {
  protected:
   static constexpr int32_t W = 9, H = 4, groundRow = 1;
   void SetUp() override {
-    workerThreadCount = 1;
+    CleanRenderer::SetUp();
+    render.casterLimit = 1;
     ApplyResolution(W, H);
     MakeBackground(64, 820, 30);
-    for (int32_t k = 0; k < H; ++k) rowAngle[size_t(k + rowBase)] = 0.5f;  // sky
-    rowAngle[size_t(groundRow + rowBase)] = -0.5f;
-    rowSlant[size_t(groundRow + rowBase)] = 1;
-    rowGround[size_t(groundRow + rowBase)] = 0;
-    skyOffset = 0;
+    for (int32_t k = 0; k < H; ++k) renderWork.rowAngle[size_t(k + renderWork.rowBase)] = 0.5f;  // sky
+    renderWork.rowAngle[size_t(groundRow + renderWork.rowBase)] = -0.5f;
+    renderWork.rowSlant[size_t(groundRow + renderWork.rowBase)] = 1;
+    renderWork.rowGround[size_t(groundRow + renderWork.rowBase)] = 0;
+    renderWork.skyOffset = 0;
   }
-  const uint8_t* Pixel(int32_t x, int32_t k) { return PicData(frameBuffer) + size_t(k) * PicStride(W) + size_t(x) * 3; }
+  const uint8_t* Pixel(int32_t x, int32_t k) { return PicData(render.frameBuffer) + size_t(k) * PicStride(W) + size_t(x) * 3; }
   uint8_t* GroundTexel(int32_t u, int32_t v) {
-    return PicData(groundImage) + size_t(v) * PicStride(groundHeader.bmWidth) + size_t(u) * 3;
+    return PicData(render.groundImage) + size_t(v) * PicStride(render.groundHeader.bmWidth) + size_t(u) * 3;
   }
   bool ShowsGround(int32_t u, int32_t v) { return std::equal(GroundTexel(u, v), GroundTexel(u, v) + 3, Pixel(4, groundRow)); }
   bool ShowsSky() {
-    const uint8_t* sky = PicData(skyPicture) + size_t(std::nearbyint(double(groundRow) / H * 29)) * PicStride(820) + 3 * 4;
+    const uint8_t* sky = PicData(render.skyPicture) + size_t(std::nearbyint(double(groundRow) / H * 29)) * PicStride(820) + 3 * 4;
     return std::equal(sky, sky + 3, Pixel(4, groundRow));
   }
   void Cast(int variant, float filter) {
-    rowFilter[size_t(groundRow + rowBase)] = filter;
+    renderWork.rowFilter[size_t(groundRow + renderWork.rowBase)] = filter;
     CastBand(variant, {0, W - 1});
   }
 };
 
 TEST_F(CastFigures, CentreColumnShowsTheTexelUnderTheCamera) {
   PlaceCamera(0, 2, 0, 0, 0);
-  rowGround[size_t(groundRow + rowBase)] = 17.4f;
+  renderWork.rowGround[size_t(groundRow + renderWork.rowBase)] = 17.4f;
   Cast(0, 0);
   EXPECT_TRUE(ShowsGround(0, 17));
 }
@@ -197,7 +206,7 @@ TEST_F(CastFigures, OutsideThePictureAndInsideTheAnisotropicBorderIsSky) {
 TEST_F(CastFigures, LinearBlendsTowardTheSmoothedPicture) {
   PlaceCamera(10, 2, 10, 0, 0);
   std::fill_n(GroundTexel(10, 10), 3, uint8_t(100));
-  uint8_t* s = PicData(groundImageSmooth) + 10 * PicStride(64) + 30;
+  uint8_t* s = PicData(render.groundImageSmooth) + 10 * PicStride(64) + 30;
   std::fill_n(s, 3, uint8_t(200));
   Cast(1, 0.875f);
   EXPECT_EQ(Pixel(4, groundRow)[0], 187);
@@ -229,70 +238,70 @@ TEST_F(CastFigures, AnisotropicTapsAndWeights) {
 
 TEST_F(CastFigures, SkyStretchesOverTheFrameHeightAndEveryDepthIsReset) {
   PlaceCamera(0, 2, 0, 0, 0);
-  std::fill(depthBuffer.begin(), depthBuffer.end(), 1.0f);
+  std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), 1.0f);
   Cast(0, 0);
   for (int32_t k : {0, H - 1}) {
     int32_t s = int32_t(std::nearbyint(double(k) / H * 29));
-    const uint8_t* sky = PicData(skyPicture) + size_t(s) * PicStride(820) + 3 * 7;
+    const uint8_t* sky = PicData(render.skyPicture) + size_t(s) * PicStride(820) + 3 * 7;
     EXPECT_TRUE(std::equal(sky, sky + 3, Pixel(7, k))) << k;
   }
-  for (float d : depthBuffer) EXPECT_EQ(d, 3.402823e38f);
+  for (float d : render.depthBuffer) EXPECT_EQ(d, 3.402823e38f);
 }
 
 TEST_F(CastFigures, MissingPicturesShowSkyOrBlackWithoutReading) {
   PlaceCamera(10, 2, 10, 0, 0);
-  PicArrayKill(groundImage);  // the record still claims 64 x 64
+  PicArrayKill(render.groundImage);  // the record still claims 64 x 64
   Cast(2, 3);
   EXPECT_TRUE(ShowsSky());
-  PicArrayKill(skyPicture);
+  PicArrayKill(render.skyPicture);
   Cast(0, 0);
   EXPECT_EQ(Pixel(4, groundRow)[0] | Pixel(4, groundRow)[1] | Pixel(4, groundRow)[2], 0);
 }
 
 // Every sharp byte against every smoothed byte, for weights from 0 through tiny ones to 0.875:
 // row k shows texel row k, column x texel column x.
-TEST(LinearBlend, IsExactForEveryPairOfBytes) {
-  workerThreadCount = 1;
+TEST_F(LinearBlend, IsExactForEveryPairOfBytes) {
+  render.casterLimit = 1;
   ApplyResolution(256, 256);
   BITMAP smoothHeader;
-  MakePicture(256, 256, 1, groundHeader, groundImage);
-  MakePicture(256, 256, 2, smoothHeader, groundImageSmooth);
+  MakePicture(256, 256, 1, render.groundHeader, render.groundImage);
+  MakePicture(256, 256, 2, smoothHeader, render.groundImageSmooth);
   for (int32_t v = 0; v < 256; ++v)
     for (int32_t u = 0; u < 256; ++u) {
-      std::fill_n(PicData(groundImage) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(u));
-      std::fill_n(PicData(groundImageSmooth) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(v));
+      std::fill_n(PicData(render.groundImage) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(u));
+      std::fill_n(PicData(render.groundImageSmooth) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(v));
     }
-  groundScale = 1;
+  render.groundScale = 1;
   PlaceCamera(128, 2, 0, 0, 0);
   Lcg rng{77};
   const float weights[] = {0, 0x1p-30f, 1e-9f, 0x1p-23f, 0x1p-22f, 3e-7f, 0.1f, 0.3333f, 0.5f, 0.875f, 0.7f, 0.0625f};
   for (int32_t k = 0; k < 256; ++k) {
-    size_t r = size_t(k + rowBase);
-    rowAngle[r] = -0.5f, rowSlant[r] = 256, rowGround[r] = float(k);
-    rowFilter[r] = k < 12 ? weights[k] : float(rng.Next() >> 8) / 16777216.0f * 0.875f;
+    size_t r = size_t(k + renderWork.rowBase);
+    renderWork.rowAngle[r] = -0.5f, renderWork.rowSlant[r] = 256, renderWork.rowGround[r] = float(k);
+    renderWork.rowFilter[r] = k < 12 ? weights[k] : float(rng.Next() >> 8) / 16777216.0f * 0.875f;
   }
   CastBand(1, {0, 255});
   for (int32_t k = 0; k < 256; ++k) {
-    double t = rowFilter[size_t(k + rowBase)];
+    double t = renderWork.rowFilter[size_t(k + renderWork.rowBase)];
     for (int32_t x = 0; x < 256; ++x) {
       uint8_t expected = uint8_t(std::floor(t * k + (1 - t) * x));
-      ASSERT_EQ(PicData(frameBuffer)[size_t(k) * 768 + size_t(x) * 3], expected) << "t " << t << " S " << k << " G " << x;
+      ASSERT_EQ(PicData(render.frameBuffer)[size_t(k) * 768 + size_t(x) * 3], expected) << "t " << t << " S " << k << " G " << x;
     }
   }
 }
 
 // Camera caches chosen so that the anisotropic steps are exactly 0.5 texel: every odd tap then
 // falls on a half, where rounding depends on the parity of the centre texel.
-TEST(AnisotropicTaps, HalfTexelStepsRoundLikeTheRules) {
-  workerDeadlineMs = 1e7;
+TEST_F(AnisotropicTaps, HalfTexelStepsRoundLikeTheRules) {
+  render.workerDeadlineMs = 1e7;
   MakeBackground(300, 820, 100);
   struct Case { float yaw, sin, cos; };
   const Case cases[] = {{1.570796f, 0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 1, 0.5f}, {1.570796f, 0.5f, 1}};
   for (const Case& c : cases) {
     PlaceCamera(150.5f, 4, 140.25f, c.yaw, -0.2f);
     sinYaw = c.sin, cosYaw = c.cos;
-    TxtFilter = 2;
-    workerThreadCount = 3;
+    render.TxtFilter = 2;
+    render.casterLimit = 3;
     ApplyResolution(320, 241);
     RenderFrame(-1, 0, 0);
     std::vector<uint8_t> game = FrameBytes();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 #include "platform/Headless.h"
+#include "render/CleanRenderer.h"
+#include "render/RenderInternal.h"
 #include "render/RenderScene.h"
 
 using namespace torvane;
@@ -10,112 +12,104 @@ using namespace torvane::testscene;
 
 namespace {
 
-void UseFrame(int32_t w, int32_t h, int16_t workers, int16_t filter) {
-  workerThreadCount = workers;
-  TxtFilter = filter;
+void UseFrame(int32_t w, int32_t h, int16_t casters, int16_t filter) {
+  render.casterLimit = casters;
+  render.TxtFilter = filter;
   ApplyResolution(w, h);
 }
 
-float RowEntry(const std::vector<float>& table, int32_t k) { return table[size_t(k + rowBase)]; }
+float RowEntry(const std::vector<float>& table, int32_t k) { return table[size_t(k + renderWork.rowBase)]; }
 
 const uint8_t* Pixel(int32_t x, int32_t y) {
-  return PicData(frameBuffer) + size_t(y) * PicStride(frameWidth) + size_t(x) * 3;
+  return PicData(render.frameBuffer) + size_t(y) * PicStride(render.frameWidth) + size_t(x) * 3;
 }
+
+class ApplyResolutionTest : public CleanRenderer {};
+class RenderFrameTest : public CleanRenderer {};
 
 }  // namespace
 
-TEST(ApplyResolution, MakesTheFrameTablesAndZoom) {
+TEST_F(ApplyResolutionTest, MakesTheFrameTablesAndZoom) {
   UseFrame(600, 312, 5, 2);
-  EXPECT_EQ(frameInfo.biWidth, 600);
-  EXPECT_EQ(frameInfo.biHeight, 312);
-  EXPECT_EQ(PicBytes(frameBuffer), 1800u * 312u);
-  EXPECT_EQ(depthBuffer.size(), 600u * 312u);
-  EXPECT_EQ(centerX, 300);
-  EXPECT_EQ(centerY, 156);
+  EXPECT_EQ(render.frameInfo.biWidth, 600);
+  EXPECT_EQ(render.frameInfo.biHeight, 312);
+  EXPECT_EQ(PicBytes(render.frameBuffer), 1800u * 312u);
+  EXPECT_EQ(render.depthBuffer.size(), 600u * 312u);
+  EXPECT_EQ(render.centerX, 300);
+  EXPECT_EQ(render.centerY, 156);
   EXPECT_EQ(MinZoom, 156);
   EXPECT_EQ(Zoom, 312);
-  EXPECT_EQ(rowBase, 156);
-  EXPECT_EQ(rowAngle.size(), 312u + 156u);
+  EXPECT_EQ(renderWork.rowBase, 156);
+  EXPECT_EQ(renderWork.rowAngle.size(), 312u + 156u);
   UseFrame(601, 313, 5, 2);  // integer halves
-  EXPECT_EQ(centerX, 300);
-  EXPECT_EQ(centerY, 156);
+  EXPECT_EQ(render.centerX, 300);
+  EXPECT_EQ(render.centerY, 156);
 }
 
-TEST(ApplyResolution, BandTableCoversTheColumnsOnce) {
-  UseFrame(600, 312, 5, 2);
-  const int32_t expected[5][2] = {{0, 119}, {120, 239}, {240, 359}, {360, 479}, {480, 599}};
-  ASSERT_EQ(bandCount, 5);
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(bandTable[size_t(i)].FirstColumn, expected[i][0]);
-    EXPECT_EQ(bandTable[size_t(i)].LastColumn, expected[i][1]);
-  }
-  // Above the table's 32 entries the workers are capped; bands never share a column, even when
-  // w x i falls on a half (5 columns in 2 bands).
-  const std::pair<int32_t, int16_t> cases[] = {{5, 2}, {600, 31}, {1200, 33}, {7, 9}, {1024, 32}, {333, 1}};
-  for (auto [w, n] : cases) {
-    UseFrame(w, 10, n, 2);
-    EXPECT_EQ(bandCount, std::min<int32_t>(n, 32));
-    int32_t next = 0;
-    for (int32_t i = 0; i < bandCount; ++i) {
-      EXPECT_EQ(bandTable[size_t(i)].FirstColumn, next) << w << "/" << n << " band " << i;
-      next = std::max(next, bandTable[size_t(i)].LastColumn + 1);
-    }
-    EXPECT_EQ(next, w);
+// The caster limit is taken at the next resolution, at least one caster and at most the 32
+// runs the pool has.
+TEST_F(ApplyResolutionTest, TakesTheCasterLimitBetweenOneAndThirtyTwo) {
+  const std::pair<int16_t, int32_t> cases[] = {{1, 1}, {5, 5}, {31, 31}, {32, 32}, {33, 32}, {40, 32}, {0, 1}, {-3, 1}};
+  for (auto [limit, allowed] : cases) {
+    UseFrame(600, 312, limit, 2);
+    EXPECT_EQ(renderWork.castersAllowed, allowed) << limit;
+    render.casterLimit = 7;
+    EXPECT_EQ(renderWork.castersAllowed, allowed) << limit << ": not before the next resolution";
   }
 }
 
-TEST(RenderFrame, SkyScrollsWithTheYaw) {
+TEST_F(RenderFrameTest, SkyScrollsWithTheYaw) {
   UseFrame(60, 40, 1, 3);
   const std::pair<float, int32_t> cases[] = {{0, 0}, {0.01f, 819}, {-1, 131}, {6.2831853f, 817}, {-7, 97}};
   for (auto [yaw, offset] : cases) {
     PlaceCamera(0, 2, 0, yaw, 0);
     RenderFrame(-1, 0, 0);
-    EXPECT_EQ(skyOffset, offset) << yaw;
+    EXPECT_EQ(renderWork.skyOffset, offset) << yaw;
   }
 }
 
-TEST(RenderFrame, RowTablesSplitGroundFromSky) {
+TEST_F(RenderFrameTest, RowTablesSplitGroundFromSky) {
   MakeBackground(64);
   UseFrame(600, 312, 3, 2);
   PlaceCamera(0, 2, 0, 0, 0);
   RenderFrame(-1, 0, 0);
-  EXPECT_EQ(RowEntry(rowAngle, 156), 0);
-  for (int32_t k = 0; k < 312; ++k) EXPECT_EQ(RowEntry(rowAngle, k) < -0.01, k <= 152) << k;
-  EXPECT_EQ(RowEntry(rowFilter, 0), 0);
+  EXPECT_EQ(RowEntry(renderWork.rowAngle, 156), 0);
+  for (int32_t k = 0; k < 312; ++k) EXPECT_EQ(RowEntry(renderWork.rowAngle, k) < -0.01, k <= 152) << k;
+  EXPECT_EQ(RowEntry(renderWork.rowFilter, 0), 0);
   for (int32_t k = 0; k <= 152; ++k) {
-    EXPECT_LE(RowEntry(rowFilter, k), 14);
-    float angle = RowEntry(rowAngle, k);
-    EXPECT_EQ(RowEntry(rowSlant, k), float(std::fabs(2 / std::sin(double(angle)))));
-    EXPECT_EQ(RowEntry(rowGround, k), float(std::cos(double(angle)) * RowEntry(rowSlant, k)));
+    EXPECT_LE(RowEntry(renderWork.rowFilter, k), 14);
+    float angle = RowEntry(renderWork.rowAngle, k);
+    EXPECT_EQ(RowEntry(renderWork.rowSlant, k), float(std::fabs(2 / std::sin(double(angle)))));
+    EXPECT_EQ(RowEntry(renderWork.rowGround, k), float(std::cos(double(angle)) * RowEntry(renderWork.rowSlant, k)));
   }
-  EXPECT_EQ(RowEntry(rowFilter, 152), 14);  // near the horizon the ground rows lie far apart
-  TxtFilter = 1;
+  EXPECT_EQ(RowEntry(renderWork.rowFilter, 152), 14);  // near the horizon the ground rows lie far apart
+  render.TxtFilter = 1;
   PlaceCamera(0, 10, 0, 0, 0);
   RenderFrame(-1, 0, 0);
-  for (int32_t k = 0; k <= 152; ++k) EXPECT_LE(RowEntry(rowFilter, k), 0.875f);
-  EXPECT_EQ(RowEntry(rowFilter, 152), 0.875f);  // lowered to 0.875, not 1
+  for (int32_t k = 0; k <= 152; ++k) EXPECT_LE(RowEntry(renderWork.rowFilter, k), 0.875f);
+  EXPECT_EQ(RowEntry(renderWork.rowFilter, 152), 0.875f);  // lowered to 0.875, not 1
 }
 
-TEST(RenderFrame, AnAngleOfExactlyMinusOneHundredthIsSky) {
+TEST_F(RenderFrameTest, AnAngleOfExactlyMinusOneHundredthIsSky) {
   UseFrame(20, 10, 1, 0);
   PlaceCamera(0, 2, 0, 0, -0.01f);  // row centerY has angle atan(0) + pitch = -0.01 exactly
   RenderFrame(-1, 0, 0);
-  EXPECT_EQ(RowEntry(rowAngle, 5), -0.01f);
-  EXPECT_FALSE(RowEntry(rowAngle, 5) < -0.01);
+  EXPECT_EQ(RowEntry(renderWork.rowAngle, 5), -0.01f);
+  EXPECT_FALSE(RowEntry(renderWork.rowAngle, 5) < -0.01);
 }
 
-TEST(RenderFrame, UnknownFilterKeepsTheBackgroundAndTheDepths) {
+TEST_F(RenderFrameTest, UnknownFilterKeepsTheBackgroundAndTheDepths) {
   MakeBackground(64);
   UseFrame(80, 60, 2, 3);
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(77));
-  std::fill(depthBuffer.begin(), depthBuffer.end(), 5.0f);
+  std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(77));
+  std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), 5.0f);
   PlaceCamera(0, 2, 0, 0.3f, -0.2f);
   RenderFrame(-1, 0, 0);
-  EXPECT_TRUE(std::all_of(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), [](uint8_t b) { return b == 77; }));
-  EXPECT_TRUE(std::all_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d == 5; }));
+  EXPECT_TRUE(std::all_of(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), [](uint8_t b) { return b == 77; }));
+  EXPECT_TRUE(std::all_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d == 5; }));
 }
 
-TEST(RenderFrame, BoundingSphereCullsWholeObjects) {
+TEST_F(RenderFrameTest, BoundingSphereCullsWholeObjects) {
   MakeBackground(64);
   UseFrame(200, 100, 2, 0);
   PlaceCamera(0, 0, 0, 0, 0);
@@ -134,7 +128,7 @@ TEST(RenderFrame, BoundingSphereCullsWholeObjects) {
     AddSheet(c.x, c.y, c.z, 0, 0, 6, 2, 0xFFFFFF, 0, 2, 0);
     objects.back().BoundRadius = c.radius;
     RenderFrame(-1, 0, 0);
-    bool drawn = std::any_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; });
+    bool drawn = std::any_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; });
     EXPECT_EQ(drawn, c.drawn) << c.x << "," << c.z << " r " << c.radius;
   }
   objects.clear();
@@ -142,7 +136,7 @@ TEST(RenderFrame, BoundingSphereCullsWholeObjects) {
 
 // A whole object is skipped beyond the far limit only when every one of its points lies there:
 // its triangles would all be rejected. Its own reach counts, not the bounding radius it states.
-TEST(RenderFrame, ObjectsBeyondTheFarLimitDrawOnlyWhatReachesIt) {
+TEST_F(RenderFrameTest, ObjectsBeyondTheFarLimitDrawOnlyWhatReachesIt) {
   MakeBackground(64);
   UseFrame(200, 100, 2, 0);
   PlaceCamera(0, 0, 0, 0, 0);
@@ -158,13 +152,13 @@ TEST(RenderFrame, ObjectsBeyondTheFarLimitDrawOnlyWhatReachesIt) {
     AddSheet(0, 0, c.z, 0, 0.8f, c.size, 2, 0xFFFFFF, 0, 2, 0);
     objects.back().BoundRadius = 1;  // smaller than the sheet: the sheet still counts
     RenderFrame(-1, 0, 0);
-    bool drawn = std::any_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; });
+    bool drawn = std::any_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; });
     EXPECT_EQ(drawn, c.drawn) << "depth " << c.z << " size " << c.size;
   }
   objects.clear();
 }
 
-TEST(RenderFrame, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
+TEST_F(RenderFrameTest, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
   MakeBackground(64);
   UseFrame(200, 100, 2, 0);
   PlaceCamera(0, 0, 0, 0, 0);
@@ -182,7 +176,7 @@ TEST(RenderFrame, OverlayCoversTheSceneAndOnlyKnownKindsAreDrawn) {
   labels.clear();
 }
 
-TEST(RenderFrame, BlitsOnlyWithAWindow) {
+TEST_F(RenderFrameTest, BlitsOnlyWithAWindow) {
   UseFrame(64, 48, 2, 0);
   int16_t window = MakeWidget(wkWindow, -1, "Form1");
   int64_t before = headless::lastFrame.Count;
@@ -197,7 +191,7 @@ TEST(RenderFrame, BlitsOnlyWithAWindow) {
   EXPECT_EQ(headless::lastFrame.Bits, FrameBytes());
 }
 
-TEST(RenderFrame, PolylinesAndSpritesDrawAfterTheObjects) {
+TEST_F(RenderFrameTest, PolylinesAndSpritesDrawAfterTheObjects) {
   MakeBackground(64);
   UseFrame(200, 100, 1, 0);
   PlaceCamera(0, 0, 0, 0, 0);
@@ -209,36 +203,36 @@ TEST(RenderFrame, PolylinesAndSpritesDrawAfterTheObjects) {
   polys.push_back(p);
   RenderFrame(-1, 0, 0);
   EXPECT_EQ(Pixel(100, 50)[2], 250);
-  EXPECT_EQ(depthBuffer[50 * 200 + 100], 2.0f);
+  EXPECT_EQ(render.depthBuffer[50 * 200 + 100], 2.0f);
   polys.clear();
 }
 
 // A band far too big for the deadline: RenderFrame must come back with the columns it did not
 // reach as the previous frame left them, and nobody may write to the frame afterwards.
-TEST(RenderFrame, LateWorkersStopAtTheDeadlineAndWriteNothingAfterwards) {
+TEST_F(RenderFrameTest, LateWorkersStopAtTheDeadlineAndWriteNothingAfterwards) {
   MakeBackground(256);
   UseFrame(4000, 3000, 1, 2);
   PlaceCamera(100, 3, 100, 0.5f, -0.3f);
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0xAB));
-  std::fill(depthBuffer.begin(), depthBuffer.end(), 7.0f);
-  workerDeadlineMs = 30;
+  std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0xAB));
+  std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), 7.0f);
+  render.workerDeadlineMs = 30;
   auto start = std::chrono::steady_clock::now();
   RenderFrame(-1, 0, 0);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  workerDeadlineMs = 60;
+  render.workerDeadlineMs = 60;
   std::vector<uint8_t> after = FrameBytes();
-  std::vector<float> depths = depthBuffer;
+  std::vector<float> depths = render.depthBuffer;
   EXPECT_LT(ms, 3000);
   // The worker went left to right: the columns it cast come first, every row of them, and the
   // rest keep the old pixels and depths.
-  auto cast = [&](int32_t x) { return depthBuffer[size_t(1500) * 4000 + size_t(x)] == depthReset; };
+  auto cast = [&](int32_t x) { return render.depthBuffer[size_t(1500) * 4000 + size_t(x)] == depthReset; };
   int32_t castColumns = 0;
   while (castColumns < 4000 && cast(castColumns)) ++castColumns;
   EXPECT_LT(castColumns, 4000);
   RecordProperty("cast_columns", castColumns);
   for (int32_t x = 0; x < 4000; x += 37) {
     for (int32_t k : {0, 1500, 2999}) {
-      float d = depthBuffer[size_t(k) * 4000 + size_t(x)];
+      float d = render.depthBuffer[size_t(k) * 4000 + size_t(x)];
       EXPECT_EQ(d, x < castColumns ? depthReset : 7.0f) << x << "," << k;
       if (x >= castColumns) {
         EXPECT_EQ(Pixel(x, k)[0], 0xAB) << x << "," << k;
@@ -247,17 +241,17 @@ TEST(RenderFrame, LateWorkersStopAtTheDeadlineAndWriteNothingAfterwards) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(after == FrameBytes());
-  EXPECT_TRUE(depths == depthBuffer);
+  EXPECT_TRUE(depths == render.depthBuffer);
   // The pool is fine afterwards: a small frame is cast whole.
-  workerDeadlineMs = 1e7;
+  render.workerDeadlineMs = 1e7;
   UseFrame(100, 50, 1, 0);
-  std::fill(depthBuffer.begin(), depthBuffer.end(), 7.0f);
+  std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), 7.0f);
   RenderFrame(-1, 0, 0);
-  EXPECT_TRUE(std::all_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d == depthReset; }));
+  EXPECT_TRUE(std::all_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d == depthReset; }));
 }
 
-TEST(RenderFrame, WorkerCountChangesAreTakenAtTheNextResolution) {
-  workerDeadlineMs = 1e7;  // compares whole frames: no band may be cut short
+TEST_F(RenderFrameTest, WorkerCountChangesAreTakenAtTheNextResolution) {
+  render.workerDeadlineMs = 1e7;  // compares whole frames: no band may be cut short
   MakeBackground(128);
   PlaceCamera(60, 2, 60, 0.4f, -0.2f);
   UseFrame(300, 200, 1, 2);
@@ -283,8 +277,8 @@ TEST(RenderFrame, WorkerCountChangesAreTakenAtTheNextResolution) {
 
 // The scene pass against the rules spelled out: every visible object, every mesh cell as the
 // two triangles (P(i,j), P(i+1,j), P(i,j+1)) and (P(i+1,j+1), P(i+1,j), P(i,j+1)), in order.
-TEST(RenderFrame, MeshCellsAreTheTwoTrianglesOfTheRules) {
-  workerDeadlineMs = 1e7;
+TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
+  render.workerDeadlineMs = 1e7;
   objects.clear();
   textures.clear();
   MakeBackground(256);
@@ -295,12 +289,12 @@ TEST(RenderFrame, MeshCellsAreTheTwoTrianglesOfTheRules) {
   UseFrame(400, 300, 4, 2);
   RenderFrame(-1, 0, 0);
   std::vector<uint8_t> game = FrameBytes();
-  std::vector<float> gameDepth = depthBuffer;
+  std::vector<float> gameDepth = render.depthBuffer;
 
   CastBand(2, {0, 399});
   for (const Obj& o : objects) {
     if (!o.Visible) continue;
-    SetRotation(objectRotationA, o.Yaw, o.Pitch);
+    SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
     for (const Mesh& m : o.Meshes) {
       if (m.Freed) continue;
       auto world = [&](int i, int j) {
@@ -325,8 +319,8 @@ TEST(RenderFrame, MeshCellsAreTheTwoTrianglesOfTheRules) {
     }
   }
   EXPECT_TRUE(game == FrameBytes());
-  EXPECT_TRUE(gameDepth == depthBuffer);
-  EXPECT_GT(std::count_if(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; }), 10000);
+  EXPECT_TRUE(gameDepth == render.depthBuffer);
+  EXPECT_GT(std::count_if(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; }), 10000);
   objects.clear();
   textures.clear();
 }

@@ -76,17 +76,17 @@ TEST(ToCameraSpace, LooksAlongTheHeadingAndTiltsWithPitch) {
 }
 
 TEST(ObjectToWorld, RotatesByYawThenPitchAndAddsTheOrigin) {
-  SetRotation(objectRotationA, 0, 0);
+  SetRotation(render.objectRotationA, 0, 0);
   Vec3 p = ObjectToWorld(10, 20, 30, 1, 2, 3);
   EXPECT_FLOAT_EQ(p.X, 11);
   EXPECT_FLOAT_EQ(p.Y, 22);
   EXPECT_FLOAT_EQ(p.Z, 33);
-  SetRotation(objectRotationA, halfPiApprox, 0);
+  SetRotation(render.objectRotationA, halfPiApprox, 0);
   p = ObjectToWorld(10, 20, 30, 1, 0, 0);
   EXPECT_NEAR(p.X, 10, 1e-5);
   EXPECT_NEAR(p.Y, 20, 1e-5);
   EXPECT_NEAR(p.Z, 31, 1e-5);
-  SetRotation(objectRotationB, 0, halfPiApprox);  // B is its own cache
+  SetRotation(render.objectRotationB, 0, halfPiApprox);  // B is its own cache
   p = ObjectToWorldB(0, 0, 0, 0, 0, 1);
   EXPECT_NEAR(p.Y, -1, 1e-5);
   EXPECT_NEAR(p.Z, 0, 1e-5);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "render/CleanRenderer.h"
 #include "render/RenderScene.h"
 
 using namespace torvane;
@@ -7,13 +8,14 @@ using namespace torvane::testscene;
 
 namespace {
 
-class Overlay : public ::testing::Test {
+class Overlay : public CleanRenderer {
  protected:
   void SetUp() override {
+    CleanRenderer::SetUp();
     UseEmptyFrame();
     glyphs.assign(lastGlyph + 1, Glyph{});
   }
-  uint8_t* Pixel(int32_t x, int32_t y) { return PicData(frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }
+  uint8_t* Pixel(int32_t x, int32_t y) { return PicData(render.frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }
   void SetPixel(int32_t x, int32_t y, uint8_t b, uint8_t g, uint8_t r) {
     uint8_t* p = Pixel(x, y);
     p[0] = b, p[1] = g, p[2] = r;
@@ -58,9 +60,9 @@ TEST_F(Overlay, LinesNeedTheirFirstEndInTheFrameAndPositiveDepths) {
       {{0.1f, 0, 1}, {0.1f, 0, 1}, false},    // no length
   };
   for (const Case& c : cases) {
-    std::fill(depthBuffer.begin(), depthBuffer.end(), depthReset);
+    std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), depthReset);
     DrawLine3D(c.a, c.b, 255, 255, 255);
-    bool drawn = std::any_of(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; });
+    bool drawn = std::any_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; });
     EXPECT_EQ(drawn, c.drawn) << c.a[0] << " -> " << c.b[0];
   }
 }
@@ -73,11 +75,11 @@ TEST_F(Overlay, SpritesAreCappedAtOneHundredPixelsAndBlend) {
   std::vector<int32_t> xs = ColumnsWithRed(156, 200);
   ASSERT_FALSE(xs.empty());
   EXPECT_EQ(xs.back() - xs.front() + 1, 97);  // offsets 0 .. floor(31 x 3.125)
-  EXPECT_EQ(depthBuffer[156 * 600 + size_t(xs.front())], 0.5f);
+  EXPECT_EQ(render.depthBuffer[156 * 600 + size_t(xs.front())], 0.5f);
 
   // Opacity 0.5 over (100, 100, 100) with a picture pixel of red 200, green 0, blue 50.
   ApplyResolution(600, 312);
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(100));
+  std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
   PlaceCamera(0, 0, -10, 0, 0);
   DrawSprite(header, pic, 0, 0, 0, 0.05f, 0.5f);
   EXPECT_EQ(Pixel(300, 156)[2], 150);
@@ -119,10 +121,10 @@ TEST_F(Overlay, PicturesAndRectanglesClipToTheFrame) {
   const Case cases[] = {{10, 10, 0, 0, 10, 10, 1}, {-5, 10, 10, 0, 0, 5, 6}, {590, 10, 20, 2, 590, 599, 30},
                         {10, 10, -3, 0, 0, -1, 0}, {-20, 10, 5, 0, 0, -1, 0}};
   for (const Case& c : cases) {
-    std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0));
+    std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0));
     FillRect(c.x, c.y, c.w, c.h, 1, 2, 3);
     std::vector<int32_t> xs = ColumnsWithRed(c.y, 1);
-    int32_t count = int32_t(std::count(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(1)));
+    int32_t count = int32_t(std::count(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(1)));
     EXPECT_EQ(count, c.count) << c.x << "," << c.w;
     if (c.count > 0) {
       ASSERT_FALSE(xs.empty());
@@ -137,7 +139,7 @@ TEST_F(Overlay, GlyphsGetADarkEdgeAboveTheirInk) {
   g.Present = 1, g.Width = 3, g.Height = 6;
   g.Mask.assign(18, 0);
   for (int32_t j = 1; j <= 3; ++j) g.Mask[size_t(j) * 3 + 1] = 255;  // a bar in column 1, rows 1..3
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(100));
+  std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
   DrawGlyph(g, 10, 20, 1, 250, 150, 200, 1);
   EXPECT_EQ(Pixel(11, 20)[2], 100);  // below the bar: untouched
   for (int32_t y = 21; y <= 23; ++y) EXPECT_EQ(Pixel(11, y)[2], 250);
@@ -145,12 +147,12 @@ TEST_F(Overlay, GlyphsGetADarkEdgeAboveTheirInk) {
   EXPECT_EQ(Pixel(11, 25)[2], 100);
   EXPECT_EQ(Pixel(10, 22)[2], 100);
   // Translucent: floor(frame x (1 - a)) + floor(colour x a).
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(100));
+  std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
   DrawGlyph(g, 10, 20, 1, 250, 150, 200, 0.5f);
   EXPECT_EQ(Pixel(11, 22)[2], 50 + 125);
   EXPECT_EQ(Pixel(11, 24)[2], 50);
   // Doubled: the bar covers rows 2..7 of the glyph's 11, and the edge sits at row 8.
-  std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(100));
+  std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
   DrawGlyph(g, 10, 20, 2, 250, 150, 200, 1);
   EXPECT_EQ(Pixel(12, 27)[2], 250);
   EXPECT_EQ(Pixel(12, 28)[2], 0);
@@ -176,7 +178,7 @@ TEST_F(Overlay, TextLayoutFollowsPenAndTabRules) {
       {"\tA", 0, 100, 50, 0, {{100, 50}}},                         // tab unit 0: the tab does not move
   };
   for (const Case& c : cases) {
-    std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0));
+    std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0));
     std::string text = c.text;
     if (c.align == 0) DrawTextLeft(c.x, c.y, 1, 255, 255, 255, 1, text, c.tab);
     if (c.align == 1) DrawTextRight(c.x, c.y, 1, 255, 255, 255, 1, text, c.tab);
@@ -206,8 +208,8 @@ TEST_F(Overlay, LinesThatLeaveTheFrameDrawTheSamePixelsAndStopThere) {
   DrawLine3D(a, b, 255, 0, 0);
   // The same pixels, stepped one by one as the rules say, for the part inside the frame.
   Vec3 ca = ToCameraSpace(a[0], a[1], a[2]), cb = ToCameraSpace(b[0], b[1], b[2]);
-  double sx0 = double(ca.X) / ca.Z * Zoom + centerX, sy0 = double(ca.Y) / ca.Z * Zoom + centerY;
-  double sx1 = double(cb.X) / cb.Z * Zoom + centerX, sy1 = double(cb.Y) / cb.Z * Zoom + centerY;
+  double sx0 = double(ca.X) / ca.Z * Zoom + render.centerX, sy0 = double(ca.Y) / ca.Z * Zoom + render.centerY;
+  double sx1 = double(cb.X) / cb.Z * Zoom + render.centerX, sy1 = double(cb.Y) / cb.Z * Zoom + render.centerY;
   double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
   ASSERT_GT(L, 1e6);
   size_t expected = 0;
@@ -221,6 +223,6 @@ TEST_F(Overlay, LinesThatLeaveTheFrameDrawTheSamePixelsAndStopThere) {
     }
   }
   EXPECT_GT(expected, 100u);
-  EXPECT_EQ(size_t(std::count_if(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; })),
+  EXPECT_EQ(size_t(std::count_if(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; })),
             expected);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "render/CleanRenderer.h"
 #include "render/RenderReference.h"
 #include "render/RenderScene.h"
 
@@ -8,25 +9,26 @@ using namespace torvane::testscene;
 
 namespace {
 
-class Raster : public ::testing::Test {
+class Raster : public CleanRenderer {
  protected:
   void SetUp() override {
+    CleanRenderer::SetUp();
     UseEmptyFrame();
   }
-  const uint8_t* Pixel(int32_t x, int32_t y) { return PicData(frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }
+  const uint8_t* Pixel(int32_t x, int32_t y) { return PicData(render.frameBuffer) + size_t(y) * PicStride(600) + size_t(x) * 3; }
   size_t PaintedPixels() {
-    return size_t(std::count_if(depthBuffer.begin(), depthBuffer.end(), [](float d) { return d != depthReset; }));
+    return size_t(std::count_if(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; }));
   }
   void Clear() {
-    std::fill(frameBuffer.Bits->begin(), frameBuffer.Bits->end(), uint8_t(0));
-    std::fill(depthBuffer.begin(), depthBuffer.end(), depthReset);
+    std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0));
+    std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), depthReset);
   }
   // The frame and depths after drawing with `draw`, starting from a cleared frame.
   template <class Draw>
   std::pair<std::vector<uint8_t>, std::vector<float>> After(Draw&& draw) {
     Clear();
     draw();
-    return {FrameBytes(), depthBuffer};
+    return {FrameBytes(), render.depthBuffer};
   }
 };
 
@@ -109,8 +111,8 @@ TEST_F(Raster, NearClippingMakesNoneOneOrTwoTriangles) {
     auto drawn = After([&] { DrawTexturedTriangle(p0, p1, p2, 0, 0, 3, 0, 3, 3, texture); });
     // The same fills by hand: clip points at depth 0.01 keep the texel coordinates of their slot.
     auto project = [](float x, float y, float z, int32_t u, int32_t v) {
-      return ScreenVertex{int32_t(std::nearbyint(double(x) / z * Zoom + centerX)),
-                          int32_t(std::nearbyint(double(y) / z * Zoom + centerY)), z, u, v};
+      return ScreenVertex{int32_t(std::nearbyint(double(x) / z * Zoom + render.centerX)),
+                          int32_t(std::nearbyint(double(y) / z * Zoom + render.centerY)), z, u, v};
     };
     auto clip = [&](const float* nearP, const float* farP, int32_t u, int32_t v) {
       double s = (double(farP[2]) - 0.01f) / (double(farP[2]) - nearP[2]);
@@ -145,8 +147,8 @@ TEST_F(Raster, ShadingFollowsTheTriangleOrientation) {
     Clear();
     DrawFlatTriangle(c.p0, c.p1, c.p2, 200, 200, 200);
     ASSERT_GT(PaintedPixels(), 0u);
-    for (size_t i = 0; i < depthBuffer.size(); ++i) {
-      if (depthBuffer[i] == depthReset) continue;
+    for (size_t i = 0; i < render.depthBuffer.size(); ++i) {
+      if (render.depthBuffer[i] == depthReset) continue;
       EXPECT_EQ(Pixel(int32_t(i % 600), int32_t(i / 600))[2], c.expected);
       break;
     }
@@ -166,14 +168,14 @@ TEST_F(Raster, DepthTestIsStrictAndBlackTexelsAreHoles) {
   EXPECT_EQ(Pixel(20, 20)[0], 60);
   Texture texture;  // all black: nothing changes, not even the depths
   MakePicture(4, 4, 1, texture.Header, texture.Image, 1);
-  std::vector<float> before = depthBuffer;
+  std::vector<float> before = render.depthBuffer;
   FillTexturedTriangle({10, 10, 0.5f, 0, 0}, {100, 10, 0.5f, 3, 0}, {10, 100, 0.5f, 0, 3}, texture);
   EXPECT_EQ(Pixel(20, 20)[0], 60);
-  EXPECT_EQ(before, depthBuffer);
+  EXPECT_EQ(before, render.depthBuffer);
   Texture empty;  // the record claims pixels the picture does not hold
   empty.Header.bmWidth = empty.Header.bmHeight = 64;
   FillTexturedTriangle({10, 10, 0.5f, 0, 0}, {100, 10, 0.5f, 63, 0}, {10, 100, 0.5f, 0, 63}, empty);
-  EXPECT_EQ(before, depthBuffer);
+  EXPECT_EQ(before, render.depthBuffer);
 }
 
 TEST_F(Raster, SpansThatRoundToOneColumnDrawNothing) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
-#include "render/Mod3D.h"
+#include "render/RenderInternal.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::reference {
@@ -26,37 +26,38 @@ inline Pic PicOf(const BITMAP& h, const PicArray2D& p) {
 }
 
 inline uint8_t* FramePx(int32_t x, int32_t k) {
-  return PicData(frameBuffer) + size_t(k) * PicStride(frameWidth) + size_t(x) * 3;
+  return PicData(render.frameBuffer) + size_t(k) * PicStride(render.frameWidth) + size_t(x) * 3;
 }
 
 inline void Copy3(uint8_t* to, const uint8_t* from) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
 // The sky pixel of frame row k in column x: a narrow sky repeats, a missing one is black.
 inline void SkyPixel(int32_t x, int32_t k) {
-  Pic sky = PicOf(skyHeader, skyPicture);
+  Pic sky = PicOf(render.skyHeader, render.skyPicture);
   uint8_t* px = FramePx(x, k);
   if (!sky.Bits) {
     px[0] = px[1] = px[2] = 0;
     return;
   }
-  int32_t column = (skyOffset + x) % 820;
+  int32_t column = (renderWork.skyOffset + x) % 820;
   if (column >= sky.Width) column %= sky.Width;
-  int32_t s = int32_t(Nearest(double(k) / frameHeight * (sky.Height - 1)));
+  int32_t s = int32_t(Nearest(double(k) / render.frameHeight * (sky.Height - 1)));
   Copy3(px, sky.At(column, s));
 }
 
 inline bool GroundPixel(int variant, int32_t x, int32_t k) {
-  Pic g = PicOf(groundHeader, groundImage);
-  Pic sm = PicOf(groundHeader, groundImageSmooth);
+  Pic g = PicOf(render.groundHeader, render.groundImage);
+  Pic sm = PicOf(render.groundHeader, render.groundImageSmooth);
   if (!sm.Bits) sm = g;
   if (!g.Bits) return false;
-  size_t r = size_t(k + rowBase);
-  float lat = float((double(x) - centerX) / Zoom);
-  float m = float(double(lat) * rowSlant[r]);
-  double u = Nearest((double(camX) - double(sinYaw) * rowGround[r] + double(cosYaw) * m) * groundScale);
-  double v = Nearest((double(cosYaw) * rowGround[r] + camZ + double(sinYaw) * m) * groundScale);
+  size_t r = size_t(k + renderWork.rowBase);
+  float lat = float((double(x) - render.centerX) / Zoom);
+  float m = float(double(lat) * renderWork.rowSlant[r]);
+  double ground = renderWork.rowGround[r];
+  double u = Nearest((double(camX) - double(sinYaw) * ground + double(cosYaw) * m) * render.groundScale);
+  double v = Nearest((double(cosYaw) * ground + camZ + double(sinYaw) * m) * render.groundScale);
   uint8_t* px = FramePx(x, k);
-  float f = rowFilter[r];
+  float f = renderWork.rowFilter[r];
   if (variant == 0 || variant == 1) {
     if (!(u >= 0 && u < g.Width && v >= 0 && v < g.Height)) return false;
     const uint8_t* G = g.At(int32_t(u), int32_t(v));
@@ -90,22 +91,22 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
 
 inline void CastColumns(int variant, const Band& band) {
   for (int32_t x = band.FirstColumn; x <= band.LastColumn; ++x) {
-    for (int32_t k = 0; k < frameHeight; ++k) {
-      depthBuffer[size_t(k) * frameWidth + x] = 3.402823e38f;
-      bool ground = rowAngle[size_t(k + rowBase)] < -0.01 && GroundPixel(variant, x, k);
+    for (int32_t k = 0; k < render.frameHeight; ++k) {
+      render.depthBuffer[size_t(k) * render.frameWidth + x] = 3.402823e38f;
+      bool ground = renderWork.rowAngle[size_t(k + renderWork.rowBase)] < -0.01 && GroundPixel(variant, x, k);
       if (!ground) SkyPixel(x, k);
     }
   }
 }
 
 inline void CastFrame(int variant) {
-  CastColumns(variant, Band{0, frameWidth - 1});
+  CastColumns(variant, Band{0, render.frameWidth - 1});
 }
 
 // Scan-line filling of one triangle, flat (texture null) or textured.
 inline void FillTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const uint8_t* colour,
                          const Texture* texture) {
-  const int32_t W = frameWidth, H = frameHeight;
+  const int32_t W = render.frameWidth, H = render.frameHeight;
   ScreenVertex v[3] = {a, b, c};
   auto allOf = [&](auto pred) { return pred(v[0]) && pred(v[1]) && pred(v[2]); };
   if (allOf([](auto& p) { return p.X < 0; }) || allOf([&](auto& p) { return p.X >= W; }) ||
@@ -147,7 +148,7 @@ inline void FillTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const u
           src = tex.At(u, w);
           if (src[0] == 0 && src[1] == 0 && src[2] == 0) continue;
         }
-        float& depth = depthBuffer[size_t(i) * W + x];
+        float& depth = render.depthBuffer[size_t(i) * W + x];
         if (z < depth) {
           depth = z;
           Copy3(FramePx(x, i), src);
@@ -177,8 +178,9 @@ inline void DrawTriangle(const float* p0, const float* p1, const float* p2, cons
     Vec3 c = ToCameraSpace(p[n][0], p[n][1], p[n][2]);
     v[n] = {c.X, c.Y, c.Z, uv ? uv[2 * n] : 0, uv ? uv[2 * n + 1] : 0};
   }
-  const float t = nearLimit;
-  if ((v[0].z <= t && v[1].z <= t && v[2].z <= t) || (v[0].z > farLimit && v[1].z > farLimit && v[2].z > farLimit)) return;
+  const float t = render.nearLimit;
+  const float far = render.farLimit;
+  if ((v[0].z <= t && v[1].z <= t && v[2].z <= t) || (v[0].z > far && v[1].z > far && v[2].z > far)) return;
   uint8_t colour[3] = {0, 0, 0};  // blue, green, red
   if (!texture) {
     float ex = Extent3(p0[0], p1[0], p2[0]), ey = Extent3(p0[1], p1[1], p2[1]), ez = Extent3(p0[2], p1[2], p2[2]);
@@ -186,7 +188,7 @@ inline void DrawTriangle(const float* p0, const float* p1, const float* p2, cons
     double L = std::sqrt(double(ex) * ex + double(ey) * ey + double(ez) * ez);
     double a = ex / L, b = ey / L, c = ez / L;
     float shade = float(1 - (a * OctantAngle(b, c) + b * OctantAngle(c, a) + c * OctantAngle(b, a)) / 18.849552);
-    const float light[3] = {lightBlue, lightGreen, lightRed};
+    const float light[3] = {render.lightBlue, render.lightGreen, render.lightRed};
     for (int ch = 0; ch < 3; ++ch) colour[ch] = uint8_t(Nearest(double(rgb[2 - ch]) * shade * light[ch]));
   }
   if (v[0].z > v[1].z) std::swap(v[0], v[1]);
@@ -197,8 +199,8 @@ inline void DrawTriangle(const float* p0, const float* p1, const float* p2, cons
     return V{double(float((1 - s) * farV.x + s * nearV.x)), double(float((1 - s) * farV.y + s * nearV.y)), t, u, w};
   };
   auto screen = [](const V& c) {
-    return ScreenVertex{int32_t(Nearest(c.x / c.z * Zoom + centerX)), int32_t(Nearest(c.y / c.z * Zoom + centerY)), c.z,
-                        c.u, c.v};
+    return ScreenVertex{int32_t(Nearest(c.x / c.z * Zoom + render.centerX)),
+                        int32_t(Nearest(c.y / c.z * Zoom + render.centerY)), c.z, c.u, c.v};
   };
   auto fill = [&](const V& a, const V& b, const V& c) {
     if (texture) reference::FillTexturedTriangle(screen(a), screen(b), screen(c), *texture);

@@ -41,11 +41,11 @@ inline void MakePicture(int32_t width, int32_t height, uint32_t seed, BITMAP& he
 
 // A ground picture of the given size with its smoothed copy, a sky, and ground scale 1.
 inline void MakeBackground(int32_t groundSize, int32_t skyWidth = 820, int32_t skyHeight = 256) {
-  MakePicture(groundSize, groundSize, 11, groundHeader, groundImage);
+  MakePicture(groundSize, groundSize, 11, render.groundHeader, render.groundImage);
   BITMAP smoothHeader;
-  MakePicture(groundSize, groundSize, 12, smoothHeader, groundImageSmooth);
-  MakePicture(skyWidth, skyHeight, 13, skyHeader, skyPicture);
-  groundScale = 1;
+  MakePicture(groundSize, groundSize, 12, smoothHeader, render.groundImageSmooth);
+  MakePicture(skyWidth, skyHeight, 13, render.skyHeader, render.skyPicture);
+  render.groundScale = 1;
 }
 
 inline void PlaceCamera(float x, float y, float z, float yaw, float pitch) {
@@ -103,18 +103,18 @@ inline void AddScene(int sheets, int16_t n, float x = 0, float z = 0) {
 
 // A 600 x 312 frame drawn by one worker, the camera at the origin looking along +Z, every depth reset.
 inline void UseEmptyFrame() {
-  workerThreadCount = 1;
+  render.casterLimit = 1;
   ApplyResolution(600, 312);
   PlaceCamera(0, 0, 0, 0, 0);
-  std::fill(depthBuffer.begin(), depthBuffer.end(), depthReset);
+  std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), depthReset);
 }
 
-inline std::vector<uint8_t> FrameBytes() { return *frameBuffer.Bits; }
+inline std::vector<uint8_t> FrameBytes() { return *render.frameBuffer.Bits; }
 
 // Every pixel of the frame (not the row padding) set to one byte value.
 inline void FillFramePixels(uint8_t value) {
-  for (int32_t k = 0; k < frameHeight; ++k)
-    std::fill_n(PicData(frameBuffer) + size_t(k) * PicStride(frameWidth), size_t(frameWidth) * 3, value);
+  for (int32_t k = 0; k < render.frameHeight; ++k)
+    std::fill_n(PicData(render.frameBuffer) + size_t(k) * PicStride(render.frameWidth), size_t(render.frameWidth) * 3, value);
 }
 
 }  // namespace torvane::testscene

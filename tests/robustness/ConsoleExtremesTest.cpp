@@ -5,6 +5,7 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 
 namespace torvane::robust {
 
@@ -69,7 +70,7 @@ struct Saved {
   Player players[2];
   Obj cars[2];
   float minZoom = MinZoom, zoom = Zoom, radius = Radius;
-  int16_t filter = TxtFilter, user = userPlayer;
+  int16_t filter = render.TxtFilter, user = userPlayer;
   Saved() {
     for (int16_t p : tuned) {
       players[p] = ::torvane::players.at(size_t(p));
@@ -104,8 +105,8 @@ class ConsoleExtreme : public ::testing::TestWithParam<Property> {};
 TEST_P(ConsoleExtreme, TheRaceGoesOn) {
   const Property& property = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
-  frameRate = 5;  // the lowest the video options allow: the frames cost the most time here
-  RenderT.interval = 1000 / frameRate;
+  settings.frameRate = 5;  // the lowest the video options allow: the frames cost the most time here
+  RenderT.interval = 1000 / settings.frameRate;
   headless::Click(cSTART);
   headless::AdvanceTime(3500);
   const Saved saved;
@@ -115,16 +116,16 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     for (int16_t p : perPlayer ? tuned : std::vector<int16_t>{0}) Type(Line(property, p, value));
     const std::string answer = ConsoleLineText();
     ASSERT_TRUE(GameT.enabled) << "the race runs on";
-    headless::KeyDown(keyBinding[actAccelerate]);
+    headless::KeyDown(settings.keyBinding[actAccelerate]);
     int quarter = 0;
     const int64_t frames = headless::lastFrame.Count;
     const CarPaths paths = RunRace(10000, [&] {
-      if (++quarter % 6 == 0) headless::TapKey(keyBinding[actChangeView]);  // the views in turn
-      if (quarter % 8 == 0) headless::KeyDown(keyBinding[actSteerLeft]);
-      if (quarter % 8 == 4) headless::KeyUp(keyBinding[actSteerLeft]);
+      if (++quarter % 6 == 0) headless::TapKey(settings.keyBinding[actChangeView]);  // the views in turn
+      if (quarter % 8 == 0) headless::KeyDown(settings.keyBinding[actSteerLeft]);
+      if (quarter % 8 == 4) headless::KeyUp(settings.keyBinding[actSteerLeft]);
     });
-    headless::KeyUp(keyBinding[actSteerLeft]);
-    headless::KeyUp(keyBinding[actAccelerate]);
+    headless::KeyUp(settings.keyBinding[actSteerLeft]);
+    headless::KeyUp(settings.keyBinding[actAccelerate]);
     ExpectRaceWentOn(paths, tuned);
     EXPECT_GE(headless::lastFrame.Count, frames + 45) << "frames were drawn; console: " << answer;
     for (int16_t p : tuned) {

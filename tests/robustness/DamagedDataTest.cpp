@@ -6,6 +6,7 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/Faults.h"
+#include "shell/Settings.h"
 
 namespace torvane::robust {
 
@@ -251,8 +252,8 @@ void ExpectRaceRuns() {
   int quarter = 0;
   const CarPaths paths = RunRace(10000, [&] {
     if (++quarter % 6 != 0) return;
-    headless::TapKey(keyBinding[actChangeView]);  // every view, following each car in turn
-    headless::TapKey(keyBinding[actNextPlayer]);
+    headless::TapKey(settings.keyBinding[actChangeView]);  // every view, following each car in turn
+    headless::TapKey(settings.keyBinding[actNextPlayer]);
   });
   ExpectRaceWentOn(paths);
   raceOver = true;

@@ -3,13 +3,14 @@
 #include <random>
 #include "WholeGame.h"
 #include "platform/Timer.h"
+#include "shell/Settings.h"
 
 namespace torvane::robust {
 
 namespace {
 
 std::vector<int> RaceKeys() {
-  std::vector<int> keys(keyBinding.begin(), keyBinding.end());
+  std::vector<int> keys(settings.keyBinding.begin(), settings.keyBinding.end());
   for (int k = keyDigitOne; k <= keyDigitSeven; ++k) keys.push_back(k);
   for (int k : {keyPause, keyConsole, keyEscape, keyRecall, 13, 8, 65, 48}) keys.push_back(k);
   return keys;

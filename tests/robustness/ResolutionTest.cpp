@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/Options.h"
+#include "shell/Settings.h"
 
 namespace torvane::robust {
 
@@ -44,13 +45,13 @@ TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
   for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
   for (int round = 0; round < 3; ++round) {  // each filter and three qualities in turn
     ChangeResolution(size.text);
-    EXPECT_EQ(frameWidth, size.width);
-    EXPECT_EQ(frameHeight, size.height);
+    EXPECT_EQ(render.frameWidth, size.width);
+    EXPECT_EQ(render.frameHeight, size.height);
     for (int view = 0; view < 7; ++view) {
       const int64_t frames = headless::lastFrame.Count;
-      headless::TapKey(keyBinding[actChangeView]);
+      headless::TapKey(settings.keyBinding[actChangeView]);
       headless::AdvanceTime(500);
-      EXPECT_GT(headless::lastFrame.Count, frames) << "view " << cameraView << ", filter " << TxtFilter;
+      EXPECT_GT(headless::lastFrame.Count, frames) << "view " << cameraView << ", filter " << render.TxtFilter;
     }
     EXPECT_EQ(headless::lastFrame.Width, size.width);
     EXPECT_EQ(headless::lastFrame.Height, size.height);

@@ -3,6 +3,7 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::robust {
@@ -18,15 +19,15 @@ void Hold(int keyCode, double ms) {
 // Twenty seconds at the wheel: the countdown, then throttle with steering, braking and the handbrake.
 void DriveForTwentySeconds() {
   headless::AdvanceTime(3000);
-  headless::KeyDown(keyBinding[actAccelerate]);
+  headless::KeyDown(settings.keyBinding[actAccelerate]);
   for (int round = 0; round < 4; ++round) {
     headless::AdvanceTime(2000);
-    Hold(keyBinding[round % 2 ? actSteerLeft : actSteerRight], 800);
-    Hold(keyBinding[actHandbrake], 200);
+    Hold(settings.keyBinding[round % 2 ? actSteerLeft : actSteerRight], 800);
+    Hold(settings.keyBinding[actHandbrake], 200);
   }
-  headless::KeyUp(keyBinding[actAccelerate]);
-  Hold(keyBinding[actBrake], 1000);
-  Hold(keyBinding[actLookBack], 1000);
+  headless::KeyUp(settings.keyBinding[actAccelerate]);
+  Hold(settings.keyBinding[actBrake], 1000);
+  Hold(settings.keyBinding[actLookBack], 1000);
   headless::AdvanceTime(3000);
 }
 
@@ -72,7 +73,7 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   headless::TapKey(keyPause);
   EXPECT_FALSE(labels.at(size_t(hudPause)).Visible);
 
-  lapCount = 1;
+  settings.lapCount = 1;
   // Repaired first: a car damaged beyond about 2 that has come to rest facing away from its
   // checkpoint cannot start again, which is looked at by the soak test.
   TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " damage 0");
@@ -121,7 +122,7 @@ TEST(WholeGame, HardShakeOfTheDriverPictureStaysInsideTheCameraFrame) {
   ASSERT_TRUE(StartGame()) << MessageList();
   headless::Click(cSTART);
   headless::AdvanceTime(1000);
-  ASSERT_TRUE(webcamEnabled);
+  ASSERT_TRUE(settings.webcamEnabled);
   headless::TapKey(keyPause);
   for (float shake : {5.0f, 60.0f, 1000.0f, 1e6f}) {
     shakeAmplitude = shake;

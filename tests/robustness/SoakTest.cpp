@@ -5,6 +5,7 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 
 namespace torvane::robust {
 
@@ -69,7 +70,7 @@ void SetAllDamage() {
 bool CanDrive(const Player& p) { return p.CurAcceleration > 2 * p.CurDeceleration; }
 
 void CheckCars(Watch& w) {
-  const double worldWidth = groundHeader.bmWidth / groundScale, worldDepth = groundHeader.bmHeight / groundScale;
+  const double worldWidth = render.groundHeader.bmWidth / render.groundScale, worldDepth = render.groundHeader.bmHeight / render.groundScale;
   for (int16_t i = 0; i < playerCount; ++i) {
     const Player& p = players.at(size_t(i));
     const Obj& car = objects.at(size_t(p.CarObj));
@@ -95,8 +96,8 @@ void Soak(int16_t laps) {
   headless::SetWebcamDeviceCount(1);  // the driver picture shakes with every collision
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(11);
-  effectsQuality = 1.0f;
-  lapCount = 32000;
+  settings.effectsQuality = 1.0f;
+  settings.lapCount = 32000;
   headless::Click(cSTART);
   TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " control 1");
   ASSERT_EQ(players.at(size_t(userPlayer)).Control, 1);
@@ -112,8 +113,8 @@ void Soak(int16_t laps) {
   while (LeaderLaps() < laps && gameTime < timeLimit && !::testing::Test::HasFailure()) {
     headless::AdvanceTime(5000);
     SetAllDamage();  // the service box repairs whoever stands in it
-    headless::TapKey(keyBinding[actChangeView]);  // every view, following each car in turn
-    headless::TapKey(keyBinding[actNextPlayer]);
+    headless::TapKey(settings.keyBinding[actChangeView]);  // every view, following each car in turn
+    headless::TapKey(settings.keyBinding[actNextPlayer]);
     CheckCars(w);
     mostLive = std::max(mostLive, size_t(particleCount));
     hardestShake = std::max(hardestShake, shakeAmplitude);
@@ -125,7 +126,7 @@ void Soak(int16_t laps) {
                           << w.slowestAllowed << " ms allowed (now at checkpoint "
                           << players.at(size_t(w.slowestPlayer)).NextCheckpoint << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
-  EXPECT_TRUE(webcamEnabled);
+  EXPECT_TRUE(settings.webcamEnabled);
   EXPECT_GT(headless::lastFrame.Count, gameTime / 60) << "frames were drawn";
   if (!memoryIsQuarantined) {
     EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;

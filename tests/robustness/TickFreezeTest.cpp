@@ -4,6 +4,7 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::robust {
@@ -49,7 +50,7 @@ TEST(TickFreeze, TheRaceGoesOnPastTheFinishWithoutACup) {
   ASSERT_LT(cupObject, 0);
   headless::messages.clear();  // the missing model has been reported
   // The user's car one checkpoint short of the finish of a one-lap race.
-  lapCount = 1;
+  settings.lapCount = 1;
   Player& user = players.at(size_t(userPlayer));
   user.NextCheckpoint = int16_t(checkpointCount - 1);
   const Sfere& last = checkpoints.at(size_t(checkpointCount - 1));
@@ -68,26 +69,26 @@ TEST(TickFreeze, AHugeTopSpeedLeavesTheEngineSoundInRangeAndCanBeUndone) {
   const Player before = players.at(0);
   TypeConsoleLine("\\set player 0 maxspeed 2000");
   TypeConsoleLine("\\set player 0 acceleration 100");
-  headless::KeyDown(keyBinding[actAccelerate]);
+  headless::KeyDown(settings.keyBinding[actAccelerate]);
   ExpectRaceWentOn(RunRace(3000), {0});
   const float fastest = players[0].Speed;
   EXPECT_NEAR(fastest, speedLimit, 1) << "held at the speed limit, past the 1306 whose engine amplitude overflowed";
   EXPECT_EQ(engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * engineVolumeFactor));
-  headless::KeyUp(keyBinding[actAccelerate]);
+  headless::KeyUp(settings.keyBinding[actAccelerate]);
   TypeConsoleLine("\\set player 0 maxspeed " + std::to_string(before.MaxSpeed));
   TypeConsoleLine("\\set player 0 acceleration " + std::to_string(before.Acceleration));
-  headless::KeyDown(keyBinding[actBrake]);
+  headless::KeyDown(settings.keyBinding[actBrake]);
   ExpectRaceWentOn(RunRace(10000), {0});
-  headless::KeyUp(keyBinding[actBrake]);
+  headless::KeyUp(settings.keyBinding[actBrake]);
   EXPECT_LT(players[0].Speed, fastest - 40) << "the brake works on it again";
 }
 
 TEST(TickFreeze, ANegativeDamageLeavesEveryValueFinite) {
   StartRace();
   TypeConsoleLine("\\set player 0 damage -1");
-  headless::KeyDown(keyBinding[actAccelerate]);
+  headless::KeyDown(settings.keyBinding[actAccelerate]);
   const CarPaths paths = RunRace(5000);
-  headless::KeyUp(keyBinding[actAccelerate]);
+  headless::KeyUp(settings.keyBinding[actAccelerate]);
   ExpectRaceWentOn(paths);
   EXPECT_GT(paths.Length.at(0), 10) << "the user's car drives";
   const Player& p = players.at(0);

@@ -110,7 +110,7 @@ inline CarPaths RunRace(double ms) {
 
 inline std::string FaultList() {
   std::string all;
-  for (const StepFaults& f : stepFaults) all += f.Step + " x" + std::to_string(f.Count) + " ";
+  for (const StepFaults& f : core.stepFaults) all += f.Step + " x" + std::to_string(f.Count) + " ";
   return all;
 }
 

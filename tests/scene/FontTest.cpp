@@ -2,6 +2,7 @@
 
 #include "scene/TestFiles.h"
 #include "scene/modPrimitive.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -21,7 +22,7 @@ class Font : public ::testing::Test {
 TEST_F(Font, OnlyTheGlyphFilesPresentAreLoaded) {
   WriteBmp("fonts\\F\\65.bmp", 2, 3, {black, white, white, black, black, black});
   WriteBmp("fonts\\F\\66.bmp", 4, 3, std::vector<uint32_t>(12, black));
-  LoadFont("fonts\\F", -1);
+  ShowFaults(LoadFont("fonts\\F", -1));
   EXPECT_TRUE(headless::messages.empty());
   for (int c = firstGlyph; c <= lastGlyph; ++c) EXPECT_EQ(glyphs[size_t(c)].Present, c == 65 || c == 66 ? 1 : 0) << c;
   EXPECT_EQ(glyphs[65].Width, 2);
@@ -32,10 +33,10 @@ TEST_F(Font, OnlyTheGlyphFilesPresentAreLoaded) {
 
 TEST_F(Font, FolderWithOrWithoutTrailingBackslash) {
   WriteBmp("fonts\\F\\65.bmp", 1, 1, {black});
-  LoadFont("fonts\\F\\", -1);
+  ShowFaults(LoadFont("fonts\\F\\", -1));
   EXPECT_EQ(glyphs[65].Present, 1);
   glyphs[65] = Glyph{};
-  LoadFont("fonts\\F", -1);
+  ShowFaults(LoadFont("fonts\\F", -1));
   EXPECT_EQ(glyphs[65].Present, 1);
   EXPECT_EQ(glyphs[65].Mask, std::vector<uint8_t>{255});
   EXPECT_TRUE(headless::messages.empty());
@@ -43,7 +44,7 @@ TEST_F(Font, FolderWithOrWithoutTrailingBackslash) {
 
 TEST_F(Font, MaskRowsCountFromTheBottom) {
   WriteBmp("f\\72.bmp", 3, 2, {black, white, black, white, white, white});
-  LoadFont("f", -1);
+  ShowFaults(LoadFont("f", -1));
   const Glyph& g = glyphs[72];
   ASSERT_EQ(g.Mask.size(), 6u);
   auto mask = [&g](int k, int j) { return g.Mask[size_t(j) * size_t(g.Width) + size_t(k)]; };
@@ -55,14 +56,14 @@ TEST_F(Font, MaskRowsCountFromTheBottom) {
 
 TEST_F(Font, OnlyPureBlackIsInk) {
   WriteBmp("f\\80.bmp", 4, 1, {0x000001, 0x000100, 0x010000, black});
-  LoadFont("f", -1);
+  ShowFaults(LoadFont("f", -1));
   EXPECT_EQ(glyphs[80].Mask, (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
 TEST_F(Font, ScratchSurfaceShowsTheLastGlyph) {
   int16_t surface = MakeWidget(wkPictureBox, -1, "scratch");
   WriteBmp("f\\90.bmp", 2, 1, {0x0000FF, black});
-  LoadFont("f", surface);
+  ShowFaults(LoadFont("f", surface));
   const Widget& box = widgets[size_t(surface)];
   EXPECT_EQ(box.PicWidth, 2);
   EXPECT_EQ(box.PicHeight, 1);
@@ -75,7 +76,7 @@ TEST_F(Font, ABadGlyphLosesOnlyThatCharacter) {
   WriteBmp("f\\65.bmp", 1, 1, {black});
   WriteFile("f\\70.bmp", "not a picture");
   WriteBmp("f\\75.bmp", 1, 1, {black});
-  LoadFont("f", -1);
+  ShowFaults(LoadFont("f", -1));
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 481");
   EXPECT_EQ(headless::messages[0].Text, "Immagine non valida: f\\70.bmp in LoadFont");
@@ -88,7 +89,7 @@ TEST_F(Font, ABadGlyphLosesOnlyThatCharacter) {
 TEST_F(Font, ManyBadGlyphsAreOneMessage) {
   for (int c : {48, 49, 50}) WriteFile("f\\" + std::to_string(c) + ".bmp", "");
   WriteBmp("f\\51.bmp", 1, 1, {black});
-  LoadFont("f", -1);
+  ShowFaults(LoadFont("f", -1));
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, "Immagine non valida: f\\48.bmp, e altri 2 file in LoadFont");
   EXPECT_EQ(glyphs[51].Present, 1);
@@ -99,10 +100,24 @@ TEST_F(Font, AGlyphThatMayNotBeReadSaysSo) {
   WriteBmp("f\\66.bmp", 1, 1, {black});
   ForbidReading("f\\65.bmp");
   const std::string seen = BoundByFilePermissions([] {
-    LoadFont("f", -1);
+    ShowFaults(LoadFont("f", -1));
     return Shown().at(0) + "|" + std::to_string(glyphs[65].Present) + std::to_string(glyphs[66].Present);
   });
   EXPECT_EQ(seen, "Errore 70|Permesso negato: f\\65.bmp in LoadFont|01");
+}
+
+// The loader shows nothing itself: the lost glyphs come back as one fault for the caller to show.
+TEST_F(Font, ReportsTheLostGlyphsWithoutShowingThem) {
+  WriteBmp("f\\65.bmp", 1, 1, {black});
+  EXPECT_TRUE(LoadFont("f", -1).empty());
+  WriteFile("f\\66.bmp", "");
+  const Faults faults = LoadFont("f", -1);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].Procedure, "LoadFont");
+  EXPECT_EQ(faults[0].Error.Number, 481);
+  EXPECT_EQ(faults[0].Error.Description, "Immagine non valida: f\\66.bmp");
+  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_EQ(glyphs[65].Present, 1);
 }
 
 }  // namespace

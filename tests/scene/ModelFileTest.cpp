@@ -2,6 +2,7 @@
 
 #include "scene/TestFiles.h"
 #include "scene/modPrimitive.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -18,7 +19,7 @@ class ModelFile : public ::testing::Test {
   }
   static int16_t Load(const std::string& body, const std::string& path = "models\\m.3dm") {
     WriteFile(path, body);
-    return LoadObject(path);
+    return LoadObject(path, ShowAfter());
   }
   static void ExpectOneError(const std::string& title, const std::string& text) {
     ASSERT_EQ(headless::messages.size(), 1u) << (Shown().empty() ? "" : Shown()[0]);
@@ -104,10 +105,10 @@ TEST_F(ModelFile, PolylineCommands) {
 TEST_F(ModelFile, LastCreationMayBeAPolyline) {
   WriteFile("m.3dm", magic + "MakeObj,0,0,0,0,0,1,0,1,1\r\nMakeObj,0,0,0,0,0,1,0,1,1\r\nMakePoly,2,0,1\r\n");
   bool failed = true;
-  EXPECT_EQ(LoadObject("m.3dm"), 0);  // the polyline
-  EXPECT_EQ(LoadModelObject("m.3dm", failed), 3);
+  EXPECT_EQ(LoadObject("m.3dm", ShowAfter()), 0);  // the polyline
+  EXPECT_EQ(LoadModelObject("m.3dm", failed, ShowAfter()), 3);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(LoadModelObject("none.3dm", failed), -1);
+  EXPECT_EQ(LoadModelObject("none.3dm", failed, ShowAfter()), -1);
   EXPECT_TRUE(failed);
 }
 
@@ -145,7 +146,7 @@ TEST_F(ModelFile, UnknownCommandStopsTheFileAndKeepsWhatWasMade) {
 }
 
 TEST_F(ModelFile, MissingFile) {
-  EXPECT_EQ(LoadObject("models\\none.3dm"), -1);
+  EXPECT_EQ(LoadObject("models\\none.3dm", ShowAfter()), -1);
   ExpectOneError("Errore 53", "Impossibile trovare il file: models\\none.3dm in LoadObject");
 }
 

@@ -4,6 +4,7 @@
 
 #include "scene/TestFiles.h"
 #include "scene/modPrimitive.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane {
 namespace {
@@ -117,40 +118,40 @@ TEST_F(SceneStore, SpritesSharePictureStorageAndReleaseOnlyTheirReference) {
 TEST_F(SceneStore, MakeTextureLoadsOncePerExactPath) {
   WritePlainBmp("tex\\a.bmp", 2, 2, 0x0000FF);
   WritePlainBmp("tex\\A.bmp", 4, 2, 0x00FF00);
-  int16_t a = MakeTexture("tex\\a.bmp");
+  int16_t a = MakeTexture("tex\\a.bmp", ShowAfter());
   EXPECT_EQ(textures[size_t(a)].Header.bmWidth, 2);
-  EXPECT_EQ(MakeTexture("tex\\a.bmp"), a);
+  EXPECT_EQ(MakeTexture("tex\\a.bmp", ShowAfter()), a);
   EXPECT_EQ(TextureCount, 1);
-  int16_t upper = MakeTexture("tex\\A.bmp");
+  int16_t upper = MakeTexture("tex\\A.bmp", ShowAfter());
   EXPECT_NE(upper, a);
   EXPECT_EQ(textures[size_t(upper)].Header.bmWidth, 4);
   EXPECT_EQ(TextureCount, 2);
-  EXPECT_EQ(FindTexture("tex\\A.bmp", false), upper);
-  EXPECT_EQ(FindTexture("TEX\\a.bmp", false), -1);
+  EXPECT_EQ(FindTexture("tex\\A.bmp", false, ShowAfter()), upper);
+  EXPECT_EQ(FindTexture("TEX\\a.bmp", false, ShowAfter()), -1);
   EXPECT_EQ(TextureCount, 2);
-  int16_t loaded = FindTexture("tex\\a.bmp", true);
+  int16_t loaded = FindTexture("tex\\a.bmp", true, ShowAfter());
   EXPECT_EQ(loaded, a);
   EXPECT_TRUE(headless::messages.empty());
 }
 
 TEST_F(SceneStore, UnreadableTextureKeepsItsPathAndIsNotTriedAgain) {
-  int16_t t = MakeTexture("missing.bmp");
+  int16_t t = MakeTexture("missing.bmp", ShowAfter());
   EXPECT_EQ(textures[size_t(t)].Path, "missing.bmp");
   EXPECT_EQ(TextureCount, 1);
   size_t shown = headless::messages.size();
-  EXPECT_EQ(MakeTexture("missing.bmp"), t);
-  EXPECT_EQ(FindTexture("missing.bmp", true), t);
+  EXPECT_EQ(MakeTexture("missing.bmp", ShowAfter()), t);
+  EXPECT_EQ(FindTexture("missing.bmp", true, ShowAfter()), t);
   EXPECT_EQ(headless::messages.size(), shown);
 }
 
 TEST_F(SceneStore, MakeTextureTakesTheLastFreeSlot) {
   WritePlainBmp("t.bmp");
-  for (const char* p : {"0.bmp", "1.bmp", "2.bmp", "3.bmp"}) MakeTexture(p);
+  for (const char* p : {"0.bmp", "1.bmp", "2.bmp", "3.bmp"}) MakeTexture(p, ShowAfter());
   textures[1].Free = 1;
   textures[2].Free = 1;
   TextureCount = 2;
-  EXPECT_EQ(MakeTexture("t.bmp"), 2);
-  EXPECT_EQ(FindTexture("t.bmp", false), 2);
+  EXPECT_EQ(MakeTexture("t.bmp", ShowAfter()), 2);
+  EXPECT_EQ(FindTexture("t.bmp", false, ShowAfter()), 2);
   EXPECT_EQ(TextureCount, 3);
 }
 

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
 #include "shell/GameTick.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 
@@ -23,7 +24,7 @@ void PlaceCars(const std::vector<std::pair<int16_t, float>>& passedAndDistance) 
 // A step that fails is counted, and its first failure is told on standard error with the step's
 // name and what went wrong; the caller goes on.
 TEST(GuardedStep, CountsEachStepAndTellsItsFirstFault) {
-  stepFaults.clear();
+  core.stepFaults.clear();
   ::testing::internal::CaptureStderr();
   int after = 0;
   for (int i = 0; i < 3; ++i) {
@@ -38,10 +39,10 @@ TEST(GuardedStep, CountsEachStepAndTellsItsFirstFault) {
             "torvane: RankPlayers failed: Indice non compreso nell'intervallo (error 9); further failures of this step "
             "are only counted\n"
             "torvane: AnimateCup failed: Overflow (error 6); further failures of this step are only counted\n");
-  ASSERT_EQ(stepFaults.size(), 2u);
-  EXPECT_EQ(stepFaults[0].Step, "RankPlayers");
-  EXPECT_EQ(stepFaults[0].Count, 3);
-  EXPECT_EQ(stepFaults[1].Count, 3);
+  ASSERT_EQ(core.stepFaults.size(), 2u);
+  EXPECT_EQ(core.stepFaults[0].Step, "RankPlayers");
+  EXPECT_EQ(core.stepFaults[0].Count, 3);
+  EXPECT_EQ(core.stepFaults[1].Count, 3);
   EXPECT_EQ(StepFaultTotal(), 6);
 }
 
@@ -63,7 +64,7 @@ TEST_F(GameTest, RankingUsesTheGroundPlaneOnly) {
 }
 
 TEST_F(GameTest, ShakeDecaysAndIsHeldWhileDriving) {
-  webcamEnabled = true;
+  settings.webcamEnabled = true;
   Player& user = players.at(size_t(userPlayer));
   user.Speed = 0;
   shakeAmplitude = 0.5f;

@@ -2,6 +2,7 @@
 // dead zone, the race actions, a pad pulled out, the menus, and the pad tab of the controls panel.
 #include "GameFixture.h"
 #include "shell/Gamepad.h"
+#include "shell/Settings.h"
 #include "sound/Music.h"
 
 namespace torvane::test {
@@ -200,11 +201,11 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   headless::TapPadButton(pad, padA);
   ASSERT_EQ(TopLayer(Form1), panelAudOpt);
   ASSERT_EQ(FocusedWidget(), picEffVol);
-  effectsVolume = 1.0f;
+  settings.effectsVolume = 1.0f;
   headless::TapPadButton(pad, padDpadLeft);
-  EXPECT_FLOAT_EQ(effectsVolume, 0.9f) << "Left on the volume bar, as the arrow key";
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 0.9f) << "Left on the volume bar, as the arrow key";
   headless::TapPadButton(pad, padDpadRight);
-  EXPECT_FLOAT_EQ(effectsVolume, 1.0f);
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 1.0f);
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(TopLayer(Form1), panelOption);
   headless::TapPadButton(pad, padB);
@@ -258,7 +259,7 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   headless::Click(cPadKey[padAccelerate]);
   EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
   headless::TapPadButton(pad, padDpadUp);
-  EXPECT_EQ(padBinding[padAccelerate].Button, padDpadUp);
+  EXPECT_EQ(settings.padBinding[padAccelerate].Button, padDpadUp);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / RT") << "a button replaces the button, the trigger stays";
   EXPECT_EQ(FocusedWidget(), cPadKey[padAccelerate]);
 
@@ -278,7 +279,7 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   headless::Click(cPadKey[padAccelerate]);
   headless::TapKey(83);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "a key ends the wait and keeps the inputs";
-  EXPECT_EQ(keyBinding[actBrake], 40) << "and rebinds no key";
+  EXPECT_EQ(settings.keyBinding[actBrake], 40) << "and rebinds no key";
 
   headless::Click(cCtrOptOK);
   headless::Click(cOptOK);
@@ -317,7 +318,7 @@ TEST_F(PadTabTest, AKeyBindingWaitingEndsWithAPadButton) {
   ASSERT_EQ(Control(cCtrKey[actBrake]).Caption, "Premi un tasto...");
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù");
-  EXPECT_EQ(keyBinding[actBrake], downArrow);
+  EXPECT_EQ(settings.keyBinding[actBrake], downArrow);
 }
 
 }  // namespace torvane::test

@@ -5,6 +5,7 @@
 #include <ostream>
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -32,15 +33,15 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
 // (the glyphs write their ink and a dark edge above it, never that colour).
 Box DrawnBox(const Label& l, const std::string& text) {
   constexpr uint8_t blank = 77;
-  uint8_t* bits = PicData(frameBuffer);
-  const size_t stride = size_t(WidthBytes(frameWidth));
-  std::fill(bits, bits + stride * size_t(frameHeight), blank);
+  uint8_t* bits = PicData(render.frameBuffer);
+  const size_t stride = size_t(WidthBytes(render.frameWidth));
+  std::fill(bits, bits + stride * size_t(render.frameHeight), blank);
   if (l.Align == 0) DrawTextLeft(l.X, l.Y, l.Scale, 255, 255, 255, 1, text, l.TabWidth);
   if (l.Align == 1) DrawTextRight(l.X, l.Y, l.Scale, 255, 255, 255, 1, text, l.TabWidth);
   if (l.Align == 2) DrawTextCentred(l.X, l.Y, l.Scale, 255, 255, 255, 1, text, l.TabWidth);
   Box box;
-  for (int y = 0; y < frameHeight; ++y)
-    for (int x = 0; x < frameWidth; ++x)
+  for (int y = 0; y < render.frameHeight; ++y)
+    for (int x = 0; x < render.frameWidth; ++x)
       if (bits[size_t(y) * stride + size_t(x) * 3] != blank) box.Add(x, y, x, y);
   return box;
 }
@@ -61,12 +62,12 @@ Box LapsCounter() {
   Box box;
   Player& followed = players.at(size_t(cameraTarget));
   for (const auto& [laps, count] : {std::pair<int16_t, int16_t>{0, 5}, {9, 15}}) {
-    followed.Laps = laps, lapCount = count;
+    followed.Laps = laps, settings.lapCount = count;
     UpdateHud();
     box.Add(DrawnBox(hudLaps, {HudText(hudLaps).Text}));
     box.Add(DrawnBox(hudLapsCaption, {"Giri"}));
   }
-  followed.Laps = 0, lapCount = 5;
+  followed.Laps = 0, settings.lapCount = 5;
   return box;
 }
 
@@ -91,7 +92,7 @@ std::vector<Element> OtherElements() {
       {"driver picture", {}},
       {"damage bar", {}}};
   elements[10].Drawn.Add(int(picture.X), int(picture.Y), int(picture.X) + 69, int(picture.Y) + 69);
-  elements[11].Drawn.Add(bar.X, bar.Y, bar.X + frameWidth - 1, bar.Y + bar.Height);  // its widest
+  elements[11].Drawn.Add(bar.X, bar.Y, bar.X + render.frameWidth - 1, bar.Y + bar.Height);  // its widest
   return elements;
 }
 

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 
@@ -86,7 +87,7 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
   headless::Click(cVidOpt);
   Control(txtRes).Caption = "1024x768";
   headless::Click(cVidOptOK);
-  ASSERT_EQ(frameWidth, 1024);
+  ASSERT_EQ(render.frameWidth, 1024);
   ExpectPlaces({{"speed", &hudSpeed, 989, 13},         {"unit", &hudSpeedUnit, 1023, 18},
                 {"gear", &hudGear, 1023, 1},           {"rank", &hudRank, 1023, 737},
                 {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},
@@ -196,7 +197,7 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   const int16_t narrow = HudText(hudLapsCaption).X;
   EXPECT_EQ(narrow, 600 - MeasureText(0.7f, "1/5", 4) - 6);
   p.Laps = 9;
-  lapCount = 15;
+  settings.lapCount = 15;
   UpdateHud();
   EXPECT_EQ(HudText(hudLaps).Text, "10/15");
   EXPECT_EQ(HudText(hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);

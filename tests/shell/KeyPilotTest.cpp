@@ -4,6 +4,7 @@
 #include <vector>
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -87,7 +88,7 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   SetRandomSeed(seed);  // the same race every run
   Control(txtLap).Caption = "1";
   cGameOptOK_Click();
-  ASSERT_EQ(lapCount, 1);
+  ASSERT_EQ(settings.lapCount, 1);
   StartRace();
   Pilot pilot;
   const Player& user = players[size_t(userPlayer)];

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -162,9 +163,9 @@ TEST_F(RaceKeysTest, AutopilotOnlyAfterTheFinish) {
 }
 
 TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
-  keyBinding[actAccelerate] = keyPause;
-  keyBinding[actHandbrake] = keyEscape;
-  keyBinding[actNextPlayer] = keyConsole;
+  settings.keyBinding[actAccelerate] = keyPause;
+  settings.keyBinding[actHandbrake] = keyEscape;
+  settings.keyBinding[actNextPlayer] = keyConsole;
   headless::KeyDown(keyPause);
   EXPECT_TRUE(keyAccelerate);
   headless::KeyUp(keyPause);
@@ -178,7 +179,7 @@ TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
 }
 
 TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
-  keyBinding[actLookBack] = 38;  // accelerate comes first in both lists
+  settings.keyBinding[actLookBack] = 38;  // accelerate comes first in both lists
   headless::KeyDown(38);
   EXPECT_TRUE(keyAccelerate);
   EXPECT_FALSE(keyLookBack);
@@ -225,21 +226,21 @@ TEST_F(ControlsPanelTest, RebindingByKey) {
   headless::TapKey(87);
   EXPECT_EQ(Control(label).Tag, "87");
   EXPECT_EQ(Control(label).Caption, "W");
-  EXPECT_EQ(keyBinding[actAccelerate], 87);
+  EXPECT_EQ(settings.keyBinding[actAccelerate], 87);
   EXPECT_EQ(Control(txtRecKey).Caption, "") << "nothing is typed into the capture field";
   headless::TapKey(65);
-  EXPECT_EQ(keyBinding[actAccelerate], 87) << "no rebinding waits any more";
+  EXPECT_EQ(settings.keyBinding[actAccelerate], 87) << "no rebinding waits any more";
   headless::Click(label);
   headless::KeyDown(112);
   EXPECT_EQ(Control(label).Caption, "<112>");
-  EXPECT_EQ(keyBinding[actAccelerate], 112);
+  EXPECT_EQ(settings.keyBinding[actAccelerate], 112);
 }
 
 TEST_F(ControlsPanelTest, RebindingTheAutopilotLikeAnyOther) {
   headless::Click(cCtrOth);
   headless::Click(cCtrKey[actAutopilot]);
   headless::KeyDown(65);
-  EXPECT_EQ(keyBinding[actAutopilot], 65);
+  EXPECT_EQ(settings.keyBinding[actAutopilot], 65);
   EXPECT_EQ(Control(cCtrKey[actAutopilot]).Caption, "A");
 }
 
@@ -248,14 +249,14 @@ TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
   headless::Click(label);
   SetFocus(Form1);
   EXPECT_EQ(Control(label).Caption, "Freccia su");
-  EXPECT_EQ(keyBinding[actAccelerate], 38);
+  EXPECT_EQ(settings.keyBinding[actAccelerate], 38);
   headless::Click(label);
   headless::Click(cCtrKey[actBrake]);
   EXPECT_EQ(Control(label).Caption, "Freccia su") << "a second label ends the first rebinding";
   headless::Click(cCtrCam);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù") << "changing tab ends it too";
   headless::KeyDown(90);
-  EXPECT_EQ(keyBinding[actBrake], 40);
+  EXPECT_EQ(settings.keyBinding[actBrake], 40);
 }
 
 TEST_F(ControlsPanelTest, FixedKeyShowsTheMessage) {

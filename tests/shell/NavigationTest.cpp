@@ -5,6 +5,7 @@
 #include "render/Mod3D.h"
 #include "shell/Gamepad.h"
 #include "shell/Navigation.h"
+#include "shell/Settings.h"
 #include "sound/Music.h"
 #include "webcam/modEffects.h"
 
@@ -165,14 +166,14 @@ TEST_F(NavigationTest, EnterInAFieldConfirmsItsPanel) {
   ASSERT_EQ(FocusedWidget(), txtLap);
   headless::TypeText("7");
   headless::TapKey(keyEnter);
-  EXPECT_EQ(lapCount, 7);
+  EXPECT_EQ(settings.lapCount, 7);
   EXPECT_EQ(TopLayer(Form1), panelOption);
   Open({&cGameOpt});
   headless::TypeText("0");
   headless::TapKey(keyEscape);
   ASSERT_EQ(MessageTexts(), (std::vector<std::string>{"Il numero di giri deve essere compreso tra 1 e 99"}));
   EXPECT_EQ(TopLayer(Form1), panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
-  EXPECT_EQ(lapCount, 7);
+  EXPECT_EQ(settings.lapCount, 7);
 }
 
 TEST_F(NavigationTest, EnterAndSpaceChooseTheFocusedControl) {
@@ -183,11 +184,11 @@ TEST_F(NavigationTest, EnterAndSpaceChooseTheFocusedControl) {
   headless::TapKey(32);
   EXPECT_FALSE(Control(chkFS).Checked);
   SetFocus(lblTxtFilter);
-  const int16_t filter = TxtFilter;
+  const int16_t filter = render.TxtFilter;
   headless::TapKey(32);
-  EXPECT_EQ(TxtFilter, NextTxtFilter(filter)) << "Space clicks a button-like label";
+  EXPECT_EQ(render.TxtFilter, NextTxtFilter(filter)) << "Space clicks a button-like label";
   headless::TapKey(keyEnter);
-  EXPECT_EQ(TxtFilter, NextTxtFilter(NextTxtFilter(filter)));
+  EXPECT_EQ(render.TxtFilter, NextTxtFilter(NextTxtFilter(filter)));
 }
 
 // A device other than the keyboard calls Navigate from its own events; the loop settles the
@@ -258,13 +259,13 @@ TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
 TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
   Open({&cOPZIONI, &cAudOpt});
   ASSERT_EQ(FocusedWidget(), picEffVol);
-  effectsVolume = 1.0f;
+  settings.effectsVolume = 1.0f;
   for (int i = 0; i < 3; ++i) headless::TapKey(37);
-  EXPECT_FLOAT_EQ(effectsVolume, 0.7f);
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 0.7f);
   for (int i = 0; i < 9; ++i) headless::TapKey(37);
-  EXPECT_FLOAT_EQ(effectsVolume, 0.2f) << "not below the bar's lowest";
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 0.2f) << "not below the bar's lowest";
   headless::TapKey(39);
-  EXPECT_FLOAT_EQ(effectsVolume, 0.3f);
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 0.3f);
   EXPECT_FALSE(Control(picEffVol).Lines.empty()) << "the bar is drawn again";
 }
 
@@ -286,11 +287,11 @@ TEST_F(NavigationTest, AKeyIsReboundFromTheKeyboard) {
   headless::TapKey(keyEnter);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Premi un tasto...");
   headless::TapKey(keyDown);  // every key is taken while the label waits, Down too
-  EXPECT_EQ(keyBinding[actBrake], 40) << "its own key again: nothing changes";
+  EXPECT_EQ(settings.keyBinding[actBrake], 40) << "its own key again: nothing changes";
   EXPECT_EQ(FocusedWidget(), cCtrKey[actBrake]) << "the keyboard goes on from the label";
   headless::TapKey(keyEnter);
   headless::TapKey(83);
-  EXPECT_EQ(keyBinding[actBrake], 83);
+  EXPECT_EQ(settings.keyBinding[actBrake], 83);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "S");
   headless::TapKey(keyDown);
   EXPECT_EQ(FocusedWidget(), cCtrKey[actSteerLeft]);
@@ -320,7 +321,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
   for (const Rebind& c : cases) {
     SCOPED_TRACE(std::string(actionCaptions[c.action]) + " " + std::to_string(c.key));
     headless::messages.clear();
-    const int16_t before = keyBinding[c.action];
+    const int16_t before = settings.keyBinding[c.action];
     KeyLabelClick(c.action);
     headless::KeyDown(c.key);
     headless::KeyUp(c.key);
@@ -329,12 +330,12 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       EXPECT_EQ(headless::messages[0].Text, c.refusal);
       EXPECT_EQ(headless::messages[0].Title, "Opzioni");
       EXPECT_EQ(headless::messages[0].Icon, iconWarning);
-      EXPECT_EQ(keyBinding[c.action], before);
+      EXPECT_EQ(settings.keyBinding[c.action], before);
     } else {
       EXPECT_TRUE(headless::messages.empty());
-      EXPECT_EQ(keyBinding[c.action], c.key);
+      EXPECT_EQ(settings.keyBinding[c.action], c.key);
     }
-    EXPECT_EQ(Control(cCtrKey[c.action]).Caption, KeyName(keyBinding[c.action]));
+    EXPECT_EQ(Control(cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));
     EXPECT_EQ(rebindingLabel, -1);
   }
 }

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -53,7 +54,7 @@ TEST_F(OptionsTest, LapsValidation) {
     Control(panelGameOpt).Visible = true;
     cGameOptOK_Click();
     EXPECT_EQ(Warning(), warning) << text;
-    EXPECT_EQ(lapCount, 5) << text;
+    EXPECT_EQ(settings.lapCount, 5) << text;
     EXPECT_TRUE(Control(panelGameOpt).Visible) << text;
   }
   const std::pair<const char*, int> accepted[] = {{"1", 1}, {"99", 99}, {" 12 ", 12}, {"2,5", 2}, {"3.5", 4}};
@@ -62,7 +63,7 @@ TEST_F(OptionsTest, LapsValidation) {
     Control(panelGameOpt).Visible = true;
     cGameOptOK_Click();
     EXPECT_EQ(Warning(), "") << text;
-    EXPECT_EQ(lapCount, laps) << text;
+    EXPECT_EQ(settings.lapCount, laps) << text;
     EXPECT_FALSE(Control(panelGameOpt).Visible) << text;
   }
 }
@@ -75,7 +76,7 @@ TEST_F(OptionsTest, FrameRateValidation) {
       {"31", "La frequenza di aggiornamento deve essere compresa tra 5 e 30 fps"}};
   for (const auto& [rate, warning] : refused) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), warning) << rate;
-    EXPECT_EQ(frameRate, 20);
+    EXPECT_EQ(settings.frameRate, 20);
     EXPECT_EQ(RenderT.interval, 50);
     EXPECT_TRUE(Control(panelVidOpt).Visible);
   }
@@ -110,28 +111,28 @@ TEST_F(OptionsTest, ResolutionValidation) {
       {" 800 x 600 ", ""},
   };
   for (const auto& [text, warning] : cases) {
-    const int32_t w = frameWidth, h = frameHeight;
+    const int32_t w = render.frameWidth, h = render.frameHeight;
     EXPECT_EQ(ConfirmVideo("20", text), warning) << text;
     if (*warning) {
-      EXPECT_EQ(frameWidth, w) << text;
-      EXPECT_EQ(frameHeight, h) << text;
+      EXPECT_EQ(render.frameWidth, w) << text;
+      EXPECT_EQ(render.frameHeight, h) << text;
       EXPECT_TRUE(Control(panelVidOpt).Visible) << text;
     }
   }
   for (const char* text : {"320x240", "1024x768", "240x200", "1200x900"}) {
     ConfirmVideo("20", text);
-    const std::string shown = std::to_string(frameWidth) + "x" + std::to_string(frameHeight);
+    const std::string shown = std::to_string(render.frameWidth) + "x" + std::to_string(render.frameHeight);
     EXPECT_EQ(shown, text);
-    EXPECT_EQ(Control(Form1).Width, frameWidth * 15);
-    EXPECT_EQ(Control(Form1).Height, frameHeight * 15);
-    EXPECT_EQ(viewWidth, frameWidth);
-    EXPECT_EQ(MinZoom, float(std::min(frameWidth / 2, frameHeight / 2)));
+    EXPECT_EQ(Control(Form1).Width, render.frameWidth * 15);
+    EXPECT_EQ(Control(Form1).Height, render.frameHeight * 15);
+    EXPECT_EQ(viewWidth, render.frameWidth);
+    EXPECT_EQ(MinZoom, float(std::min(render.frameWidth / 2, render.frameHeight / 2)));
   }
 }
 
 TEST_F(OptionsTest, ValidFrameRateStaysWhenTheResolutionIsRefused) {
   EXPECT_EQ(ConfirmVideo("10", "1280x720"), "La risoluzione orizzontale deve essere compresa tra 240 e 1200");
-  EXPECT_EQ(frameRate, 10);
+  EXPECT_EQ(settings.frameRate, 10);
   EXPECT_EQ(RenderT.interval, 100);
 }
 
@@ -139,18 +140,18 @@ TEST_F(OptionsTest, UnchangedResolutionRebuildsNothing) {
   StartRace();
   headless::AdvanceTime(200);
   headless::TapKey(keyEscape);
-  const auto* buffer = frameBuffer.Bits.get();
+  const auto* buffer = render.frameBuffer.Bits.get();
   const int64_t frames = headless::lastFrame.Count;
   const int64_t clears = headless::clearCount;
   EXPECT_EQ(ConfirmVideo("20", "600x312"), "");
-  EXPECT_EQ(frameBuffer.Bits.get(), buffer);
+  EXPECT_EQ(render.frameBuffer.Bits.get(), buffer);
   EXPECT_EQ(headless::lastFrame.Count, frames);
   EXPECT_EQ(headless::clearCount, clears);
 }
 
 TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
-  EXPECT_EQ(frameWidth, 800);
+  EXPECT_EQ(render.frameWidth, 800);
   EXPECT_EQ(headless::lastFrame.Count, 0);
   EXPECT_EQ(HudText(hudRank).X, 799);
 }
@@ -172,7 +173,7 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   headless::SetScreenSize(1280, 1024);
   Control(chkFS).Checked = true;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
-  EXPECT_TRUE(fullScreen);
+  EXPECT_TRUE(settings.fullScreen);
   EXPECT_EQ(Control(Form1).State, wsMaximised);
   EXPECT_EQ(viewWidth, 1280);
   EXPECT_EQ(viewHeight, 1024);
@@ -221,12 +222,12 @@ TEST_F(OptionsTest, EffectsQualityCycle) {
   const std::pair<float, const char*> steps[] = {{0, "nessuno"}, {0.3f, "bassa"}, {0.5f, "media"}, {1, "alta"}};
   for (const auto& [value, name] : steps) {
     headless::Click(lblEffQ);
-    EXPECT_FLOAT_EQ(effectsQuality, value);
+    EXPECT_FLOAT_EQ(settings.effectsQuality, value);
     EXPECT_EQ(Control(lblEffQ).Caption, name);
   }
-  effectsQuality = 0.75f;
+  settings.effectsQuality = 0.75f;
   headless::Click(lblEffQ);
-  EXPECT_EQ(effectsQuality, 0.0f) << "from the one-processor value";
+  EXPECT_EQ(settings.effectsQuality, 0.0f) << "from the one-processor value";
 }
 
 TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
@@ -236,7 +237,7 @@ TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
   const std::pair<int16_t, const char*> steps[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
   for (const auto& [filter, name] : steps) {
     headless::Click(lblTxtFilter);
-    EXPECT_EQ(TxtFilter, filter);
+    EXPECT_EQ(render.TxtFilter, filter);
     EXPECT_EQ(Control(lblTxtFilter).Caption, name);
   }
   EXPECT_EQ(NextTxtFilter(7), 2);
@@ -245,9 +246,9 @@ TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
 }
 
 TEST_F(OptionsTest, OpeningTheVideoOptionsShowsTheCurrentValues) {
-  TxtFilter = 1;
-  effectsQuality = 0.3f;
-  webcamEnabled = true;
+  settings.TxtFilter = 1;
+  settings.effectsQuality = 0.3f;
+  settings.webcamEnabled = true;
   Control(txtFreq).Caption = "12";
   headless::Click(cOPZIONI);
   headless::Click(cVidOpt);
@@ -260,7 +261,7 @@ TEST_F(OptionsTest, OpeningTheVideoOptionsShowsTheCurrentValues) {
 
 TEST_F(OptionsTest, WebcamBoxFollowsTheDevices) {
   EXPECT_FALSE(Control(chkWebcam).Enabled) << "no capture device in the test backend";
-  EXPECT_FALSE(webcamEnabled);
+  EXPECT_FALSE(settings.webcamEnabled);
 }
 
 }  // namespace torvane::test

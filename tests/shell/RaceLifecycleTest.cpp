@@ -117,12 +117,12 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   headless::TapKey(keyPause);
   RequestClose(Form1);
   EXPECT_TRUE(headless::WindowLoaded(Form1));
-  EXPECT_TRUE(skyPicture.Bits != nullptr);
+  EXPECT_TRUE(render.skyPicture.Bits != nullptr);
   headless::TapKey(keyEscape);
   headless::Click(cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(Form1));
   EXPECT_TRUE(headless::QuitRequested());
-  EXPECT_TRUE(skyPicture.Bits == nullptr);
+  EXPECT_TRUE(render.skyPicture.Bits == nullptr);
   EXPECT_EQ(savedWindowProc, 0);
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
@@ -169,7 +169,7 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
   EXPECT_FALSE(GameT.enabled);
   EXPECT_EQ(waveOutHandle, -1);
   EXPECT_FALSE(headless::WindowLoaded(Form1));
-  EXPECT_TRUE(skyPicture.Bits == nullptr);
+  EXPECT_TRUE(render.skyPicture.Bits == nullptr);
   EXPECT_EQ(savedWindowProc, 0);
 }
 

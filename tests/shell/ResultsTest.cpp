@@ -1,6 +1,7 @@
 // The results table at the user's finish: its rows, its place on the frame and the keys that close it.
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -12,7 +13,7 @@ class ResultsTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     ASSERT_GE(playerCount, 4);
-    lapCount = 5;
+    settings.lapCount = 5;
     StartRace();
     headless::AdvanceTime(100);
     headless::TapKey(keyPause);
@@ -126,10 +127,10 @@ TEST_F(ResultsTest, TheTableFitsUnderTheMessageAtEverySize) {
     headless::AdvanceTime(100);
     const ScreenRect& panel = Rect(resultsTable.Panel);
     EXPECT_GE(panel.X, 0);
-    EXPECT_LT(panel.X + panel.Width, frameWidth);
+    EXPECT_LT(panel.X + panel.Width, render.frameWidth);
     EXPECT_GE(panel.Y, 0);
     EXPECT_LT(panel.Y + panel.Height, HudText(hudResult).Y) << "under the finishing message";
-    EXPECT_NEAR(panel.X + panel.Width / 2, frameWidth / 2, 1) << "centred";
+    EXPECT_NEAR(panel.X + panel.Width / 2, render.frameWidth / 2, 1) << "centred";
     const Label& first = HudText(resultsTable.Rows.at(1)[1]);
     EXPECT_GE(first.Scale, smallest - 1e-6f);
     for (const auto& cells : resultsTable.Rows) {

@@ -2,6 +2,7 @@
 #include "GameFixture.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Settings.h"
 #include "sound/Music.h"
 #include "sound/waveOut_Module.h"
 #include "vehicles/modDinamica.h"
@@ -37,14 +38,14 @@ TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
 }
 
 TEST_F(GameTest, StartUpValues) {
-  EXPECT_EQ(workerThreadCount, 5);
-  EXPECT_EQ(TxtFilter, 2);
-  EXPECT_FLOAT_EQ(effectsQuality, 1.0f);
-  EXPECT_EQ(lapCount, 5);
-  EXPECT_EQ(frameRate, 20);
+  EXPECT_EQ(render.casterLimit, 5);
+  EXPECT_EQ(render.TxtFilter, 2);
+  EXPECT_FLOAT_EQ(settings.effectsQuality, 1.0f);
+  EXPECT_EQ(settings.lapCount, 5);
+  EXPECT_EQ(settings.frameRate, 20);
   EXPECT_EQ(RenderT.interval, 50);
-  EXPECT_EQ(frameWidth, 600);
-  EXPECT_EQ(frameHeight, 312);
+  EXPECT_EQ(render.frameWidth, 600);
+  EXPECT_EQ(render.frameHeight, 312);
   EXPECT_FLOAT_EQ(MinZoom, 156);
   EXPECT_FLOAT_EQ(Zoom, 312);
   EXPECT_EQ(viewWidth, 600);
@@ -58,7 +59,7 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_EQ(engineVolumeFactor, 25);
   EXPECT_TRUE(musicOn);
   EXPECT_GT(playerCount, 1);
-  EXPECT_EQ(keyBinding, defaultKeyCodes);
+  EXPECT_EQ(settings.keyBinding, defaultKeyCodes);
   EXPECT_FLOAT_EQ(camZ, -14);
   EXPECT_FLOAT_EQ(Radius, 14);
   EXPECT_GE(cupObject, 0);
@@ -69,9 +70,9 @@ TEST_F(StartupTest, OneProcessorGivesLinearFilterAndHighQuality) {
   SetBaseFolder(TORVANE_DATA_DIR);
   headless::SetProcessorCount(1);
   ASSERT_TRUE(ProgramStart());
-  EXPECT_EQ(workerThreadCount, 3);
-  EXPECT_EQ(TxtFilter, 1);
-  EXPECT_FLOAT_EQ(effectsQuality, 0.75f);
+  EXPECT_EQ(render.casterLimit, 3);
+  EXPECT_EQ(render.TxtFilter, 1);
+  EXPECT_FLOAT_EQ(settings.effectsQuality, 0.75f);
 }
 
 TEST_F(StartupTest, SecondInstanceEndsAtOnceShowingNothing) {
@@ -114,7 +115,7 @@ TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
   EXPECT_NE(headless::messages[0].Text.find(" in LoadPicArray2D"), std::string::npos) << headless::messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_GT(playerCount, 1);
-  EXPECT_EQ(frameWidth, 600);
+  EXPECT_EQ(render.frameWidth, 600);
 }
 
 TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "shell/Settings.h"
 #include "webcam/modEffects.h"
 #include "webcam/modEscapi.h"
 
@@ -16,7 +17,7 @@ class WebcamRaceTest : public GameTest {
 TEST_F(WebcamRaceTest, ADeviceEnablesAndTicksTheWebcamBox) {
   EXPECT_TRUE(Control(chkWebcam).Enabled);
   EXPECT_TRUE(Control(chkWebcam).Checked);
-  EXPECT_TRUE(webcamEnabled);
+  EXPECT_TRUE(settings.webcamEnabled);
 }
 
 TEST_F(WebcamRaceTest, DriverPictureShowsTheCameraAndKeepsItsPixelsWithoutANewFrame) {
@@ -57,7 +58,7 @@ TEST_F(GameTest, WithoutAWebcamTheDriverPictureIsHidden) {
 }
 
 TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
-  webcamEnabled = true;  // ticked, but the device is gone
+  settings.webcamEnabled = true;  // ticked, but the device is gone
   StartRace();
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, CaptureErrorText(514));

@@ -3,6 +3,7 @@
 // tree and wall.
 #include <gtest/gtest.h>
 #include "TrackData.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 
@@ -41,7 +42,7 @@ bool Inside(const Obj& o, const std::vector<Box>& boxes, double x, double y, dou
 TEST(CameraClearanceTest, TheChaseCamerasStayOutOfTheScenery) {
   LoadTrack();
   for (int i = 0; i < playerCount; ++i) players[size_t(i)].Control = 1;
-  lapCount = 100;
+  settings.lapCount = 100;
   std::vector<bool> isCar(objects.size(), false);
   for (int i = 0; i < playerCount; ++i) isCar[size_t(players[size_t(i)].CarObj)] = true;
   std::vector<int16_t> scenery;

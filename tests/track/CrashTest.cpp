@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "TrackData.h"
 #include "shell/Keyboard.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 
@@ -17,7 +18,7 @@ struct Kind {
 
 // A scenery model as the map places it, told apart from the others by its mass and its make-up.
 Kind KindOf(const char* model) {
-  const int16_t k = LoadObject(std::string("data\\models\\scenery\\") + model + ".3dm");
+  const int16_t k = LoadObject(std::string("data\\models\\scenery\\") + model + ".3dm", ShowAfter());
   const Obj& o = objects[size_t(k)];
   const Kind kind{o.Mass, o.MeshCount, o.SfereCount};
   objects[size_t(k)].X += 1e5f;

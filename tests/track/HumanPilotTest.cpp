@@ -5,6 +5,7 @@
 #include <deque>
 #include "TrackData.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 
@@ -40,7 +41,7 @@ struct Drive {
 Drive Pilot(int reactionMs, int laps) {
   LoadTrack();
   ParkAllBut(0);
-  lapCount = 100;
+  settings.lapCount = 100;
   Player& p = players[0];
   std::deque<Seen> seen;
   Drive d;
@@ -72,7 +73,7 @@ double ComputerMeanLap() {
   for (int car = 1; car < 6; ++car) {
     LoadTrack();
     ParkAllBut(car);
-    lapCount = 100;
+    settings.lapCount = 100;
     int lapStart = 0;
     const Player& p = players[size_t(car)];
     for (int tick = 0; tick < 40 * 60 * 3 && p.Laps < 3; ++tick) {

@@ -2,6 +2,7 @@
 // their links, all alike), the arrow and the cup.
 #include <gtest/gtest.h>
 #include "TrackData.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 namespace {
@@ -143,8 +144,8 @@ TEST(FixedModelTest, TheArrowPointsAlongPlusZAndTheCupHasItsMedalMeshes) {
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   headless::messages.clear();
-  const int16_t arrow = LoadObject("data\\models\\gps.3dm");
-  const int16_t cup = LoadObject("data\\models\\cup.3dm");
+  const int16_t arrow = LoadObject("data\\models\\gps.3dm", ShowAfter());
+  const int16_t cup = LoadObject("data\\models\\cup.3dm", ShowAfter());
   EXPECT_TRUE(headless::messages.empty());
   ASSERT_GE(arrow, 0);
   ASSERT_GE(cup, 0);

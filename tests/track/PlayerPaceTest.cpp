@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "TrackData.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 
@@ -91,7 +92,7 @@ double LapAlone(int player, int laps, bool user) {
     players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
   }
   userPlayer = int16_t(player);
-  lapCount = 100;
+  settings.lapCount = 100;
   Driver driver(players[size_t(player)]);
   int lastLap = 0, seen = 0;
   double best = 1e9;

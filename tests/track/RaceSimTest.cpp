@@ -4,6 +4,7 @@
 #include <map>
 #include "TrackData.h"
 #include "shell/GameTick.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -19,7 +20,7 @@ int placesGained = 0;  // in the last race: how often a car moved up the order
 std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {
   placesGained = 0;
   if (computerDrivesTheUser) players[0].Control = 1;
-  lapCount = 100;
+  settings.lapCount = 100;
   std::vector<CarLog> logs(static_cast<size_t>(playerCount));
   std::vector<int> lastLapTick(size_t(playerCount), 0), lapsSeen(size_t(playerCount), 0);
   std::vector<int16_t> ranks(size_t(playerCount), 0);

@@ -13,7 +13,9 @@
 #include "core/Core.h"
 #include "race/RealTrack.h"
 #include "shell/Form1.h"
+#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "shell/ShownFaults.h"
 
 namespace torvane::test {
 
@@ -25,10 +27,10 @@ inline void LoadTrack() {
   InitRaceTables();
   playerCount = 0;
   userPlayer = 0;
-  effectsQuality = 0;  // no splash particles: their pictures are not loaded here
+  settings.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();
-  LoadMap(mapPath);
+  ShowFaults(LoadMap(mapPath));
 }
 
 // One game tick with the countdown over: the cars drive from the first tick on.
@@ -44,9 +46,9 @@ struct Texel {
 };
 
 inline Texel GroundTexel(double x, double z) {
-  const int u = int(std::floor(x * groundScale)), v = int(std::floor(z * groundScale));
-  if (u < 0 || v < 0 || u >= groundHeader.bmWidth || v >= groundHeader.bmHeight) return {-1, -1, -1};
-  const uint8_t* p = PicData(groundImage) + size_t(v) * size_t(groundHeader.bmWidthBytes) + size_t(u) * 3;
+  const int u = int(std::floor(x * render.groundScale)), v = int(std::floor(z * render.groundScale));
+  if (u < 0 || v < 0 || u >= render.groundHeader.bmWidth || v >= render.groundHeader.bmHeight) return {-1, -1, -1};
+  const uint8_t* p = PicData(render.groundImage) + size_t(v) * size_t(render.groundHeader.bmWidthBytes) + size_t(u) * 3;
   return {p[2], p[1], p[0]};
 }
 

@@ -19,8 +19,8 @@ TEST_F(TrackLayoutTest, LoadsWithoutAnyMessage) {
   EXPECT_EQ(boxCount, 1);
   EXPECT_GT(grassCount, 50);
   EXPECT_GE(waterCount, 1);
-  EXPECT_GT(groundHeader.bmWidth, 1500);
-  EXPECT_GT(groundHeader.bmHeight, 1500);
+  EXPECT_GT(render.groundHeader.bmWidth, 1500);
+  EXPECT_GT(render.groundHeader.bmHeight, 1500);
 }
 
 TEST_F(TrackLayoutTest, OnlyPlayerZeroIsTheUsers) {
@@ -129,8 +129,8 @@ TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
 // The world lies in the positive quadrant, inside the picture minus the 15 texels that the
 // anisotropic filter never shows.
 TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
-  const double lo = 15 / groundScale + 5, hiX = (groundHeader.bmWidth - 15) / groundScale - 5,
-               hiZ = (groundHeader.bmHeight - 15) / groundScale - 5;
+  const double lo = 15 / render.groundScale + 5, hiX = (render.groundHeader.bmWidth - 15) / render.groundScale - 5,
+               hiZ = (render.groundHeader.bmHeight - 15) / render.groundScale - 5;
   for (size_t i = 0; i < objects.size(); ++i) {
     const Obj& o = objects[i];
     if (o.Free != 0) continue;
@@ -139,8 +139,8 @@ TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
     EXPECT_LT(o.X, hiX) << "object " << i;
     EXPECT_LT(o.Z, hiZ) << "object " << i;
   }
-  for (double x = 0; x < groundHeader.bmWidth / groundScale; x += 2)
-    for (double z : {0.0, 30.0, groundHeader.bmHeight / double(groundScale) - 30, groundHeader.bmHeight / double(groundScale) - 1}) {
+  for (double x = 0; x < render.groundHeader.bmWidth / render.groundScale; x += 2)
+    for (double z : {0.0, 30.0, render.groundHeader.bmHeight / double(render.groundScale) - 30, render.groundHeader.bmHeight / double(render.groundScale) - 1}) {
       EXPECT_EQ(GroundAt(x, z), Ground::Grass) << x << ", " << z;
       EXPECT_EQ(GroundAt(z, x), Ground::Grass) << z << ", " << x;
     }

@@ -12,8 +12,8 @@ class TrackViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LoadTrack();
-    LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
-    workerThreadCount = 2;
+    LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture);
+    render.casterLimit = 2;
     ApplyResolution(640, 480);
   }
 };
@@ -21,12 +21,12 @@ class TrackViewTest : public ::testing::Test {
 // The share of the frame's pixels that show asphalt-grey ground, by the ground classifier.
 double AsphaltShare() {
   int asphalt = 0;
-  for (int y = 0; y < frameHeight; ++y)
-    for (int x = 0; x < frameWidth; ++x) {
-      const uint8_t* p = PicData(frameBuffer) + size_t(y) * PicStride(frameWidth) + size_t(x) * 3;
+  for (int y = 0; y < render.frameHeight; ++y)
+    for (int x = 0; x < render.frameWidth; ++x) {
+      const uint8_t* p = PicData(render.frameBuffer) + size_t(y) * PicStride(render.frameWidth) + size_t(x) * 3;
       if (Drivable(Classify({p[2], p[1], p[0]}))) ++asphalt;
     }
-  return double(asphalt) / (frameWidth * frameHeight);
+  return double(asphalt) / (render.frameWidth * render.frameHeight);
 }
 
 void Settle(void (*view)()) {

@@ -76,8 +76,8 @@ void CollisionStepReference() {
       const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y, dz = double(b.Z) - a.Z;
       const double r = double(a.BoundRadius) + b.BoundRadius;
       if (!(r > 0 && dx * dx + dy * dy + dz * dz < r * r)) continue;
-      SetRotation(objectRotationA, a.Yaw, a.Pitch);
-      SetRotation(objectRotationB, b.Yaw, b.Pitch);
+      SetRotation(render.objectRotationA, a.Yaw, a.Pitch);
+      SetRotation(render.objectRotationB, b.Yaw, b.Pitch);
       bool found = false;
       for (int16_t j = 0; j < a.SfereCount && !found; ++j) {
         const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, a.Sferes[j].X, a.Sferes[j].Y, a.Sferes[j].Z);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "shell/Settings.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
@@ -14,7 +15,7 @@ class Collisions : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EmptyWorld();
-    webcamEnabled = false;
+    settings.webcamEnabled = false;
     shakeAmplitude = 0;
     damagedGlassTexture = 7;
   }
@@ -202,7 +203,7 @@ TEST_F(Collisions, ShakeFollowsTheUsersImpactUpToFour) {
       {true, 0.1f, 2}, {true, 0.4f, 4}, {false, 0.4f, 0}};
   for (const Case& c : cases) {
     test::EmptyWorld();
-    webcamEnabled = c.webcam;
+    settings.webcamEnabled = c.webcam;
     shakeAmplitude = 0;
     Car(0, 0, 0, c.speed);
     AddScenery(1.5f, 0, 1);  // b = 1: e = speed / 2

@@ -83,23 +83,23 @@ inline void SetTargets(std::vector<Sfere>& table, int16_t& count, const std::vec
 
 // A uniformly grey ground picture of w x h texels, one texel per world unit.
 inline void GreyGround(int32_t w, int32_t h, uint8_t grey = 200) {
-  groundHeader = BITMAP{};
-  groundHeader.bmWidth = w;
-  groundHeader.bmHeight = h;
-  groundHeader.bmWidthBytes = (w * 3 + 3) / 4 * 4;
-  groundHeader.bmBitsPixel = 24;
-  groundImage.Bits = std::make_shared<std::vector<uint8_t>>(size_t(groundHeader.bmWidthBytes) * h, grey);
-  groundScale = 1;
+  render.groundHeader = BITMAP{};
+  render.groundHeader.bmWidth = w;
+  render.groundHeader.bmHeight = h;
+  render.groundHeader.bmWidthBytes = (w * 3 + 3) / 4 * 4;
+  render.groundHeader.bmBitsPixel = 24;
+  render.groundImage.Bits = std::make_shared<std::vector<uint8_t>>(size_t(render.groundHeader.bmWidthBytes) * h, grey);
+  render.groundScale = 1;
 }
 
 inline uint8_t GroundByte(int32_t column, int32_t row, int b = 0) {
-  return (*groundImage.Bits)[size_t(row) * groundHeader.bmWidthBytes + size_t(column) * 3 + b];
+  return (*render.groundImage.Bits)[size_t(row) * render.groundHeader.bmWidthBytes + size_t(column) * 3 + b];
 }
 
 inline int DarkenedTexels(uint8_t grey = 200) {
   int n = 0;
-  for (int32_t r = 0; r < groundHeader.bmHeight; ++r)
-    for (int32_t c = 0; c < groundHeader.bmWidth; ++c) n += GroundByte(c, r) != grey;
+  for (int32_t r = 0; r < render.groundHeader.bmHeight; ++r)
+    for (int32_t c = 0; c < render.groundHeader.bmWidth; ++c) n += GroundByte(c, r) != grey;
   return n;
 }
 

@@ -7,6 +7,7 @@
 #include "RaceScreen.h"
 #include "shell/GameFixture.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -27,7 +28,7 @@ class FinishCupView : public GameTest, public ::testing::WithParamInterface<Plac
     raceOver = false;  // start-up leaves it as an earlier test in this process did
     StartRace();
     headless::AdvanceTime(4500);
-    lapCount = 1;
+    settings.lapCount = 1;
     Player& user = players.at(size_t(userPlayer));
     user.Laps = 0;
     user.NextCheckpoint = int16_t(checkpointCount - 1);
@@ -53,10 +54,10 @@ bool MedalColoured(Rgb8 pixel, Rgb8 medal) {
 double MedalShare(Rgb8 medal) {
   const std::vector<bool> cup = ObjectPixels(cupObject);
   int64_t n = 0;
-  for (int32_t y = 0; y < frameHeight; ++y)
-    for (int32_t x = 0; x < frameWidth; ++x)
-      if (cup[size_t(y) * size_t(frameWidth) + size_t(x)] && MedalColoured(FramePixel(x, y), medal)) ++n;
-  return double(n) / (double(frameWidth) * frameHeight);
+  for (int32_t y = 0; y < render.frameHeight; ++y)
+    for (int32_t x = 0; x < render.frameWidth; ++x)
+      if (cup[size_t(y) * size_t(render.frameWidth) + size_t(x)] && MedalColoured(FramePixel(x, y), medal)) ++n;
+  return double(n) / (double(render.frameWidth) * render.frameHeight);
 }
 
 std::string BowlPointOutside() {

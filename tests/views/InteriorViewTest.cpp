@@ -6,6 +6,7 @@
 #include "RaceScreen.h"
 #include "shell/GameFixture.h"
 #include "shell/Keyboard.h"
+#include "shell/Settings.h"
 
 namespace torvane::test {
 namespace {
@@ -26,9 +27,9 @@ Upper LookAtOwnCar(int32_t fromRow) {
   const Obj& car = objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
   const std::vector<bool> own = ObjectPixels(players.at(size_t(userPlayer)).CarObj);
   Upper u;
-  for (int32_t y = fromRow; y < frameHeight; ++y)
-    for (int32_t x = 0; x < frameWidth; ++x) {
-      if (!own[size_t(y) * size_t(frameWidth) + size_t(x)]) continue;
+  for (int32_t y = fromRow; y < render.frameHeight; ++y)
+    for (int32_t x = 0; x < render.frameWidth; ++x) {
+      if (!own[size_t(y) * size_t(render.frameWidth) + size_t(x)]) continue;
       const Rgb8 p = FramePixel(x, y);
       ++u.Pixels;
       if (std::max({p.R, p.G, p.B}) > 130) ++u.Light;  // brighter than the roof lining
@@ -49,14 +50,14 @@ class InteriorView : public GameTest {
   }
 
   void ExpectClean(const std::string& where) {
-    const Upper ahead = LookAtOwnCar(frameHeight * 11 / 20);  // above the bonnet and its wheels
+    const Upper ahead = LookAtOwnCar(render.frameHeight * 11 / 20);  // above the bonnet and its wheels
     EXPECT_EQ(ahead.Light, 0) << where << ", looking ahead: light pixels of the car above the bonnet";
     EXPECT_EQ(ahead.Roof, 0) << where << ", looking ahead";
     SaveFrame("interior_" + where + ".bmp");
-    headless::KeyDown(keyBinding[actBrake]);  // at rest: the view turns round
+    headless::KeyDown(settings.keyBinding[actBrake]);  // at rest: the view turns round
     headless::AdvanceTime(400);
-    const Upper back = LookAtOwnCar(frameHeight * 2 / 3);
-    headless::KeyUp(keyBinding[actBrake]);
+    const Upper back = LookAtOwnCar(render.frameHeight * 2 / 3);
+    headless::KeyUp(settings.keyBinding[actBrake]);
     EXPECT_EQ(back.Roof, 0) << where << ", looking back: the painted roof across the top third";
     EXPECT_EQ(back.Light, 0) << where << ", looking back";
     EXPECT_GT(back.Pixels, 0) << where << ", looking back: the roof's lining shows";

@@ -33,13 +33,13 @@ struct Rgb8 {
 };
 
 inline Rgb8 FramePixel(int32_t x, int32_t y) {
-  const uint8_t* p = PicData(frameBuffer) + size_t(y) * PicStride(frameWidth) + size_t(x) * 3;
+  const uint8_t* p = PicData(render.frameBuffer) + size_t(y) * PicStride(render.frameWidth) + size_t(x) * 3;
   return {p[2], p[1], p[0]};
 }
 
 inline std::vector<uint8_t> FrameBytes() {
-  const uint8_t* p = PicData(frameBuffer);
-  return {p, p + PicStride(frameWidth) * size_t(frameHeight)};
+  const uint8_t* p = PicData(render.frameBuffer);
+  return {p, p + PicStride(render.frameWidth) * size_t(render.frameHeight)};
 }
 
 // One frame of the world alone: the overlay (HUD labels, pictures, rectangles) is hidden for it.
@@ -69,11 +69,11 @@ inline std::vector<bool> ObjectPixels(int16_t obj) {
   RenderWorld();
   o.Visible = visible;
   const std::vector<uint8_t> with = FrameBytes();
-  std::vector<bool> mask(size_t(frameWidth) * size_t(frameHeight));
-  for (int32_t y = 0; y < frameHeight; ++y)
-    for (int32_t x = 0; x < frameWidth; ++x) {
-      const size_t at = size_t(y) * PicStride(frameWidth) + size_t(x) * 3;
-      mask[size_t(y) * size_t(frameWidth) + size_t(x)] =
+  std::vector<bool> mask(size_t(render.frameWidth) * size_t(render.frameHeight));
+  for (int32_t y = 0; y < render.frameHeight; ++y)
+    for (int32_t x = 0; x < render.frameWidth; ++x) {
+      const size_t at = size_t(y) * PicStride(render.frameWidth) + size_t(x) * 3;
+      mask[size_t(y) * size_t(render.frameWidth) + size_t(x)] =
           with[at] != without[at] || with[at + 1] != without[at + 1] || with[at + 2] != without[at + 2];
     }
   return mask;
@@ -81,9 +81,9 @@ inline std::vector<bool> ObjectPixels(int16_t obj) {
 
 inline Box Bounds(const std::vector<bool>& mask) {
   Box b;
-  for (int32_t y = 0; y < frameHeight; ++y)
-    for (int32_t x = 0; x < frameWidth; ++x)
-      if (mask[size_t(y) * size_t(frameWidth) + size_t(x)]) b.Add(x, y);
+  for (int32_t y = 0; y < render.frameHeight; ++y)
+    for (int32_t x = 0; x < render.frameWidth; ++x)
+      if (mask[size_t(y) * size_t(render.frameWidth) + size_t(x)]) b.Add(x, y);
   return b;
 }
 
@@ -102,24 +102,24 @@ inline Box LabelBox(int16_t label) {
 // Whether a model point of an object, placed in the world and seen from the camera, falls inside
 // the frame, in front of the near limit.
 inline bool PointInFrame(const Obj& o, const MeshPt& p) {
-  SetRotation(objectRotationA, o.Yaw, o.Pitch);
+  SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
   const Vec3 w = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
   const Vec3 c = ToCameraSpace(w.X, w.Y, w.Z);
-  if (c.Z <= nearLimit) return false;
-  const double col = c.X / c.Z * Zoom + centerX, row = c.Y / c.Z * Zoom + centerY;
-  return col >= 0 && col < frameWidth && row >= 0 && row < frameHeight;
+  if (c.Z <= render.nearLimit) return false;
+  const double col = c.X / c.Z * Zoom + render.centerX, row = c.Y / c.Z * Zoom + render.centerY;
+  return col >= 0 && col < render.frameWidth && row >= 0 && row < render.frameHeight;
 }
 
 // The frame as a 24-bit BMP in the build folder, for a look at what a test saw.
 inline void SaveFrame(const std::string& name) {
   std::ofstream out(std::string(TORVANE_DATA_DIR) + "/" + name, std::ios::binary);
-  const uint32_t stride = uint32_t(PicStride(frameWidth)), size = stride * uint32_t(frameHeight);
+  const uint32_t stride = uint32_t(PicStride(render.frameWidth)), size = stride * uint32_t(render.frameHeight);
   auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   out.write("BM", 2);
-  put32(54 + size), put32(0), put32(54), put32(40), put32(uint32_t(frameWidth)), put32(uint32_t(frameHeight));
+  put32(54 + size), put32(0), put32(54), put32(40), put32(uint32_t(render.frameWidth)), put32(uint32_t(render.frameHeight));
   put16(1), put16(24), put32(0), put32(size), put32(2835), put32(2835), put32(0), put32(0);
-  out.write(reinterpret_cast<const char*>(PicData(frameBuffer)), std::streamsize(size));
+  out.write(reinterpret_cast<const char*>(PicData(render.frameBuffer)), std::streamsize(size));
 }
 
 }  // namespace torvane::test

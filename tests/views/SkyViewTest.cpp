@@ -15,11 +15,11 @@ struct Size {
 TEST(SkyView, NoFrameShowsASun) {
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
-  groundHeader = BITMAP{};  // no ground picture: every pixel of the frame shows the sky
-  LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
-  ASSERT_EQ(skyHeader.bmWidth, 820);
-  workerThreadCount = 2;
-  TxtFilter = 0;
+  render.groundHeader = BITMAP{};  // no ground picture: every pixel of the frame shows the sky
+  LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture);
+  ASSERT_EQ(render.skyHeader.bmWidth, 820);
+  render.casterLimit = 2;
+  render.TxtFilter = 0;
   const Size sizes[] = {{240, 200}, {320, 240}, {600, 312}, {640, 480}, {800, 600},
                         {1024, 768}, {1200, 900}, {240, 900}, {1200, 200}};
   for (const Size s : sizes) {
@@ -29,8 +29,8 @@ TEST(SkyView, NoFrameShowsASun) {
       camX = 0, camY = 7, camZ = 0, camYaw = float(k) * 0.1f, camPitch = -0.1f;
       RefreshCameraTrig();
       RenderFrame(0, 0, 0);
-      for (int32_t y = 0; y < frameHeight; ++y)
-        for (int32_t x = 0; x < frameWidth; ++x) {
+      for (int32_t y = 0; y < render.frameHeight; ++y)
+        for (int32_t x = 0; x < render.frameWidth; ++x) {
           const Rgb8 p = FramePixel(x, y);
           brightest = std::max(brightest, 0.299 * p.R + 0.587 * p.G + 0.114 * p.B);
         }

@@ -6,6 +6,7 @@
 #include "platform/headless/VirtualClock.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
+#include "shell/Options.h"
 #include "webcam/modEffects.h"
 #include "webcam/modEscapi.h"
 
@@ -247,6 +248,25 @@ TEST_F(Configuration, FailedStartShowsTheErrorAndLeavesThePanelWithoutPreview) {
   EXPECT_EQ(headless::messages[0].Icon, iconError);
   EXPECT_TRUE(widgets[size_t(panelWebcam)].Visible);
   EXPECT_FALSE(CaptureT.enabled);
+}
+
+// A step of the panel's tick that fails is counted like a game step, not passed over unseen, and
+// the panel's clock goes on.
+TEST_F(Configuration, AFailingStepIsCounted) {
+  headless::QueueWebcamFrame(Picture(50));
+  CamConfigClick();
+  core.stepFaults.clear();
+  webcamFrameInfo.biWidth = 1000000000;  // rows too wide for any picture: the copy raises 6
+  ::testing::internal::CaptureStderr();
+  Run(200);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(core.stepFaults.size(), 1u);
+  EXPECT_EQ(core.stepFaults[0].Step, "PollCapture");
+  EXPECT_GE(core.stepFaults[0].Count, 2);
+  EXPECT_NE(told.find("torvane: PollCapture failed: Overflow (error 6)"), std::string::npos) << told;
+  EXPECT_TRUE(headless::messages.empty());
+  EXPECT_TRUE(CaptureT.enabled);
+  core.stepFaults.clear();
 }
 
 TEST_F(Configuration, OkStopsThePreviewAndKeepsTheState) {

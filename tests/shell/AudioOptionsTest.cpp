@@ -6,6 +6,8 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/Options.h"
+#include "shell/Settings.h"
 #include "sound/Music.h"
 
 using namespace torvane;
@@ -18,7 +20,7 @@ class AudioPanel : public ::testing::Test {
     Form1 = MakeWidget(wkWindow, -1, "Form1");
     ShowWindow(Form1);
     CreateAudioPanel();
-    effectsVolume = 1.0f;
+    settings.effectsVolume = 1.0f;
     musicOn = false;
     trackList = {""};
     labels.assign(1, Label{});
@@ -75,7 +77,7 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
 }
 
 TEST_F(AudioPanel, OpeningDrawsBothBarsAndShowsThePanel) {
-  effectsVolume = 0.2f;
+  settings.effectsVolume = 0.2f;
   OpenAudioOptions();
   EXPECT_TRUE(widgets[size_t(panelAudOpt)].Visible);
   EXPECT_EQ(TickXs(picEffVol).size(), 3u);
@@ -98,13 +100,13 @@ TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
   OpenAudioOptions();
   for (const Case& c : cases) {
     headless::MouseMove(picEffVol, c.buttons, c.x, 5);
-    EXPECT_FLOAT_EQ(effectsVolume, c.volume) << c.buttons << " at " << c.x;
+    EXPECT_FLOAT_EQ(settings.effectsVolume, c.volume) << c.buttons << " at " << c.x;
   }
   EXPECT_EQ(TickXs(picEffVol).size(), 10u);  // redrawn at 0.6: n = 39
   headless::MouseDown(picEffVol, mbLeft, 10, 5);
-  EXPECT_FLOAT_EQ(effectsVolume, 0.6f);  // a click without moving changes nothing
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 0.6f);  // a click without moving changes nothing
   headless::MouseMove(picMusVol, mbLeft, 10, 5);  // the music bar is disabled
-  EXPECT_FLOAT_EQ(effectsVolume, 0.6f);
+  EXPECT_FLOAT_EQ(settings.effectsVolume, 0.6f);
   EXPECT_EQ(TickXs(picMusVol).size(), 16u);
 }
 

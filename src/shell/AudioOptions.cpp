@@ -1,0 +1,97 @@
+#include <algorithm>
+#include <cmath>
+#include "platform/Window.h"
+#include "core/Core.h"
+#include "shell/Menu.h"
+#include "shell/Options.h"
+#include "shell/Settings.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr uint32_t tickColour = 176 + 256 * 255 + 65536 * 255;
+
+Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+
+int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
+  int16_t w = MakeControl(wkPictureBox, parent, name, left, top, 975, 255);
+  Widget& c = W(w);
+  c.BackColor = panelColour;
+  c.LineColor = tickColour;
+  c.LineWidth = 2;
+  return w;
+}
+
+int32_t PixelsX(int32_t twips) { return twips / std::max(1, TwipsPerPixelX()); }
+int32_t PixelsY(int32_t twips) { return twips / std::max(1, TwipsPerPixelY()); }
+
+void SetEffectsVolume(float volume) {
+  settings.effectsVolume = std::clamp(volume, 0.2f, 1.0f);
+  DrawVolumeBar(picEffVol, settings.effectsVolume);
+}
+
+}  // namespace
+
+void DrawVolumeBar(int16_t picture, float fraction) {
+  Widget& pic = W(picture);
+  pic.Lines.clear();
+  const int32_t w = PixelsX(pic.Width), h = PixelsY(pic.Height);
+  const int32_t n = CLng(double(w) * fraction);
+  if (n < 2 || w <= 0) return;
+  for (int32_t i = 0, x = 2; i < (n + 2) / 4; ++i, x += 4) {
+    int32_t top = CLng(double(h) - double(x) * h / w);
+    pic.Lines.push_back(DrawnLine{x, h, x, top});
+  }
+}
+
+void CreateAudioPanel() {
+  panelAudOpt = MakePanel("panelAudOpt");
+  MakeTitle(panelAudOpt, "Label8", "Opzioni audio", 3615);
+
+  MakeRowLabel(panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
+  picEffVol = MakeVolumeBar(panelAudOpt, "picEffVol", 2400, 840);
+  W(picEffVol).OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
+  W(picEffVol).TabStop = true;
+  W(picEffVol).OnKeyDown = EffectsBarKey;
+
+  chkMusic = MakeControl(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
+  Widget& chk = W(chkMusic);
+  chk.Caption = "Musica";
+  chk.ForeColor = whiteColour;
+  chk.BackColor = panelColour;
+  chk.BoxRight = true;
+  picMusVol = MakeVolumeBar(panelAudOpt, "picMusVol", 2400, 1200);
+  W(picMusVol).Enabled = false;
+
+  cAudOptOK = MakeButton(panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
+  ShowAudioSettings();
+}
+
+void ShowAudioSettings() { W(chkMusic).Checked = settings.musicEnabled; }
+
+void OpenAudioOptions() {
+  DrawVolumeBar(picEffVol, settings.effectsVolume);
+  DrawVolumeBar(picMusVol, 1.0f);
+  W(panelAudOpt).Visible = true;
+}
+
+void EffectsBarMouseMove(int buttons, int x) {
+  if (buttons != mbLeft) return;
+  const int32_t w = PixelsX(W(picEffVol).Width);
+  if (w > 0) SetEffectsVolume(float(x) / float(w));
+}
+
+void EffectsBarKey(int keyCode) {
+  if (keyCode != keyLeftArrow && keyCode != keyRightArrow) return;
+  const float tenths = std::round(settings.effectsVolume * 10) + (keyCode == keyRightArrow ? 1 : -1);
+  SetEffectsVolume(tenths / 10);
+}
+
+void ConfirmAudioOptions() {
+  settings.musicEnabled = W(chkMusic).Checked;
+  ApplyAudioSettings();
+  W(panelAudOpt).Visible = false;
+}
+
+}  // namespace torvane

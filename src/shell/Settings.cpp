@@ -1,0 +1,70 @@
+#include "shell/Settings.h"
+#include <algorithm>
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "render/Mod3D.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
+#include "shell/Form1.h"
+#include "shell/Hud.h"
+#include "sound/Music.h"
+
+namespace torvane {
+
+namespace {
+
+Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+
+void ChangeResolution(int32_t width, int32_t height) {
+  ShowFaults(ApplyResolution(width, height));
+  PlaceHud();
+  if (gameTime > 0) {
+    RenderFrame(Form1, viewWidth, viewHeight);
+    ShowMainMenu();
+  }
+}
+
+// A window grown by a new resolution keeps its top-left corner, unless that would put part of
+// it off the screen while the whole of it fits on: then it moves just as far as it must.
+void KeepOnScreen(int16_t window) {
+  const Widget& w = W(window);
+  const int32_t screenWidth = ScreenWidthPixels() * TwipsPerPixelX(), screenHeight = ScreenHeightPixels() * TwipsPerPixelY();
+  if (w.Width > screenWidth || w.Height > screenHeight) return;
+  const int32_t left = std::clamp(w.Left, 0, screenWidth - w.Width), top = std::clamp(w.Top, 0, screenHeight - w.Height);
+  if (left != w.Left || top != w.Top) MoveWindow(window, left, top, w.Width, w.Height);
+}
+
+void ApplyWindowSize(int32_t width, int32_t height) {
+  if (settings.fullScreen)
+    SetWindowState(Form1, wsMaximised);
+  else if (W(Form1).State != wsNormal)
+    SetWindowState(Form1, wsNormal);
+  if (W(Form1).State != wsNormal) return;
+  const bool resized = W(Form1).Width != width * TwipsPerPixelX() || W(Form1).Height != height * TwipsPerPixelY();
+  MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
+  if (resized) KeepOnScreen(Form1);
+}
+
+}  // namespace
+
+void Reset(Settings& state) { state = Settings{}; }
+
+void ApplyFrameRate() { RenderT.interval = 1000 / settings.frameRate; }
+
+void ApplyVideoSettings() {
+  ApplyFrameRate();
+  ApplyTextureFilter();
+  render.casterLimit = settings.casterLimit;
+  const int32_t width = settings.resolutionWidth, height = settings.resolutionHeight;
+  if (width != render.frameWidth || height != render.frameHeight) ChangeResolution(width, height);
+  ApplyWindowSize(width, height);
+}
+
+void ApplyTextureFilter() { render.TxtFilter = settings.TxtFilter; }
+
+void ApplyAudioSettings() {
+  SwitchMusic(settings.musicEnabled);
+  engineVolumeFactor = CInt(settings.effectsVolume * 25.0);
+}
+
+}  // namespace torvane

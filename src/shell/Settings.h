@@ -1,0 +1,41 @@
+// The user's choices: the key and pad bindings, video, audio, webcam and laps. The option panels
+// show this record and write it on OK, start-up applies it, and the game reads it from here.
+// Nothing is kept between runs: each run starts from these values.
+#pragma once
+#include <array>
+#include <cstdint>
+#include "shell/Gamepad.h"
+#include "shell/Keyboard.h"
+
+namespace torvane {
+
+struct Settings {
+  // Controls.
+  std::array<int16_t, bindableActionCount> keyBinding = defaultKeyCodes;
+  std::array<PadInputs, padActionCount> padBinding = defaultPadBindings;
+  // Video. The renderer works from its own frame size, filter and thread count, which
+  // ApplyVideoSettings sets from these.
+  int16_t frameRate = 20;
+  int32_t resolutionWidth = 600, resolutionHeight = 312;
+  bool fullScreen = false;
+  int16_t TxtFilter = 2;          // 2 with more than one processor, else 1
+  int16_t casterLimit = 1;  // threads that may cast a frame; from the processor count, not on a panel
+  float effectsQuality = 1.0f;    // 1 with more than one processor, else 0.75
+  bool webcamEnabled = false;     // on at start-up when a capture device is there
+  // Audio.
+  float effectsVolume = 1.0f;
+  bool musicEnabled = true;
+  // Game.
+  int16_t lapCount = 5;
+};
+inline Settings settings;
+void Reset(Settings& state);
+
+// Each group put into effect; start-up and the panels' OK buttons call the same. The laps, the
+// bindings, the effects quality and the webcam choice are read where they are used.
+void ApplyFrameRate();      // the render clock's period
+void ApplyVideoSettings();  // frame rate, renderer values, resolution, window size or full screen
+void ApplyTextureFilter();  // at once, also without the video panel's OK
+void ApplyAudioSettings();  // music on or off, the engine's volume
+
+}  // namespace torvane

@@ -1,0 +1,99 @@
+#include <algorithm>
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "core/Core.h"
+#include "shell/Faults.h"
+#include "shell/Form1.h"
+#include "shell/Menu.h"
+#include "shell/Options.h"
+#include "webcam/modEffects.h"
+#include "webcam/modEscapi.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr int32_t stopTimeoutMs = 1000;
+constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
+
+Widget& W(int16_t index) { return widgets.at(size_t(index)); }
+
+void CreateInstructions() {
+  panelCamInfo = MakeControl(wkPanel, panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
+  W(panelCamInfo).BackColor = panelColour;
+  // The pieces of the first line follow one another at the widths of the sans-serif face.
+  MakeRowLabel(panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
+  cStartCamConf = MakeRowLabel(panelCamInfo, "cStartCamConf", "qui", 675, 120, 270);
+  W(cStartCamConf).ForeColor = linkColour;
+  W(cStartCamConf).Font.Bold = true;
+  W(cStartCamConf).TabStop = true;
+  W(cStartCamConf).OnClick = [] { StartCamConfClick(); };
+  MakeRowLabel(panelCamInfo, "lblCamInfo1", ", poi esci dal", 945, 120, 2200);
+  // The last sentence runs over the following lines of the box.
+  int16_t rest = MakeRowLabel(panelCamInfo, "lblCamInfo2",
+                              "campo visivo per qualche secondo per portare a termine la configurazione", 120, 375, 3135);
+  W(rest).Height = 855;
+}
+
+void ShowPreview() {
+  const int32_t stride = WidthBytes(webcamFrameInfo.biWidth), height = webcamFrameInfo.biHeight;
+  if (picWebcam < 0 || stride <= 0 || height <= 0 || PicBytes(webcamFrame) < size_t(stride) * size_t(height)) return;
+  StretchToPicture(picWebcam, PicData(webcamFrame), webcamFrameInfo.biWidth, height, stride);
+}
+
+}  // namespace
+
+void CreateWebcamPanel() {
+  panelWebcam = MakePanel("panelWebcam");
+  MakeTitle(panelWebcam, "Label29", "Webcam", 2295);
+
+  picWebcam = MakeControl(wkPictureBox, panelWebcam, "picWebcam", 240, 960, 1605, 1200);
+  W(picWebcam).BackColor = 0;
+  W(picWebcam).Border = true;
+  CreateInstructions();
+
+  cWebcamOK = MakeButton(panelWebcam, "cWebcamOK", "OK", 360, 3600, [] { WebcamOkClick(); });
+}
+
+void LayoutWebcamPanel() {
+  Widget& panel = W(panelWebcam);
+  Widget& info = W(panelCamInfo);
+  Widget& pic = W(picWebcam);
+  const Widget& ok = W(cWebcamOK);
+  info.Left = panel.Width - info.Width - 120;
+  double w = info.Left - pic.Left - 120;
+  double h = CLng(w / captureWidth * captureHeight);
+  if (pic.Top + h > ok.Top - 240) {
+    h = ok.Top - 240 - pic.Top;
+    w = CLng(h / captureHeight * captureWidth);
+  }
+  pic.Width = std::max<int32_t>(0, CLng(w));
+  pic.Height = std::max<int32_t>(0, CLng(h));
+}
+
+void CamConfigClick() {
+  Trap("cCamConfig_Click", [] {
+    W(panelWebcam).Visible = true;
+    int32_t code = StartCapture(captureParams, captureBuffer);
+    if (code != 0)
+      MessageBox(CaptureErrorText(code), "Torvane", iconError);
+    else
+      CaptureT.enabled = true;
+  });
+}
+
+void StartCamConfClick() { camConfigState = 1; }
+
+void WebcamOkClick() {
+  Trap("cWebcamOK_Click", [] {
+    CaptureT.enabled = false;
+    StopCapture(stopTimeoutMs);
+    W(panelWebcam).Visible = false;
+  });
+}
+
+void CaptureTick() {
+  if (ConfigurationFrame()) Guarded("ShowPreview", ShowPreview);
+}
+
+}  // namespace torvane
