@@ -198,9 +198,9 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
   settings.casterLimit = 4;
   ApplyVideoSettings();
   EXPECT_EQ(RenderT.interval, 100);
-  EXPECT_EQ(frameWidth, 800);
-  EXPECT_EQ(frameHeight, 600);
-  EXPECT_EQ(TxtFilter, 1);
+  EXPECT_EQ(render.frameWidth, 800);
+  EXPECT_EQ(render.frameHeight, 600);
+  EXPECT_EQ(render.TxtFilter, 1);
   EXPECT_EQ(render.casterLimit, 4);
   EXPECT_EQ(Control(Form1).Width, 800 * 15);
 
@@ -221,13 +221,13 @@ TEST_F(SettingsTest, TheConsolesFilterIsTheRecordsAndThePanelShowsIt) {
   StartRace();
   Submit("\\set camera txtfilter 1");
   EXPECT_EQ(settings.TxtFilter, 1);
-  EXPECT_EQ(TxtFilter, 1);
+  EXPECT_EQ(render.TxtFilter, 1);
   headless::TapKey(keyEscape);
   headless::Click(cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblTxtFilter).Caption, "lineare");
   headless::Click(cVidOptOK);
-  EXPECT_EQ(TxtFilter, 1) << "the video panel's OK keeps the console's filter";
+  EXPECT_EQ(render.TxtFilter, 1) << "the video panel's OK keeps the console's filter";
 }
 
 // The keys act from the record: a binding changed there takes effect at once, and a label's Tag
