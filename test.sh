@@ -4,6 +4,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${TORVANE_BUILD_DIR:-$top/build}
-"$top/tools/setup.sh" "$build" ${TORVANE_CMAKE_OPTIONS:-}
+"$top/tools/setup.sh" --tests "$build" ${TORVANE_CMAKE_OPTIONS:-}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+ctest --test-dir "$build" --output-on-failure -j "${TORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}" "$@"

@@ -2,7 +2,6 @@
 // fire, so that every car keeps its particles alive, on the generated track or, when the data
 // tree has none, on a synthetic ring with as much scenery.
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include "race/RealTrack.h"
@@ -80,28 +79,12 @@ void PrepareRace() {
   for (int t = 0; t < 60; ++t) test::RaceTick();
 }
 
+// The game's own tick; CollisionStepAlone below against it gives the collisions' share.
 void GameStep(benchmark::State& state) {
   PrepareRace();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration collisions{}, total{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    gameTime += 25;
-    RankPlayers();
-    RaceStep();
-    const Clock::time_point beforeCollisions = Clock::now();
-    CollisionStep();
-    const Clock::time_point afterCollisions = Clock::now();
-    ParticleStep();
-    ComputerDriverStep();
-    UserDrivingStep();
-    const Clock::time_point end = Clock::now();
-    collisions += afterCollisions - beforeCollisions;
-    total += end - start;
-  }
+  for (auto _ : state) test::RaceTick();
   state.counters["objects"] = double(scene.ObjCount);
   state.counters["particles"] = double(particleCount);
-  state.counters["collision_share_%"] = total.count() ? 100.0 * double(collisions.count()) / double(total.count()) : 0;
 }
 BENCHMARK(GameStep);
 

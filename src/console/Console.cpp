@@ -48,7 +48,7 @@ bool Has(const Tokens& t, size_t i) { return t.size() > i; }
 
 double Number(const std::string& token) {
   double v = 0;
-  if (!ParseNumber(token, v)) Fail("Parametro non valido");
+  if (!ParsePlainDecimal(token, v)) Fail("Parametro non valido");
   return v;
 }
 
@@ -115,9 +115,10 @@ void SetPlayer(const Tokens& t) {
   } else if (prop == "position") {
     Value(t, 5);
     const float x = FloatValue(t[4]), z = FloatValue(t[5]);
-    Obj& car = scene.objects.at(size_t(p.CarObj));
-    car.X = x;
-    car.Z = z;
+    Obj* car = CarOf(p);
+    if (!car) RaiseError(errSubscript);
+    car->X = x;
+    car->Z = z;
   } else {
     Fail("Proprietà non valida");
   }
@@ -200,8 +201,9 @@ std::string GetPlayer(const Tokens& t) {
   for (const ClockValue& clock : ClockValues(p))
     if (prop == clock.Name) return head + clock.Piece + std::to_string(clock.Value);
   if (prop == "position") {
-    const Obj& car = scene.objects.at(size_t(p.CarObj));
-    return head + ").Position = (" + Coordinate(car.X) + "; " + Coordinate(car.Z) + ")";
+    const Obj* car = CarOf(p);
+    if (!car) RaiseError(errSubscript);
+    return head + ").Position = (" + Coordinate(car->X) + "; " + Coordinate(car->Z) + ")";
   }
   Fail("Proprietà non valida");
 }

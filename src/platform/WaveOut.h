@@ -40,11 +40,12 @@ struct WAVEHDR {
   intptr_t reserved = 0;
 };
 
-uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow);
-uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header);
-uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header);
-uint32_t waveOutReset(intptr_t handle);
-uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header);
-uint32_t waveOutClose(intptr_t handle);
+// The device calls, named apart from the sound module's steps that wrap them (WaveOutOpen ...).
+uint32_t WaveDeviceOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow);
+uint32_t WaveDevicePrepareHeader(intptr_t handle, WAVEHDR* header);
+uint32_t WaveDeviceWrite(intptr_t handle, WAVEHDR* header);
+uint32_t WaveDeviceReset(intptr_t handle);
+uint32_t WaveDeviceUnprepareHeader(intptr_t handle, WAVEHDR* header);
+uint32_t WaveDeviceClose(intptr_t handle);
 
 }  // namespace torvane

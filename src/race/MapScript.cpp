@@ -159,7 +159,7 @@ void SmoothGround(const uint8_t* src, uint8_t* dst, int32_t width, int32_t heigh
 double ReadDrivingValue(FieldReader& r, double largest, const char* name) {
   const std::string field = ReadString(r);
   if (!IsDecimalNumber(field)) RaiseError(errBadFormat, "'" + ShownField(field) + "' non è un numero decimale");
-  const double v = ParseNumber(field);
+  const double v = LeadingNumber(field);
   if (v < 0) RaiseError(errBadFormat, "Valore negativo per " + std::string(name) + ": " + ShownField(field));
   if (v > double(FLT_MAX)) RaiseError(errOverflow);
   if (v > largest)
@@ -256,7 +256,7 @@ Faults LoadMapTexture(const std::string& path) {
 
 int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
 
-const Obj* CarOf(const Player& p) {
+Obj* CarOf(const Player& p) {
   return p.CarObj >= 0 && size_t(p.CarObj) < scene.objects.size() ? &scene.objects[size_t(p.CarObj)] : nullptr;
 }
 

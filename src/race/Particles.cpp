@@ -96,8 +96,8 @@ void ParticleStep() {
   if (settings.effectsQuality > 0) {
     for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
       Player& p = players[i];
-      if (p.CarObj < 0 || size_t(p.CarObj) >= scene.objects.size()) continue;
-      if (p.Damage > 1 && gameTime > p.NextSmokeTime) Emit(p, scene.objects[p.CarObj]);
+      const Obj* car = CarOf(p);
+      if (car && p.Damage > 1 && gameTime > p.NextSmokeTime) Emit(p, *car);
     }
   }
   for (size_t slot = 0; slot < particles.size(); ++slot) {

@@ -137,9 +137,10 @@ void Areas(int16_t index, Player& p, const Obj& o) {
 void RaceStep() {
   for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
     Player& p = players[i];
-    if (p.CarObj < 0 || size_t(p.CarObj) >= scene.objects.size()) continue;
-    Checkpoint(i, p, scene.objects[p.CarObj]);
-    Areas(i, p, scene.objects[p.CarObj]);
+    const Obj* car = CarOf(p);
+    if (!car) continue;
+    Checkpoint(i, p, *car);
+    Areas(i, p, *car);
   }
 }
 

@@ -45,7 +45,7 @@ inline int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0
 void InitRaceTables();
 // The players of the race that have a record, and a player's car; nullptr when it has none.
 int16_t PlayersInTable();
-const Obj* CarOf(const Player& p);
+Obj* CarOf(const Player& p);
 // The map script and the files it names report their faults in order (" in LoadMap",
 // " in MakePlayer", " in LoadTargets", and those of the models and pictures) instead of showing
 // them; a bad player, model or target file is left out and the script goes on.

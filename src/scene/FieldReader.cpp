@@ -120,7 +120,7 @@ static NumberShape ScanNumber(const std::string& text, size_t start) {
   return shape;
 }
 
-double ParseNumber(const std::string& field) {
+double LeadingNumber(const std::string& field) {
   size_t start = 0;
   while (start < field.size() && IsBlank(uint8_t(field[start]))) ++start;
   bool negative = start < field.size() && field[start] == '-';
@@ -142,7 +142,7 @@ bool IsDecimalNumber(const std::string& field) {
   return start < field.size() && ScanNumber(field, start).Length == field.size() - start;
 }
 
-double ReadNumber(FieldReader& reader) { return ParseNumber(ReadString(reader)); }
+double ReadNumber(FieldReader& reader) { return LeadingNumber(ReadString(reader)); }
 
 float ReadSingle(FieldReader& reader) {
   double v = ReadNumber(reader);

@@ -43,8 +43,9 @@ int16_t ReadInt16(FieldReader& reader);
 int32_t ReadInt32(FieldReader& reader);
 uint8_t ReadByte(FieldReader& reader);
 
-// The number a field's text stands for, as ReadNumber reads it.
-double ParseNumber(const std::string& field);
+// The number a field's text starts with: blanks, a sign, digits with a point, an exponent; 0 when
+// it starts with none, error 6 when too large. ReadNumber reads fields so.
+double LeadingNumber(const std::string& field);
 // True when the whole field is one decimal number ("-12.5e3"), nothing before or after it.
 bool IsDecimalNumber(const std::string& field);
 

@@ -84,8 +84,8 @@ void StartupSettings() {
   settings.casterLimit = CInt(2.0 * n + 1);
   settings.TxtFilter = n > 1 ? 2 : 1;
   settings.effectsQuality = n > 1 ? 1.0f : 0.75f;
-  webcam.captureParams.mWidth = 107;
-  webcam.captureParams.mHeight = 80;
+  webcam.captureParams.mWidth = captureWidth;
+  webcam.captureParams.mHeight = captureHeight;
   Randomize();
 }
 
@@ -128,13 +128,14 @@ int32_t ShakenOffset(float r, double base) {
 
 void UpdateDriverPicture() {
   if (!settings.webcamEnabled) return;
-  if (!PollCapture(webcam.captureBuffer, 0, 0, 107, 80, webcam.webcamFrameInfo, webcam.webcamFrame)) return;
+  if (!PollCapture(webcam.captureBuffer, 0, 0, captureWidth, captureHeight, webcam.webcamFrameInfo, webcam.webcamFrame)) return;
   const float r = Rnd(), r2 = Rnd();
   webcam.webcamOffsetX = ShakenOffset(r, 10);
   webcam.webcamOffsetY = ShakenOffset(r2, 5);
   ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
   LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
-  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, 70, 70,
+  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, picture.Header.bmWidth,
+             picture.Header.bmHeight,
              picture.Header, picture.Image);
 }
 
@@ -211,8 +212,8 @@ void InitVideo() {
     render.groundScale = 1.0f;
     webcam.webcamFrameInfo = BITMAPINFOHEADER{};
     webcam.webcamFrameInfo.biSize = 40;
-    webcam.webcamFrameInfo.biWidth = 107;
-    webcam.webcamFrameInfo.biHeight = 80;
+    webcam.webcamFrameInfo.biWidth = captureWidth;
+    webcam.webcamFrameInfo.biHeight = captureHeight;
     webcam.webcamFrameInfo.biPlanes = 1;
     webcam.webcamFrameInfo.biBitCount = 24;
     ShowFaults(MakePicArray2D(webcam.webcamFrameInfo, webcam.webcamFrame));
@@ -250,7 +251,9 @@ void Inizializza() {
     arrowObject = LoadObject("data\\models\\gps.3dm", faults);
     cupObject = LoadObject("data\\models\\cup.3dm", faults);
     Append(faults, LoadMap("data\\maps\\map_01\\map.loader"));
-    carTemplate = scene.objects.at(size_t(players.at(0).CarObj));
+    const Obj* car = CarOf(players.at(0));
+    if (!car) RaiseError(errSubscript);
+    carTemplate = *car;
     CreateHud();
   });
 }

@@ -17,22 +17,72 @@ namespace torvane {
 
 namespace {
 
-int16_t White(int16_t x, int16_t y, int32_t align, float scale, bool visible, const std::string& text) {
-  return MakeLabel(x, y, align, scale, 4, 255, 255, 255, visible, text);
+// Where an element stands along one side of the frame: so far from the side's start, its middle,
+// three quarters of the way or its end.
+enum class From : uint8_t { Start, Middle, ThreeQuarters, End };
+
+struct Along {
+  From from;
+  int16_t offset;
+};
+
+int16_t Coordinate(Along a, int16_t size) {
+  switch (a.from) {
+    case From::Middle: return int16_t(size / 2 + a.offset);
+    case From::ThreeQuarters: return int16_t(CInt(size * 0.75) + a.offset);
+    case From::End: return int16_t(size + a.offset);
+    default: return a.offset;
+  }
 }
 
-// Distances from the top of the frame: the lap clock right under the laps counter, one line of
-// "Giri"'s scale apart, and the diagnostics under the lap clock.
-constexpr int lapTimeDrop = 65, bestLapDrop = 80, debugDrop = 116;
+struct HudLabelRow {
+  int16_t* index;
+  Along x, y;
+  // Right-aligned lines grow upward from their label's place: the diagnostics' third line (the
+  // faults) puts the label one text line lower, so that the first two stay clear of the lap clock.
+  bool oneLineLower;
+  int32_t align;
+  float scale;
+  int16_t tabWidth;
+  uint8_t red, green, blue;
+  bool visible;
+  const char* text;
+};
+
+constexpr uint8_t full = 255;
+
+// The HUD labels in the order they are made, each where it stands in any frame. The lap clock
+// stands right under the laps counter, one line of "Giri"'s scale apart, the diagnostics under it.
+const HudLabelRow hudLabelRows[] = {
+    {&hudSpeedUnit, {From::End, -1}, {From::Start, 18}, false, 1, 0.4f, 4, full, full, full, true, "Km/h"},
+    {&hudSpeed, {From::End, -35}, {From::Start, 13}, false, 1, 0.9f, 4, full, full, full, true, "0"},
+    {&hudGear, {From::End, -1}, {From::Start, 1}, false, 1, 0.4f, 4, full, full, full, true, "N"},
+    {&hudRank, {From::End, -1}, {From::End, -31}, false, 1, 0.9f, 4, full, full, full, true, "0/0"},
+    {&hudResult, {From::Middle, 0}, {From::Middle, -20}, false, 2, 1.0f, 4, full, full, full, false, ""},
+    {&hudLapsCaption, {From::End, -40}, {From::End, -48}, false, 1, 0.4f, 4, full, full, full, true, "Giri"},
+    {&hudLaps, {From::End, -1}, {From::End, -50}, false, 1, 0.7f, 4, full, full, full, true, "0/0"},
+    {&hudFps, {From::Start, 1}, {From::End, -20}, false, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
+    {&hudCountdown, {From::Middle, 0}, {From::Middle, -20}, false, 2, 2.0f, 4, full, full, full, true, ""},
+    {&hudTrackTitle, {From::Start, 1}, {From::Start, 15}, false, 0, 0.5f, 4, full, full, full, false, ""},
+    {&hudConsole, {From::Start, 1}, {From::End, -40}, false, 0, 0.5f, 4, full, full, full, false, "\\"},
+    {&hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, false, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
+    {&hudDebug, {From::End, -1}, {From::End, -116}, true, 1, 0.5f, 3, full, full, full, false, ""},
+    {&hudLapTime, {From::End, -1}, {From::End, -65}, false, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
+    {&hudBestLap, {From::End, -1}, {From::End, -80}, false, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
+};
+
+// The driver's picture and the damage bar, whose width the damage sets.
+constexpr Along driverPictureX{From::Start, 5}, driverPictureY{From::End, -90};
+constexpr int16_t driverPictureSize = 70;
+constexpr Along damageBarX{From::Start, 0}, damageBarY{From::Start, 3};
+constexpr int16_t damageBarWidth = 15, damageBarHeight = 8;
+
+int16_t LabelY(const HudLabelRow& row, int16_t h) {
+  const int16_t y = Coordinate(row.y, h);
+  return row.oneLineLower ? int16_t(y - std::lround(double(scene.glyphs[32].Height) * row.scale + 1)) : y;
+}
 
 Label& HudLabel(int16_t index) { return scene.labels.at(size_t(index)); }
-
-// Right-aligned lines grow upward from their label's place: the diagnostics' third line (the
-// faults) puts the label one text line lower, so that the first two stay clear of the lap clock.
-int16_t DiagnosticsY(int16_t h) {
-  constexpr float scale = 0.5f;
-  return int16_t(h - debugDrop - std::lround(double(scene.glyphs[32].Height) * scale + 1));
-}
 
 std::string CountdownText(int32_t g) {
   if (g < 1000) return "3";
@@ -125,46 +175,22 @@ void ShowTrackTitle(const std::string& title) {
   label.Visible = 1;
 }
 
-// The elements are made where they are; PlaceHud puts them in place for the frame's size.
 void CreateHud() {
-  webcam.driverPicture = MakeLabelPic(0, 0, 70, 70, 1);
-  hudDamageBar = MakeScreenRect(0, 3, 15, 8, 0, 0, 0, 0, 0);
-  hudSpeedUnit = White(0, 0, 1, 0.4f, true, "Km/h");
-  hudSpeed = White(0, 0, 1, 0.9f, true, "0");
-  hudGear = White(0, 0, 1, 0.4f, true, "N");
-  hudRank = White(0, 0, 1, 0.9f, true, "0/0");
-  hudResult = White(0, 0, 2, 1.0f, false, "");
-  hudLapsCaption = White(0, 0, 1, 0.4f, true, "Giri");
-  hudLaps = White(0, 0, 1, 0.7f, true, "0/0");
-  hudFps = MakeLabel(0, 0, 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
-  hudCountdown = White(0, 0, 2, 2.0f, true, "");
-  hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
-  hudConsole = White(0, 0, 0, 0.5f, false, "\\");
-  hudPause = MakeLabel(0, 0, 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
-  hudDebug = MakeLabel(0, 0, 1, 0.5f, 3, 255, 255, 255, 0, "");
-  hudLapTime = White(0, 0, 1, 0.4f, false, "Giro 0:00.00");
-  hudBestLap = White(0, 0, 1, 0.4f, false, "Migliore 0:00.00");
-  PlaceHud();
+  const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
+  webcam.driverPicture = MakeLabelPic(Coordinate(driverPictureX, w), Coordinate(driverPictureY, h), driverPictureSize,
+                               driverPictureSize, 1);
+  hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
+                                damageBarHeight, 0, 0, 0, 0, 0);
+  for (const HudLabelRow& row : hudLabelRows)
+    *row.index = MakeLabel(Coordinate(row.x, w), LabelY(row, h), row.align, row.scale, row.tabWidth, row.red,
+                           row.green, row.blue, row.visible, row.text);
   CreateResultsTable();
 }
 
 void PlaceHud() {
   const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
-  MoveLabelPic(webcam.driverPicture, 5, int16_t(h - 90));
-  MoveLabel(hudSpeedUnit, int16_t(w - 1), 18);
-  MoveLabel(hudSpeed, int16_t(w - 35), 13);
-  MoveLabel(hudGear, int16_t(w - 1), 1);
-  MoveLabel(hudRank, int16_t(w - 1), int16_t(h - 31));
-  MoveLabel(hudResult, int16_t(w / 2), int16_t(h / 2 - 20));
-  MoveLabel(hudLapsCaption, int16_t(w - 40), int16_t(h - 48));
-  MoveLabel(hudLaps, int16_t(w - 1), int16_t(h - 50));
-  MoveLabel(hudFps, 1, int16_t(h - 20));
-  MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
-  MoveLabel(hudConsole, 1, int16_t(h - 40));
-  MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
-  MoveLabel(hudDebug, int16_t(w - 1), DiagnosticsY(h));
-  MoveLabel(hudLapTime, int16_t(w - 1), int16_t(h - lapTimeDrop));
-  MoveLabel(hudBestLap, int16_t(w - 1), int16_t(h - bestLapDrop));
+  MoveLabelPic(webcam.driverPicture, Coordinate(driverPictureX, w), Coordinate(driverPictureY, h));
+  for (const HudLabelRow& row : hudLabelRows) MoveLabel(*row.index, Coordinate(row.x, w), LabelY(row, h));
 }
 
 void UpdateFpsLabel() {

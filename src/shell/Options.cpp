@@ -147,7 +147,7 @@ bool ReadResolution(double& width, double& height) {
     Warn("La risoluzione deve essere nel formato WxH");
     return false;
   }
-  if (!ParseNumber(r.substr(0, x), width) || !ParseNumber(r.substr(x + 1), height)) {
+  if (!ParsePlainDecimal(r.substr(0, x), width) || !ParsePlainDecimal(r.substr(x + 1), height)) {
     Warn("I termini della risoluzione devono essere numeri");
     return false;
   }
@@ -166,7 +166,7 @@ bool ReadResolution(double& width, double& height) {
 // resolution's text then says.
 bool ReadFrameRate() {
   double rate = 0;
-  if (!ParseNumber(W(txtFreq).Caption, rate)) {
+  if (!ParsePlainDecimal(W(txtFreq).Caption, rate)) {
     Warn("La frequenza di aggiornamento deve essere un numero");
     return false;
   }
@@ -181,7 +181,7 @@ bool ReadFrameRate() {
 
 }  // namespace
 
-bool ParseNumber(const std::string& text, double& value) {
+bool ParsePlainDecimal(const std::string& text, double& value) {
   size_t first = text.find_first_not_of(' ');
   size_t last = text.find_last_not_of(' ');
   if (first == std::string::npos) return false;
@@ -351,7 +351,7 @@ void cOptOK_Click() { W(panelOption).Visible = false; }
 void cGameOptOK_Click() {
   Trap("cGameOptOK_Click", [] {
     double laps = 0;
-    if (!ParseNumber(W(txtLap).Caption, laps)) {
+    if (!ParsePlainDecimal(W(txtLap).Caption, laps)) {
       Warn("Il numero di giri deve essere un numero");
     } else if (laps < 1 || laps > 99) {
       Warn("Il numero di giri deve essere compreso tra 1 e 99");

@@ -23,7 +23,7 @@ inline int16_t panelCtrOpt = -1, cCtrMov = -1, cCtrCam = -1, cCtrOth = -1, panel
 
 // "A number" of the option texts and of the console: an optional sign, digits with at most one
 // decimal point or comma, spaces around; false for anything else.
-bool ParseNumber(const std::string& text, double& value);
+bool ParsePlainDecimal(const std::string& text, double& value);
 
 void CreateOptionsMenu();
 void CreateGameOptions();

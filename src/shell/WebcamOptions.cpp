@@ -14,7 +14,6 @@ namespace torvane {
 namespace {
 
 constexpr int32_t stopTimeoutMs = 1000;
-constexpr int32_t previewWidth = 107, previewHeight = 80;  // the camera frame's shape
 constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
 Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
@@ -63,10 +62,10 @@ void LayoutWebcamPanel() {
   const Widget& ok = W(cWebcamOK);
   info.Left = panel.Width - info.Width - 120;
   double w = info.Left - pic.Left - 120;
-  double h = CLng(w / previewWidth * previewHeight);
+  double h = CLng(w / captureWidth * captureHeight);
   if (pic.Top + h > ok.Top - 240) {
     h = ok.Top - 240 - pic.Top;
-    w = CLng(h / previewHeight * previewWidth);
+    w = CLng(h / captureHeight * captureWidth);
   }
   pic.Width = std::max<int32_t>(0, CLng(w));
   pic.Height = std::max<int32_t>(0, CLng(h));

@@ -46,9 +46,9 @@ void LoadEngineSample() {
 
 void Reset(SoundState& state) {
   if (state.waveOutHandle != -1) {
-    waveOutReset(state.waveOutHandle);
-    for (WAVEHDR& h : state.waveHeaders) waveOutUnprepareHeader(state.waveOutHandle, &h);
-    waveOutClose(state.waveOutHandle);
+    WaveDeviceReset(state.waveOutHandle);
+    for (WAVEHDR& h : state.waveHeaders) WaveDeviceUnprepareHeader(state.waveOutHandle, &h);
+    WaveDeviceClose(state.waveOutHandle);
   }
   state = SoundState{};
 }
@@ -56,7 +56,7 @@ void Reset(SoundState& state) {
 void WaveOutOpen(int16_t notifyWindow) {
   WAVEFORMATEX format;
   intptr_t handle = -1;
-  uint32_t r = waveOutOpen(&handle, format, notifyWindow);
+  uint32_t r = WaveDeviceOpen(&handle, format, notifyWindow);
   sound.waveOutHandle = r == MMSYSERR_NOERROR ? handle : -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutOpen");
 }
@@ -69,32 +69,32 @@ void WaveOutPrepareHeader() {
     h.dwBufferLength = uint32_t(sound.waveBuffers[size_t(i)].size());
     h.dwUser = i;
     h.dwLoops = 0;
-    uint32_t r = waveOutPrepareHeader(sound.waveOutHandle, &h);
+    uint32_t r = WaveDevicePrepareHeader(sound.waveOutHandle, &h);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutPrepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutWrite() {
   for (int16_t i = 0; i < 4; ++i) {
-    uint32_t r = waveOutWrite(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
+    uint32_t r = WaveDeviceWrite(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutWrite(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutReset() {
-  uint32_t r = waveOutReset(sound.waveOutHandle);
+  uint32_t r = WaveDeviceReset(sound.waveOutHandle);
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutReset");
 }
 
 void WaveOutUnprepareHeader() {
   for (int16_t i = 0; i < 4; ++i) {
-    uint32_t r = waveOutUnprepareHeader(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
+    uint32_t r = WaveDeviceUnprepareHeader(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutUnprepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutClose() {
-  uint32_t r = waveOutClose(sound.waveOutHandle);
+  uint32_t r = WaveDeviceClose(sound.waveOutHandle);
   sound.waveOutHandle = -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutClose");
 }
@@ -104,7 +104,7 @@ intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_
     WAVEHDR* h = ReturnedHeader(lParam);
     if (h && h->dwUser >= 0 && h->dwUser < 4) {
       FillEngineBuffer(int16_t(h->dwUser));
-      waveOutWrite(sound.waveOutHandle, h);
+      WaveDeviceWrite(sound.waveOutHandle, h);
     }
   }
   if (sound.savedWindowProc == 0) return 0;

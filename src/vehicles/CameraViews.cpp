@@ -149,8 +149,9 @@ const Obj* AimArrow(int16_t player) {
   if (!ValidObject(arrowObject) || player < 0 || player >= playerCount || size_t(player) >= players.size())
     return nullptr;
   const Player& p = players[player];
-  if (!ValidObject(p.CarObj)) return nullptr;
-  const Obj& o = scene.objects[p.CarObj];
+  const Obj* car = CarOf(p);
+  if (!car) return nullptr;
+  const Obj& o = *car;
   const int16_t k = p.NextCheckpoint;
   if (k >= 0 && k < checkpointCount && size_t(k) < checkpoints.size()) {
     const Sfere& c = checkpoints[k];

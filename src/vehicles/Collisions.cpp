@@ -36,7 +36,7 @@ double MassOf(const Obj& o) { return std::isfinite(o.Mass) && o.Mass > 0 ? doubl
 std::vector<int16_t> CarOwners() {
   std::vector<int16_t> owner(scene.objects.size(), -1);
   for (int16_t p = 0; p < playerCount && size_t(p) < players.size(); ++p)
-    if (players[p].CarObj >= 0 && size_t(players[p].CarObj) < owner.size()) owner[players[p].CarObj] = p;
+    if (CarOf(players[p])) owner[size_t(players[p].CarObj)] = p;
   return owner;
 }
 

@@ -75,7 +75,7 @@ void Drive(int16_t player) {
 void ComputerDriverStep() {
   for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
     const Player& p = players[i];
-    if (p.Control == 0 || p.CarObj < 0 || size_t(p.CarObj) >= scene.objects.size()) continue;
+    if (p.Control == 0 || !CarOf(p)) continue;
     Drive(i);
     AdvanceAndFriction(i);
   }

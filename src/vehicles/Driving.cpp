@@ -13,8 +13,7 @@ namespace torvane {
 namespace {
 
 bool ValidPlayer(int16_t player) {
-  return player >= 0 && size_t(player) < players.size() && players[player].CarObj >= 0 &&
-         size_t(players[player].CarObj) < scene.objects.size();
+  return player >= 0 && size_t(player) < players.size() && CarOf(players[player]);
 }
 
 // Darkens one texel of the ground picture, if the point lies on it.

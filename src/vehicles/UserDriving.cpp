@@ -12,8 +12,7 @@ namespace torvane {
 namespace {
 
 bool UserCarExists() {
-  return userPlayer >= 0 && userPlayer < playerCount && size_t(userPlayer) < players.size() &&
-         players[userPlayer].CarObj >= 0 && size_t(players[userPlayer].CarObj) < scene.objects.size();
+  return userPlayer >= 0 && userPlayer < PlayersInTable() && CarOf(players[userPlayer]);
 }
 
 // Takes a quarter of the brake off the speed, stopping the car when that is more than it has.

@@ -12,7 +12,6 @@ namespace {
 constexpr int32_t motionThreshold = 600;
 constexpr int32_t backgroundThreshold = 700;
 constexpr uint32_t firstWaitMs = 1000, stillWaitMs = 1500, afterMotionMs = 1000;
-constexpr int32_t frameWidth = 107, frameHeight = 80;
 
 bool Reached(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
 
@@ -153,7 +152,7 @@ bool ConfigurationFrame() {
   Guarded("PollCapture",
           [&] {
     fresh =
-        PollCapture(webcam.captureBuffer, 0, 0, frameWidth, frameHeight, webcam.webcamFrameInfo, webcam.webcamFrame);
+        PollCapture(webcam.captureBuffer, 0, 0, captureWidth, captureHeight, webcam.webcamFrameInfo, webcam.webcamFrame);
   });
   if (fresh) Guarded("ConfigurationStep", ConfigurationStep);
   return fresh;

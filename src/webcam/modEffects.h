@@ -7,6 +7,9 @@
 
 namespace torvane {
 
+// The size asked of the camera: the driver window is cut from it, the preview keeps its shape.
+constexpr int32_t captureWidth = 107, captureHeight = 80;
+
 int32_t MotionLevel(const PicArray2D& frame, const BITMAPINFOHEADER& info);
 void StoreBackground(const PicArray2D& frame, const BITMAPINFOHEADER& info);
 void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const PicArray2D& interior);

@@ -405,6 +405,27 @@ TEST_F(MapScript, AFileThatMayNotBeReadSaysSo) {
             "Errore 70|Permesso negato: m\\ground.bmp in LoadPicArray2D\n");
 }
 
+// A player's car is its object in the scene store, or none when the number names no object.
+TEST(CarOf, IsThePlayersObjectOrNoneOutsideTheStore) {
+  InitSceneStore();
+  for (int k = 0; k < 3; ++k) MakeObj(float(k), 0, 0, 0, 0, 1, 1, 1, 1);
+  const int16_t last = int16_t(scene.objects.size() - 1);
+  struct Case {
+    int16_t CarObj;
+    bool Exists;
+  };
+  for (const Case& c : {Case{0, true}, Case{last, true}, Case{-1, false}, Case{int16_t(last + 1), false},
+                        Case{INT16_MIN, false}, Case{INT16_MAX, false}}) {
+    Player p;
+    p.CarObj = c.CarObj;
+    const Obj* car = CarOf(p);
+    EXPECT_EQ(car != nullptr, c.Exists) << c.CarObj;
+    if (car) {
+      EXPECT_EQ(car, &scene.objects[size_t(c.CarObj)]) << c.CarObj;
+    }
+  }
+}
+
 
 // The script's faults and those of the files it names come back in the order they happened, each
 // with its procedure, and nothing is shown until the caller shows them.

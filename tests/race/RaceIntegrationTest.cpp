@@ -132,7 +132,7 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   float closest = 1e9f;
   gameTime = 0;
   while (!AllFinished() && gameTime < 600000) {
-    test::RaceTick();
+    ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
     Watch();
     for (int16_t i = 0; i < playerCount; ++i) {
       const Obj& a = scene.objects[players[i].CarObj];
@@ -187,7 +187,7 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
   std::vector<int> touching(size_t(playerCount) * size_t(playerCount)), longest(touching.size());
   gameTime = 0;
   while (gameTime < 45000) {
-    test::RaceTick();
+    ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
     Watch();
     for (int16_t i = 0; i < playerCount; ++i) {
       const Obj& a = scene.objects[players[i].CarObj];

@@ -1,5 +1,5 @@
-// The generated track loaded as the game loads it at start-up, and the steps of the game tick
-// that move the cars, for the headless race and the tick benchmark.
+// The generated track loaded as the game loads it at start-up, and the game's own tick run as
+// its timer runs it, for the headless race and the tick benchmark.
 #pragma once
 #include <string>
 #include "platform/Files.h"
@@ -7,6 +7,7 @@
 #include "render/Mod3D.h"
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
+#include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "vehicles/modDinamica.h"
@@ -51,20 +52,13 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   return true;
 }
 
-// The steps of one game tick that belong to the race, in the tick's order.
-inline void RaceTick() {
-  gameTime += 25;
-  RankPlayers();
-  RaceStep();
-  CollisionStep();
-  ParticleStep();
-  if (gameTime >= 3000) {
-    ComputerDriverStep();
-    UserDrivingStep();
-  }
-  const Player& followed = players[cameraTarget];
-  ChaseView(followed.CarObj, followed.Speed);
-  StandardArrow(cameraTarget);
+// One tick of the game, 25 ms of game time on from where the test has put the clock; false when
+// one of its steps failed (the game counts the fault and goes on with the next step).
+inline bool RaceTick() {
+  const int64_t faults = StepFaultTotal();
+  GameT.elapsed = gameTime + 25;
+  GameTick();
+  return StepFaultTotal() == faults;
 }
 
 }  // namespace torvane::test

@@ -55,7 +55,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
   float worstDamage = 0;
   while (gameTime < 300000 &&
          !std::all_of(players.begin(), players.begin() + playerCount, [](const Player& p) { return p.Laps >= settings.lapCount; })) {
-    test::RaceTick();
+    ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
     for (int16_t i = 0; i < playerCount; ++i) {
       ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));
       for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {

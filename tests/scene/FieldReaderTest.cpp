@@ -61,8 +61,8 @@ TEST(FieldReader, ReadsNumbersWithAPointWhateverTheField) {
       {"12abc", 12}, {"abc", 0},       {"", 0},      {"-", 0},      {".", 0},  {"1,5", 1},    {"inf", 0},
       {"nan", 0},    {"0x10", 0},      {"\"7\"", 0}, {"1e-400", 0}, {"3e", 3}, {"007", 7},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.Field), c.Expected) << "field: " << c.Field;
-  EXPECT_EQ(ErrorNumberOf([] { ParseNumber("1e400"); }), errOverflow);
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.Field), c.Expected) << "field: " << c.Field;
+  EXPECT_EQ(ErrorNumberOf([] { LeadingNumber("1e400"); }), errOverflow);
 }
 
 TEST(FieldReader, QuotedNumbersAreNumbers) {

@@ -30,17 +30,17 @@ class OptionsTest : public GameTest {
   }
 };
 
-TEST(ParseNumberTest, PlainDecimalNumbers) {
+TEST(ParsePlainDecimalTest, PlainDecimalNumbers) {
   const std::pair<const char*, double> numbers[] = {{"5", 5},     {" 7 ", 7},   {"-3", -3},   {"+4", 4},  {"2,5", 2.5},
                                                     {"2.5", 2.5}, {".5", 0.5},  {"5.", 5},    {"007", 7}, {"0,02", 0.02}};
   for (const auto& [text, value] : numbers) {
     double v = 0;
-    EXPECT_TRUE(ParseNumber(text, v)) << text;
+    EXPECT_TRUE(ParsePlainDecimal(text, v)) << text;
     EXPECT_DOUBLE_EQ(v, value) << text;
   }
   for (const char* text : {"", " ", "abc", "1e3", "1.2.3", "1,2.3", "--1", "+", ".", "1 2", "0x10", "5a", "a5", "1_0"}) {
     double v = 0;
-    EXPECT_FALSE(ParseNumber(text, v)) << text;
+    EXPECT_FALSE(ParsePlainDecimal(text, v)) << text;
   }
 }
 

@@ -6,7 +6,6 @@
 #include "shell/Settings.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

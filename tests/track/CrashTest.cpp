@@ -6,7 +6,6 @@
 #include "shell/ShownFaults.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

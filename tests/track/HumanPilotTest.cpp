@@ -8,7 +8,6 @@
 #include "shell/Settings.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "shell/Settings.h"
 
 namespace torvane::test {
-void Tick();
 
 namespace {
 

@@ -15,16 +15,6 @@ struct CarLog {
   int LongestStill = 0, still = 0;
 };
 
-// One game tick as the game runs it once the countdown is over: race progress, collisions, drivers.
-}  // namespace
-void Tick() {
-  RaceStep();
-  CollisionStep();
-  ComputerDriverStep();
-  UserDrivingStep();
-}
-
-namespace {
 int placesGained = 0;  // in the last race: how often a car moved up the order
 
 std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {

@@ -1,5 +1,7 @@
 // The generated circuit loaded through the game's own loaders, and what its ground picture shows.
 #pragma once
+#include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
+#include "race/RealTrack.h"
 #include "shell/Form1.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
@@ -28,6 +31,12 @@ inline void LoadTrack() {
   SetRandomSeed(2026);
   headless::recorded.messages.clear();
   ShowFaults(LoadMap(mapPath));
+}
+
+// One game tick with the countdown over: the cars drive from the first tick on.
+inline void Tick() {
+  gameTime = std::max(gameTime, 3000);
+  if (!RaceTick()) ADD_FAILURE() << "a step of the tick failed at " << gameTime << " ms";
 }
 
 enum class Ground { Asphalt, Line, Kerb, Grass, Gravel, Water, Paint, Other };

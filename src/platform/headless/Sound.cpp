@@ -35,7 +35,7 @@ namespace headless {
 void SetWaveOutOpenResult(uint32_t result) { machine.wave.openResult = result; }
 }  // namespace headless
 
-uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
+uint32_t WaveDeviceOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
   if (machine.wave.openResult != MMSYSERR_NOERROR) return machine.wave.openResult;
   if (!handle) return MMSYSERR_INVALPARAM;
   if (uint32_t bad = CheckWaveFormat(format)) return bad;
@@ -48,12 +48,12 @@ uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notif
   return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header) {
+uint32_t WaveDevicePrepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   return PrepareWaveHeader(header);
 }
 
-uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
+uint32_t WaveDeviceWrite(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   if (uint32_t refused = QueueWaveHeader(header)) return refused;
@@ -64,7 +64,7 @@ uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
   return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutReset(intptr_t handle) {
+uint32_t WaveDeviceReset(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   ++machine.wave.generation;
   std::deque<WAVEHDR*> returned;
@@ -74,13 +74,13 @@ uint32_t waveOutReset(intptr_t handle) {
   return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
+uint32_t WaveDeviceUnprepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   return UnprepareWaveHeader(header);
 }
 
-uint32_t waveOutClose(intptr_t handle) {
+uint32_t WaveDeviceClose(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!machine.wave.queue.empty()) return WAVERR_STILLPLAYING;
   machine.wave.open = false;

@@ -141,7 +141,7 @@ void UnlockDevice() {
 
 }  // namespace sdlaudio
 
-uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
+uint32_t WaveDeviceOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
   if (!handle) return MMSYSERR_INVALPARAM;
   if (uint32_t bad = CheckWaveFormat(format)) return bad;
   if (wave.open) return MMSYSERR_ALLOCATED;
@@ -156,12 +156,12 @@ uint32_t waveOutOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notif
   return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutPrepareHeader(intptr_t handle, WAVEHDR* header) {
+uint32_t WaveDevicePrepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   return PrepareWaveHeader(header);
 }
 
-uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
+uint32_t WaveDeviceWrite(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   DeviceLock lock;
@@ -170,7 +170,7 @@ uint32_t waveOutWrite(intptr_t handle, WAVEHDR* header) {
   return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutReset(intptr_t handle) {
+uint32_t WaveDeviceReset(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   DeviceLock lock;
   ReturnPlayed();
@@ -180,14 +180,14 @@ uint32_t waveOutReset(intptr_t handle) {
   return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutUnprepareHeader(intptr_t handle, WAVEHDR* header) {
+uint32_t WaveDeviceUnprepareHeader(intptr_t handle, WAVEHDR* header) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   if (!header) return MMSYSERR_INVALPARAM;
   DeviceLock lock;
   return UnprepareWaveHeader(header);
 }
 
-uint32_t waveOutClose(intptr_t handle) {
+uint32_t WaveDeviceClose(intptr_t handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   {
     DeviceLock lock;

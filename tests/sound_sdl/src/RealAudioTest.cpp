@@ -42,22 +42,22 @@ class RealWaveOut : public ::testing::Test {
     returned.clear();
     window = MakeWidget(wkWindow, -1, "wave");
     SetWindowProc(window, Recorder);
-    ASSERT_EQ(waveOutOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);
+    ASSERT_EQ(WaveDeviceOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);
     for (size_t i = 0; i < 4; ++i) {
       headers[i].lpData = buffers[i].data();
       headers[i].dwBufferLength = 2048;
       headers[i].dwUser = intptr_t(i);
-      ASSERT_EQ(waveOutPrepareHeader(handle, &headers[i]), MMSYSERR_NOERROR);
+      ASSERT_EQ(WaveDevicePrepareHeader(handle, &headers[i]), MMSYSERR_NOERROR);
     }
   }
   void TearDown() override {
-    waveOutReset(handle);
-    for (WAVEHDR& h : headers) waveOutUnprepareHeader(handle, &h);
-    waveOutClose(handle);
+    WaveDeviceReset(handle);
+    for (WAVEHDR& h : headers) WaveDeviceUnprepareHeader(handle, &h);
+    WaveDeviceClose(handle);
     backend::RunPosted();
   }
   void WriteAll() {
-    for (WAVEHDR& h : headers) ASSERT_EQ(waveOutWrite(handle, &h), MMSYSERR_NOERROR);
+    for (WAVEHDR& h : headers) ASSERT_EQ(WaveDeviceWrite(handle, &h), MMSYSERR_NOERROR);
   }
 };
 
@@ -72,17 +72,17 @@ TEST_F(RealWaveOut, PlaysTheQueueInOrderAndReturnsEachBuffer) {
     EXPECT_FALSE(headers[i].dwFlags & WHDR_INQUEUE);
     EXPECT_EQ(headers[i].dwUser, intptr_t(i));
   }
-  EXPECT_EQ(waveOutWrite(handle, &headers[2]), MMSYSERR_NOERROR);  // requeued at once
+  EXPECT_EQ(WaveDeviceWrite(handle, &headers[2]), MMSYSERR_NOERROR);  // requeued at once
   ASSERT_TRUE(PumpUntil([] { return returned.size() >= 5; }));
   EXPECT_EQ(returned[4], reinterpret_cast<intptr_t>(&headers[2]));
 }
 
 TEST_F(RealWaveOut, ResetReturnsWhatIsQueuedAndCloseNeedsAnEmptyQueue) {
   WriteAll();
-  EXPECT_EQ(waveOutWrite(handle, &headers[0]), WAVERR_STILLPLAYING);
-  EXPECT_EQ(waveOutClose(handle), WAVERR_STILLPLAYING);
-  EXPECT_EQ(waveOutUnprepareHeader(handle, &headers[3]), WAVERR_STILLPLAYING);
-  EXPECT_EQ(waveOutReset(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(WaveDeviceWrite(handle, &headers[0]), WAVERR_STILLPLAYING);
+  EXPECT_EQ(WaveDeviceClose(handle), WAVERR_STILLPLAYING);
+  EXPECT_EQ(WaveDeviceUnprepareHeader(handle, &headers[3]), WAVERR_STILLPLAYING);
+  EXPECT_EQ(WaveDeviceReset(handle), MMSYSERR_NOERROR);
   ASSERT_TRUE(PumpUntil([] { return returned.size() >= 4; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   backend::RunPosted();
@@ -92,16 +92,16 @@ TEST_F(RealWaveOut, ResetReturnsWhatIsQueuedAndCloseNeedsAnEmptyQueue) {
 
 TEST_F(RealWaveOut, RefusesASecondOpenABadFormatAndForeignHandles) {
   intptr_t other = -1;
-  EXPECT_EQ(waveOutOpen(&other, WAVEFORMATEX{}, window), MMSYSERR_ALLOCATED);
+  EXPECT_EQ(WaveDeviceOpen(&other, WAVEFORMATEX{}, window), MMSYSERR_ALLOCATED);
   WAVEFORMATEX mono;
   mono.nChannels = 1;
-  EXPECT_EQ(waveOutOpen(&other, mono, window), WAVERR_BADFORMAT);
-  EXPECT_EQ(waveOutWrite(-1, &headers[0]), MMSYSERR_INVALHANDLE);
-  EXPECT_EQ(waveOutReset(12345), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(WaveDeviceOpen(&other, mono, window), WAVERR_BADFORMAT);
+  EXPECT_EQ(WaveDeviceWrite(-1, &headers[0]), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(WaveDeviceReset(12345), MMSYSERR_INVALHANDLE);
   WAVEHDR unprepared;
   unprepared.lpData = buffers[0].data();
   unprepared.dwBufferLength = 2048;
-  EXPECT_EQ(waveOutWrite(handle, &unprepared), WAVERR_UNPREPARED);
+  EXPECT_EQ(WaveDeviceWrite(handle, &unprepared), WAVERR_UNPREPARED);
 }
 
 namespace {
@@ -224,16 +224,16 @@ TEST_F(RealMusic, PlaysOnWhileTheEngineSoundOpensAndCloses) {
   const int16_t window = MakeWidget(wkWindow, -1, "engine");
   SetWindowProc(window, Recorder);
   intptr_t handle = -1;
-  ASSERT_EQ(waveOutOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);  // one device for both
+  ASSERT_EQ(WaveDeviceOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);  // one device for both
   std::array<uint8_t, 2048> data{};
   WAVEHDR header;
   header.lpData = data.data();
   header.dwBufferLength = 2048;
-  ASSERT_EQ(waveOutPrepareHeader(handle, &header), MMSYSERR_NOERROR);
-  ASSERT_EQ(waveOutWrite(handle, &header), MMSYSERR_NOERROR);
+  ASSERT_EQ(WaveDevicePrepareHeader(handle, &header), MMSYSERR_NOERROR);
+  ASSERT_EQ(WaveDeviceWrite(handle, &header), MMSYSERR_NOERROR);
   ASSERT_TRUE(PumpUntil([] { return !returned.empty(); }));
-  EXPECT_EQ(waveOutUnprepareHeader(handle, &header), MMSYSERR_NOERROR);
-  EXPECT_EQ(waveOutClose(handle), MMSYSERR_NOERROR);
+  EXPECT_EQ(WaveDeviceUnprepareHeader(handle, &header), MMSYSERR_NOERROR);
+  EXPECT_EQ(WaveDeviceClose(handle), MMSYSERR_NOERROR);
   ASSERT_TRUE(PumpUntil([&] { return codes.size() >= 2; }));
   EXPECT_EQ(codes, (std::vector<int16_t>{1, 1}));  // the music went on to its end
 }
