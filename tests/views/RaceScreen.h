@@ -2,6 +2,7 @@
 // object covers, where a model's points fall in the frame, the boxes of the HUD labels. Frames can
 // be written to the build folder for a look.
 #pragma once
+#include <utility>
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -52,7 +53,10 @@ inline void RenderWorld() {
     for (auto& e : table) e.Visible = shown[k++];
   };
   hide(scene.labels), hide(scene.labelPics), hide(scene.screenRects);
+  // The whole frame, however loaded the machine: no background band may be cut at the deadline.
+  const double deadline = std::exchange(render.workerDeadlineMs, 1e7);
   RenderFrame(0, 0, 0);
+  render.workerDeadlineMs = deadline;
   size_t k = 0;
   restore(scene.labels, k), restore(scene.labelPics, k), restore(scene.screenRects, k);
 }
