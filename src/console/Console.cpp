@@ -128,12 +128,12 @@ void SetPlayer(const Tokens& t) {
 void SetCamera(const Tokens& t) {
   const std::string& prop = Property(t, 2);
   if (prop == "minzoom") {
-    MinZoom = FloatValue(Value(t, 3));
-    if (Zoom < MinZoom) Zoom = MinZoom;
+    camera.MinZoom = FloatValue(Value(t, 3));
+    if (camera.Zoom < camera.MinZoom) camera.Zoom = camera.MinZoom;
   } else if (prop == "zoom") {
-    Zoom = std::max(FloatValue(Value(t, 3)), MinZoom);
+    camera.Zoom = std::max(FloatValue(Value(t, 3)), camera.MinZoom);
   } else if (prop == "radius") {
-    Radius = FloatValue(Value(t, 3));
+    camera.Radius = FloatValue(Value(t, 3));
   } else if (prop == "txtfilter") {
     TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(TxtFilter);
   } else {
@@ -206,9 +206,9 @@ std::string GetPlayer(const Tokens& t) {
 
 std::string GetCamera(const Tokens& t) {
   const std::string& prop = Property(t, 2);
-  if (prop == "minzoom") return "Camera.MinZoom = " + Num(MinZoom);
-  if (prop == "zoom") return "Camera.Zoom = " + Num(Zoom);
-  if (prop == "radius") return "Camera.Radius = " + Num(Radius);
+  if (prop == "minzoom") return "Camera.MinZoom = " + Num(camera.MinZoom);
+  if (prop == "zoom") return "Camera.Zoom = " + Num(camera.Zoom);
+  if (prop == "radius") return "Camera.Radius = " + Num(camera.Radius);
   if (prop == "target") return "Camera.Target = " + std::to_string(cameraTarget);
   if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(TxtFilter);
   Fail("Proprietà non valida");

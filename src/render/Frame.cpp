@@ -10,7 +10,7 @@
 #include "platform/Window.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
-#include "vehicles/modDinamica.h"
+#include "render/Camera.h"
 
 namespace torvane {
 
@@ -114,7 +114,7 @@ WorkerPool& Pool() {
 }
 
 void ComputeSkyOffset() {
-  double scroll = std::floor(double(camYaw) * 131);
+  double scroll = std::floor(double(camera.camYaw) * 131);
   if (!std::isfinite(scroll)) RaiseError(errOverflow);
   double r = std::fmod(-scroll, 820.0);
   if (r < 0) r += 820;
@@ -125,9 +125,9 @@ bool ObjectInView(const Obj& o) {
   Vec3 c = ToCameraSpace(o.X, o.Y, o.Z);
   float d = float(double(c.Z) + o.BoundRadius);
   if (d < nearLimit) return false;
-  double sx = std::nearbyint(double(c.X) / d * Zoom + centerX);
-  double sy = std::nearbyint(double(c.Y) / d * Zoom + centerY);
-  double sr = double(o.BoundRadius) / d * Zoom;
+  double sx = std::nearbyint(double(c.X) / d * camera.Zoom + centerX);
+  double sy = std::nearbyint(double(c.Y) / d * camera.Zoom + centerY);
+  double sr = double(o.BoundRadius) / d * camera.Zoom;
   return sx + sr > 0 && sx - sr < frameWidth && sy + sr > 0 && sy - sr < frameHeight;
 }
 
@@ -225,8 +225,8 @@ void ApplyResolution(int32_t width, int32_t height) {
   depthBuffer.assign(pixels, depthReset);
   centerX = float(width / 2);
   centerY = float(height / 2);
-  MinZoom = std::min(centerX, centerY);
-  Zoom = 2 * MinZoom;
+  camera.MinZoom = std::min(centerX, centerY);
+  camera.Zoom = 2 * camera.MinZoom;
   bandCount = std::clamp<int32_t>(workerThreadCount, 1, int32_t(bandTable.size()));
   // Each band ends where the next begins: rounding w x i and w x (i + 1) - 1 separately would
   // let two bands share a column when w x (i + 1) falls on a half.

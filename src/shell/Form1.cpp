@@ -239,9 +239,9 @@ void Inizializza() {
   Trap("Inizializza", [] {
     nearLimit = 0.01f;
     farLimit = 400;
-    Radius = 14;
-    camX = 0, camY = 0, camZ = -14;
-    camYaw = 0, camPitch = 0;
+    camera.Radius = 14;
+    camera.camX = 0, camera.camY = 0, camera.camZ = -14;
+    camera.camYaw = 0, camera.camPitch = 0;
     RefreshCameraTrig();
     lightRed = lightGreen = lightBlue = 1.0f;
     MakeTexture("data\\textures\\glass.bmp");

@@ -62,10 +62,10 @@ void AnimateCup() {
   if (cupObject < 0 || size_t(cupObject) >= objects.size()) return;
   Obj& cup = objects[size_t(cupObject)];
   cup.Yaw += 0.05f;
-  cup.Pitch = camPitch / 2;
-  cup.X = float(camX - 5 * std::sin(double(camYaw) + 0.4));
-  cup.Y = float(camY + 5 * std::sin(double(camPitch) + 0.3));
-  cup.Z = float(camZ + 5 * std::cos(double(camYaw) + 0.4));
+  cup.Pitch = camera.camPitch / 2;
+  cup.X = float(camera.camX - 5 * std::sin(double(camera.camYaw) + 0.4));
+  cup.Y = float(camera.camY + 5 * std::sin(double(camera.camPitch) + 0.3));
+  cup.Z = float(camera.camZ + 5 * std::cos(double(camera.camYaw) + 0.4));
 }
 
 void DecayShake() {

@@ -11,28 +11,28 @@ namespace torvane {
 
 void SetCameraView(int16_t view) { cameraView = view; }
 
-void EaseZoom(float target, float k) { Zoom = float(Zoom + (double(target) - Zoom) / k); }
+void EaseZoom(float target, float k) { camera.Zoom = float(camera.Zoom + (double(target) - camera.Zoom) / k); }
 
 void EaseYaw(float target, float k) {
   const double t = NormaliseAngle(target);
-  const double c = NormaliseAngle(camYaw);
+  const double c = NormaliseAngle(camera.camYaw);
   const double turn = twoPiApprox;
   if (std::fabs(t - c) > piApprox) {
     // The short way crosses the seam at +-pi.
     if (t > c)
-      camYaw = float((c + turn) + (t - (c + turn)) / k);
+      camera.camYaw = float((c + turn) + (t - (c + turn)) / k);
     else
-      camYaw = float(c + (t + turn - c) / k);
+      camera.camYaw = float(c + (t + turn - c) / k);
   } else {
-    camYaw = float(c + (t - c) / k);
+    camera.camYaw = float(c + (t - c) / k);
   }
 }
 
-void EasePitch(float target, float k) { camPitch = float(camPitch + (double(target) - camPitch) / k); }
+void EasePitch(float target, float k) { camera.camPitch = float(camera.camPitch + (double(target) - camera.camPitch) / k); }
 
-void EaseX(float target, float k) { camX = float(camX + (double(target) - camX) / k); }
-void EaseY(float target, float k) { camY = float(camY + (double(target) - camY) / k); }
-void EaseZ(float target, float k) { camZ = float(camZ + (double(target) - camZ) / k); }
+void EaseX(float target, float k) { camera.camX = float(camera.camX + (double(target) - camera.camX) / k); }
+void EaseY(float target, float k) { camera.camY = float(camera.camY + (double(target) - camera.camY) / k); }
+void EaseZ(float target, float k) { camera.camZ = float(camera.camZ + (double(target) - camera.camZ) / k); }
 
 void EasePosition(float x, float y, float z, float k) {
   EaseX(x, k);
@@ -49,10 +49,10 @@ float Target(double v) { return SaturateToFloat(v); }
 
 // The chase-like views circle the car along the camera's own freshly eased yaw.
 void FollowBehind(const Obj& o, float speed, float kPlane) {
-  const double d = Radius + 2.0 * speed;
-  EaseX(Target(o.X + d * sinYaw), kPlane);
+  const double d = camera.Radius + 2.0 * speed;
+  EaseX(Target(o.X + d * camera.sinYaw), kPlane);
   EaseY(Target(o.Y + 7.0), 5);
-  EaseZ(Target(o.Z - d * cosYaw), kPlane);
+  EaseZ(Target(o.Z - d * camera.cosYaw), kPlane);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void FollowBehind(const Obj& o, float speed, float kPlane) {
 void ChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
-  EaseZoom(Target(2.0 * MinZoom), 4);
+  EaseZoom(Target(2.0 * camera.MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-0.1f, 4);
   RefreshCameraTrig();
@@ -70,7 +70,7 @@ void ChaseView(int16_t obj, float speed) {
 void ReverseChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
-  EaseZoom(Target(2.0 * MinZoom), 4);
+  EaseZoom(Target(2.0 * camera.MinZoom), 4);
   EaseYaw(float(double(o.Yaw) + piApprox), 5);
   EasePitch(-0.1f, 4);
   RefreshCameraTrig();
@@ -81,8 +81,8 @@ void InteriorView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(double(1.55f) * MinZoom), 4);
-  EaseYaw(float(double(o.Yaw) - 0.05 + steerLean), 2);
+  EaseZoom(Target(double(1.55f) * camera.MinZoom), 4);
+  EaseYaw(float(double(o.Yaw) - 0.05 + vehicles.steerLean), 2);
   EasePitch(float(double(o.Pitch) - 0.1), 3);
   RefreshCameraTrig();
   EasePosition(Target(o.X - 0.3 * c + 0.05 * s), Target(o.Y + 1.1), Target(o.Z - 0.3 * s - 0.05 * c), 1);
@@ -92,7 +92,7 @@ void InteriorBackView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(double(1.55f) * MinZoom), 4);
+  EaseZoom(Target(double(1.55f) * camera.MinZoom), 4);
   EaseYaw(float(double(o.Yaw) - 0.86 * double(piApprox)), 2);
   EasePitch(float(double(o.Pitch) - 0.12), 3);
   RefreshCameraTrig();
@@ -103,7 +103,7 @@ void OverheadView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(4.0 * MinZoom), 4);
+  EaseZoom(Target(4.0 * camera.MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-halfPiApprox, 4);
   RefreshCameraTrig();
@@ -115,8 +115,8 @@ void OverheadView(int16_t obj, float speed) {
 void OrbitView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
-  EaseZoom(Target(2.0 * MinZoom), 2);
-  EaseYaw(float(double(camYaw) + 0.03), 2);
+  EaseZoom(Target(2.0 * camera.MinZoom), 2);
+  EaseYaw(float(double(camera.camYaw) + 0.03), 2);
   EasePitch(-0.1f, 2);
   RefreshCameraTrig();
   FollowBehind(o, speed, 2);
@@ -126,7 +126,7 @@ void SideView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(2.0 * MinZoom), 4);
+  EaseZoom(Target(2.0 * camera.MinZoom), 4);
   EaseYaw(o.Yaw, 1);
   EasePitch(float(double(o.Pitch) - 0.1), 2);
   RefreshCameraTrig();
@@ -134,7 +134,7 @@ void SideView(int16_t obj, float) {
 }
 
 void FixedView() {
-  EaseZoom(Target(2.0 * MinZoom), 12);
+  EaseZoom(Target(2.0 * camera.MinZoom), 12);
   EaseYaw(2.4f, 12);
   EasePitch(-0.6f, 12);
   RefreshCameraTrig();

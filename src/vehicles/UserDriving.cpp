@@ -9,6 +9,8 @@
 
 namespace torvane {
 
+void Reset(VehiclesState& state) { state = VehiclesState{}; }
+
 namespace {
 
 bool UserCarExists() {
@@ -57,8 +59,8 @@ void SteerWithKey(int16_t player, double direction, double turn) {
   Player& p = players[player];
   Obj& o = objects[p.CarObj];
   if (p.Speed >= 0) {
-    if (direction > 0 && steerLean < 0.35) steerLean = float(steerLean + 0.01);
-    if (direction < 0 && steerLean > -0.35) steerLean = float(steerLean - 0.01);
+    if (direction > 0 && vehicles.steerLean < 0.35) vehicles.steerLean = float(vehicles.steerLean + 0.01);
+    if (direction < 0 && vehicles.steerLean > -0.35) vehicles.steerLean = float(vehicles.steerLean - 0.01);
   }
   o.Yaw = Turned(o.Yaw, direction * turn);
   if (keyHandbrake) {
@@ -78,7 +80,7 @@ void Steer(int16_t player) {
   } else if (keyRight) {
     SteerWithKey(player, -1, turn);
   } else {
-    steerLean = float(steerLean * 0.8);
+    vehicles.steerLean = float(vehicles.steerLean * 0.8);
     if (keyHandbrake) {
       // The car slides: a random twist either way.
       Obj& o = objects[p.CarObj];

@@ -1,21 +1,19 @@
-// Vehicles, collisions and cameras: the camera values, the user's driving, collisions, the
+// Vehicles, collisions and cameras: the user's driving, collisions, the
 // computer drivers, the camera views and the direction arrow.
 #pragma once
 #include <cstdint>
 #include <string>
+#include "render/Camera.h"
 
 namespace torvane {
 
-// Camera values.
-inline float camX = 0, camY = 0, camZ = -14;
-inline float camYaw = 0, camPitch = 0;
-inline float cosYaw = 1, sinYaw = 0, cosPitch = 1, sinPitch = 0;
-inline float Zoom = 0, MinZoom = 0;
-inline float Radius = 14;
-void RefreshCameraTrig();
+// The driving state of the user's car.
+struct VehiclesState {
+  float steerLean = 0;  // the chase camera's lean into a turn
+};
+inline VehiclesState vehicles;
+void Reset(VehiclesState& state);
 
-// Driving.
-inline float steerLean = 0;
 // The fastest any car goes, either way (36000 km/h on the HUD): whatever top speed and
 // acceleration the data or the console give, the driving steps keep Speed within it, and with it
 // the engine amplitude within its 16 bits ((1000 + 5) x 25 at full volume).

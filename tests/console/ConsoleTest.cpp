@@ -154,14 +154,14 @@ TEST_F(ConsoleTest, SpeedIsReadOnlyAndSigned) {
 }
 
 TEST_F(ConsoleTest, CameraValues) {
-  ASSERT_FLOAT_EQ(MinZoom, 156);
+  ASSERT_FLOAT_EQ(camera.MinZoom, 156);
   Run("\\set camera zoom 1");
-  EXPECT_FLOAT_EQ(Zoom, 156) << "not below MinZoom";
+  EXPECT_FLOAT_EQ(camera.Zoom, 156) << "not below MinZoom";
   EXPECT_FALSE(Open());
   Run("\\set camera minzoom 400");
-  EXPECT_FLOAT_EQ(Zoom, 400);
+  EXPECT_FLOAT_EQ(camera.Zoom, 400);
   Run("\\set camera minzoom 100");
-  EXPECT_FLOAT_EQ(Zoom, 400) << "a lower MinZoom leaves Zoom";
+  EXPECT_FLOAT_EQ(camera.Zoom, 400) << "a lower MinZoom leaves Zoom";
   Run("\\set camera radius 3.14159265");
   const Answer answers[] = {{"\\get camera minzoom", "Camera.MinZoom = 100"},
                             {"\\get camera zoom", "Camera.Zoom = 400"},
@@ -275,7 +275,7 @@ TEST_F(ConsoleTest, HelpTexts) {
 TEST_F(ConsoleTest, EnterInTheConsoleRunsTheLine) {
   HudText(hudConsole).Visible = 0;
   Submit("\\set camera radius 20");
-  EXPECT_FLOAT_EQ(Radius, 20);
+  EXPECT_FLOAT_EQ(camera.Radius, 20);
   EXPECT_EQ(lastCommand, "\\set camera radius 20");
   EXPECT_FALSE(Open());
 }

@@ -59,7 +59,7 @@ class RealRace : public ::testing::Test {
     lapCount = 5;
     effectsQuality = 1;
     webcamEnabled = true;
-    MinZoom = 156;
+    camera.MinZoom = 156;
     players[userPlayer].Control = 1;  // the user's car on autopilot
     logs.assign(size_t(playerCount), CarLog{});
     damageBeforeCheckpoint.assign(size_t(checkpointCount), 0);

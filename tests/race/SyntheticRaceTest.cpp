@@ -45,7 +45,7 @@ void OvalRace() {
   lapCount = 2;
   raceOver = false;
   gameTime = 0;
-  MinZoom = 156;
+  camera.MinZoom = 156;
 }
 
 TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {

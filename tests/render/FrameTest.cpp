@@ -32,8 +32,8 @@ TEST(ApplyResolution, MakesTheFrameTablesAndZoom) {
   EXPECT_EQ(depthBuffer.size(), 600u * 312u);
   EXPECT_EQ(centerX, 300);
   EXPECT_EQ(centerY, 156);
-  EXPECT_EQ(MinZoom, 156);
-  EXPECT_EQ(Zoom, 312);
+  EXPECT_EQ(camera.MinZoom, 156);
+  EXPECT_EQ(camera.Zoom, 312);
   EXPECT_EQ(rowBase, 156);
   EXPECT_EQ(rowAngle.size(), 312u + 156u);
   UseFrame(601, 313, 5, 2);  // integer halves

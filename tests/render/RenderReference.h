@@ -51,10 +51,10 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
   if (!sm.Bits) sm = g;
   if (!g.Bits) return false;
   size_t r = size_t(k + rowBase);
-  float lat = float((double(x) - centerX) / Zoom);
+  float lat = float((double(x) - centerX) / camera.Zoom);
   float m = float(double(lat) * rowSlant[r]);
-  double u = Nearest((double(camX) - double(sinYaw) * rowGround[r] + double(cosYaw) * m) * groundScale);
-  double v = Nearest((double(cosYaw) * rowGround[r] + camZ + double(sinYaw) * m) * groundScale);
+  double u = Nearest((double(camera.camX) - double(camera.sinYaw) * rowGround[r] + double(camera.cosYaw) * m) * groundScale);
+  double v = Nearest((double(camera.cosYaw) * rowGround[r] + camera.camZ + double(camera.sinYaw) * m) * groundScale);
   uint8_t* px = FramePx(x, k);
   float f = rowFilter[r];
   if (variant == 0 || variant == 1) {
@@ -66,8 +66,8 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
     return true;
   }
   if (!(u >= 15 && u < g.Width - 15 && v >= 15 && v < g.Height - 15)) return false;
-  double a = std::atan(double(lat)) + camYaw;
-  float stepU = float(double(sinYaw) * std::sin(a)), stepV = float(double(cosYaw) * std::cos(a));
+  double a = std::atan(double(lat)) + camera.camYaw;
+  float stepU = float(double(camera.sinYaw) * std::sin(a)), stepV = float(double(camera.cosYaw) * std::cos(a));
   auto T = [&](double p, double q, int c) { return int32_t(g.At(int32_t(Nearest(p)), int32_t(Nearest(q)))[c]); };
   int32_t n = int32_t(std::floor(f));
   for (int c = 0; c < 3; ++c) {
@@ -197,7 +197,7 @@ inline void DrawTriangle(const float* p0, const float* p1, const float* p2, cons
     return V{double(float((1 - s) * farV.x + s * nearV.x)), double(float((1 - s) * farV.y + s * nearV.y)), t, u, w};
   };
   auto screen = [](const V& c) {
-    return ScreenVertex{int32_t(Nearest(c.x / c.z * Zoom + centerX)), int32_t(Nearest(c.y / c.z * Zoom + centerY)), c.z,
+    return ScreenVertex{int32_t(Nearest(c.x / c.z * camera.Zoom + centerX)), int32_t(Nearest(c.y / c.z * camera.Zoom + centerY)), c.z,
                         c.u, c.v};
   };
   auto fill = [&](const V& a, const V& b, const V& c) {

@@ -68,7 +68,7 @@ void Type(const std::string& line) {
 struct Saved {
   Player players[2];
   Obj cars[2];
-  float minZoom = MinZoom, zoom = Zoom, radius = Radius;
+  float minZoom = camera.MinZoom, zoom = camera.Zoom, radius = camera.Radius;
   int16_t filter = TxtFilter, user = userPlayer;
   Saved() {
     for (int16_t p : tuned) {

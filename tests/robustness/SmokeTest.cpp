@@ -91,7 +91,7 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_EQ(cameraView, 5);
   const Player& user = players.at(size_t(userPlayer));
   EXPECT_EQ(objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3) << "the cup of the first three, rank " << user.Rank;
-  EXPECT_LT(PlaneDistance(objects.at(size_t(cupObject)).X, objects.at(size_t(cupObject)).Z, camX, camZ), 6)
+  EXPECT_LT(PlaneDistance(objects.at(size_t(cupObject)).X, objects.at(size_t(cupObject)).Z, camera.camX, camera.camZ), 6)
       << "the cup turns in front of the camera";
 
   EXPECT_TRUE(ResultsTableShown());

@@ -37,7 +37,7 @@ TEST(TickFreeze, AMapWithoutCheckpointsStillRaces) {
   StartRace(copy.string());
   ASSERT_EQ(checkpointCount, 0);
   ExpectRaceWentOn(RunRace(10000));
-  EXPECT_FALSE(camX == 0 && camY == 0 && camZ == -14) << "the camera follows the car";
+  EXPECT_FALSE(camera.camX == 0 && camera.camY == 0 && camera.camZ == -14) << "the camera follows the car";
   EXPECT_EQ(labels.at(size_t(hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
   fs::remove_all(copy);
 }

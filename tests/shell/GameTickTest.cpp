@@ -91,7 +91,7 @@ TEST_F(GameTest, CupTurnsInFrontOfTheCameraAfterTheFinish) {
   raceOver = true;
   Obj& cup = objects.at(size_t(cupObject));
   const float yaw = cup.Yaw;
-  camPitch = 0.2f, camYaw = 1, camX = 3, camY = 2, camZ = -4;
+  camera.camPitch = 0.2f, camera.camYaw = 1, camera.camX = 3, camera.camY = 2, camera.camZ = -4;
   AnimateCup();
   EXPECT_FLOAT_EQ(cup.Yaw, yaw + 0.05f);
   EXPECT_FLOAT_EQ(cup.Pitch, 0.1f);
@@ -110,9 +110,9 @@ TEST_F(GameTest, CupIsPlacedFromTheCameraOfItsOwnTick) {
   players.at(size_t(userPlayer)).Speed = 4;
   GameTick();
   const Obj& cup = objects.at(size_t(cupObject));
-  EXPECT_NEAR(cup.X, camX - 5 * std::sin(double(camYaw) + 0.4), 1e-4);
-  EXPECT_NEAR(cup.Z, camZ + 5 * std::cos(double(camYaw) + 0.4), 1e-4);
-  EXPECT_NEAR(PlaneDistance(cup.X, cup.Z, camX, camZ), 5, 1e-3);
+  EXPECT_NEAR(cup.X, camera.camX - 5 * std::sin(double(camera.camYaw) + 0.4), 1e-4);
+  EXPECT_NEAR(cup.Z, camera.camZ + 5 * std::cos(double(camera.camYaw) + 0.4), 1e-4);
+  EXPECT_NEAR(PlaneDistance(cup.X, cup.Z, camera.camX, camera.camZ), 5, 1e-3);
 }
 
 // The camera and arrow values a camera step leaves.
@@ -123,11 +123,11 @@ struct CameraState {
 
 CameraState Snapshot() {
   const Obj& arrow = objects.at(size_t(arrowObject));
-  return {camX, camY, camZ, camYaw, camPitch, Zoom, arrow.X, arrow.Y, arrow.Z, arrow.Yaw};
+  return {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom, arrow.X, arrow.Y, arrow.Z, arrow.Yaw};
 }
 
 void Restore(const CameraState& s) {
-  camX = s.x, camY = s.y, camZ = s.z, camYaw = s.yaw, camPitch = s.pitch, Zoom = s.zoom;
+  camera.camX = s.x, camera.camY = s.y, camera.camZ = s.z, camera.camYaw = s.yaw, camera.camPitch = s.pitch, camera.Zoom = s.zoom;
   Obj& arrow = objects.at(size_t(arrowObject));
   arrow.X = s.ax, arrow.Y = s.ay, arrow.Z = s.az, arrow.Yaw = s.ayaw;
   RefreshCameraTrig();
@@ -188,11 +188,11 @@ TEST_F(GameTest, NoTickWhilePausedKeepsRanksAndPositions) {
   headless::TapKey(keyPause);
   const Obj car = objects.at(size_t(players[1].CarObj));
   const int16_t rank = players[1].Rank;
-  const float x = camX;
+  const float x = camera.camX;
   headless::AdvanceTime(1000);
   EXPECT_EQ(objects.at(size_t(players[1].CarObj)).X, car.X);
   EXPECT_EQ(players[1].Rank, rank);
-  EXPECT_EQ(camX, x);
+  EXPECT_EQ(camera.camX, x);
 }
 
 }  // namespace torvane::test

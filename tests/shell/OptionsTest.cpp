@@ -125,7 +125,7 @@ TEST_F(OptionsTest, ResolutionValidation) {
     EXPECT_EQ(Control(Form1).Width, frameWidth * 15);
     EXPECT_EQ(Control(Form1).Height, frameHeight * 15);
     EXPECT_EQ(viewWidth, frameWidth);
-    EXPECT_EQ(MinZoom, float(std::min(frameWidth / 2, frameHeight / 2)));
+    EXPECT_EQ(camera.MinZoom, float(std::min(frameWidth / 2, frameHeight / 2)));
   }
 }
 

@@ -45,8 +45,8 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_EQ(RenderT.interval, 50);
   EXPECT_EQ(frameWidth, 600);
   EXPECT_EQ(frameHeight, 312);
-  EXPECT_FLOAT_EQ(MinZoom, 156);
-  EXPECT_FLOAT_EQ(Zoom, 312);
+  EXPECT_FLOAT_EQ(camera.MinZoom, 156);
+  EXPECT_FLOAT_EQ(camera.Zoom, 312);
   EXPECT_EQ(viewWidth, 600);
   EXPECT_EQ(viewHeight, 312);
   EXPECT_EQ(Control(Form1).Width, 600 * 15);
@@ -59,8 +59,8 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_TRUE(musicOn);
   EXPECT_GT(playerCount, 1);
   EXPECT_EQ(keyBinding, defaultKeyCodes);
-  EXPECT_FLOAT_EQ(camZ, -14);
-  EXPECT_FLOAT_EQ(Radius, 14);
+  EXPECT_FLOAT_EQ(camera.camZ, -14);
+  EXPECT_FLOAT_EQ(camera.Radius, 14);
   EXPECT_GE(cupObject, 0);
   EXPECT_GE(arrowObject, 0);
 }

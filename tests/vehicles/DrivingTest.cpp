@@ -35,7 +35,7 @@ class UserDriving : public ::testing::Test {
   void SetUp() override {
     test::EmptyWorld();
     keyAccelerate = keyBrake = keyLeft = keyRight = keyHandbrake = keyLookBack = false;
-    steerLean = 0;
+    vehicles.steerLean = 0;
     test::GreyGround(64, 64);
     CarSetup setup;
     setup.X = 30;
@@ -179,7 +179,7 @@ TEST_F(UserDriving, AcceleratorWinsOverBrakeAndLeftOverRight) {
   const float turn = SteeringResponse(1.05f) * 0.05f;
   EXPECT_NEAR(CarOf(car).Yaw, turn, 1e-6);
   EXPECT_NEAR(P().Speed, 1.05f * 0.99f - 0.01f, 1e-6);
-  EXPECT_NEAR(steerLean, 0.01f, 1e-7);
+  EXPECT_NEAR(vehicles.steerLean, 0.01f, 1e-7);
 }
 
 TEST_F(UserDriving, InReverseTheLeftKeyTurnsTheOtherWay) {
@@ -187,7 +187,7 @@ TEST_F(UserDriving, InReverseTheLeftKeyTurnsTheOtherWay) {
   P().Speed = -1;
   UserDrivingStep();
   EXPECT_NEAR(CarOf(car).Yaw, -0.05f, 1e-6);
-  EXPECT_EQ(steerLean, 0);  // the interior camera does not lean while reversing
+  EXPECT_EQ(vehicles.steerLean, 0);  // the interior camera does not lean while reversing
 }
 
 TEST_F(UserDriving, HandbrakeWithLeftDoublesTheTurnAndDrags) {
@@ -233,19 +233,19 @@ TEST_F(UserDriving, CorneringFastMarksLightly) {
   UserDrivingStep();
   EXPECT_EQ(test::DarkenedTexels(), 2);
   EXPECT_EQ(test::GroundByte(31, 30), GreyAfter(0.9f));
-  EXPECT_NEAR(steerLean, -0.01f, 1e-7);
+  EXPECT_NEAR(vehicles.steerLean, -0.01f, 1e-7);
 }
 
 TEST_F(UserDriving, SteerLeanStopsNearItsLimitAndDecays) {
   keyLeft = true;
   P().Speed = 1;
   for (int t = 0; t < 60; ++t) UserDrivingStep();
-  EXPECT_GE(steerLean, 0.3499f);
-  EXPECT_LT(steerLean, 0.361f);
+  EXPECT_GE(vehicles.steerLean, 0.3499f);
+  EXPECT_LT(vehicles.steerLean, 0.361f);
   keyLeft = false;
-  const float lean = steerLean;
+  const float lean = vehicles.steerLean;
   UserDrivingStep();
-  EXPECT_FLOAT_EQ(steerLean, lean * 0.8f);
+  EXPECT_FLOAT_EQ(vehicles.steerLean, lean * 0.8f);
 }
 
 TEST_F(UserDriving, AutopilotCarIgnoresTheKeys) {

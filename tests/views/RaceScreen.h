@@ -106,7 +106,7 @@ inline bool PointInFrame(const Obj& o, const MeshPt& p) {
   const Vec3 w = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
   const Vec3 c = ToCameraSpace(w.X, w.Y, w.Z);
   if (c.Z <= nearLimit) return false;
-  const double col = c.X / c.Z * Zoom + centerX, row = c.Y / c.Z * Zoom + centerY;
+  const double col = c.X / c.Z * camera.Zoom + centerX, row = c.Y / c.Z * camera.Zoom + centerY;
   return col >= 0 && col < frameWidth && row >= 0 && row < frameHeight;
 }
 
