@@ -66,7 +66,7 @@ const std::string& Value(const Tokens& t, size_t i) {
 int16_t PlayerIndex(const Tokens& t) {
   if (!Has(t, 2)) Fail("Indice non specificato");
   const int16_t n = CInt(Number(t[2]));
-  if (n < 0 || n >= playerCount || size_t(n) >= players.size()) Fail("Indice non valido");
+  if (n < 0 || n >= race.playerCount || size_t(n) >= race.players.size()) Fail("Indice non valido");
   return n;
 }
 
@@ -105,7 +105,7 @@ float* PlayerFloat(Player& p, const std::string& name) {
 
 void SetPlayer(const Tokens& t) {
   const int16_t n = PlayerIndex(t);
-  Player& p = players[size_t(n)];
+  Player& p = race.players[size_t(n)];
   const std::string& prop = Property(t, 3);
   if (float* field = PlayerFloat(p, prop)) {
     *field = FloatValue(Value(t, 4));
@@ -145,14 +145,14 @@ void SetGame(const Tokens& t) {
   if (Property(t, 2) != "time") Fail("Proprietà non valida");
   // The race clock counts from 0: a time before it starts the countdown again.
   const int32_t ms = std::max(CLng(Number(Value(t, 3))), 0);
-  GameT.elapsed = ms;
-  gameTime = ms;
+  race.GameT.elapsed = ms;
+  race.gameTime = ms;
 }
 
 void RunSet(const Tokens& t) {
   if (!Has(t, 1)) Fail("Oggetto non specificato");
   if (t[1] == "userplayer") {
-    userPlayer = PlayerIndex(t);
+    race.userPlayer = PlayerIndex(t);
   } else if (t[1] == "player") {
     SetPlayer(t);
   } else if (t[1] == "camera") {
@@ -184,7 +184,7 @@ std::array<ClockValue, 4> ClockValues(const Player& p) {
 
 std::string GetPlayer(const Tokens& t) {
   const int16_t n = PlayerIndex(t);
-  Player& p = players[size_t(n)];
+  Player& p = race.players[size_t(n)];
   const std::string& prop = Property(t, 3);
   const std::string head = "Player(" + std::to_string(n);
   const std::pair<const char*, const char*> names[] = {
@@ -209,7 +209,7 @@ std::string GetCamera(const Tokens& t) {
   if (prop == "minzoom") return "Camera.MinZoom = " + Num(camera.MinZoom);
   if (prop == "zoom") return "Camera.Zoom = " + Num(camera.Zoom);
   if (prop == "radius") return "Camera.Radius = " + Num(camera.Radius);
-  if (prop == "target") return "Camera.Target = " + std::to_string(cameraTarget);
+  if (prop == "target") return "Camera.Target = " + std::to_string(race.cameraTarget);
   if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(TxtFilter);
   Fail("Proprietà non valida");
 }
@@ -223,7 +223,7 @@ void RunGet(const Tokens& t) {
     answer = GetCamera(t);
   } else if (t[1] == "game") {
     if (Property(t, 2) != "time") Fail("Proprietà non valida");
-    answer = "Game.Time = " + std::to_string(gameTime);
+    answer = "Game.Time = " + std::to_string(race.gameTime);
   } else {
     Fail("Oggetto non valido");
   }

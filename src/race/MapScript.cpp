@@ -78,11 +78,11 @@ void DoLoadPlayer(MapRun& run) {
   Place(run.LastObject, p);
 }
 
-void DoLoadCheckpoints(MapRun& run) { checkpointCount = LoadTargets(checkpoints, ReadPath(run)); }
-void DoLoadACheckpoints(MapRun& run) { LoadTargets(altCheckpoints, ReadPath(run)); }
-void DoLoadBox(MapRun& run) { boxCount = LoadTargets(boxAreas, ReadPath(run)); }
-void DoLoadGrass(MapRun& run) { grassCount = LoadTargets(grassAreas, ReadPath(run)); }
-void DoLoadWater(MapRun& run) { waterCount = LoadTargets(waterAreas, ReadPath(run)); }
+void DoLoadCheckpoints(MapRun& run) { race.checkpointCount = LoadTargets(race.checkpoints, ReadPath(run)); }
+void DoLoadACheckpoints(MapRun& run) { LoadTargets(race.altCheckpoints, ReadPath(run)); }
+void DoLoadBox(MapRun& run) { race.boxCount = LoadTargets(race.boxAreas, ReadPath(run)); }
+void DoLoadGrass(MapRun& run) { race.grassCount = LoadTargets(race.grassAreas, ReadPath(run)); }
+void DoLoadWater(MapRun& run) { race.waterCount = LoadTargets(race.waterAreas, ReadPath(run)); }
 
 void DoDuplicateLastObj(MapRun& run) {
   Placement p = ReadPlacement(run.Reader);
@@ -182,10 +182,10 @@ void ReadDrivingValues(FieldReader& r, Player& p) {
 }  // namespace
 
 void InitRaceTables() {
-  players.assign(1, Player{});
-  particles.assign(1, Particle{});
-  playerCount = 0;
-  particleCount = 0;
+  race.players.assign(1, Player{});
+  race.particles.assign(1, Particle{});
+  race.playerCount = 0;
+  race.particleCount = 0;
 }
 
 void LoadMap(const std::string& path) {
@@ -200,11 +200,11 @@ void LoadMap(const std::string& path) {
 }
 
 int16_t MakePlayer(const std::string& path, int16_t object) {
-  int16_t i = playerCount;
+  int16_t i = race.playerCount;
   bool made = Trap("MakePlayer", [&] {
     if (i < 0 || i == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
-    if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
-    Player& p = players[size_t(i)];
+    if (race.players.size() <= size_t(i)) race.players.resize(size_t(i) + 1);
+    Player& p = race.players[size_t(i)];
     p = Player{};
     FieldReader r;
     OpenFieldFile(r, path);
@@ -216,7 +216,7 @@ int16_t MakePlayer(const std::string& path, int16_t object) {
     p.CarObj = object;
   });
   if (!made) return 0;
-  playerCount = int16_t(i + 1);
+  race.playerCount = int16_t(i + 1);
   return i;
 }
 
@@ -252,7 +252,7 @@ void LoadMapTexture(const std::string& path) {
   if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
 }
 
-int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
+int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(race.playerCount, 0)), race.players.size())); }
 
 const Obj* CarOf(const Player& p) {
   return p.CarObj >= 0 && size_t(p.CarObj) < objects.size() ? &objects[size_t(p.CarObj)] : nullptr;

@@ -43,8 +43,8 @@ void StartupModule(const std::string& message, Body&& body) {
 }
 
 void SetUpClocks() {
-  GameT.interval = 25;
-  GameT.tick = GameTick;
+  race.GameT.interval = 25;
+  race.GameT.tick = GameTick;
   RenderT.interval = 40;
   RenderT.mininterval = 2;
   RenderT.tick = RenderTick;
@@ -55,7 +55,7 @@ void SetUpClocks() {
   tmrLogo.interval = 100;
   tmrLogo.tick = LogoTick;
   tmrLogo.enabled = true;
-  for (PrecisionTimer* t : {&GameT, &RenderT, &CaptureT, &tmrLogo}) RegisterTimer(*t);
+  for (PrecisionTimer* t : {&race.GameT, &RenderT, &CaptureT, &tmrLogo}) RegisterTimer(*t);
 }
 
 void WireForm1Events() {
@@ -143,7 +143,7 @@ void StartupSteps() {
   LoadFont("data\\fonts\\Font_01", tPic);
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
+  race.playerCount = 0;
   InitVideo();
   if (startupAborted) return;
   InitAudio();
@@ -203,10 +203,10 @@ void InitVideo() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
     LoadPicArray2D("data\\images\\inside.bmp", insideHeader, insidePicture);
     LoadPicArray2D("data\\images\\sky.bmp", skyHeader, skyPicture);
-    LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
-    LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
-    LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
-    LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
+    LoadPicArray2D("data\\sprites\\smoke.bmp", race.smokeHeader, race.smokeSprite);
+    LoadPicArray2D("data\\sprites\\water.bmp", race.waterHeader, race.waterSprite);
+    LoadPicArray2D("data\\sprites\\fireR.bmp", race.fireRedHeader, race.fireRedSprite);
+    LoadPicArray2D("data\\sprites\\fireY.bmp", race.fireYellowHeader, race.fireYellowSprite);
     groundScale = 1.0f;
     webcamFrameInfo = BITMAPINFOHEADER{};
     webcamFrameInfo.biSize = 40;
@@ -245,11 +245,11 @@ void Inizializza() {
     RefreshCameraTrig();
     lightRed = lightGreen = lightBlue = 1.0f;
     MakeTexture("data\\textures\\glass.bmp");
-    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
-    arrowObject = LoadObject("data\\models\\gps.3dm");
-    cupObject = LoadObject("data\\models\\cup.3dm");
+    race.damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
+    race.arrowObject = LoadObject("data\\models\\gps.3dm");
+    race.cupObject = LoadObject("data\\models\\cup.3dm");
     LoadMap("data\\maps\\map_01\\map.loader");
-    carTemplate = objects.at(size_t(players.at(0).CarObj));
+    race.carTemplate = objects.at(size_t(race.players.at(0).CarObj));
     CreateHud();
   });
 }
@@ -260,7 +260,7 @@ void StartProcess() {
     tmrLogo.enabled = false;
     StartWebcam();
     SetWindowCursor(Form1, cursorEmpty);
-    GameT.enabled = true;
+    race.GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
     Guarded("StartProcess", [] { labels.at(size_t(hudPause)).Visible = 0; });
     // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
@@ -279,7 +279,7 @@ void StartProcess() {
 void StopProcess() {
   Trap("StopProcess", [] {
     if (!RenderT.enabled) return;
-    GameT.enabled = false;
+    race.GameT.enabled = false;
     RenderT.enabled = false;
     SetWindowCursor(Form1, cursorMenu);
     if (waveOutHandle != -1) {
@@ -307,8 +307,8 @@ void RenderTick() {
 }
 
 void PauseToggle() {
-  GameT.enabled = !GameT.enabled;
-  Guarded("PauseToggle", [] { labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
+  race.GameT.enabled = !race.GameT.enabled;
+  Guarded("PauseToggle", [] { labels.at(size_t(hudPause)).Visible = !race.GameT.enabled; });
 }
 
 bool Form1_Unload() {
@@ -332,8 +332,8 @@ void ProgramEnd() {
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &smokeSprite, &waterSprite, &fireRedSprite,
-                          &fireYellowSprite, &insidePicture})
+  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &race.smokeSprite, &race.waterSprite, &race.fireRedSprite,
+                          &race.fireYellowSprite, &insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < objects.size(); ++i)
     if (objects[i].Free == 0) KillObj(int16_t(i));

@@ -18,12 +18,6 @@ inline bool webcamEnabled = false;
 // frameWidth, frameHeight, TxtFilter and workerThreadCount live with the renderer (render/Mod3D.h).
 
 // Race state.
-inline int32_t gameTime = 0;
-inline bool raceOver = false;
-inline int16_t playerCount = 0;
-inline int16_t userPlayer = 0;
-inline int16_t cameraTarget = 0;
-inline int16_t cameraView = 0;
 inline float shakeAmplitude = 0;
 inline float enginePitch = 0.1f;
 inline int16_t engineAmplitude = 0;
@@ -36,9 +30,6 @@ inline int32_t fpsTime = 0;
 inline int32_t fpsNextUpdate = 0;
 inline int32_t webcamOffsetX = 0, webcamOffsetY = 0;
 inline int32_t viewWidth = 0, viewHeight = 0;
-inline int16_t cupObject = -1, arrowObject = -1;
-inline int16_t damagedGlassTexture = 0;
-inline Obj carTemplate;
 inline int16_t driverPicture = 0;
 inline BITMAPINFOHEADER webcamFrameInfo;
 inline PicArray2D webcamFrame;
@@ -47,7 +38,7 @@ inline PicArray2D insidePicture;
 inline int32_t trackStartTime = 0;
 
 // Clocks.
-inline PrecisionTimer GameT, RenderT, CaptureT, tmrLogo, Timer1;
+inline PrecisionTimer RenderT, CaptureT, tmrLogo, Timer1;
 
 // Windows (indices in the widget table).
 inline int16_t Form1 = -1, frmLogo = -1, tPic = -1;

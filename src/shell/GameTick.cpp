@@ -18,8 +18,8 @@ namespace {
 float DistanceToGo(const Player& p) {
   const Obj* car = CarOf(p);
   const int16_t k = p.NextCheckpoint;
-  if (!car || k < 0 || k >= checkpointCount || size_t(k) >= checkpoints.size()) return 0;
-  return PlaneDistance(car->X, car->Z, checkpoints[size_t(k)].X, checkpoints[size_t(k)].Z);
+  if (!car || k < 0 || k >= race.checkpointCount || size_t(k) >= race.checkpoints.size()) return 0;
+  return PlaneDistance(car->X, car->Z, race.checkpoints[size_t(k)].X, race.checkpoints[size_t(k)].Z);
 }
 
 void EngineSoundValues() {
@@ -36,31 +36,31 @@ const Player& FollowedPlayer() {
     p.CarObj = -1;
     return p;
   }();
-  return cameraTarget >= 0 && cameraTarget < PlayersInTable() ? players[size_t(cameraTarget)] : none;
+  return race.cameraTarget >= 0 && race.cameraTarget < PlayersInTable() ? race.players[size_t(race.cameraTarget)] : none;
 }
 
 void RankPlayers() {
   const int16_t n = PlayersInTable();
   std::vector<float> togo(size_t(n), 0.0f);
-  for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(players[size_t(i)]);
+  for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(race.players[size_t(i)]);
   for (int16_t i = 0; i < n; ++i) {
     int16_t rank = 1;
-    const Player& a = players[size_t(i)];
+    const Player& a = race.players[size_t(i)];
     for (int16_t j = 0; j < n; ++j) {
       if (j == i) continue;
-      const Player& b = players[size_t(j)];
+      const Player& b = race.players[size_t(j)];
       if (b.CheckpointsPassed > a.CheckpointsPassed ||
           (b.CheckpointsPassed == a.CheckpointsPassed && togo[size_t(j)] < togo[size_t(i)]))
         ++rank;
     }
-    players[size_t(i)].Rank = rank;
+    race.players[size_t(i)].Rank = rank;
   }
 }
 
 void AnimateCup() {
   // Without its model (a damaged data folder) there is no cup to turn.
-  if (cupObject < 0 || size_t(cupObject) >= objects.size()) return;
-  Obj& cup = objects[size_t(cupObject)];
+  if (race.cupObject < 0 || size_t(race.cupObject) >= objects.size()) return;
+  Obj& cup = objects[size_t(race.cupObject)];
   cup.Yaw += 0.05f;
   cup.Pitch = camera.camPitch / 2;
   cup.X = float(camera.camX - 5 * std::sin(double(camera.camYaw) + 0.4));
@@ -71,7 +71,7 @@ void AnimateCup() {
 void DecayShake() {
   shakeAmplitude *= 0.96f;
   const bool userMoves =
-      userPlayer >= 0 && userPlayer < PlayersInTable() && std::fabs(players[size_t(userPlayer)].Speed) >= 1;
+      race.userPlayer >= 0 && race.userPlayer < PlayersInTable() && std::fabs(race.players[size_t(race.userPlayer)].Speed) >= 1;
   if (shakeAmplitude < 0.6 && userMoves) shakeAmplitude = 0.6f;
 }
 
@@ -79,31 +79,30 @@ void CameraStep() {
   const Player& p = FollowedPlayer();
   const int16_t o = p.CarObj;
   const float s = p.Speed;
-  const bool back = keyLookBack;
-  switch (cameraView) {
-    case 0: back ? ReverseChaseView(o, s) : ChaseView(o, s); StandardArrow(cameraTarget); break;
-    case 1:
-      (back || (s <= 0 && keyBrake) || s < -0.2) ? InteriorBackView(o, s) : InteriorView(o, s);
-      InteriorArrow(cameraTarget);
+  const bool back = vehicles.keyLookBack;
+  switch (race.cameraView) {
+    case CameraView::Chase: back ? ReverseChaseView(o, s) : ChaseView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Interior:
+      (back || (s <= 0 && vehicles.keyBrake) || s < -0.2) ? InteriorBackView(o, s) : InteriorView(o, s);
+      InteriorArrow(race.cameraTarget);
       break;
-    case 2: OverheadView(o, s); OverheadArrow(cameraTarget); break;
-    case 3: back ? ChaseView(o, s) : ReverseChaseView(o, s); StandardArrow(cameraTarget); break;
-    case 4: OrbitView(o, s); StandardArrow(cameraTarget); break;
-    case 5: SideView(o, s); StandardArrow(cameraTarget); break;
-    case 6: FixedView(); StandardArrow(cameraTarget); break;
-    default: break;
+    case CameraView::Overhead: OverheadView(o, s); OverheadArrow(race.cameraTarget); break;
+    case CameraView::Reverse: back ? ChaseView(o, s) : ReverseChaseView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Orbit: OrbitView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Side: SideView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Fixed: FixedView(); StandardArrow(race.cameraTarget); break;
   }
 }
 
 void GameTick() {
-  gameTime = GameT.elapsed;
+  race.gameTime = race.GameT.elapsed;
   // Each step is guarded on its own: one that fails on its data leaves the others running.
   Guarded("RankPlayers", RankPlayers);
   Guarded("EngineSoundValues", EngineSoundValues);
   Guarded("RaceStep", RaceStep);
   Guarded("CollisionStep", CollisionStep);
   Guarded("ParticleStep", ParticleStep);
-  if (gameTime >= 3000) {
+  if (race.gameTime >= 3000) {
     Guarded("ComputerDriverStep", ComputerDriverStep);
     Guarded("UserDrivingStep", UserDrivingStep);
   }
@@ -111,7 +110,7 @@ void GameTick() {
   Guarded("CameraStep", CameraStep);
   // The cup is placed from the camera as this frame will show it: placed before the camera moves,
   // it would stand the car's travel of one tick nearer (at race pace all of its 5 units).
-  if (raceOver) Guarded("AnimateCup", AnimateCup);
+  if (race.raceOver) Guarded("AnimateCup", AnimateCup);
 }
 
 }  // namespace torvane

@@ -46,19 +46,19 @@ void UpdateSpeed() {
 void UpdateGear() { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
 void UpdateRank() {
-  HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount);
+  HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(race.playerCount);
 }
 
 void UpdateCountdown() {
   Label& countdown = HudLabel(hudCountdown);
-  if (gameTime >= 4000)
+  if (race.gameTime >= 4000)
     countdown.Visible = 0;
   else
-    countdown.Text = CountdownText(gameTime);
+    countdown.Text = CountdownText(race.gameTime);
 }
 
 void UpdateLaps() {
-  if (raceOver) return;
+  if (race.raceOver) return;
   Label& laps = HudLabel(hudLaps);
   laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(lapCount);
   const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
@@ -66,7 +66,7 @@ void UpdateLaps() {
 }
 
 void UpdateLapClock() {
-  if (raceOver) return;
+  if (race.raceOver) return;
   const Player& p = FollowedPlayer();
   const bool shown = !HudLabel(hudCountdown).Visible;
   Label& lap = HudLabel(hudLapTime);
@@ -94,14 +94,14 @@ void UpdateDamageBar() {
 void UpdateDiagnostics() {
   Label& debug = HudLabel(hudDebug);
   if (!debug.Visible) return;
-  debug.Text = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval) +
+  debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval) +
                "\r\nFaults:\t" + std::to_string(StepFaultTotal());
 }
 
 void UpdateTrackTitle() {
   Label& title = HudLabel(hudTrackTitle);
   if (!title.Visible) return;
-  const double e = double(gameTime) - double(trackStartTime);
+  const double e = double(race.gameTime) - double(trackStartTime);
   if (e < 1500)
     title.Opacity = float(e / 1500);
   else if (e < 3500)

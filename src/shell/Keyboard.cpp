@@ -90,7 +90,7 @@ void ReleaseAction(int keyCode, bool downInRace) {
   } else if (Bound(actChangeView, keyCode)) {
     NextDrivingView();
   } else if (keyCode >= keyDigitOne && keyCode <= keyDigitSeven) {
-    SetCameraView(int16_t(keyCode - keyDigitOne));
+    SetCameraView(CameraView(keyCode - keyDigitOne));
   } else if (keyCode == keyEscape) {
     EscapeFromRace();
   } else if (keyCode == keyPause) {
@@ -145,12 +145,12 @@ std::string WithoutColon(std::string caption) {
 
 bool* HeldFlagOf(BindableAction action) {
   switch (action) {
-    case actAccelerate: return &keyAccelerate;
-    case actBrake: return &keyBrake;
-    case actSteerLeft: return &keyLeft;
-    case actSteerRight: return &keyRight;
-    case actHandbrake: return &keyHandbrake;
-    case actLookBack: return &keyLookBack;
+    case actAccelerate: return &vehicles.keyAccelerate;
+    case actBrake: return &vehicles.keyBrake;
+    case actSteerLeft: return &vehicles.keyLeft;
+    case actSteerRight: return &vehicles.keyRight;
+    case actHandbrake: return &vehicles.keyHandbrake;
+    case actLookBack: return &vehicles.keyLookBack;
     default: return nullptr;
   }
 }
@@ -172,17 +172,17 @@ void ReleaseHolder(int32_t holder) {
 }
 
 void ToggleAutopilot() {
-  if (!raceOver || userPlayer < 0 || size_t(userPlayer) >= players.size()) return;
-  Player& p = players[size_t(userPlayer)];
+  if (!race.raceOver || race.userPlayer < 0 || size_t(race.userPlayer) >= race.players.size()) return;
+  Player& p = race.players[size_t(race.userPlayer)];
   p.Control = uint8_t(1 - p.Control);
 }
 
 void StepCameraTarget(int step) {
-  if (playerCount <= 0) return;
-  cameraTarget = int16_t((cameraTarget + step + playerCount) % playerCount);
+  if (race.playerCount <= 0) return;
+  race.cameraTarget = int16_t((race.cameraTarget + step + race.playerCount) % race.playerCount);
 }
 
-void NextDrivingView() { SetCameraView(int16_t((cameraView + 1) % 3)); }
+void NextDrivingView() { SetCameraView(CameraView((int16_t(race.cameraView) + 1) % drivingViewCount)); }
 
 void EscapeFromRace() {
   if (ConsoleOpen()) {

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include "vehicles/modDinamica.h"
 
 namespace torvane {
 
-// Held-key flags, set on key-down and cleared on key-up.
-inline bool keyAccelerate = false, keyBrake = false, keyLeft = false, keyRight = false, keyHandbrake = false,
-            keyLookBack = false;
+// The held-key flags the driving reads are in the vehicles record (vehicles/modDinamica.h).
 
 // The bindable actions, indices of keyBinding and of the key labels cCtrKey.
 enum BindableAction : int16_t {

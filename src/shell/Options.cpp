@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include "platform/Window.h"
+#include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
@@ -181,7 +182,7 @@ bool ApplyFrameRate() {
 void ChangeResolution(int32_t width, int32_t height) {
   ApplyResolution(width, height);
   PlaceHud();
-  if (gameTime > 0) {
+  if (race.gameTime > 0) {
     RenderFrame(Form1, viewWidth, viewHeight);
     ShowMainMenu();
   }

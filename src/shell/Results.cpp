@@ -45,7 +45,7 @@ std::string LapsToGo(const Player& p) {
 }
 
 Row CarRow(int16_t player, size_t place) {
-  const Player& p = players[size_t(player)];
+  const Player& p = race.players[size_t(player)];
   return {{std::to_string(place) + "°", "Auto " + std::to_string(player + 1),
            p.FinishTime >= 0 ? RaceTimeText(RaceTime(p)) : LapsToGo(p), p.Laps > 0 ? RaceTimeText(p.BestLap) : "-"},
           player};
@@ -90,7 +90,7 @@ Layout ChooseLayout(const std::vector<Row>& rows) {
 }
 
 Rgb CarColour(int16_t player) {
-  const Obj* car = CarOf(players[size_t(player)]);
+  const Obj* car = CarOf(race.players[size_t(player)]);
   // The bonnet, mesh 0, wears the car's colour.
   if (!car || car->Meshes.empty()) return unknownCarColour;
   const Mesh& bonnet = car->Meshes[0];
@@ -117,7 +117,7 @@ void PlaceCell(int16_t index, int32_t x, int32_t y, const Layout& l, const std::
 // Row r (0 the headings), its bottom edge `bottom`, the table's left edge x0.
 void PlaceRow(size_t r, const Row& row, const Layout& l, int32_t x0, int32_t bottom) {
   const std::array<int16_t, 4>& cells = resultsTable.Rows.at(r);
-  const bool user = row.Player == userPlayer;
+  const bool user = row.Player == race.userPlayer;
   const Rgb colour = row.Player < 0 ? headingColour : user ? userColour : rowColour;
   const int32_t y = bottom + (l.Pitch - l.Line) / 2;
   const int32_t placeEnd = x0 + l.Margin + l.Column[colPlace];
@@ -147,8 +147,8 @@ void CreateResultsTable() {
   resultsTable = ResultsTable{};
   resultsTable.Panel = MakeScreenRect(0, 0, 0, 0, 0, panelColour.R, panelColour.G, panelColour.B, 0);
   resultsTable.Highlight = MakeScreenRect(0, 0, 0, 0, 0, highlightColour.R, highlightColour.G, highlightColour.B, 0);
-  for (int16_t i = 0; i < playerCount; ++i) resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
-  for (int16_t r = 0; r <= playerCount; ++r) {
+  for (int16_t i = 0; i < race.playerCount; ++i) resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
+  for (int16_t r = 0; r <= race.playerCount; ++r) {
     std::array<int16_t, 4> cells{};
     const int32_t aligns[columnCount] = {1, 0, 1, 1};
     for (size_t c = 0; c < columnCount; ++c) cells[c] = MakeLabel(0, 0, aligns[c], 1, 4, 255, 255, 255, 0, "");

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Music.h"
 #include "platform/Window.h"
+#include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
@@ -69,7 +70,7 @@ void NextTrack(int16_t code) {
   const std::string& entry = trackList[size_t(trackIndex)];
   if (entry.empty()) return;
   MusicSetFileName("soundtracks\\" + entry);
-  trackStartTime = gameTime;
+  trackStartTime = race.gameTime;
   if (hudTrackTitle >= 0 && size_t(hudTrackTitle) < labels.size()) {
     Label& title = labels[size_t(hudTrackTitle)];
     title.Text = StripExtension(entry);

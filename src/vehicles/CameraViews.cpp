@@ -9,7 +9,7 @@
 
 namespace torvane {
 
-void SetCameraView(int16_t view) { cameraView = view; }
+void SetCameraView(CameraView view) { race.cameraView = view; }
 
 void EaseZoom(float target, float k) { camera.Zoom = float(camera.Zoom + (double(target) - camera.Zoom) / k); }
 
@@ -146,16 +146,16 @@ namespace {
 // Turns the arrow toward the player's next checkpoint and returns the car it belongs to; when the
 // car stands exactly on the checkpoint the arrow keeps its previous heading.
 const Obj* AimArrow(int16_t player) {
-  if (!ValidObject(arrowObject) || player < 0 || player >= playerCount || size_t(player) >= players.size())
+  if (!ValidObject(race.arrowObject) || player < 0 || player >= race.playerCount || size_t(player) >= race.players.size())
     return nullptr;
-  const Player& p = players[player];
+  const Player& p = race.players[player];
   if (!ValidObject(p.CarObj)) return nullptr;
   const Obj& o = objects[p.CarObj];
   const int16_t k = p.NextCheckpoint;
-  if (k >= 0 && k < checkpointCount && size_t(k) < checkpoints.size()) {
-    const Sfere& c = checkpoints[k];
+  if (k >= 0 && k < race.checkpointCount && size_t(k) < race.checkpoints.size()) {
+    const Sfere& c = race.checkpoints[k];
     const float d = PlaneDistance(o.X, o.Z, c.X, c.Z);
-    if (d > 0) objects[arrowObject].Yaw = -DirectionAngle((c.X - o.X) / d, (c.Z - o.Z) / d);
+    if (d > 0) objects[race.arrowObject].Yaw = -DirectionAngle((c.X - o.X) / d, (c.Z - o.Z) / d);
   }
   return &o;
 }
@@ -165,7 +165,7 @@ const Obj* AimArrow(int16_t player) {
 void StandardArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = objects[arrowObject];
+  Obj& arrow = objects[race.arrowObject];
   arrow.X = o->X;
   arrow.Y = float(o->Y + 10.0);
   arrow.Z = o->Z;
@@ -174,7 +174,7 @@ void StandardArrow(int16_t player) {
 void InteriorArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = objects[arrowObject];
+  Obj& arrow = objects[race.arrowObject];
   arrow.X = float(o->X - 12.0 * std::sin(double(o->Yaw)));
   arrow.Y = float(o->Y + 4.0);
   arrow.Z = float(o->Z + 12.0 * std::cos(double(o->Yaw)));
@@ -183,7 +183,7 @@ void InteriorArrow(int16_t player) {
 void OverheadArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = objects[arrowObject];
+  Obj& arrow = objects[race.arrowObject];
   const double a = arrow.Yaw;
   arrow.X = float(o->X - 5.0 * std::sin(a));
   arrow.Y = float(o->Y + 1.0);

@@ -3,13 +3,20 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "race/modOggetti.h"
 #include "render/Camera.h"
 
 namespace torvane {
 
 // The driving state of the user's car.
 struct VehiclesState {
+  // Held-key flags, set on key-down and cleared on key-up (keyboard or pad).
+  bool keyAccelerate = false, keyBrake = false, keyLeft = false, keyRight = false, keyHandbrake = false,
+       keyLookBack = false;
   float steerLean = 0;  // the chase camera's lean into a turn
+  // The screen shake of the latest collision of the user's car in this tick's collision step, -1
+  // when it met nothing; the shell applies it while the webcam picture is shown.
+  float userImpactShake = -1;
 };
 inline VehiclesState vehicles;
 void Reset(VehiclesState& state);
@@ -34,7 +41,7 @@ void DentSphere(int16_t obj, int16_t sfere);
 void ComputerDriverStep();
 
 // Camera views and the arrow.
-void SetCameraView(int16_t view);
+void SetCameraView(CameraView view);
 void EaseZoom(float target, float k);
 void EaseYaw(float target, float k);
 void EasePitch(float target, float k);

@@ -32,7 +32,7 @@ struct Answer {
 };
 
 TEST_F(ConsoleTest, ErrorsKeepTheConsoleOpen) {
-  const std::string last = std::to_string(playerCount);
+  const std::string last = std::to_string(race.playerCount);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"\\foo", "Comando non valido"},
       {"\\", "Comando non valido"},
@@ -87,14 +87,14 @@ TEST_F(ConsoleTest, ErrorsKeepTheConsoleOpen) {
       {"\\set game time 3000000000", "Overflow"},
       {"\\set camera txtfilter 40000", "Overflow"},
   };
-  const Player before = players[0];
+  const Player before = race.players[0];
   for (const auto& [line, error] : cases) {
     EXPECT_EQ(Run(line), error) << line;
     EXPECT_TRUE(Open()) << line;
   }
-  EXPECT_EQ(players[0].MaxSpeed, before.MaxSpeed) << "errors change nothing";
-  EXPECT_EQ(players[0].Control, before.Control);
-  EXPECT_EQ(objects[size_t(players[0].CarObj)].X, objects[size_t(before.CarObj)].X);
+  EXPECT_EQ(race.players[0].MaxSpeed, before.MaxSpeed) << "errors change nothing";
+  EXPECT_EQ(race.players[0].Control, before.Control);
+  EXPECT_EQ(objects[size_t(race.players[0].CarObj)].X, objects[size_t(before.CarObj)].X);
 }
 
 TEST_F(ConsoleTest, SetAndGetEveryPlayerProperty) {
@@ -123,7 +123,7 @@ TEST_F(ConsoleTest, SetAndGetEveryPlayerProperty) {
 }
 
 TEST_F(ConsoleTest, WorkingValuesFollowEverySet) {
-  Player& p = players[0];
+  Player& p = race.players[0];
   Run("\\set player 0 maxspeed 4");
   Run("\\set player 0 acceleration 0.06");  // well above the crawl floor at this damage
   Run("\\set player 0 damage 1");
@@ -147,9 +147,9 @@ TEST_F(ConsoleTest, WorkingValuesFollowEverySet) {
 }
 
 TEST_F(ConsoleTest, SpeedIsReadOnlyAndSigned) {
-  players[0].Speed = -1.25f;
+  race.players[0].Speed = -1.25f;
   EXPECT_EQ(Run("\\get player 0 speed"), "Player(0).Speed = -1.25");
-  players[0].Speed = 1.0f / 3;
+  race.players[0].Speed = 1.0f / 3;
   EXPECT_EQ(Run("\\get player 0 speed"), "Player(0).Speed = 0.3333333");
 }
 
@@ -190,10 +190,10 @@ TEST_F(ConsoleTest, TextureFilterCycleAndStoredValue) {
 TEST_F(ConsoleTest, GameTimeJumps) {
   headless::AdvanceTime(5000);
   Run("\\set game time 0");
-  EXPECT_EQ(GameT.elapsed, 0);
+  EXPECT_EQ(race.GameT.elapsed, 0);
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 0");
   headless::AdvanceTime(1000);
-  EXPECT_NEAR(gameTime, 1000, 25);
+  EXPECT_NEAR(race.gameTime, 1000, 25);
   Run("\\set game time 2500");
   headless::AdvanceTime(25);
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 2525");
@@ -206,17 +206,17 @@ TEST_F(ConsoleTest, GameTimeStaysWithinTheClock) {
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 2147483647");
   Run("\\set game time 2147483000");
   headless::AdvanceTime(1000);
-  EXPECT_EQ(gameTime, 2147483647);
+  EXPECT_EQ(race.gameTime, 2147483647);
   EXPECT_FALSE(HudText(hudCountdown).Visible);
   Run("\\set game time -2147483648");
-  EXPECT_EQ(GameT.elapsed, 0) << "a time before the start starts the countdown again";
+  EXPECT_EQ(race.GameT.elapsed, 0) << "a time before the start starts the countdown again";
   headless::AdvanceTime(100);
   EXPECT_EQ(HudText(hudCountdown).Text, "3");
 }
 
 TEST_F(ConsoleTest, UserPlayerChanges) {
   Run("\\set userplayer 2");
-  EXPECT_EQ(userPlayer, 2);
+  EXPECT_EQ(race.userPlayer, 2);
   EXPECT_FALSE(Open());
 }
 

@@ -44,19 +44,19 @@ TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
   LoadObject("data\\models\\cup.3dm");
   LoadMap("data\\maps\\map_01\\map.loader");
   EXPECT_TRUE(headless::messages.empty()) << FirstMessage();
-  EXPECT_GT(playerCount, 0);
-  for (int16_t p = 0; p < playerCount; ++p) {
-    const Player& player = players[size_t(p)];
+  EXPECT_GT(race.playerCount, 0);
+  for (int16_t p = 0; p < race.playerCount; ++p) {
+    const Player& player = race.players[size_t(p)];
     ASSERT_GE(player.CarObj, 0);
     ASSERT_LT(size_t(player.CarObj), objects.size());
     EXPECT_EQ(objects[size_t(player.CarObj)].Free, 0);
     EXPECT_GT(player.MaxSpeed, 0);
   }
-  EXPECT_GT(checkpointCount, 2);
-  EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
+  EXPECT_GT(race.checkpointCount, 2);
+  EXPECT_GE(race.altCheckpoints.size(), size_t(race.checkpointCount));
   EXPECT_GT(PicBytes(groundImage), 0u);
   EXPECT_EQ(PicBytes(groundImageSmooth), PicBytes(groundImage));
-  EXPECT_GT(ObjCount, playerCount + 2);
+  EXPECT_GT(ObjCount, race.playerCount + 2);
 }
 
 TEST_F(GeneratedData, FontHasTheLettersDigitsAndAccents) {

@@ -66,8 +66,8 @@ TEST_F(MapScript, PlayersInScriptOrder) {
   Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,3.1,0,1\r\n"
       "LoadPlayer,\"<path>cpu.txt\",\"<path>car.3dm\",5,0,6,0,0,1\r\n");
   EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  ASSERT_EQ(playerCount, 2);
-  const Player& user = players[0];
+  ASSERT_EQ(race.playerCount, 2);
+  const Player& user = race.players[0];
   EXPECT_EQ(user.CarObj, 0);
   EXPECT_FLOAT_EQ(user.WRS, 0.05f);
   EXPECT_FLOAT_EQ(user.MaxSpeed, 2.5f);
@@ -79,8 +79,8 @@ TEST_F(MapScript, PlayersInScriptOrder) {
   EXPECT_FLOAT_EQ(user.CurMaxSpeed, 2.5f);
   EXPECT_FLOAT_EQ(user.CurDeceleration, 0.01f);
   EXPECT_FLOAT_EQ(user.CornerFactor, 1.0f);
-  EXPECT_EQ(players[1].CarObj, 1);
-  EXPECT_EQ(players[1].Control, 2);
+  EXPECT_EQ(race.players[1].CarObj, 1);
+  EXPECT_EQ(race.players[1].Control, 2);
   EXPECT_FLOAT_EQ(objects[0].Yaw, 3.1f);
   EXPECT_FLOAT_EQ(objects[1].X, 5);
 }
@@ -94,15 +94,15 @@ TEST_F(MapScript, TargetListsAndTheirCounts) {
   Run("LoadCheckpoints,\"<path>cp.txt\"\r\nLoadACheckpoints,\"<path>acp.txt\"\r\nLoadBox,\"<path>box.txt\"\r\n"
       "LoadGrass,\"<path>grass.txt\"\r\nLoadWater,\"<path>water.txt\"\r\n");
   EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  EXPECT_EQ(checkpointCount, 10);
-  EXPECT_EQ(checkpoints.size(), 10u);
-  EXPECT_FLOAT_EQ(checkpoints[9].X, 9.5f);
-  EXPECT_FLOAT_EQ(checkpoints[9].Z, -9);
-  EXPECT_FLOAT_EQ(checkpoints[9].R, 3);
-  EXPECT_EQ(altCheckpoints.size(), 10u);
-  EXPECT_EQ(boxCount, 1);
-  EXPECT_EQ(grassCount, 3);
-  EXPECT_EQ(waterCount, 2);
+  EXPECT_EQ(race.checkpointCount, 10);
+  EXPECT_EQ(race.checkpoints.size(), 10u);
+  EXPECT_FLOAT_EQ(race.checkpoints[9].X, 9.5f);
+  EXPECT_FLOAT_EQ(race.checkpoints[9].Z, -9);
+  EXPECT_FLOAT_EQ(race.checkpoints[9].R, 3);
+  EXPECT_EQ(race.altCheckpoints.size(), 10u);
+  EXPECT_EQ(race.boxCount, 1);
+  EXPECT_EQ(race.grassCount, 3);
+  EXPECT_EQ(race.waterCount, 2);
 }
 
 TEST_F(MapScript, GroundTextureAndScale) {
@@ -120,7 +120,7 @@ TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Title, "Errore 514");
   EXPECT_EQ(headless::messages[0].Text, "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
-  EXPECT_EQ(playerCount, 1);
+  EXPECT_EQ(race.playerCount, 1);
   EXPECT_EQ(ObjCount, 1);
 }
 
@@ -142,7 +142,7 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
   ASSERT_EQ(headless::messages.size(), 2u);  // the copy of nothing is left out without a word
   EXPECT_EQ(headless::messages[0].Title, "Errore 514");
   EXPECT_EQ(headless::messages[0].Text, "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   ASSERT_EQ(ObjCount, 2);
   EXPECT_FLOAT_EQ(objects[0].X, 0);
   EXPECT_FLOAT_EQ(objects[1].X, 4);
@@ -187,27 +187,27 @@ TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
   EXPECT_EQ(MakePlayer("maps\\m\\short.txt", car), 0);
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car), 0);
   EXPECT_EQ(headless::messages[1].Title, "Errore 53");
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 7), 0);
-  EXPECT_EQ(playerCount, 1);
-  EXPECT_EQ(players[0].CarObj, 7);
-  EXPECT_FLOAT_EQ(players[0].MaxSpeed, 2.5f);
+  EXPECT_EQ(race.playerCount, 1);
+  EXPECT_EQ(race.players[0].CarObj, 7);
+  EXPECT_FLOAT_EQ(race.players[0].MaxSpeed, 2.5f);
   EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 8), 1);
-  EXPECT_EQ(players.size(), 2u);
+  EXPECT_EQ(race.players.size(), 2u);
 }
 
 TEST_F(MapScript, ControlFieldChoosesTheDriver) {
   WriteFile("p0.txt", "1,1,1,1,1,1,0");
   WriteFile("p300.txt", "1,1,1,1,1,1,300");
-  EXPECT_EQ(players[size_t(MakePlayer("p0.txt", 0))].Control, 0);
-  EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0))].Control, 1);
-  EXPECT_EQ(playerCount, 2);
+  EXPECT_EQ(race.players[size_t(MakePlayer("p0.txt", 0))].Control, 0);
+  EXPECT_EQ(race.players[size_t(MakePlayer("maps\\m\\fast.txt", 0))].Control, 1);
+  EXPECT_EQ(race.playerCount, 2);
   MakePlayer("p300.txt", 0);
   EXPECT_EQ(headless::messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
-  EXPECT_EQ(playerCount, 2);
+  EXPECT_EQ(race.playerCount, 2);
 }
 
 TEST_F(MapScript, TargetFilesOfEveryShape) {
@@ -229,16 +229,16 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
   for (const Case& c : cases) {
     headless::messages.clear();
     WriteFile("t.txt", c.Text);
-    EXPECT_EQ(LoadTargets(checkpoints, "t.txt"), c.Count) << c.Name;
+    EXPECT_EQ(LoadTargets(race.checkpoints, "t.txt"), c.Count) << c.Name;
     EXPECT_EQ(headless::messages.size(), c.Shown) << c.Name;
-    EXPECT_GE(checkpoints.size(), 1u) << c.Name;
+    EXPECT_GE(race.checkpoints.size(), 1u) << c.Name;
     if (c.Count == 0 && c.Shown == 0) {
-      EXPECT_EQ(checkpoints.size(), 1u) << c.Name;
-      EXPECT_FLOAT_EQ(checkpoints[0].R, 0) << c.Name;
+      EXPECT_EQ(race.checkpoints.size(), 1u) << c.Name;
+      EXPECT_FLOAT_EQ(race.checkpoints[0].R, 0) << c.Name;
     }
   }
   EXPECT_EQ(headless::messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
-  EXPECT_EQ(LoadTargets(waterAreas, "absent.txt"), 0);
+  EXPECT_EQ(LoadTargets(race.waterAreas, "absent.txt"), 0);
   EXPECT_EQ(headless::messages.back().Title, "Errore 53");
 }
 
@@ -266,11 +266,11 @@ TEST_F(MapScript, WorkingValuesFollowDamage) {
 TEST_F(MapScript, InitRaceTablesLeavesOneZeroedSlot) {
   MakePlayer("maps\\m\\fast.txt", 0);
   InitRaceTables();
-  EXPECT_EQ(players.size(), 1u);
-  EXPECT_EQ(particles.size(), 1u);
-  EXPECT_EQ(playerCount, 0);
-  EXPECT_FLOAT_EQ(players[0].MaxSpeed, 0);
-  EXPECT_EQ(particleCount, 0);
+  EXPECT_EQ(race.players.size(), 1u);
+  EXPECT_EQ(race.particles.size(), 1u);
+  EXPECT_EQ(race.playerCount, 0);
+  EXPECT_FLOAT_EQ(race.players[0].MaxSpeed, 0);
+  EXPECT_EQ(race.particleCount, 0);
 }
 
 // One bad number on a known line of each kind of text file.
@@ -285,7 +285,7 @@ TEST_F(MapScript, EveryLoaderNamesTheFileAndLineOfABadNumber) {
        [](const std::string& p) { LoadMap(p); }, "Overflow (m\\map.loader, riga 3) in LoadMap"},
       {"m\\bad.3dm", box + "SetObjR,2\r\nEditObjSfere,0,\r\n  1e40,0,0,1\r\n",
        [](const std::string& p) { LoadObject(p); }, "Overflow (m\\bad.3dm, riga 6) in LoadObject"},
-      {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n", [](const std::string& p) { LoadTargets(checkpoints, p); },
+      {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n", [](const std::string& p) { LoadTargets(race.checkpoints, p); },
        "Overflow (m\\targets.txt, riga 3) in LoadTargets"},
       {"m\\player.txt", "0.05\r2.5\r0.8\r0.04\r0.08\r0.01\r300\r", [](const std::string& p) { MakePlayer(p, 0); },
        "Overflow (m\\player.txt, riga 7) in MakePlayer"},
@@ -313,7 +313,7 @@ TEST_F(MapScript, ABadNumberInTheMapStillStopsTheScriptThere) {
   LoadMap("m\\map.loader");
   ASSERT_EQ(headless::messages.size(), 1u);
   EXPECT_EQ(headless::messages[0].Text, "Overflow (m\\map.loader, riga 3) in LoadMap");
-  EXPECT_EQ(playerCount, 2);  // "x2" reads as 0, as every other text field of the game
+  EXPECT_EQ(race.playerCount, 2);  // "x2" reads as 0, as every other text field of the game
   EXPECT_EQ(ObjCount, 2);
 }
 
@@ -352,7 +352,7 @@ TEST_F(MapScript, APlayerFileWithAValueNoCarCanUseIsRefused) {
     headless::messages.clear();
     WriteFile("p.txt", c.Text);
     EXPECT_EQ(MakePlayer("p.txt", 3), 0) << c.Name;
-    EXPECT_EQ(playerCount, 0) << c.Name;
+    EXPECT_EQ(race.playerCount, 0) << c.Name;
     ASSERT_EQ(headless::messages.size(), 1u) << c.Name;
     EXPECT_EQ(headless::messages[0].Title, c.Title) << c.Name;
     EXPECT_EQ(headless::messages[0].Text, c.Message) << c.Name;
@@ -363,7 +363,7 @@ TEST_F(MapScript, PlainDecimalValuesUpToTheLimitsAreRead) {
   WriteFile("p.txt", "+.5\r\n1305\r\n1305.\r\n1e30\r\n0\r\n-0\r\n  2  \r\n");
   ASSERT_EQ(MakePlayer("p.txt", 3), 0);
   EXPECT_TRUE(headless::messages.empty()) << Shown()[0];
-  const Player& p = players[0];
+  const Player& p = race.players[0];
   EXPECT_FLOAT_EQ(p.WRS, 0.5f);
   EXPECT_FLOAT_EQ(p.MaxSpeed, 1305);
   EXPECT_FLOAT_EQ(p.CurMaxSpeedR, 1305);
@@ -385,7 +385,7 @@ TEST_F(MapScript, AFileThatMayNotBeReadSaysSo) {
     LoadMap("m\\map.loader");
     LoadObject("m\\car.3dm");
     MakePlayer("m\\p.txt", 0);
-    LoadTargets(checkpoints, "m\\targets.txt");
+    LoadTargets(race.checkpoints, "m\\targets.txt");
     LoadMapTexture("m\\ground.bmp");
     std::string all;
     for (const std::string& m : Shown()) all += m + "\n";

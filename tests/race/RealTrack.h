@@ -35,35 +35,35 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
   if (!FileExists(trackScript)) return false;
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
-  LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
-  LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
-  LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
-  LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
+  race.playerCount = 0;
+  LoadPicArray2D("data\\sprites\\smoke.bmp", race.smokeHeader, race.smokeSprite);
+  LoadPicArray2D("data\\sprites\\water.bmp", race.waterHeader, race.waterSprite);
+  LoadPicArray2D("data\\sprites\\fireR.bmp", race.fireRedHeader, race.fireRedSprite);
+  LoadPicArray2D("data\\sprites\\fireY.bmp", race.fireYellowHeader, race.fireYellowSprite);
   MakeTexture("data\\textures\\glass.bmp");
-  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
-  arrowObject = LoadObject("data\\models\\gps.3dm");
-  cupObject = LoadObject("data\\models\\cup.3dm");
+  race.damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp");
+  race.arrowObject = LoadObject("data\\models\\gps.3dm");
+  race.cupObject = LoadObject("data\\models\\cup.3dm");
   LoadMap(trackScript);
-  if (playerCount == 0 || checkpointCount == 0) return false;
-  carTemplate = objects[players[0].CarObj];
+  if (race.playerCount == 0 || race.checkpointCount == 0) return false;
+  race.carTemplate = objects[race.players[0].CarObj];
   return true;
 }
 
 // The steps of one game tick that belong to the race, in the tick's order.
 inline void RaceTick() {
-  gameTime += 25;
+  race.gameTime += 25;
   RankPlayers();
   RaceStep();
   CollisionStep();
   ParticleStep();
-  if (gameTime >= 3000) {
+  if (race.gameTime >= 3000) {
     ComputerDriverStep();
     UserDrivingStep();
   }
-  const Player& followed = players[cameraTarget];
+  const Player& followed = race.players[race.cameraTarget];
   ChaseView(followed.CarObj, followed.Speed);
-  StandardArrow(cameraTarget);
+  StandardArrow(race.cameraTarget);
 }
 
 }  // namespace torvane::test

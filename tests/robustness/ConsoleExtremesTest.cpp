@@ -69,10 +69,10 @@ struct Saved {
   Player players[2];
   Obj cars[2];
   float minZoom = camera.MinZoom, zoom = camera.Zoom, radius = camera.Radius;
-  int16_t filter = TxtFilter, user = userPlayer;
+  int16_t filter = TxtFilter, user = race.userPlayer;
   Saved() {
     for (int16_t p : tuned) {
-      players[p] = ::torvane::players.at(size_t(p));
+      players[p] = ::torvane::race.players.at(size_t(p));
       cars[p] = objects.at(size_t(players[p].CarObj));
     }
   }
@@ -88,7 +88,7 @@ struct Saved {
       Type("\\set player " + n + " position " + Shortest(cars[p].X) + " " + Shortest(cars[p].Z));
       Obj& car = objects.at(size_t(was.CarObj));
       car.Yaw = cars[p].Yaw, car.Pitch = cars[p].Pitch;
-      ::torvane::players.at(size_t(p)).Speed = 0;
+      ::torvane::race.players.at(size_t(p)).Speed = 0;
     }
     Type("\\set userplayer " + std::to_string(user));
     Type("\\set camera minzoom " + Shortest(minZoom));
@@ -114,7 +114,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     const bool perPlayer = property.object.find("{n}") != std::string::npos;
     for (int16_t p : perPlayer ? tuned : std::vector<int16_t>{0}) Type(Line(property, p, value));
     const std::string answer = ConsoleLineText();
-    ASSERT_TRUE(GameT.enabled) << "the race runs on";
+    ASSERT_TRUE(race.GameT.enabled) << "the race runs on";
     headless::KeyDown(keyBinding[actAccelerate]);
     int quarter = 0;
     const int64_t frames = headless::lastFrame.Count;
@@ -128,7 +128,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     ExpectRaceWentOn(paths, tuned);
     EXPECT_GE(headless::lastFrame.Count, frames + 45) << "frames were drawn; console: " << answer;
     for (int16_t p : tuned) {
-      const Player& car = players.at(size_t(p));
+      const Player& car = race.players.at(size_t(p));
       const Obj& body = objects.at(size_t(car.CarObj));
       for (float v : {car.Speed, car.CurMaxSpeed, car.CurMaxSpeedR, car.CurAcceleration, car.CurBrake, body.X, body.Z,
                       body.Yaw})

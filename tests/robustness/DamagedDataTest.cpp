@@ -246,8 +246,8 @@ void ExpectRaceRuns() {
   const size_t reported = headless::messages.size();
   headless::Click(cSTART);
   headless::AdvanceTime(3000);
-  if (playerCount > 0) players.at(size_t(userPlayer)).Control = 1;
-  for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
+  if (race.playerCount > 0) race.players.at(size_t(race.userPlayer)).Control = 1;
+  for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
   int quarter = 0;
   const CarPaths paths = RunRace(10000, [&] {
     if (++quarter % 6 != 0) return;
@@ -255,9 +255,9 @@ void ExpectRaceRuns() {
     headless::TapKey(keyBinding[actNextPlayer]);
   });
   ExpectRaceWentOn(paths);
-  raceOver = true;
+  race.raceOver = true;
   headless::AdvanceTime(1000);
-  EXPECT_GE(gameTime, 13900);
+  EXPECT_GE(race.gameTime, 13900);
   EXPECT_GE(headless::lastFrame.Count, 250);
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
   EXPECT_EQ(headless::messages.size(), reported) << MessageList();

@@ -37,12 +37,12 @@ TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
     ASSERT_TRUE(headless::WindowLoaded(Form1)) << "step " << step;
   }
   BackToRace();
-  if (!GameT.enabled) headless::TapKey(keyPause);
+  if (!race.GameT.enabled) headless::TapKey(keyPause);
   const int64_t frames = headless::lastFrame.Count;
-  const int32_t reached = gameTime;
+  const int32_t reached = race.gameTime;
   headless::AdvanceTime(2000);
   EXPECT_GT(headless::lastFrame.Count, frames + 20);
-  EXPECT_GT(gameTime, reached);
+  EXPECT_GT(race.gameTime, reached);
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
 }
 

@@ -41,7 +41,7 @@ TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
   ASSERT_TRUE(StartGame()) << MessageList();
   headless::Click(cSTART);
   headless::AdvanceTime(4000);
-  for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
+  for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
   for (int round = 0; round < 3; ++round) {  // each filter and three qualities in turn
     ChangeResolution(size.text);
     EXPECT_EQ(frameWidth, size.width);
@@ -50,7 +50,7 @@ TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
       const int64_t frames = headless::lastFrame.Count;
       headless::TapKey(keyBinding[actChangeView]);
       headless::AdvanceTime(500);
-      EXPECT_GT(headless::lastFrame.Count, frames) << "view " << cameraView << ", filter " << TxtFilter;
+      EXPECT_GT(headless::lastFrame.Count, frames) << "view " << int(race.cameraView) << ", filter " << TxtFilter;
     }
     EXPECT_EQ(headless::lastFrame.Width, size.width);
     EXPECT_EQ(headless::lastFrame.Height, size.height);

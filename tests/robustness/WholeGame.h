@@ -71,7 +71,7 @@ inline const std::string& ConsoleLineText() { return labels.at(size_t(hudConsole
 
 // Damage that keeps smoke (between 1 and 7) or fire (7 and more) coming from a car.
 inline void SetDamage(int16_t player, float damage) {
-  Player& p = players.at(size_t(player));
+  Player& p = race.players.at(size_t(player));
   p.Damage = damage;
   RecomputeWorkingValues(p);
 }
@@ -83,7 +83,7 @@ struct CarPaths {
 };
 
 inline std::pair<double, double> CarPlace(int16_t player) {
-  const Obj& o = objects.at(size_t(players.at(size_t(player)).CarObj));
+  const Obj& o = objects.at(size_t(race.players.at(size_t(player)).CarObj));
   return {o.X, o.Z};
 }
 
@@ -91,12 +91,12 @@ inline std::pair<double, double> CarPlace(int16_t player) {
 template <class Each>
 CarPaths RunRace(double ms, Each each) {
   CarPaths paths;
-  for (int16_t p = 0; p < playerCount; ++p) paths.Last.push_back(CarPlace(p));
+  for (int16_t p = 0; p < race.playerCount; ++p) paths.Last.push_back(CarPlace(p));
   paths.Length.assign(paths.Last.size(), 0);
   for (double run = 0; run < ms; run += 250) {
     headless::AdvanceTime(250);
     each();
-    for (int16_t p = 0; p < playerCount && size_t(p) < paths.Last.size(); ++p) {
+    for (int16_t p = 0; p < race.playerCount && size_t(p) < paths.Last.size(); ++p) {
       const auto [x, z] = CarPlace(p);
       paths.Length[size_t(p)] += std::hypot(x - paths.Last[size_t(p)].first, z - paths.Last[size_t(p)].second);
       paths.Last[size_t(p)] = {x, z};
@@ -118,9 +118,9 @@ inline std::string FaultList() {
 // covered some ground, the camera is somewhere (finite values), the HUD speed is a number of at
 // most six digits, and no step of a tick has failed.
 inline void ExpectRaceWentOn(const CarPaths& paths, const std::vector<int16_t>& tuned = {}) {
-  for (int16_t p = 0; p < playerCount && size_t(p) < paths.Length.size(); ++p) {
+  for (int16_t p = 0; p < race.playerCount && size_t(p) < paths.Length.size(); ++p) {
     const bool isTuned = std::find(tuned.begin(), tuned.end(), p) != tuned.end();
-    if (players.at(size_t(p)).Control == 0 || isTuned) continue;
+    if (race.players.at(size_t(p)).Control == 0 || isTuned) continue;
     EXPECT_GT(paths.Length[size_t(p)], 10.0) << "computer car " << p << " hardly moved";
   }
   for (float v : {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom}) EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;

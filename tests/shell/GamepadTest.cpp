@@ -56,7 +56,7 @@ TEST_F(RacePadTest, KeyboardAndPadsHoldEachFlagApart) {
   };
   for (const Step& s : steps) {
     s.act();
-    EXPECT_EQ(keyAccelerate, s.accelerate) << s.what;
+    EXPECT_EQ(vehicles.keyAccelerate, s.accelerate) << s.what;
   }
 }
 
@@ -69,16 +69,16 @@ TEST_F(RacePadTest, EveryDrivingInputHoldsItsFlag) {
   auto button = [this](PadButton b) { return [this, b](bool down) { down ? headless::PadButtonDown(pad, b) : headless::PadButtonUp(pad, b); }; };
   auto axis = [this](PadAxis a, int16_t value) { return [this, a, value](bool down) { Push(pad, a, down ? value : 0); }; };
   const Case cases[] = {
-      {"A", button(padA), &keyAccelerate},
-      {"right trigger", axis(padRightTrigger, 32767), &keyAccelerate},
-      {"B", button(padB), &keyBrake},
-      {"left trigger", axis(padLeftTrigger, 20000), &keyBrake},
-      {"d-pad left", button(padDpadLeft), &keyLeft},
-      {"stick left", axis(padLeftX, -32768), &keyLeft},
-      {"d-pad right", button(padDpadRight), &keyRight},
-      {"stick right", axis(padLeftX, 32767), &keyRight},
-      {"X", button(padX), &keyHandbrake},
-      {"Y", button(padY), &keyLookBack},
+      {"A", button(padA), &vehicles.keyAccelerate},
+      {"right trigger", axis(padRightTrigger, 32767), &vehicles.keyAccelerate},
+      {"B", button(padB), &vehicles.keyBrake},
+      {"left trigger", axis(padLeftTrigger, 20000), &vehicles.keyBrake},
+      {"d-pad left", button(padDpadLeft), &vehicles.keyLeft},
+      {"stick left", axis(padLeftX, -32768), &vehicles.keyLeft},
+      {"d-pad right", button(padDpadRight), &vehicles.keyRight},
+      {"stick right", axis(padLeftX, 32767), &vehicles.keyRight},
+      {"X", button(padX), &vehicles.keyHandbrake},
+      {"Y", button(padY), &vehicles.keyLookBack},
   };
   for (const Case& c : cases) {
     c.hold(true);
@@ -94,22 +94,22 @@ TEST_F(RacePadTest, TheStickSteersOnlyBeyondThirtyPerCent) {
       {9830, {false, false}},   {9831, {false, true}},   {32767, {false, true}}, {-5000, {false, false}}};
   for (const auto& [value, flags] : positions) {
     Push(pad, padLeftX, value);
-    EXPECT_EQ(keyLeft, flags.first) << value;
-    EXPECT_EQ(keyRight, flags.second) << value;
+    EXPECT_EQ(vehicles.keyLeft, flags.first) << value;
+    EXPECT_EQ(vehicles.keyRight, flags.second) << value;
   }
   Push(pad, padRightTrigger, 9830);
-  EXPECT_FALSE(keyAccelerate) << "a trigger within the dead zone";
+  EXPECT_FALSE(vehicles.keyAccelerate) << "a trigger within the dead zone";
   Push(pad, padRightTrigger, 9831);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
 }
 
 TEST_F(RacePadTest, TheDPadAndTheStickOfOnePadHoldSteeringTogether) {
   headless::PadButtonDown(pad, padDpadLeft);
   Push(pad, padLeftX, -20000);
   headless::PadButtonUp(pad, padDpadLeft);
-  EXPECT_TRUE(keyLeft) << "the stick still holds it";
+  EXPECT_TRUE(vehicles.keyLeft) << "the stick still holds it";
   Push(pad, padLeftX, 0);
-  EXPECT_FALSE(keyLeft);
+  EXPECT_FALSE(vehicles.keyLeft);
 }
 
 TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
@@ -120,41 +120,41 @@ TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
   Push(pad, padLeftX, -32768);
   Push(pad, padLeftTrigger, 32767);
   headless::UnplugPad(pad);
-  EXPECT_FALSE(keyAccelerate);
-  EXPECT_FALSE(keyBrake);
-  EXPECT_FALSE(keyHandbrake);
-  EXPECT_FALSE(keyLookBack);
-  EXPECT_TRUE(keyLeft) << "the key is still down";
+  EXPECT_FALSE(vehicles.keyAccelerate);
+  EXPECT_FALSE(vehicles.keyBrake);
+  EXPECT_FALSE(vehicles.keyHandbrake);
+  EXPECT_FALSE(vehicles.keyLookBack);
+  EXPECT_TRUE(vehicles.keyLeft) << "the key is still down";
   headless::KeyUp(leftArrow);
-  EXPECT_FALSE(keyLeft);
+  EXPECT_FALSE(vehicles.keyLeft);
   EXPECT_TRUE(padStates.empty());
 
   const int32_t again = headless::PlugPad("Pad di prova");
   EXPECT_NE(again, pad) << "a pad plugged in again is a new pad";
   headless::PadButtonDown(again, padA);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::PadButtonUp(again, padA);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
 }
 
 TEST_F(RacePadTest, RaceActionsOfTheButtons) {
-  ASSERT_GT(playerCount, 2);
+  ASSERT_GT(race.playerCount, 2);
   headless::TapPadButton(pad, padLeftShoulder);
-  EXPECT_EQ(cameraTarget, playerCount - 1) << "previous from player 0 wraps to the last";
+  EXPECT_EQ(race.cameraTarget, race.playerCount - 1) << "previous from player 0 wraps to the last";
   headless::TapPadButton(pad, padRightShoulder);
-  EXPECT_EQ(cameraTarget, 0);
-  const int16_t view = cameraView;
+  EXPECT_EQ(race.cameraTarget, 0);
+  const int16_t view = int16_t(race.cameraView);
   headless::TapPadButton(pad, padBack);
-  EXPECT_EQ(cameraView, (view + 1) % 3);
+  EXPECT_EQ(race.cameraView, CameraView((view + 1) % drivingViewCount));
   headless::TapPadButton(pad, padStart);
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_TRUE(HudText(hudPause).Visible);
   headless::TapPadButton(pad, padStart);
-  EXPECT_TRUE(GameT.enabled);
-  Player& user = players.at(size_t(userPlayer));
+  EXPECT_TRUE(race.GameT.enabled);
+  Player& user = race.players.at(size_t(race.userPlayer));
   headless::TapPadButton(pad, padLeftStick);
   EXPECT_EQ(user.Control, 0) << "no autopilot before the finish";
-  raceOver = true;
+  race.raceOver = true;
   headless::TapPadButton(pad, padLeftStick);
   EXPECT_EQ(user.Control, 1);
   headless::TapPadButton(pad, padGuide);
@@ -165,10 +165,10 @@ TEST_F(RacePadTest, RaceActionsOfTheButtons) {
 TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
   OpenConsole();
   headless::PadButtonDown(pad, padA);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   headless::PadButtonUp(pad, padA);
   headless::TapPadButton(pad, padStart);
-  EXPECT_TRUE(GameT.enabled) << "no pause with the console open";
+  EXPECT_TRUE(race.GameT.enabled) << "no pause with the console open";
   headless::TapPadButton(pad, padGuide);
   EXPECT_FALSE(HudText(hudConsole).Visible);
   EXPECT_TRUE(RenderT.enabled) << "the first Guide only closes the console";
@@ -179,13 +179,13 @@ TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
 TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
   headless::PadButtonDown(pad, padA);  // chooses "Avvia partita"
   ASSERT_TRUE(RenderT.enabled);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   Push(pad, padLeftX, -32768);
-  EXPECT_TRUE(keyLeft);
-  EXPECT_FALSE(keyAccelerate) << "A went down in the menu";
+  EXPECT_TRUE(vehicles.keyLeft);
+  EXPECT_FALSE(vehicles.keyAccelerate) << "A went down in the menu";
   headless::PadButtonUp(pad, padA);
   headless::PadButtonDown(pad, padA);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
 }
 
 TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
@@ -284,10 +284,10 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   headless::Click(cOptOK);
   StartRace();
   headless::PadButtonDown(pad, padDpadUp);
-  EXPECT_TRUE(keyAccelerate) << "the new button drives";
+  EXPECT_TRUE(vehicles.keyAccelerate) << "the new button drives";
   headless::PadButtonUp(pad, padDpadUp);
   headless::PadButtonDown(pad, padA);
-  EXPECT_FALSE(keyAccelerate) << "the old one no more";
+  EXPECT_FALSE(vehicles.keyAccelerate) << "the old one no more";
 }
 
 TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {

@@ -59,7 +59,7 @@ struct Element {
 // The laps counter and "Giri" beside it, narrow and wide.
 Box LapsCounter() {
   Box box;
-  Player& followed = players.at(size_t(cameraTarget));
+  Player& followed = race.players.at(size_t(race.cameraTarget));
   for (const auto& [laps, count] : {std::pair<int16_t, int16_t>{0, 5}, {9, 15}}) {
     followed.Laps = laps, lapCount = count;
     UpdateHud();
@@ -73,7 +73,7 @@ Box LapsCounter() {
 // What can be on the screen with the lap clock, at its widest texts. The countdown is gone before
 // the lap clock shows, and the finishing message comes when it hides.
 std::vector<Element> OtherElements() {
-  const std::string cars = std::to_string(playerCount) + "/" + std::to_string(playerCount);
+  const std::string cars = std::to_string(race.playerCount) + "/" + std::to_string(race.playerCount);
   const LabelPic& picture = labelPics.at(size_t(driverPicture));
   const ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
   std::vector<Element> elements = {

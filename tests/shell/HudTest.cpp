@@ -111,15 +111,15 @@ TEST_F(GameTest, CountdownBoundaries) {
   const std::pair<int32_t, const char*> cases[] = {{0, "3"},    {999, "3"},    {1000, "2"},  {1999, "2"},
                                                    {2000, "1"}, {2999, "1"},   {3000, "Via!"}, {3999, "Via!"}};
   for (const auto& [time, text] : cases) {
-    gameTime = time;
+    race.gameTime = time;
     UpdateHud();
     EXPECT_EQ(HudText(hudCountdown).Text, text) << time;
     EXPECT_TRUE(HudText(hudCountdown).Visible) << time;
   }
-  gameTime = 4000;
+  race.gameTime = 4000;
   UpdateHud();
   EXPECT_FALSE(HudText(hudCountdown).Visible);
-  gameTime = 0;
+  race.gameTime = 0;
   UpdateHud();
   EXPECT_FALSE(HudText(hudCountdown).Visible) << "never shown again by the update";
 }
@@ -148,7 +148,7 @@ TEST_F(GameTest, DamageBarTable) {
   ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
   bar.Visible = 1;
   for (const Case& c : cases) {
-    players.at(size_t(cameraTarget)).Damage = c.damage;
+    race.players.at(size_t(race.cameraTarget)).Damage = c.damage;
     UpdateHud();
     EXPECT_EQ(bar.Red, c.r) << c.damage;
     EXPECT_EQ(bar.Green, c.g) << c.damage;
@@ -156,7 +156,7 @@ TEST_F(GameTest, DamageBarTable) {
     EXPECT_EQ(bar.Width, c.width) << c.damage;
   }
   bar.Visible = 0;
-  players.at(size_t(cameraTarget)).Damage = 0;
+  race.players.at(size_t(race.cameraTarget)).Damage = 0;
   UpdateHud();
   EXPECT_EQ(bar.Red, 230) << "a hidden bar is left alone";
 }
@@ -168,18 +168,18 @@ TEST_F(GameTest, MusicTitleFadesInStaysAndFadesOut) {
   for (const auto& [e, opacity] : cases) {
     title.Visible = 1;
     trackStartTime = 10000;
-    gameTime = 10000 + e;
+    race.gameTime = 10000 + e;
     UpdateHud();
     EXPECT_TRUE(title.Visible) << e;
     EXPECT_NEAR(title.Opacity, opacity, 1e-6) << e;
   }
-  gameTime = 15000;
+  race.gameTime = 15000;
   UpdateHud();
   EXPECT_FALSE(title.Visible);
 }
 
 TEST_F(GameTest, SpeedGearRankAndLaps) {
-  Player& p = players.at(size_t(cameraTarget));
+  Player& p = race.players.at(size_t(race.cameraTarget));
   const std::pair<float, const char*> speeds[] = {{-0.5f, "18"}, {0, "0"}, {1, "36"}, {-0.51f, "19"}, {2.99f, "107"}};
   for (const auto& [speed, text] : speeds) {
     p.Speed = speed;
@@ -189,7 +189,7 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   }
   p.Rank = 2;
   UpdateHud();
-  EXPECT_EQ(HudText(hudRank).Text, "2/" + std::to_string(playerCount));
+  EXPECT_EQ(HudText(hudRank).Text, "2/" + std::to_string(race.playerCount));
   p.Laps = 0;
   UpdateHud();
   EXPECT_EQ(HudText(hudLaps).Text, "1/5");
@@ -201,7 +201,7 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   EXPECT_EQ(HudText(hudLaps).Text, "10/15");
   EXPECT_EQ(HudText(hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);
   EXPECT_LT(HudText(hudLapsCaption).X, narrow);
-  raceOver = true;
+  race.raceOver = true;
   p.Laps = 3;
   UpdateHud();
   EXPECT_EQ(HudText(hudLaps).Text, "10/15") << "no laps update after the finish";
@@ -216,27 +216,27 @@ TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
 }
 
 TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
-  Player& p = players.at(size_t(cameraTarget));
+  Player& p = race.players.at(size_t(race.cameraTarget));
   const Label &lap = HudText(hudLapTime), &best = HudText(hudBestLap);
-  gameTime = 3500;
+  race.gameTime = 3500;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "the countdown still shows \"Via!\" there";
-  gameTime = 4000;
+  race.gameTime = 4000;
   p.LapStart = 3000;
   UpdateHud();
   EXPECT_TRUE(lap.Visible);
   EXPECT_EQ(lap.Text, "Giro 0:01.00");
   EXPECT_FALSE(best.Visible) << "no best lap before the first lap";
   p.Laps = 1, p.BestLap = 30870, p.LapStart = 33870;
-  gameTime = 65290;
+  race.gameTime = 65290;
   UpdateHud();
   EXPECT_EQ(lap.Text, "Giro 0:31.42");
   EXPECT_TRUE(best.Visible);
   EXPECT_EQ(best.Text, "Migliore 0:30.87");
-  cameraTarget = int16_t((cameraTarget + 1) % playerCount);
+  race.cameraTarget = int16_t((race.cameraTarget + 1) % race.playerCount);
   UpdateHud();
   EXPECT_FALSE(best.Visible) << "the next car has no lap yet";
-  raceOver = true;
+  race.raceOver = true;
   labels.at(size_t(hudLapTime)).Visible = 0;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "hidden with the laps counter at the finish";
@@ -245,7 +245,7 @@ TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
 TEST_F(GameTest, DiagnosticsLine) {
   HudText(hudDebug).Visible = 1;
   UpdateHud();
-  const std::string head = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
+  const std::string head = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
   EXPECT_EQ(HudText(hudDebug).Text, head + "0");
   for (int i = 0; i < 3; ++i) Guarded("a step", [] { throw std::out_of_range("none such"); });
   UpdateHud();

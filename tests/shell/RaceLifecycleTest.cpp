@@ -7,7 +7,7 @@ namespace torvane::test {
 
 TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   StartRace();
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   EXPECT_TRUE(RenderT.enabled);
   EXPECT_FALSE(tmrLogo.enabled);
   EXPECT_NE(waveOutHandle, -1);
@@ -31,7 +31,7 @@ TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
   headless::TapKey(keyPause);
   headless::TapKey(keyConsole);
   headless::KeyDown(38);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   EXPECT_FALSE(HudText(hudPause).Visible);
   EXPECT_FALSE(HudText(hudConsole).Visible);
   headless::KeyUp(38);
@@ -45,9 +45,9 @@ TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
   const intptr_t handle = waveOutHandle;
   StartProcess();
   EXPECT_EQ(waveOutHandle, handle);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   StopProcess();
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_FALSE(RenderT.enabled);
   EXPECT_EQ(waveOutHandle, -1);
   EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
@@ -60,42 +60,42 @@ TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   StartRace();
   headless::AdvanceTime(2000);
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_TRUE(IsShown(cSTART));
   EXPECT_TRUE(IsShown(cSTART2));
   EXPECT_TRUE(IsShown(imgLogoBG));
   EXPECT_EQ(Control(cSTART).Caption, "Continua");
   EXPECT_TRUE(tmrLogo.enabled);
-  const int32_t reached = gameTime;
+  const int32_t reached = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
   headless::AdvanceTime(3000);
-  EXPECT_EQ(gameTime, reached);
+  EXPECT_EQ(race.gameTime, reached);
   EXPECT_EQ(headless::lastFrame.Count, frames);
   headless::Click(cSTART);
   headless::AdvanceTime(1000);
-  EXPECT_NEAR(gameTime, reached + 1000, 25);
+  EXPECT_NEAR(race.gameTime, reached + 1000, 25);
 }
 
 TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
   StartRace();
   headless::AdvanceTime(1000);
   headless::TapKey(keyPause);
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_TRUE(RenderT.enabled);
   EXPECT_TRUE(HudText(hudPause).Visible);
-  const int32_t frozen = gameTime;
+  const int32_t frozen = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
   const std::string fps = HudText(hudFps).Text;
   headless::AdvanceTime(2000);
-  EXPECT_EQ(gameTime, frozen);
-  EXPECT_EQ(GameT.elapsed, frozen);
+  EXPECT_EQ(race.gameTime, frozen);
+  EXPECT_EQ(race.GameT.elapsed, frozen);
   EXPECT_GE(headless::lastFrame.Count, frames + 35);
   EXPECT_EQ(HudText(hudFps).Text, "20 fps");
   headless::TapKey(keyPause);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   EXPECT_FALSE(HudText(hudPause).Visible);
   headless::AdvanceTime(500);
-  EXPECT_GT(gameTime, frozen);
+  EXPECT_GT(race.gameTime, frozen);
 }
 
 TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
@@ -104,7 +104,7 @@ TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
   headless::TapKey(keyPause);
   headless::TapKey(keyEscape);
   headless::Click(cSTART);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   EXPECT_FALSE(HudText(hudPause).Visible);
 }
 
@@ -113,7 +113,7 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   headless::AdvanceTime(500);
   RequestClose(Form1);
   EXPECT_TRUE(headless::WindowLoaded(Form1));
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   headless::TapKey(keyPause);
   RequestClose(Form1);
   EXPECT_TRUE(headless::WindowLoaded(Form1));
@@ -135,11 +135,11 @@ TEST_F(GameTest, ExitFromTheMenuCloses) {
 
 TEST_F(GameTest, CarsWaitForTheCountdown) {
   StartRace();
-  const Obj& car = objects.at(size_t(players.at(1).CarObj));
+  const Obj& car = objects.at(size_t(race.players.at(1).CarObj));
   const float x = car.X, z = car.Z;
-  GameT.elapsed = 2950;
+  race.GameT.elapsed = 2950;
   headless::AdvanceTime(25);
-  EXPECT_LT(gameTime, 3000);
+  EXPECT_LT(race.gameTime, 3000);
   EXPECT_EQ(car.X, x);
   EXPECT_EQ(car.Z, z);
   headless::AdvanceTime(1000);
@@ -148,14 +148,14 @@ TEST_F(GameTest, CarsWaitForTheCountdown) {
 
 TEST_F(GameTest, HeldAccelerateMovesTheUserCarOnlyWhileHeld) {
   StartRace();
-  GameT.elapsed = 3000;
-  Player& user = players.at(size_t(userPlayer));
+  race.GameT.elapsed = 3000;
+  Player& user = race.players.at(size_t(race.userPlayer));
   headless::KeyDown(38);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::AdvanceTime(1000);
   EXPECT_GT(user.Speed, 0);
   headless::KeyUp(38);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
 }
 
 }  // namespace torvane::test
@@ -166,7 +166,7 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
   StartRace();
   headless::AdvanceTime(500);
   ProgramEnd();
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_EQ(waveOutHandle, -1);
   EXPECT_FALSE(headless::WindowLoaded(Form1));
   EXPECT_TRUE(skyPicture.Bits == nullptr);

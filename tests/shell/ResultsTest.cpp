@@ -11,21 +11,21 @@ class ResultsTest : public GameTest {
   // the others are one or two laps from the end.
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_GE(playerCount, 4);
+    ASSERT_GE(race.playerCount, 4);
     lapCount = 5;
     StartRace();
     headless::AdvanceTime(100);
     headless::TapKey(keyPause);
-    for (int16_t i = 0; i < playerCount; ++i) {
-      Player& p = players[size_t(i)];
+    for (int16_t i = 0; i < race.playerCount; ++i) {
+      Player& p = race.players[size_t(i)];
       p.Laps = 4, p.BestLap = 30000 + 100 * i, p.Rank = int16_t(i + 1);
     }
-    players[1].Laps = 5, players[1].FinishTime = 160000, players[1].FinishRank = 1;
-    Player& user = players[size_t(userPlayer)];
+    race.players[1].Laps = 5, race.players[1].FinishTime = 160000, race.players[1].FinishRank = 1;
+    Player& user = race.players[size_t(race.userPlayer)];
     user.Laps = 5, user.FinishTime = 161230, user.FinishRank = 2, user.BestLap = 29990;
-    players[3].Laps = 3;
-    players[2].Laps = 0;
-    raceOver = true;
+    race.players[3].Laps = 3;
+    race.players[2].Laps = 0;
+    race.raceOver = true;
     HudText(hudResult).Text = "Sei arrivato secondo";
     HudText(hudResult).Visible = 1;
     ShowResultsTable();
@@ -36,7 +36,7 @@ class ResultsTest : public GameTest {
 };
 
 TEST_F(ResultsTest, RowsInFinishingOrderWithTimesOrLapsToGo) {
-  ASSERT_EQ(userPlayer, 0);
+  ASSERT_EQ(race.userPlayer, 0);
   struct Expected {
     const char *place, *car, *time, *best;
   };
@@ -52,9 +52,9 @@ TEST_F(ResultsTest, RowsInFinishingOrderWithTimesOrLapsToGo) {
     EXPECT_EQ(Cell(r, 2), rows[r].time);
     EXPECT_EQ(Cell(r, 3), rows[r].best);
   }
-  for (size_t r = 5; r <= size_t(playerCount); ++r) EXPECT_EQ(Cell(r, 2), "+1 giro") << r;
+  for (size_t r = 5; r <= size_t(race.playerCount); ++r) EXPECT_EQ(Cell(r, 2), "+1 giro") << r;
   // Updated as the others finish: car 3 crosses the line.
-  players[3].Laps = 5, players[3].FinishTime = 170000, players[3].FinishRank = 3;
+  race.players[3].Laps = 5, race.players[3].FinishTime = 170000, race.players[3].FinishRank = 3;
   headless::AdvanceTime(100);
   EXPECT_EQ(Cell(3, 1), "Auto 4");
   EXPECT_EQ(Cell(3, 2), "2:47.00");
@@ -74,9 +74,9 @@ TEST_F(ResultsTest, TheUsersRowIsHighlighted) {
 }
 
 TEST_F(ResultsTest, EachCarWearsItsColourBesideItsName) {
-  for (size_t place = 1; place <= size_t(playerCount); ++place) {
+  for (size_t place = 1; place <= size_t(race.playerCount); ++place) {
     const int16_t car = int16_t(std::stoi(Cell(place, 1).substr(5)) - 1);
-    const Mesh& bonnet = objects.at(size_t(players.at(size_t(car)).CarObj)).Meshes.at(0);
+    const Mesh& bonnet = objects.at(size_t(race.players.at(size_t(car)).CarObj)).Meshes.at(0);
     const ScreenRect& swatch = Rect(resultsTable.Swatches.at(place - 1));
     EXPECT_TRUE(swatch.Visible);
     EXPECT_EQ(swatch.Red, bonnet.Red) << place;

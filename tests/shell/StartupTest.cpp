@@ -30,7 +30,7 @@ TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
   EXPECT_TRUE(IsShown(Form1));
   EXPECT_TRUE(IsShown(cSTART));
   EXPECT_EQ(Control(cSTART).Caption, "Avvia partita");
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_FALSE(RenderT.enabled);
   EXPECT_TRUE(tmrLogo.enabled);
   EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
@@ -57,12 +57,12 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_FLOAT_EQ(enginePitch, 0.1f);
   EXPECT_EQ(engineVolumeFactor, 25);
   EXPECT_TRUE(musicOn);
-  EXPECT_GT(playerCount, 1);
+  EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(keyBinding, defaultKeyCodes);
   EXPECT_FLOAT_EQ(camera.camZ, -14);
   EXPECT_FLOAT_EQ(camera.Radius, 14);
-  EXPECT_GE(cupObject, 0);
-  EXPECT_GE(arrowObject, 0);
+  EXPECT_GE(race.cupObject, 0);
+  EXPECT_GE(race.arrowObject, 0);
 }
 
 TEST_F(StartupTest, OneProcessorGivesLinearFilterAndHighQuality) {
@@ -104,7 +104,7 @@ TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
   EXPECT_EQ(headless::messages[0].Icon, iconError);
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_FALSE(headless::WindowLoaded(Form1));
-  EXPECT_EQ(playerCount, 0) << "the world is not loaded after the failure";
+  EXPECT_EQ(race.playerCount, 0) << "the world is not loaded after the failure";
 }
 
 TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
@@ -113,7 +113,7 @@ TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(headless::messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
   EXPECT_NE(headless::messages[0].Text.find(" in LoadPicArray2D"), std::string::npos) << headless::messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
-  EXPECT_GT(playerCount, 1);
+  EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(frameWidth, 600);
 }
 
@@ -123,10 +123,10 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   ASSERT_FALSE(headless::messages.empty());
   EXPECT_NE(headless::messages[0].Text.find("map.loader in LoadMap"), std::string::npos) << headless::messages[0].Text;
   EXPECT_TRUE(IsShown(Form1));
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   headless::Click(cSTART);
   headless::AdvanceTime(5000);
-  EXPECT_EQ(gameTime, 5000);
+  EXPECT_EQ(race.gameTime, 5000);
   EXPECT_GT(headless::lastFrame.Count, 0);
   for (int key : {keyPause, keyPause, 33, 34, 67, 50, keyConsole, 17, 9}) headless::TapKey(key);
   headless::TypeText("get player 0 speed");

@@ -63,7 +63,7 @@ TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
   EXPECT_EQ(headless::messages[0].Text, CaptureErrorText(514));
   EXPECT_EQ(headless::messages[0].Icon, iconError);
   EXPECT_FALSE(labelPics.at(size_t(driverPicture)).Visible);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   headless::AdvanceTime(500);
   EXPECT_GT(headless::lastFrame.Count, 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/Headless.h"
 #include "platform/Music.h"
 #include "platform/Window.h"
+#include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
@@ -68,7 +69,7 @@ TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
   for (const char* name : {"a.mp3", "b.mp3", "c.wma"}) Touch(name);
   ListFiles("soundtracks\\", "*.mp3|*.wma", trackList);
   trackIndex = 2;
-  gameTime = 1234;
+  race.gameTime = 1234;
   MusicCommand("");
   NextTrack(1);
   EXPECT_EQ(trackIndex, 0);

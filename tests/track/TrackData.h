@@ -20,8 +20,8 @@ inline void LoadTrack() {
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
-  userPlayer = 0;
+  race.playerCount = 0;
+  race.userPlayer = 0;
   effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();
@@ -67,8 +67,8 @@ inline double HeadingAlong(double dx, double dz) { return -std::atan2(dx, dz); }
 
 // Moves every car but one's far off the map, where it meets nothing.
 inline void ParkAllBut(int player) {
-  for (int i = 0; i < playerCount; ++i)
-    if (i != player) objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+  for (int i = 0; i < race.playerCount; ++i)
+    if (i != player) objects[size_t(race.players[size_t(i)].CarObj)].X += 1e5f;
 }
 
 }  // namespace torvane::test

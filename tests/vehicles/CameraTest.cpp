@@ -48,7 +48,7 @@ class Views : public ::testing::Test {
     setup.Z = 20;
     setup.Yaw = 0.5f;
     car = test::AddCar(setup);
-    obj = players[car].CarObj;
+    obj = race.players[car].CarObj;
     CarOf(car).Pitch = 0.2f;
     camera.camX = camera.camY = camera.camZ = 0;
     camera.camYaw = camera.camPitch = 0;
@@ -169,24 +169,24 @@ TEST_F(Views, FixedIgnoresTheCar) {
 }
 
 TEST(SetCameraView, SetsTheView) {
-  SetCameraView(4);
-  EXPECT_EQ(cameraView, 4);
+  SetCameraView(CameraView::Orbit);
+  EXPECT_EQ(race.cameraView, CameraView::Orbit);
 }
 
 class Arrow : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EmptyWorld();
-    arrowObject = MakeObj(0, 0, 0, 0, 0, 0, 0, 1, 1);
+    race.arrowObject = MakeObj(0, 0, 0, 0, 0, 0, 0, 1, 1);
     CarSetup setup;
     setup.X = 5;
     setup.Z = -3;
     setup.Yaw = 1.0f;
     car = test::AddCar(setup);
-    test::SetTargets(checkpoints, checkpointCount,
+    test::SetTargets(race.checkpoints, race.checkpointCount,
                      {test::Circle(float(5 - 50 * std::sin(1.0)), float(-3 + 50 * std::cos(1.0)), 5)});
   }
-  Obj& A() { return objects[arrowObject]; }
+  Obj& A() { return objects[race.arrowObject]; }
   int16_t car = 0;
 };
 
@@ -217,16 +217,16 @@ TEST_F(Arrow, OverheadSitsFiveUnitsTowardTheCheckpoint) {
 
 TEST_F(Arrow, OnTheCheckpointItKeepsItsHeading) {
   StandardArrow(car);
-  CarOf(car).X = checkpoints[0].X;
-  CarOf(car).Z = checkpoints[0].Z;
+  CarOf(car).X = race.checkpoints[0].X;
+  CarOf(car).Z = race.checkpoints[0].Z;
   StandardArrow(car);
   EXPECT_NEAR(A().Yaw, 1.0, 1e-5);
   EXPECT_FALSE(std::isnan(A().X));
 }
 
 TEST_F(Arrow, BehindTheCarPointsBackwards) {
-  checkpoints[0].X = 5;
-  checkpoints[0].Z = -40;  // straight along -Z: heading pi
+  race.checkpoints[0].X = 5;
+  race.checkpoints[0].Z = -40;  // straight along -Z: heading pi
   StandardArrow(car);
   EXPECT_NEAR(std::fabs(A().Yaw), 3.141592, 1e-5);
 }

@@ -15,15 +15,15 @@ namespace torvane::test {
 inline void EmptyWorld() {
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
-  userPlayer = 0;
-  cameraTarget = 0;
-  checkpoints.assign(1, Sfere{});
-  altCheckpoints.assign(1, Sfere{});
-  boxAreas.assign(1, Sfere{});
-  grassAreas.assign(1, Sfere{});
-  waterAreas.assign(1, Sfere{});
-  checkpointCount = boxCount = grassCount = waterCount = 0;
+  race.playerCount = 0;
+  race.userPlayer = 0;
+  race.cameraTarget = 0;
+  race.checkpoints.assign(1, Sfere{});
+  race.altCheckpoints.assign(1, Sfere{});
+  race.boxAreas.assign(1, Sfere{});
+  race.grassAreas.assign(1, Sfere{});
+  race.waterAreas.assign(1, Sfere{});
+  race.checkpointCount = race.boxCount = race.grassCount = race.waterCount = 0;
   SetRandomSeed(12345);
 }
 
@@ -40,9 +40,9 @@ inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfer
   const int16_t obj = MakeObj(setup.X, 0, setup.Z, setup.Yaw, 0, meshCount, sfereCount, 1, setup.Mass);
   for (int16_t s = 0; s < sfereCount; ++s) EditObjSfere(obj, s, 0, 0, 0, 1);
   objects[obj].BoundRadius = 1.5f;
-  const int16_t i = playerCount;
-  if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
-  Player& p = players[i];
+  const int16_t i = race.playerCount;
+  if (race.players.size() <= size_t(i)) race.players.resize(size_t(i) + 1);
+  Player& p = race.players[i];
   p = Player{};
   p.CarObj = obj;
   p.MaxSpeed = p.CurMaxSpeed = setup.MaxSpeed;
@@ -54,11 +54,11 @@ inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfer
   p.Speed = setup.Speed;
   p.CornerFactor = 1;
   p.Control = setup.Control;
-  playerCount = int16_t(i + 1);
+  race.playerCount = int16_t(i + 1);
   return i;
 }
 
-inline Obj& CarOf(int16_t player) { return objects[players[player].CarObj]; }
+inline Obj& CarOf(int16_t player) { return objects[race.players[player].CarObj]; }
 
 // A piece of scenery with one sphere of the given radius at its origin.
 inline int16_t AddScenery(float x, float z, float mass, float r = 1) {
@@ -105,8 +105,8 @@ inline int DarkenedTexels(uint8_t grey = 200) {
 
 // A tiny shared picture for the particle sprites.
 inline void SmallPictures() {
-  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&smokeHeader, &smokeSprite}, {&waterHeader, &waterSprite},
-                             {&fireRedHeader, &fireRedSprite}, {&fireYellowHeader, &fireYellowSprite}}) {
+  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&race.smokeHeader, &race.smokeSprite}, {&race.waterHeader, &race.waterSprite},
+                             {&race.fireRedHeader, &race.fireRedSprite}, {&race.fireYellowHeader, &race.fireYellowSprite}}) {
     *header = BITMAP{};
     header->bmWidth = header->bmHeight = 2;
     header->bmWidthBytes = 8;
