@@ -18,6 +18,8 @@
 
 namespace torvane {
 
+void Reset(ConsoleState& state) { state = ConsoleState{}; }
+
 namespace {
 
 // An error of the command line: its text becomes the console line.
@@ -76,12 +78,12 @@ const std::string& Property(const Tokens& t, size_t i) {
 }
 
 void ShowLine(const std::string& text) {
-  Label& console = labels.at(size_t(hudConsole));
-  console.Text = text;
-  console.Visible = 1;
+  Label& line = labels.at(size_t(console.hudConsole));
+  line.Text = text;
+  line.Visible = 1;
 }
 
-void CloseConsole() { labels.at(size_t(hudConsole)).Visible = 0; }
+void CloseConsole() { labels.at(size_t(console.hudConsole)).Visible = 0; }
 
 std::string Joined(std::initializer_list<std::string> lines) {
   std::string text;
@@ -231,7 +233,7 @@ void RunGet(const Tokens& t) {
 }
 
 void ShowListing(int16_t tabWidth, const std::string& text) {
-  if (tabWidth > 0) labels.at(size_t(hudConsole)).TabWidth = tabWidth;
+  if (tabWidth > 0) labels.at(size_t(console.hudConsole)).TabWidth = tabWidth;
   ShowLine(text);
 }
 
@@ -258,7 +260,7 @@ void RunLst(const Tokens& t) {
 }
 
 void RunInf() {
-  Label& debug = labels.at(size_t(hudDebug));
+  Label& debug = labels.at(size_t(console.hudDebug));
   debug.Visible = debug.Visible ? 0 : 1;
   CloseConsole();
 }

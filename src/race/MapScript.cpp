@@ -181,6 +181,8 @@ void ReadDrivingValues(FieldReader& r, Player& p) {
 
 }  // namespace
 
+void Reset(RaceState& state) { state = RaceState{}; }
+
 void InitRaceTables() {
   race.players.assign(1, Player{});
   race.particles.assign(1, Particle{});

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
+#include "console/Console.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Gamepad.h"
@@ -26,7 +27,6 @@ namespace torvane {
 
 namespace {
 
-bool form1Unloaded = false;
 const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 
 Widget& W(int16_t index) { return widgets.at(size_t(index)); }
@@ -38,28 +38,28 @@ void StartupModule(const std::string& message, Body&& body) {
     body();
   } catch (const std::exception&) {
     MessageBox(message + closingLine, "Torvane", iconError);
-    startupAborted = true;
+    shell.startupAborted = true;
   }
 }
 
 void SetUpClocks() {
   race.GameT.interval = 25;
   race.GameT.tick = GameTick;
-  RenderT.interval = 40;
-  RenderT.mininterval = 2;
-  RenderT.tick = RenderTick;
+  shell.RenderT.interval = 40;
+  shell.RenderT.mininterval = 2;
+  shell.RenderT.tick = RenderTick;
   CaptureT.interval = 40;
   CaptureT.mininterval = 5;
   CaptureT.resolution = 2;
   CaptureT.tick = CaptureTick;
-  tmrLogo.interval = 100;
-  tmrLogo.tick = LogoTick;
-  tmrLogo.enabled = true;
-  for (PrecisionTimer* t : {&race.GameT, &RenderT, &CaptureT, &tmrLogo}) RegisterTimer(*t);
+  shell.tmrLogo.interval = 100;
+  shell.tmrLogo.tick = LogoTick;
+  shell.tmrLogo.enabled = true;
+  for (PrecisionTimer* t : {&race.GameT, &shell.RenderT, &CaptureT, &shell.tmrLogo}) RegisterTimer(*t);
 }
 
 void WireForm1Events() {
-  Widget& form = W(Form1);
+  Widget& form = W(shell.Form1);
   form.OnKeyDown = Form1_KeyDown;
   form.OnKeyUp = Form1_KeyUp;
   form.OnKeyPress = Form1_KeyPress;
@@ -67,10 +67,10 @@ void WireForm1Events() {
   form.OnResize = Form1_Resize;
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
-  for (int16_t surface : {Form1, imgLogo, imgLogoBG}) {
+  for (int16_t surface : {shell.Form1, imgLogo, imgLogoBG}) {
     W(surface).OnMouseDown = [surface](int buttons, int x, int y) {
-      const int32_t left = W(Form1).Left + (surface == Form1 ? 0 : W(surface).Left);
-      const int32_t top = W(Form1).Top + (surface == Form1 ? 0 : W(surface).Top);
+      const int32_t left = W(shell.Form1).Left + (surface == shell.Form1 ? 0 : W(surface).Left);
+      const int32_t top = W(shell.Form1).Top + (surface == shell.Form1 ? 0 : W(surface).Top);
       DragMouseDown(buttons, left / TwipsPerPixelX() + x, top / TwipsPerPixelY() + y);
     };
     W(surface).OnMouseMove = [](int buttons, int, int) { DragMouseMove(buttons); };
@@ -89,11 +89,11 @@ void StartupSettings() {
 }
 
 void HookWindow() {
-  WindowProc previous = SetWindowProc(Form1, EngineWindowProc);
+  WindowProc previous = SetWindowProc(shell.Form1, EngineWindowProc);
   if (previous == nullptr)
     MessageBox("Errore durante il subclassing della finestra!", "Errore", iconError);
   else
-    savedWindowProc = reinterpret_cast<intptr_t>(previous);
+    shell.savedWindowProc = reinterpret_cast<intptr_t>(previous);
 }
 
 void ShowDriverPicture(bool visible) { labelPics.at(size_t(driverPicture)).Visible = visible; }
@@ -110,13 +110,13 @@ void StartWebcam() {
 
 void MeasureFrameRate() {
   const uint32_t t = GetTickCount();
-  if (int32_t(t - uint32_t(fpsNextUpdate)) < 0) return;
-  const int32_t passed = int32_t(t - uint32_t(fpsTime));
-  if (passed > 0) fpsShown = int32_t(int64_t(RenderT.tickCount) * 1000 / passed);
-  RenderT.tickCount = 0;
-  fpsTime = int32_t(t);
+  if (int32_t(t - uint32_t(shell.fpsNextUpdate)) < 0) return;
+  const int32_t passed = int32_t(t - uint32_t(shell.fpsTime));
+  if (passed > 0) shell.fpsShown = int32_t(int64_t(shell.RenderT.tickCount) * 1000 / passed);
+  shell.RenderT.tickCount = 0;
+  shell.fpsTime = int32_t(t);
   UpdateFpsLabel();
-  fpsNextUpdate = int32_t(t + 500);
+  shell.fpsNextUpdate = int32_t(t + 500);
 }
 
 // One shaken coordinate of the driver window: centred on base when shaking hard.
@@ -140,14 +140,14 @@ void StartupSteps() {
   StartupSettings();
   PlacePanels();
   lastCommand = "\\";
-  LoadFont("data\\fonts\\Font_01", tPic);
+  LoadFont("data\\fonts\\Font_01", shell.tPic);
   InitSceneStore();
   InitRaceTables();
   race.playerCount = 0;
   InitVideo();
-  if (startupAborted) return;
+  if (shell.startupAborted) return;
   InitAudio();
-  if (startupAborted) return;
+  if (shell.startupAborted) return;
   Inizializza();
   cGameOptOK_Click();
   cVidOptOK_Click();
@@ -159,18 +159,18 @@ void StartupSteps() {
 }  // namespace
 
 void CreateForm1() {
-  Form1 = MakeWidget(wkWindow, -1, "Form1");
-  Widget& form = W(Form1);
+  shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+  Widget& form = W(shell.Form1);
   form.Caption = "Torvane";
   form.KeyPreview = true;
   form.BackColor = blackColour;
   form.Width = 600 * TwipsPerPixelX();
   form.Height = 312 * TwipsPerPixelY();
-  SetWindowIcon(Form1, "data\\images\\icon.bmp");
+  SetWindowIcon(shell.Form1, "data\\images\\icon.bmp");
   LoadCursorPicture(cursorMenu, "data\\images\\cursor.bmp", 0, 0);
   LoadCursorPicture(cursorEmpty, "data\\images\\cursor_empty.bmp", 0, 0);
-  tPic = MakeControl(wkPictureBox, Form1, "tPic", 0, 0, 0, 0);
-  W(tPic).Visible = false;
+  shell.tPic = MakeControl(wkPictureBox, shell.Form1, "tPic", 0, 0, 0, 0);
+  W(shell.tPic).Visible = false;
   CreateMenu();
   CreateCredits();
   CreateOptionsMenu();
@@ -183,16 +183,27 @@ void CreateForm1() {
   SetUpClocks();
 }
 
+void Reset(ShellState& state) { state = ShellState{}; }
+
+void ResetGame() {
+  Reset(shell);
+  Reset(console);
+  Reset(vehicles);
+  Reset(race);
+  Reset(camera);
+  // Their owners add the rest here: settings, render, scene, sound, webcam, and the platform last.
+}
+
 bool ProgramStart() {
   if (!AcquireSingleInstance()) return false;
   CreateSplash();
-  ShowWindow(frmLogo);
+  ShowWindow(shell.frmLogo);
   DoEvents();
   CreateForm1();
   Form1_Load();
-  if (!startupAborted) return true;
-  DestroyWindow(frmLogo);
-  DestroyWindow(Form1);
+  if (!shell.startupAborted) return true;
+  DestroyWindow(shell.frmLogo);
+  DestroyWindow(shell.Form1);
   QuitEventLoop();
   return false;
 }
@@ -256,18 +267,18 @@ void Inizializza() {
 
 void StartProcess() {
   Trap("StartProcess", [] {
-    if (RenderT.enabled) return;
-    tmrLogo.enabled = false;
+    if (shell.RenderT.enabled) return;
+    shell.tmrLogo.enabled = false;
     StartWebcam();
-    SetWindowCursor(Form1, cursorEmpty);
+    SetWindowCursor(shell.Form1, cursorEmpty);
     race.GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
     Guarded("StartProcess", [] { labels.at(size_t(hudPause)).Visible = 0; });
     // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
-    fpsTime = int32_t(GetTickCount());
-    fpsNextUpdate = int32_t(uint32_t(fpsTime) + 500);
-    RenderT.tickCount = 0;
-    RenderT.enabled = true;
+    shell.fpsTime = int32_t(GetTickCount());
+    shell.fpsNextUpdate = int32_t(uint32_t(shell.fpsTime) + 500);
+    shell.RenderT.tickCount = 0;
+    shell.RenderT.enabled = true;
     if (waveOutHandle == -1) {
       WaveOutOpen();
       WaveOutPrepareHeader();
@@ -278,10 +289,10 @@ void StartProcess() {
 
 void StopProcess() {
   Trap("StopProcess", [] {
-    if (!RenderT.enabled) return;
+    if (!shell.RenderT.enabled) return;
     race.GameT.enabled = false;
-    RenderT.enabled = false;
-    SetWindowCursor(Form1, cursorMenu);
+    shell.RenderT.enabled = false;
+    SetWindowCursor(shell.Form1, cursorMenu);
     if (waveOutHandle != -1) {
       WaveOutReset();
       WaveOutUnprepareHeader();
@@ -292,18 +303,18 @@ void StopProcess() {
 }
 
 void ShowMainMenu() {
-  W(Form1).BackColor = blackColour;
-  ClearWindow(Form1);
+  W(shell.Form1).BackColor = blackColour;
+  ClearWindow(shell.Form1);
   ShowMenu(true);
-  if (FocusedWidget() == Form1) SetFocus(cSTART);  // back from the race: the keyboard starts at the top
-  tmrLogo.enabled = true;
+  if (FocusedWidget() == shell.Form1) SetFocus(cSTART);  // back from the race: the keyboard starts at the top
+  shell.tmrLogo.enabled = true;
 }
 
 void RenderTick() {
   Guarded("MeasureFrameRate", MeasureFrameRate);
   Guarded("UpdateDriverPicture", UpdateDriverPicture);
   UpdateHud();
-  Guarded("RenderFrame", [] { RenderFrame(Form1, viewWidth, viewHeight); });
+  Guarded("RenderFrame", [] { RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight); });
 }
 
 void PauseToggle() {
@@ -313,20 +324,20 @@ void PauseToggle() {
 
 bool Form1_Unload() {
   if (waveOutHandle != -1) return false;
-  form1Unloaded = true;
+  shell.form1Unloaded = true;
   Trap("Unload", [] {
     ReleaseScene();
-    if (savedWindowProc != 0) SetWindowProc(Form1, reinterpret_cast<WindowProc>(savedWindowProc));
-    savedWindowProc = 0;
+    if (shell.savedWindowProc != 0) SetWindowProc(shell.Form1, reinterpret_cast<WindowProc>(shell.savedWindowProc));
+    shell.savedWindowProc = 0;
     MusicCommand("close");
   });
   return true;
 }
 
 void ProgramEnd() {
-  if (Form1 >= 0 && !form1Unloaded) {
+  if (shell.Form1 >= 0 && !shell.form1Unloaded) {
     StopProcess();
-    if (Form1_Unload()) DestroyWindow(Form1);
+    if (Form1_Unload()) DestroyWindow(shell.Form1);
   }
   ShutdownRenderWorkers();
 }

@@ -2,6 +2,7 @@
 // start / stop / pause, the render tick and the close.
 #pragma once
 #include <cstdint>
+#include <bitset>
 #include <string>
 #include "platform/Timer.h"
 #include "render/ModBitmap.h"
@@ -23,13 +24,8 @@ inline float enginePitch = 0.1f;
 inline int16_t engineAmplitude = 0;
 inline int16_t engineVolumeFactor = 25;
 inline intptr_t waveOutHandle = -1;
-inline intptr_t savedWindowProc = 0;
 inline std::string lastCommand = "\\";
-inline int32_t fpsShown = 0;
-inline int32_t fpsTime = 0;
-inline int32_t fpsNextUpdate = 0;
 inline int32_t webcamOffsetX = 0, webcamOffsetY = 0;
-inline int32_t viewWidth = 0, viewHeight = 0;
 inline int16_t driverPicture = 0;
 inline BITMAPINFOHEADER webcamFrameInfo;
 inline PicArray2D webcamFrame;
@@ -38,12 +34,41 @@ inline PicArray2D insidePicture;
 inline int32_t trackStartTime = 0;
 
 // Clocks.
-inline PrecisionTimer RenderT, CaptureT, tmrLogo, Timer1;
+inline PrecisionTimer CaptureT;
 
-// Windows (indices in the widget table).
-inline int16_t Form1 = -1, frmLogo = -1, tPic = -1;
-// Set when a start-up failure ends the process after its message.
-inline bool startupAborted = false;
+
+// The shell's own state: its windows and clocks, the frame-rate meter, the window drag and the
+// keys the menus had.
+struct ShellState {
+  // Windows (indices in the widget table).
+  int16_t Form1 = -1, frmLogo = -1, tPic = -1;
+  // Set when a start-up failure ends the process after its message.
+  bool startupAborted = false;
+  bool form1Unloaded = false;
+  intptr_t savedWindowProc = 0;
+  PrecisionTimer RenderT, tmrLogo, Timer1;
+  int32_t fpsShown = 0;
+  int32_t fpsTime = 0;
+  int32_t fpsNextUpdate = 0;
+  int32_t viewWidth = 0, viewHeight = 0;
+  int32_t logoFlickerCount = 0;
+  // Dragging the window: screen pixels and window position (twips) at the press.
+  bool dragging = false;
+  int32_t dragCursorX = 0, dragCursorY = 0;
+  int32_t dragLeft = 0, dragTop = 0;
+  // Whether Enter went down with the console closed: the Enter that runs a console line must not
+  // also close the results table when the line closes the console before the key comes up.
+  bool enterDownInRace = false;
+  // Keys whose press the menus had, until their release: that release acts nowhere, so that the
+  // Escape resuming the race does not stop it again.
+  std::bitset<256> pressedInMenu;
+};
+inline ShellState shell;
+void Reset(ShellState& state);
+
+// Every module back to its start-up values, the platform last: the start-up and every test that
+// starts from a clean game begin with it.
+void ResetGame();
 
 // Program start (splash, single instance, Form1 load); returns false when the process should
 // end at once (second instance, start-up failure).

@@ -71,7 +71,7 @@ void MenuInput(int16_t input) {
     case padDpadLeft:
     case padDpadRight: {
       const int16_t focused = FocusedWidget();
-      if (focused < 0 || focused == Form1 || focused == txtRecKey || !W(focused).OnKeyDown) break;
+      if (focused < 0 || focused == shell.Form1 || focused == txtRecKey || !W(focused).OnKeyDown) break;
       W(focused).OnKeyDown(input == padDpadLeft ? keyLeftArrow : keyRightArrow);
       break;
     }
@@ -82,7 +82,7 @@ void MenuInput(int16_t input) {
 void InputPressed(PadInputState& state, int16_t input) {
   if (padRebinding >= 0) {
     RecPadInput(input);
-  } else if (!RenderT.enabled) {
+  } else if (!shell.RenderT.enabled) {
     MenuInput(input);
   } else if (ConsoleOpen()) {
     if (ActionOf(input) == padMenu) EscapeFromRace();  // the console has the keyboard, not the pad

@@ -92,9 +92,9 @@ void UpdateDamageBar() {
 }
 
 void UpdateDiagnostics() {
-  Label& debug = HudLabel(hudDebug);
+  Label& debug = HudLabel(console.hudDebug);
   if (!debug.Visible) return;
-  debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval) +
+  debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" + std::to_string(shell.RenderT.interval) +
                "\r\nFaults:\t" + std::to_string(StepFaultTotal());
 }
 
@@ -128,9 +128,9 @@ void CreateHud() {
   hudFps = MakeLabel(0, 0, 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
   hudCountdown = White(0, 0, 2, 2.0f, true, "");
   hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
-  hudConsole = White(0, 0, 0, 0.5f, false, "\\");
+  console.hudConsole = White(0, 0, 0, 0.5f, false, "\\");
   hudPause = MakeLabel(0, 0, 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
-  hudDebug = MakeLabel(0, 0, 1, 0.5f, 3, 255, 255, 255, 0, "");
+  console.hudDebug = MakeLabel(0, 0, 1, 0.5f, 3, 255, 255, 255, 0, "");
   hudLapTime = White(0, 0, 1, 0.4f, false, "Giro 0:00.00");
   hudBestLap = White(0, 0, 1, 0.4f, false, "Migliore 0:00.00");
   PlaceHud();
@@ -149,19 +149,19 @@ void PlaceHud() {
   MoveLabel(hudLaps, int16_t(w - 1), int16_t(h - 50));
   MoveLabel(hudFps, 1, int16_t(h - 20));
   MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
-  MoveLabel(hudConsole, 1, int16_t(h - 40));
+  MoveLabel(console.hudConsole, 1, int16_t(h - 40));
   MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
-  MoveLabel(hudDebug, int16_t(w - 1), DiagnosticsY(h));
+  MoveLabel(console.hudDebug, int16_t(w - 1), DiagnosticsY(h));
   MoveLabel(hudLapTime, int16_t(w - 1), int16_t(h - lapTimeDrop));
   MoveLabel(hudBestLap, int16_t(w - 1), int16_t(h - bestLapDrop));
 }
 
 void UpdateFpsLabel() {
-  if (fpsShown < frameRate - 2)
+  if (shell.fpsShown < frameRate - 2)
     SetLabelColor(hudFps, 200, 0, 0);
   else
     SetLabelColor(hudFps, 0, 200, 0);
-  HudLabel(hudFps).Text = std::to_string(fpsShown) + " fps";
+  HudLabel(hudFps).Text = std::to_string(shell.fpsShown) + " fps";
 }
 
 void UpdateHud() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "console/Console.h"
 
 namespace torvane {
 
@@ -10,8 +11,8 @@ namespace torvane {
 // rectangle, the others labels.
 inline int16_t hudDamageBar = 0;
 inline int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0,
-               hudLaps = 0, hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudConsole = 0, hudPause = 0,
-               hudDebug = 0;
+               hudLaps = 0, hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudPause = 0;
+// hudConsole and hudDebug are in the console record (console/Console.h).
 // The followed car's current lap ("Giro") and best lap ("Migliore"), shown once the countdown is
 // gone and hidden with the laps counter at the finish.
 inline int16_t hudLapTime = 0, hudBestLap = 0;

@@ -21,31 +21,23 @@ namespace torvane {
 
 namespace {
 
-Label& ConsoleLabel() { return labels.at(size_t(hudConsole)); }
-
-// Whether Enter went down with the console closed: the Enter that runs a console line must not
-// also close the results table when the line closes the console before the key comes up.
-bool enterDownInRace = false;
+Label& ConsoleLabel() { return labels.at(size_t(console.hudConsole)); }
 
 // Escape, or an Enter that went down in the race, closes a results table on show.
 bool ClosesResults(int keyCode, bool downInRace) {
   return ResultsTableShown() && (keyCode == keyEscape || (keyCode == keyEnter && downInRace));
 }
 
-// Keys whose press the menus had, until their release: that release acts nowhere, so that the
-// Escape resuming the race does not stop it again.
-std::bitset<256> pressedInMenu;
-
 bool InTable(int keyCode) { return keyCode >= 0 && keyCode < 256; }
 
 void MenuKeyDown(int keyCode) {
-  if (InTable(keyCode)) pressedInMenu.set(size_t(keyCode));
+  if (InTable(keyCode)) shell.pressedInMenu.set(size_t(keyCode));
   NavigationKey(keyCode);
 }
 
 bool ReleaseOfMenuKey(int keyCode) {
-  if (!InTable(keyCode) || !pressedInMenu.test(size_t(keyCode))) return false;
-  pressedInMenu.reset(size_t(keyCode));
+  if (!InTable(keyCode) || !shell.pressedInMenu.test(size_t(keyCode))) return false;
+  shell.pressedInMenu.reset(size_t(keyCode));
   return true;
 }
 
@@ -70,9 +62,9 @@ std::optional<BindableAction> HeldAction(int keyCode) {
 }
 
 void OpenConsole() {
-  Label& console = ConsoleLabel();
-  console.Text = "\\";
-  console.Visible = 1;
+  Label& line = ConsoleLabel();
+  line.Text = "\\";
+  line.Visible = 1;
 }
 
 // One-shot actions of a released key with the console closed; the first match acts.
@@ -195,16 +187,16 @@ void EscapeFromRace() {
   }
 }
 
-bool ConsoleOpen() { return hudConsole >= 0 && size_t(hudConsole) < labels.size() && labels[size_t(hudConsole)].Visible; }
+bool ConsoleOpen() { return console.hudConsole >= 0 && size_t(console.hudConsole) < labels.size() && labels[size_t(console.hudConsole)].Visible; }
 
 void Form1_KeyDown(int keyCode) {
-  if (!RenderT.enabled) {
+  if (!shell.RenderT.enabled) {
     MenuKeyDown(keyCode);
     return;
   }
-  if (InTable(keyCode)) pressedInMenu.reset(size_t(keyCode));  // pressed again: the release was missed
+  if (InTable(keyCode)) shell.pressedInMenu.reset(size_t(keyCode));  // pressed again: the release was missed
   if (ConsoleOpen()) return;
-  if (keyCode == keyEnter) enterDownInRace = true;
+  if (keyCode == keyEnter) shell.enterDownInRace = true;
   if (auto action = HeldAction(keyCode))
     HoldFlag(*action, keyboardHolder, true);
   else if (Bound(actChangeMusic, keyCode))
@@ -212,8 +204,8 @@ void Form1_KeyDown(int keyCode) {
 }
 
 void Form1_KeyUp(int keyCode) {
-  const bool downInRace = keyCode == keyEnter && std::exchange(enterDownInRace, false);
-  if (ReleaseOfMenuKey(keyCode) || !RenderT.enabled) return;
+  const bool downInRace = keyCode == keyEnter && std::exchange(shell.enterDownInRace, false);
+  if (ReleaseOfMenuKey(keyCode) || !shell.RenderT.enabled) return;
   // A world that failed to load lacks what some keys act on: such a key does nothing.
   Guarded("Form1_KeyUp", [keyCode, downInRace] {
     if (ConsoleOpen())
@@ -224,7 +216,7 @@ void Form1_KeyUp(int keyCode) {
 }
 
 void Form1_KeyPress(int charCode) {
-  if (!RenderT.enabled || !ConsoleOpen()) return;
+  if (!shell.RenderT.enabled || !ConsoleOpen()) return;
   Guarded("EditConsoleLine", [charCode] { EditConsoleLine(charCode); });
 }
 

@@ -20,7 +20,7 @@ const std::string continueCaption = "Continua";
 
 int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t top, int32_t height,
                   uint32_t colour) {
-  int16_t w = MakeControl(wkLabel, Form1, name, 840, top, entryWidth, height);
+  int16_t w = MakeControl(wkLabel, shell.Form1, name, 840, top, entryWidth, height);
   Widget& e = widgets[size_t(w)];
   e.Caption = caption;
   e.ForeColor = colour;
@@ -120,7 +120,7 @@ int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, in
 }
 
 int16_t MakePanel(const std::string& name) {
-  int16_t w = MakeControl(wkPanel, Form1, name, 0, 0, W(Form1).Width, W(Form1).Height);
+  int16_t w = MakeControl(wkPanel, shell.Form1, name, 0, 0, W(shell.Form1).Width, W(shell.Form1).Height);
   Widget& p = widgets[size_t(w)];
   p.BackColor = panelColour;
   p.Border = false;
@@ -194,10 +194,10 @@ int16_t PanelOkButton(int16_t panel) {
 }
 
 void CreateMenu() {
-  imgLogoBG = MakeControl(wkImage, Form1, "imgLogoBG", 0, logoTop + logoHeight + 120, 9000, 3735);
+  imgLogoBG = MakeControl(wkImage, shell.Form1, "imgLogoBG", 0, logoTop + logoHeight + 120, 9000, 3735);
   W(imgLogoBG).Stretch = true;
   ShowPicture(imgLogoBG, "data\\images\\menu_bg.bmp");
-  imgLogo = MakeControl(wkImage, Form1, "imgLogo", logoLeft, logoTop, logoWidth, logoHeight);
+  imgLogo = MakeControl(wkImage, shell.Form1, "imgLogo", logoLeft, logoTop, logoWidth, logoHeight);
   W(imgLogo).Stretch = true;
   ShowPicture(imgLogo, "data\\images\\logo.bmp");
   const std::pair<const char*, const char*> captions[] = {
@@ -245,18 +245,18 @@ bool LogoVisibleAt(int32_t count, bool current) {
 
 void LogoTick() {
   Guarded("LogoTick", [] {
-    W(imgLogo).Visible = LogoVisibleAt(logoFlickerCount, W(imgLogo).Visible);
-    if (logoFlickerCount == 61) logoFlickerCount = 0;
-    ++logoFlickerCount;
+    W(imgLogo).Visible = LogoVisibleAt(shell.logoFlickerCount, W(imgLogo).Visible);
+    if (shell.logoFlickerCount == 61) shell.logoFlickerCount = 0;
+    ++shell.logoFlickerCount;
   });
 }
 
 void Form1_Resize() {
-  if (Form1 < 0 || W(Form1).State == wsMinimised) return;
-  const int32_t sw = ClientWidthTwips(Form1), sh = ClientHeightTwips(Form1);
+  if (shell.Form1 < 0 || W(shell.Form1).State == wsMinimised) return;
+  const int32_t sw = ClientWidthTwips(shell.Form1), sh = ClientHeightTwips(shell.Form1);
   Guarded("Form1_Resize", [&] {
-    viewWidth = sw / std::max(1, TwipsPerPixelX());
-    viewHeight = sh / std::max(1, TwipsPerPixelY());
+    shell.viewWidth = sw / std::max(1, TwipsPerPixelX());
+    shell.viewHeight = sh / std::max(1, TwipsPerPixelY());
   });
   Guarded("LayoutMenu", [&] { LayoutMenu(sw, sh); });
   Guarded("LayoutShadows", LayoutShadows);
@@ -286,7 +286,7 @@ void cCREDIT_Click() {
 }
 
 void cEXIT_Click() {
-  Trap("cEXIT_Click", [] { RequestClose(Form1); });
+  Trap("cEXIT_Click", [] { RequestClose(shell.Form1); });
 }
 
 void cCreditOK_Click() {

@@ -24,7 +24,6 @@ inline int16_t imgLogo = -1, imgLogoBG = -1;
 inline int16_t panelCredits = -1, cCreditOK = -1;
 inline std::array<int16_t, 4> lblCredit = {-1, -1, -1, -1};
 
-inline int32_t logoFlickerCount = 0;
 inline const std::string creditAuthor = "Il gruppo di sviluppo di Torvane";
 
 // The common look.

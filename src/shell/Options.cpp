@@ -175,7 +175,7 @@ bool ApplyFrameRate() {
     return false;
   }
   frameRate = CInt(rate);
-  RenderT.interval = 1000 / frameRate;
+  shell.RenderT.interval = 1000 / frameRate;
   return true;
 }
 
@@ -183,7 +183,7 @@ void ChangeResolution(int32_t width, int32_t height) {
   ApplyResolution(width, height);
   PlaceHud();
   if (race.gameTime > 0) {
-    RenderFrame(Form1, viewWidth, viewHeight);
+    RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight);
     ShowMainMenu();
   }
 }
@@ -201,13 +201,13 @@ void KeepOnScreen(int16_t window) {
 void ApplyWindowSize(int32_t width, int32_t height) {
   fullScreen = W(chkFS).Checked;
   if (fullScreen)
-    SetWindowState(Form1, wsMaximised);
-  else if (W(Form1).State != wsNormal)
-    SetWindowState(Form1, wsNormal);
-  if (W(Form1).State != wsNormal) return;
-  const bool resized = W(Form1).Width != width * TwipsPerPixelX() || W(Form1).Height != height * TwipsPerPixelY();
-  MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
-  if (resized) KeepOnScreen(Form1);
+    SetWindowState(shell.Form1, wsMaximised);
+  else if (W(shell.Form1).State != wsNormal)
+    SetWindowState(shell.Form1, wsNormal);
+  if (W(shell.Form1).State != wsNormal) return;
+  const bool resized = W(shell.Form1).Width != width * TwipsPerPixelX() || W(shell.Form1).Height != height * TwipsPerPixelY();
+  MoveWindow(shell.Form1, W(shell.Form1).Left, W(shell.Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
+  if (resized) KeepOnScreen(shell.Form1);
 }
 
 }  // namespace
@@ -343,7 +343,7 @@ void CreateControls() {
 }
 
 void PlacePanels() {
-  W(Form1).BackColor = blackColour;
+  W(shell.Form1).BackColor = blackColour;
   for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, panelCredits}) {
     W(panel).Left = 0;
     W(panel).Top = 0;
@@ -356,7 +356,7 @@ void PlacePanels() {
   for (int16_t bar : {picEffVol, picMusVol}) W(bar).BackColor = W(panelAudOpt).BackColor;
   W(panelCamInfo).BackColor = W(panelWebcam).BackColor;
   W(txtRecKey).Left -= W(txtRecKey).Width;
-  SetWindowCursor(Form1, cursorMenu);
+  SetWindowCursor(shell.Form1, cursorMenu);
 }
 
 void cOptOK_Click() { W(panelOption).Visible = false; }

@@ -48,7 +48,7 @@ void LoadEngineSample() {
 void WaveOutOpen() {
   WAVEFORMATEX format;
   intptr_t handle = -1;
-  uint32_t r = waveOutOpen(&handle, format, Form1);
+  uint32_t r = waveOutOpen(&handle, format, shell.Form1);
   waveOutHandle = r == MMSYSERR_NOERROR ? handle : -1;
   if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutOpen");
 }
@@ -99,8 +99,8 @@ intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_
       waveOutWrite(waveOutHandle, h);
     }
   }
-  if (savedWindowProc == 0) return 0;
-  return CallWindowProc(reinterpret_cast<WindowProc>(savedWindowProc), window, msg, wParam, lParam);
+  if (shell.savedWindowProc == 0) return 0;
+  return CallWindowProc(reinterpret_cast<WindowProc>(shell.savedWindowProc), window, msg, wParam, lParam);
 }
 
 void FillEngineBuffer(int16_t index) {

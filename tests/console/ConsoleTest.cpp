@@ -14,16 +14,16 @@ class ConsoleTest : public GameTest {
     setenv("LC_ALL", "C", 1);
     GameTest::SetUp();
     StartRace();
-    HudText(hudConsole).Visible = 1;
+    HudText(console.hudConsole).Visible = 1;
   }
   // Runs a line; the console line afterwards.
   std::string Run(const std::string& line) {
-    HudText(hudConsole).Text = line;
-    HudText(hudConsole).Visible = 1;
+    HudText(console.hudConsole).Text = line;
+    HudText(console.hudConsole).Visible = 1;
     RunConsoleLine(line);
     return ConsoleLine();
   }
-  bool Open() { return HudText(hudConsole).Visible; }
+  bool Open() { return HudText(console.hudConsole).Visible; }
 };
 
 struct Answer {
@@ -221,9 +221,9 @@ TEST_F(ConsoleTest, UserPlayerChanges) {
 }
 
 TEST_F(ConsoleTest, Listings) {
-  const int16_t before = HudText(hudConsole).TabWidth;
+  const int16_t before = HudText(console.hudConsole).TabWidth;
   EXPECT_EQ(Run("\\lst"), "UserPlayer\r\nPlayer x\r\nCamera\r\nGame");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, before);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, before);
   EXPECT_EQ(Run("\\lst userplayer"), "Giocatore controllato dall'utente");
   const std::string player = Run("\\lst player");
   EXPECT_EQ(player,
@@ -233,24 +233,24 @@ TEST_F(ConsoleTest, Listings) {
             "LapTime\tTempo del giro in corso in ms (sola lettura)\r\nLastLap\tTempo dell'ultimo giro in ms (sola "
             "lettura)\r\nBestLap\tTempo del giro migliore in ms (sola lettura)\r\nRaceTime\tTempo di gara in ms (sola "
             "lettura)");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 8);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 8);
   Run("\\lst");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 8) << "the plain listing keeps the tab width";
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 8) << "the plain listing keeps the tab width";
   EXPECT_EQ(Run("\\lst camera extra tokens"),
             "MinZoom\tZoom minimo\r\nZoom\tZoom corrente\r\nRadius\tDistanza dall'oggetto osservato\r\n"
             "Target\tGiocatore osservato\r\nTxtFilter\tFiltro texture");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 5);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 5);
   EXPECT_EQ(Run("\\lst game"), "Time\tTempo di gioco in millisecondi");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 1);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 1);
   EXPECT_TRUE(Open());
 }
 
 TEST_F(ConsoleTest, InfTogglesTheDiagnosticsAndClosesTheConsole) {
   Run("\\inf");
-  EXPECT_TRUE(HudText(hudDebug).Visible);
+  EXPECT_TRUE(HudText(console.hudDebug).Visible);
   EXPECT_FALSE(Open());
   Run("\\inf more");
-  EXPECT_FALSE(HudText(hudDebug).Visible);
+  EXPECT_FALSE(HudText(console.hudDebug).Visible);
   EXPECT_FALSE(Open());
 }
 
@@ -273,7 +273,7 @@ TEST_F(ConsoleTest, HelpTexts) {
 }
 
 TEST_F(ConsoleTest, EnterInTheConsoleRunsTheLine) {
-  HudText(hudConsole).Visible = 0;
+  HudText(console.hudConsole).Visible = 0;
   Submit("\\set camera radius 20");
   EXPECT_FLOAT_EQ(camera.Radius, 20);
   EXPECT_EQ(lastCommand, "\\set camera radius 20");

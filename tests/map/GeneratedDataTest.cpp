@@ -13,6 +13,7 @@ namespace {
 class GeneratedData : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGame();
     SetBaseFolder(TORVANE_DATA_DIR);
     InitSceneStore();
     InitRaceTables();

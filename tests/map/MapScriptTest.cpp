@@ -16,6 +16,7 @@ const std::string fast = "0.05,2.5,0.8,0.04,0.08,0.01,1\r\n";
 class MapScript : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGame();
     UseFreshFolder();
     InitSceneStore();
     InitRaceTables();

@@ -98,6 +98,7 @@ void ExpectSoundStore() {
 class Robustness : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGame();
     UseFreshFolder();
     WritePlainBmp("m\\paint.bmp", 4, 4, 0x336699);
     WritePlainBmp("m\\ground.bmp", 3, 2, 0x224422);

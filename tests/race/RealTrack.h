@@ -33,9 +33,9 @@ inline const char* const trackScript = "data\\maps\\map_01\\map.loader";
 inline bool LoadRealTrack(const std::string& dataFolder) {
   SetBaseFolder(dataFolder);
   if (!FileExists(trackScript)) return false;
+  ResetGame();
   InitSceneStore();
   InitRaceTables();
-  race.playerCount = 0;
   LoadPicArray2D("data\\sprites\\smoke.bmp", race.smokeHeader, race.smokeSprite);
   LoadPicArray2D("data\\sprites\\water.bmp", race.waterHeader, race.waterSprite);
   LoadPicArray2D("data\\sprites\\fireR.bmp", race.fireRedHeader, race.fireRedSprite);

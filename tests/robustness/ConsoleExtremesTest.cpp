@@ -105,7 +105,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
   const Property& property = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
   frameRate = 5;  // the lowest the video options allow: the frames cost the most time here
-  RenderT.interval = 1000 / frameRate;
+  shell.RenderT.interval = 1000 / frameRate;
   headless::Click(cSTART);
   headless::AdvanceTime(3500);
   const Saved saved;

@@ -230,7 +230,7 @@ void ExpectMessages(std::string text, const std::string& title) {
 
 void ExpectEnded() {
   EXPECT_TRUE(headless::QuitRequested());
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   ASSERT_EQ(headless::messages.size(), 1u) << MessageList();
   EXPECT_EQ(headless::messages[0].Text, audioFailure);
   EXPECT_EQ(headless::messages[0].Icon, iconError);
@@ -240,7 +240,7 @@ void ExpectEnded() {
 // camera view on every car in which the cars keep moving, the cup of the finish; then back to the
 // menu and out. Nothing new is reported on the way.
 void ExpectRaceRuns() {
-  ASSERT_TRUE(IsShownNow(Form1));
+  ASSERT_TRUE(IsShownNow(shell.Form1));
   ASSERT_TRUE(IsShownNow(cSTART));
   EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
   const size_t reported = headless::messages.size();
@@ -267,7 +267,7 @@ void ExpectRaceRuns() {
   EXPECT_TRUE(IsShownNow(cSTART));
   EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
   headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.path << " " << HarmName(c.harm); }

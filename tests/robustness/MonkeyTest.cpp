@@ -17,7 +17,7 @@ std::vector<int> RaceKeys() {
 
 // Back to the race whenever a key has opened the menu.
 void BackToRace() {
-  if (!RenderT.enabled && IsShownNow(cSTART)) headless::Click(cSTART);
+  if (!shell.RenderT.enabled && IsShownNow(cSTART)) headless::Click(cSTART);
 }
 
 TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
@@ -34,7 +34,7 @@ TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
     headless::AdvanceTime(double(pick() % 200));
     headless::KeyUp(key);
     BackToRace();
-    ASSERT_TRUE(headless::WindowLoaded(Form1)) << "step " << step;
+    ASSERT_TRUE(headless::WindowLoaded(shell.Form1)) << "step " << step;
   }
   BackToRace();
   if (!race.GameT.enabled) headless::TapKey(keyPause);

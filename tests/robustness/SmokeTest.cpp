@@ -101,7 +101,7 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShownNow(cEXIT));
   headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
 }

@@ -22,6 +22,7 @@
 #include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
+#include "shell/GameFixture.h"
 
 namespace torvane::robust {
 
@@ -35,14 +36,7 @@ inline std::string MessageList() {
 
 inline bool IsShownNow(int16_t widget) { return widget >= 0 && IsShown(widget); }
 
-// Starts the game from `folder` with two processors; false when the start-up ended the process.
-inline bool StartGame(const std::string& folder = TORVANE_DATA_DIR) {
-  SetBaseFolder(folder);
-  headless::SetProcessorCount(2);
-  if (!ProgramStart()) return false;
-  headless::AdvanceTime(1000);
-  return true;
-}
+using test::StartGame;
 
 // A private copy of the generated data tree (data and soundtracks), fresh for each call.
 inline fs::path CopyOfData(const std::string& name) {
@@ -67,7 +61,7 @@ inline void TypeConsoleLine(const std::string& line) {
   headless::KeyPress(13);
 }
 
-inline const std::string& ConsoleLineText() { return labels.at(size_t(hudConsole)).Text; }
+inline const std::string& ConsoleLineText() { return labels.at(size_t(console.hudConsole)).Text; }
 
 // Damage that keeps smoke (between 1 and 7) or fire (7 and more) coming from a car.
 inline void SetDamage(int16_t player, float damage) {

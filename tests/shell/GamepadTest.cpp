@@ -158,7 +158,7 @@ TEST_F(RacePadTest, RaceActionsOfTheButtons) {
   headless::TapPadButton(pad, padLeftStick);
   EXPECT_EQ(user.Control, 1);
   headless::TapPadButton(pad, padGuide);
-  EXPECT_FALSE(RenderT.enabled);
+  EXPECT_FALSE(shell.RenderT.enabled);
   EXPECT_TRUE(IsShown(cSTART)) << "Guide opens the menu, as Escape";
 }
 
@@ -170,15 +170,15 @@ TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
   headless::TapPadButton(pad, padStart);
   EXPECT_TRUE(race.GameT.enabled) << "no pause with the console open";
   headless::TapPadButton(pad, padGuide);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
-  EXPECT_TRUE(RenderT.enabled) << "the first Guide only closes the console";
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
+  EXPECT_TRUE(shell.RenderT.enabled) << "the first Guide only closes the console";
   headless::TapPadButton(pad, padGuide);
   EXPECT_TRUE(IsShown(cSTART));
 }
 
 TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
   headless::PadButtonDown(pad, padA);  // chooses "Avvia partita"
-  ASSERT_TRUE(RenderT.enabled);
+  ASSERT_TRUE(shell.RenderT.enabled);
   EXPECT_FALSE(vehicles.keyAccelerate);
   Push(pad, padLeftX, -32768);
   EXPECT_TRUE(vehicles.keyLeft);
@@ -193,12 +193,12 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(FocusedWidget(), cOPZIONI);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(Form1), panelOption);
+  ASSERT_EQ(TopLayer(shell.Form1), panelOption);
   headless::TapPadButton(pad, padDpadDown);
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(FocusedWidget(), cAudOpt);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(Form1), panelAudOpt);
+  ASSERT_EQ(TopLayer(shell.Form1), panelAudOpt);
   ASSERT_EQ(FocusedWidget(), picEffVol);
   effectsVolume = 1.0f;
   headless::TapPadButton(pad, padDpadLeft);
@@ -206,13 +206,13 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   headless::TapPadButton(pad, padDpadRight);
   EXPECT_FLOAT_EQ(effectsVolume, 1.0f);
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(TopLayer(Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(TopLayer(Form1), -1);
+  EXPECT_EQ(TopLayer(shell.Form1), -1);
   EXPECT_EQ(FocusedWidget(), cOPZIONI);
   headless::TapPadButton(pad, padStart);
   headless::TapPadButton(pad, padGuide);
-  EXPECT_FALSE(RenderT.enabled) << "the race buttons do nothing in the menu";
+  EXPECT_FALSE(shell.RenderT.enabled) << "the race buttons do nothing in the menu";
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
@@ -300,7 +300,7 @@ TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(headless::messages.size(), 1u) << "B is taken as the new button, and refused";
   EXPECT_EQ(Shown(padAccelerate), "A / RT");
-  EXPECT_EQ(TopLayer(Form1), panelCtrOpt) << "the panel stays open";
+  EXPECT_EQ(TopLayer(shell.Form1), panelCtrOpt) << "the panel stays open";
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(FocusedWidget(), cPadKey[padBrake]);
   headless::Click(cPadKey[padBrake]);

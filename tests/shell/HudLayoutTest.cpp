@@ -84,10 +84,10 @@ std::vector<Element> OtherElements() {
       {"laps", LapsCounter()},
       {"fps", DrawnBox(hudFps, {"5 fps", "20 fps", "100 fps"})},
       {"music title", DrawnBox(hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
-      {"console", DrawnBox(hudConsole, {"\\get player 0 bestlap", "Player(0).BestLap = 30870",
+      {"console", DrawnBox(console.hudConsole, {"\\get player 0 bestlap", "Player(0).BestLap = 30870",
                                         "Proprietà non specificata"})},
       {"pause", DrawnBox(hudPause, {"PAUSA"})},
-      {"diagnostics", DrawnBox(hudDebug, {"Particles:\t888\r\nRender int:\t50"})},
+      {"diagnostics", DrawnBox(console.hudDebug, {"Particles:\t888\r\nRender int:\t50"})},
       {"driver picture", {}},
       {"damage bar", {}}};
   elements[10].Drawn.Add(int(picture.X), int(picture.Y), int(picture.X) + 69, int(picture.Y) + 69);

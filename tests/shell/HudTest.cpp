@@ -23,8 +23,8 @@ TEST_F(GameTest, HudElementsAt600x312) {
                 {"gear", &hudGear, 599, 1},           {"rank", &hudRank, 599, 281},
                 {"laps", &hudLaps, 599, 262},         {"fps", &hudFps, 1, 292},
                 {"countdown", &hudCountdown, 300, 136}, {"result", &hudResult, 300, 136},
-                {"pause", &hudPause, 300, 234},       {"console", &hudConsole, 1, 272},
-                {"debug", &hudDebug, 599, 178},       {"title", &hudTrackTitle, 1, 15},
+                {"pause", &hudPause, 300, 234},       {"console", &console.hudConsole, 1, 272},
+                {"debug", &console.hudDebug, 599, 178},       {"title", &hudTrackTitle, 1, 15},
                 {"lap time", &hudLapTime, 599, 247},  {"best lap", &hudBestLap, 599, 232}});
   EXPECT_EQ(HudText(hudLapsCaption).Y, 264);
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).X, 5);
@@ -53,9 +53,9 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
                         {&hudFps, "0 fps", 0, 0.6f, 4, 200, 0, 0, true},
                         {&hudCountdown, "", 2, 2.0f, 4, 255, 255, 255, true},
                         {&hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
-                        {&hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
+                        {&console.hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
                         {&hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
-                        {&hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false},
+                        {&console.hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false},
                         {&hudLapTime, "Giro 0:00.00", 1, 0.4f, 4, 255, 255, 255, false},
                         {&hudBestLap, "Migliore 0:00.00", 1, 0.4f, 4, 255, 255, 255, false}};
   for (const Look& l : looks) {
@@ -91,8 +91,8 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
                 {"gear", &hudGear, 1023, 1},           {"rank", &hudRank, 1023, 737},
                 {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},
                 {"countdown", &hudCountdown, 512, 364}, {"result", &hudResult, 512, 364},
-                {"pause", &hudPause, 512, 576},        {"console", &hudConsole, 1, 728},
-                {"debug", &hudDebug, 1023, 634},       {"caption", &hudLapsCaption, 984, 720},
+                {"pause", &hudPause, 512, 576},        {"console", &console.hudConsole, 1, 728},
+                {"debug", &console.hudDebug, 1023, 634},       {"caption", &hudLapsCaption, 984, 720},
                 {"title", &hudTrackTitle, 1, 15},      {"lap time", &hudLapTime, 1023, 703},
                 {"best lap", &hudBestLap, 1023, 688}});
   EXPECT_EQ(labelPics.at(size_t(driverPicture)).Y, 678);
@@ -127,7 +127,7 @@ TEST_F(GameTest, CountdownBoundaries) {
 TEST_F(GameTest, FrameRateColourThreshold) {
   const std::pair<int32_t, bool> cases[] = {{0, true}, {17, true}, {18, false}, {20, false}, {25, false}};
   for (const auto& [fps, red] : cases) {
-    fpsShown = fps;
+    shell.fpsShown = fps;
     UpdateFpsLabel();
     const Label& label = HudText(hudFps);
     EXPECT_EQ(label.Text, std::to_string(fps) + " fps");
@@ -243,13 +243,13 @@ TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
 }
 
 TEST_F(GameTest, DiagnosticsLine) {
-  HudText(hudDebug).Visible = 1;
+  HudText(console.hudDebug).Visible = 1;
   UpdateHud();
   const std::string head = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
-  EXPECT_EQ(HudText(hudDebug).Text, head + "0");
+  EXPECT_EQ(HudText(console.hudDebug).Text, head + "0");
   for (int i = 0; i < 3; ++i) Guarded("a step", [] { throw std::out_of_range("none such"); });
   UpdateHud();
-  EXPECT_EQ(HudText(hudDebug).Text, head + "3");
+  EXPECT_EQ(HudText(console.hudDebug).Text, head + "3");
 }
 
 // The frames counted before the menu stopped the render clock belong to no measurement after it.

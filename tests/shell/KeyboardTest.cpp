@@ -43,14 +43,14 @@ TEST_F(RaceKeysTest, DrivingKeysHoldTheirFlags) {
 TEST_F(RaceKeysTest, ConsoleSwallowsDrivingKeysButTheirFlagsStay) {
   headless::KeyDown(38);
   OpenConsole();
-  ASSERT_TRUE(HudText(hudConsole).Visible);
+  ASSERT_TRUE(HudText(console.hudConsole).Visible);
   EXPECT_EQ(ConsoleLine(), "\\") << "the backslash of the opening stroke is not typed";
   headless::KeyUp(38);
   EXPECT_TRUE(vehicles.keyAccelerate) << "released with the console open";
   headless::KeyDown(40);
   EXPECT_FALSE(vehicles.keyBrake);
   headless::KeyUp(keyEscape);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
   EXPECT_FALSE(IsShown(cSTART)) << "the first Escape only closes the console";
   headless::KeyDown(38);
   headless::KeyUp(38);
@@ -174,7 +174,7 @@ TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
   EXPECT_FALSE(IsShown(cSTART)) << "Escape no longer opens the menu";
   headless::TapKey(keyConsole);
   EXPECT_EQ(race.cameraTarget, 1);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
 }
 
 TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
@@ -246,7 +246,7 @@ TEST_F(ControlsPanelTest, RebindingTheAutopilotLikeAnyOther) {
 TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
   const int16_t label = cCtrKey[actAccelerate];
   headless::Click(label);
-  SetFocus(Form1);
+  SetFocus(shell.Form1);
   EXPECT_EQ(Control(label).Caption, "Freccia su");
   EXPECT_EQ(keyBinding[actAccelerate], 38);
   headless::Click(label);

@@ -37,7 +37,7 @@ TEST_F(GameTest, WindowStackingFollowsCreationOrder) {
   const int16_t bottomToTop[] = {imgLogoBG, imgLogo,      cSTART2,      cSTART,      panelCredits, panelOption,
                                  panelVidOpt, panelAudOpt, panelGameOpt, panelCtrOpt, panelWebcam};
   for (size_t i = 1; i < std::size(bottomToTop); ++i) EXPECT_LT(bottomToTop[i - 1], bottomToTop[i]) << i;
-  for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, Form1);
+  for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, shell.Form1);
 }
 
 struct Size {
@@ -47,10 +47,10 @@ struct Size {
 TEST_F(GameTest, LayoutAtSeveralSizes) {
   for (Size s : {Size{600, 312}, Size{800, 600}, Size{1024, 768}, Size{321, 241}, Size{1201, 899}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    MoveWindow(Form1, 0, 0, s.w * 15, s.h * 15);
+    MoveWindow(shell.Form1, 0, 0, s.w * 15, s.h * 15);
     const int32_t sw = s.w * 15, sh = s.h * 15;
-    EXPECT_EQ(viewWidth, s.w);
-    EXPECT_EQ(viewHeight, s.h);
+    EXPECT_EQ(shell.viewWidth, s.w);
+    EXPECT_EQ(shell.viewHeight, s.h);
     for (int16_t entry : {cSTART, cOPZIONI, cCREDIT, cEXIT}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
     EXPECT_EQ(Control(cEXIT).Top, sh - 750);
     EXPECT_EQ(Control(cEXIT2).Top, sh - 720);
@@ -78,15 +78,15 @@ TEST_F(GameTest, LayoutAtSeveralSizes) {
 
 TEST_F(GameTest, LayoutWaitsWhileMinimised) {
   const int32_t left = Control(cSTART).Left;
-  SetWindowState(Form1, wsMinimised);
-  Control(Form1).Width = 20000;
+  SetWindowState(shell.Form1, wsMinimised);
+  Control(shell.Form1).Width = 20000;
   Form1_Resize();
   EXPECT_EQ(Control(cSTART).Left, left);
 }
 
 TEST_F(GameTest, LogoFlickerPattern) {
   std::string seen;
-  logoFlickerCount = 0;
+  shell.logoFlickerCount = 0;
   Control(imgLogo).Visible = true;
   for (int i = 0; i < 62 + 61; ++i) {
     LogoTick();
@@ -99,20 +99,20 @@ TEST_F(GameTest, LogoFlickerPattern) {
 }
 
 TEST_F(GameTest, LogoTimerRunsInTheMenuOnly) {
-  logoFlickerCount = 0;
+  shell.logoFlickerCount = 0;
   Control(imgLogo).Visible = true;
   headless::AdvanceTime(2100);
   EXPECT_TRUE(Control(imgLogo).Visible) << "shown for the first 2.1 s";
   headless::AdvanceTime(100);
   EXPECT_FALSE(Control(imgLogo).Visible);
   StartRace();
-  const int32_t count = logoFlickerCount;
+  const int32_t count = shell.logoFlickerCount;
   headless::AdvanceTime(1000);
-  EXPECT_EQ(logoFlickerCount, count);
+  EXPECT_EQ(shell.logoFlickerCount, count);
   headless::TapKey(keyEscape);
-  EXPECT_EQ(logoFlickerCount, count) << "the counter keeps its value";
+  EXPECT_EQ(shell.logoFlickerCount, count) << "the counter keeps its value";
   headless::AdvanceTime(100);
-  EXPECT_EQ(logoFlickerCount, count + 1);
+  EXPECT_EQ(shell.logoFlickerCount, count + 1);
 }
 
 TEST_F(GameTest, CreditsOpenAndClose) {
@@ -142,48 +142,48 @@ TEST_F(GameTest, OptionsMenuReachesItsPanels) {
 }
 
 TEST_F(GameTest, DraggingTheWindowByItsSurface) {
-  const int32_t left = Control(Form1).Left, top = Control(Form1).Top;
+  const int32_t left = Control(shell.Form1).Left, top = Control(shell.Form1).Top;
   const int32_t pressX = left / 15 + 10, pressY = top / 15 + 10;
   headless::SetCursorPos(pressX + 7, pressY + 3);  // the cursor has moved on when the press is handled
-  headless::MouseDown(Form1, mbLeft, 10, 10);
+  headless::MouseDown(shell.Form1, mbLeft, 10, 10);
   headless::SetCursorPos(pressX + 50, pressY + 20);
-  headless::MouseMove(Form1, mbLeft, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 50 * 15);
-  EXPECT_EQ(Control(Form1).Top, top + 20 * 15);
+  headless::MouseMove(shell.Form1, mbLeft, 60, 30);
+  EXPECT_EQ(Control(shell.Form1).Left, left + 50 * 15);
+  EXPECT_EQ(Control(shell.Form1).Top, top + 20 * 15);
   headless::SetCursorPos(pressX + 55, pressY + 22);  // a move the window did not report
-  headless::MouseUp(Form1, mbLeft, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 55 * 15) << "the release puts the window where the cursor ended";
-  EXPECT_EQ(Control(Form1).Top, top + 22 * 15);
+  headless::MouseUp(shell.Form1, mbLeft, 60, 30);
+  EXPECT_EQ(Control(shell.Form1).Left, left + 55 * 15) << "the release puts the window where the cursor ended";
+  EXPECT_EQ(Control(shell.Form1).Top, top + 22 * 15);
   headless::SetCursorPos(200, 200);
-  headless::MouseMove(Form1, 0, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 55 * 15) << "the drag ends with the button";
+  headless::MouseMove(shell.Form1, 0, 60, 30);
+  EXPECT_EQ(Control(shell.Form1).Left, left + 55 * 15) << "the drag ends with the button";
 }
 
 TEST_F(GameTest, DraggingByTheBackgroundPicture) {
-  const int32_t left = Control(Form1).Left, top = Control(Form1).Top;
+  const int32_t left = Control(shell.Form1).Left, top = Control(shell.Form1).Top;
   const Widget& bg = Control(imgLogoBG);
   const int32_t pressX = (left + bg.Left) / 15 + 4, pressY = (top + bg.Top) / 15 + 5;
   headless::MouseDown(imgLogoBG, mbLeft, 4, 5);
   headless::SetCursorPos(pressX - 30, pressY + 12);
   headless::MouseMove(imgLogoBG, mbLeft, 0, 0);
-  EXPECT_EQ(Control(Form1).Left, left - 30 * 15);
-  EXPECT_EQ(Control(Form1).Top, top + 12 * 15);
+  EXPECT_EQ(Control(shell.Form1).Left, left - 30 * 15);
+  EXPECT_EQ(Control(shell.Form1).Top, top + 12 * 15);
 }
 
 TEST_F(GameTest, NoDragInFullScreenNorFromAControl) {
   headless::SetCursorPos(100, 100);
   headless::MouseDown(cSTART, mbLeft, 1, 1);
-  const int32_t left = Control(Form1).Left;
+  const int32_t left = Control(shell.Form1).Left;
   headless::SetCursorPos(300, 300);
-  headless::MouseMove(Form1, mbLeft, 5, 5);
-  EXPECT_EQ(Control(Form1).Left, left);
-  SetWindowState(Form1, wsMaximised);
+  headless::MouseMove(shell.Form1, mbLeft, 5, 5);
+  EXPECT_EQ(Control(shell.Form1).Left, left);
+  SetWindowState(shell.Form1, wsMaximised);
   headless::SetCursorPos(100, 100);
-  headless::MouseDown(Form1, mbLeft, 10, 10);
+  headless::MouseDown(shell.Form1, mbLeft, 10, 10);
   headless::SetCursorPos(150, 150);
-  headless::MouseMove(Form1, mbLeft, 60, 60);
-  EXPECT_EQ(Control(Form1).Left, 0);
-  EXPECT_EQ(Control(Form1).Top, 0);
+  headless::MouseMove(shell.Form1, mbLeft, 60, 60);
+  EXPECT_EQ(Control(shell.Form1).Left, 0);
+  EXPECT_EQ(Control(shell.Form1).Top, 0);
 }
 
 }  // namespace torvane::test

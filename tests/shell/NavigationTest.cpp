@@ -112,10 +112,10 @@ TEST_F(NavigationTest, FocusOrderAndEscapeInEveryPanel) {
     EXPECT_EQ(Walk(ShiftTab, order.size()), shiftTab);
 
     headless::TapKey(keyEscape);
-    EXPECT_EQ(TopLayer(Form1), c.backLayer ? *c.backLayer : int16_t(-1));
+    EXPECT_EQ(TopLayer(shell.Form1), c.backLayer ? *c.backLayer : int16_t(-1));
     EXPECT_EQ(Name(FocusedWidget()), Name(*c.backFocus)) << "the focus goes back to what opened the panel";
     EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
-    while (TopLayer(Form1) >= 0) headless::TapKey(keyEscape);
+    while (TopLayer(shell.Form1) >= 0) headless::TapKey(keyEscape);
   }
 }
 
@@ -133,31 +133,31 @@ TEST_F(WebcamNavigationTest, TheWebcamPanelGoesBackToTheVideoOptions) {
   for (int i = 0; i < 6; ++i) headless::TapKey(keyDown);
   ASSERT_EQ(FocusedWidget(), cCamConfig) << "with a camera the webcam row is on the way";
   headless::TapKey(keyEnter);
-  ASSERT_EQ(TopLayer(Form1), panelWebcam);
+  ASSERT_EQ(TopLayer(shell.Form1), panelWebcam);
   EXPECT_EQ(Walk([] { headless::TapKey(keyDown); }, 2), (std::vector<std::string>{"cStartCamConf", "cWebcamOK", "cStartCamConf"}));
   headless::TapKey(keyEscape);
-  EXPECT_EQ(TopLayer(Form1), panelVidOpt);
+  EXPECT_EQ(TopLayer(shell.Form1), panelVidOpt);
   EXPECT_EQ(FocusedWidget(), cCamConfig);
   EXPECT_FALSE(CaptureT.enabled) << "Escape stops the preview as OK does";
 }
 
 TEST_F(NavigationTest, EscapeInTheMainMenuResumesASuspendedRaceOnly) {
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(RenderT.enabled) << "before the first start there is no race to resume";
+  EXPECT_FALSE(shell.RenderT.enabled) << "before the first start there is no race to resume";
   EXPECT_TRUE(IsShown(cSTART));
   headless::KeyDown(keyEnter);
-  ASSERT_TRUE(RenderT.enabled) << "Enter on the first entry starts the race";
+  ASSERT_TRUE(shell.RenderT.enabled) << "Enter on the first entry starts the race";
   headless::KeyUp(keyEnter);
   headless::TapKey(keyEscape);
-  ASSERT_FALSE(RenderT.enabled);
+  ASSERT_FALSE(shell.RenderT.enabled);
   EXPECT_EQ(Control(cSTART).Caption, "Continua");
   EXPECT_EQ(FocusedWidget(), cSTART) << "back from the race the first entry has the focus";
   headless::KeyDown(keyEscape);
-  EXPECT_TRUE(RenderT.enabled) << "Escape resumes as \"Continua\" does";
+  EXPECT_TRUE(shell.RenderT.enabled) << "Escape resumes as \"Continua\" does";
   headless::KeyUp(keyEscape);
-  EXPECT_TRUE(RenderT.enabled) << "the release of that Escape does not stop the race again";
+  EXPECT_TRUE(shell.RenderT.enabled) << "the release of that Escape does not stop the race again";
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(RenderT.enabled) << "the next Escape opens the menu";
+  EXPECT_FALSE(shell.RenderT.enabled) << "the next Escape opens the menu";
 }
 
 TEST_F(NavigationTest, EnterInAFieldConfirmsItsPanel) {
@@ -166,12 +166,12 @@ TEST_F(NavigationTest, EnterInAFieldConfirmsItsPanel) {
   headless::TypeText("7");
   headless::TapKey(keyEnter);
   EXPECT_EQ(lapCount, 7);
-  EXPECT_EQ(TopLayer(Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
   Open({&cGameOpt});
   headless::TypeText("0");
   headless::TapKey(keyEscape);
   ASSERT_EQ(MessageTexts(), (std::vector<std::string>{"Il numero di giri deve essere compreso tra 1 e 99"}));
-  EXPECT_EQ(TopLayer(Form1), panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
+  EXPECT_EQ(TopLayer(shell.Form1), panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
   EXPECT_EQ(lapCount, 7);
 }
 
@@ -200,18 +200,18 @@ void Nav(NavCommand command) {
 TEST_F(NavigationTest, AnotherDeviceDrivesTheSameNavigation) {
   Nav(navNext);
   Nav(navChoose);
-  ASSERT_EQ(TopLayer(Form1), panelOption);
+  ASSERT_EQ(TopLayer(shell.Form1), panelOption);
   EXPECT_EQ(FocusedWidget(), cGameOpt);
   Nav(navPrevious);
   EXPECT_EQ(FocusedWidget(), cOptOK);
   Nav(navBack);
-  EXPECT_EQ(TopLayer(Form1), -1);
+  EXPECT_EQ(TopLayer(shell.Form1), -1);
   EXPECT_EQ(FocusedWidget(), cOPZIONI);
   Open({&cOPZIONI, &cCtrOpt});
   headless::Click(cCtrKey[actBrake]);
   Nav(navBack);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù") << "a waiting key binding ends first";
-  EXPECT_EQ(TopLayer(Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
 }
 
 TEST_F(NavigationTest, AmongEntriesTheFocusFollowsThePointerButAFieldKeepsIt) {
@@ -235,7 +235,7 @@ TEST_F(NavigationTest, APointerAtRestTakesNoFocusAndEnterStartsTheRace) {
   headless::PointerRestsOver(cCREDIT);
   EXPECT_EQ(FocusedWidget(), cSTART);
   headless::KeyDown(keyEnter);
-  EXPECT_TRUE(RenderT.enabled) << "Enter starts the race, not the credits";
+  EXPECT_TRUE(shell.RenderT.enabled) << "Enter starts the race, not the credits";
   EXPECT_FALSE(IsShown(panelCredits));
 }
 
@@ -246,7 +246,7 @@ TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
   Open({&cCREDIT});
   headless::PointerRestsOver(cCreditOK);
   headless::TapKey(keyEscape);
-  ASSERT_EQ(TopLayer(Form1), -1);
+  ASSERT_EQ(TopLayer(shell.Form1), -1);
   EXPECT_EQ(FocusedWidget(), cCREDIT);
   Open({&cOPZIONI});
   headless::PointerRestsOver(cAudOpt);

@@ -76,13 +76,13 @@ TEST_F(OptionsTest, FrameRateValidation) {
   for (const auto& [rate, warning] : refused) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), warning) << rate;
     EXPECT_EQ(frameRate, 20);
-    EXPECT_EQ(RenderT.interval, 50);
+    EXPECT_EQ(shell.RenderT.interval, 50);
     EXPECT_TRUE(Control(panelVidOpt).Visible);
   }
   const std::pair<const char*, int> intervals[] = {{"5", 200}, {"20", 50}, {"30", 33}, {"7", 142}};
   for (const auto& [rate, interval] : intervals) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), "") << rate;
-    EXPECT_EQ(RenderT.interval, interval) << rate;
+    EXPECT_EQ(shell.RenderT.interval, interval) << rate;
     EXPECT_FALSE(Control(panelVidOpt).Visible);
   }
 }
@@ -122,9 +122,9 @@ TEST_F(OptionsTest, ResolutionValidation) {
     ConfirmVideo("20", text);
     const std::string shown = std::to_string(frameWidth) + "x" + std::to_string(frameHeight);
     EXPECT_EQ(shown, text);
-    EXPECT_EQ(Control(Form1).Width, frameWidth * 15);
-    EXPECT_EQ(Control(Form1).Height, frameHeight * 15);
-    EXPECT_EQ(viewWidth, frameWidth);
+    EXPECT_EQ(Control(shell.Form1).Width, frameWidth * 15);
+    EXPECT_EQ(Control(shell.Form1).Height, frameHeight * 15);
+    EXPECT_EQ(shell.viewWidth, frameWidth);
     EXPECT_EQ(camera.MinZoom, float(std::min(frameWidth / 2, frameHeight / 2)));
   }
 }
@@ -132,7 +132,7 @@ TEST_F(OptionsTest, ResolutionValidation) {
 TEST_F(OptionsTest, ValidFrameRateStaysWhenTheResolutionIsRefused) {
   EXPECT_EQ(ConfirmVideo("10", "1280x720"), "La risoluzione orizzontale deve essere compresa tra 240 e 1200");
   EXPECT_EQ(frameRate, 10);
-  EXPECT_EQ(RenderT.interval, 100);
+  EXPECT_EQ(shell.RenderT.interval, 100);
 }
 
 TEST_F(OptionsTest, UnchangedResolutionRebuildsNothing) {
@@ -173,9 +173,9 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   Control(chkFS).Checked = true;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
   EXPECT_TRUE(fullScreen);
-  EXPECT_EQ(Control(Form1).State, wsMaximised);
-  EXPECT_EQ(viewWidth, 1280);
-  EXPECT_EQ(viewHeight, 1024);
+  EXPECT_EQ(Control(shell.Form1).State, wsMaximised);
+  EXPECT_EQ(shell.viewWidth, 1280);
+  EXPECT_EQ(shell.viewHeight, 1024);
   StartRace();
   headless::AdvanceTime(100);
   EXPECT_EQ(headless::lastFrame.Width, 640);
@@ -184,11 +184,11 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   headless::TapKey(keyEscape);
   Control(chkFS).Checked = false;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
-  EXPECT_EQ(Control(Form1).State, wsNormal);
-  EXPECT_EQ(Control(Form1).Width, 640 * 15);
-  EXPECT_EQ(Control(Form1).Height, 480 * 15);
-  EXPECT_EQ(viewWidth, 640);
-  EXPECT_EQ(viewHeight, 480);
+  EXPECT_EQ(Control(shell.Form1).State, wsNormal);
+  EXPECT_EQ(Control(shell.Form1).Width, 640 * 15);
+  EXPECT_EQ(Control(shell.Form1).Height, 480 * 15);
+  EXPECT_EQ(shell.viewWidth, 640);
+  EXPECT_EQ(shell.viewHeight, 480);
 }
 
 // A new size that fits on the screen brings the window wholly onto it; one that does not fit
@@ -204,14 +204,14 @@ TEST_F(OptionsTest, AResizedWindowThatFitsIsMovedOntoTheScreen) {
       {-30, 100, "320x240", 0, 100},    {10, 20, "1024x768", 0, 0},       {100, 100, "640x480", 100, 100},
   };
   for (const Case& c : cases) {
-    MoveWindow(Form1, c.Left * 15, c.Top * 15, 400 * 15, 300 * 15);
+    MoveWindow(shell.Form1, c.Left * 15, c.Top * 15, 400 * 15, 300 * 15);
     EXPECT_EQ(ConfirmVideo("20", c.Resolution), "") << c.Resolution;
-    EXPECT_EQ(Control(Form1).Left, c.NewLeft * 15) << c.Left << "," << c.Top << " " << c.Resolution;
-    EXPECT_EQ(Control(Form1).Top, c.NewTop * 15) << c.Left << "," << c.Top << " " << c.Resolution;
+    EXPECT_EQ(Control(shell.Form1).Left, c.NewLeft * 15) << c.Left << "," << c.Top << " " << c.Resolution;
+    EXPECT_EQ(Control(shell.Form1).Top, c.NewTop * 15) << c.Left << "," << c.Top << " " << c.Resolution;
   }
-  MoveWindow(Form1, 900 * 15, 700 * 15, 640 * 15, 480 * 15);
+  MoveWindow(shell.Form1, 900 * 15, 700 * 15, 640 * 15, 480 * 15);
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");  // the same size: the window stays where it was put
-  EXPECT_EQ(Control(Form1).Left, 900 * 15);
+  EXPECT_EQ(Control(shell.Form1).Left, 900 * 15);
 }
 
 TEST_F(OptionsTest, EffectsQualityCycle) {

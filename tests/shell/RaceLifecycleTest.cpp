@@ -8,10 +8,10 @@ namespace torvane::test {
 TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   StartRace();
   EXPECT_TRUE(race.GameT.enabled);
-  EXPECT_TRUE(RenderT.enabled);
-  EXPECT_FALSE(tmrLogo.enabled);
+  EXPECT_TRUE(shell.RenderT.enabled);
+  EXPECT_FALSE(shell.tmrLogo.enabled);
   EXPECT_NE(waveOutHandle, -1);
-  EXPECT_EQ(headless::WindowCursor(Form1), cursorEmpty);
+  EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorEmpty);
   EXPECT_FALSE(IsShown(cSTART));
   EXPECT_FALSE(IsShown(cSTART2));
   EXPECT_FALSE(IsShown(imgLogo));
@@ -33,7 +33,7 @@ TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
   headless::KeyDown(38);
   EXPECT_FALSE(vehicles.keyAccelerate);
   EXPECT_FALSE(HudText(hudPause).Visible);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
   headless::KeyUp(38);
   headless::TapKey(keyEscape);
   EXPECT_TRUE(IsShown(cSTART));
@@ -48,9 +48,9 @@ TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
   EXPECT_TRUE(race.GameT.enabled);
   StopProcess();
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_FALSE(RenderT.enabled);
+  EXPECT_FALSE(shell.RenderT.enabled);
   EXPECT_EQ(waveOutHandle, -1);
-  EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
+  EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorMenu);
   StopProcess();
   EXPECT_EQ(waveOutHandle, -1);
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
@@ -65,7 +65,7 @@ TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   EXPECT_TRUE(IsShown(cSTART2));
   EXPECT_TRUE(IsShown(imgLogoBG));
   EXPECT_EQ(Control(cSTART).Caption, "Continua");
-  EXPECT_TRUE(tmrLogo.enabled);
+  EXPECT_TRUE(shell.tmrLogo.enabled);
   const int32_t reached = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
   headless::AdvanceTime(3000);
@@ -81,7 +81,7 @@ TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
   headless::AdvanceTime(1000);
   headless::TapKey(keyPause);
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_TRUE(RenderT.enabled);
+  EXPECT_TRUE(shell.RenderT.enabled);
   EXPECT_TRUE(HudText(hudPause).Visible);
   const int32_t frozen = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
@@ -111,25 +111,25 @@ TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
 TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   StartRace();
   headless::AdvanceTime(500);
-  RequestClose(Form1);
-  EXPECT_TRUE(headless::WindowLoaded(Form1));
+  RequestClose(shell.Form1);
+  EXPECT_TRUE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(race.GameT.enabled);
   headless::TapKey(keyPause);
-  RequestClose(Form1);
-  EXPECT_TRUE(headless::WindowLoaded(Form1));
+  RequestClose(shell.Form1);
+  EXPECT_TRUE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(skyPicture.Bits != nullptr);
   headless::TapKey(keyEscape);
   headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(skyPicture.Bits == nullptr);
-  EXPECT_EQ(savedWindowProc, 0);
+  EXPECT_EQ(shell.savedWindowProc, 0);
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 TEST_F(GameTest, ExitFromTheMenuCloses) {
   headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
 }
 
@@ -168,14 +168,14 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
   ProgramEnd();
   EXPECT_FALSE(race.GameT.enabled);
   EXPECT_EQ(waveOutHandle, -1);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(skyPicture.Bits == nullptr);
-  EXPECT_EQ(savedWindowProc, 0);
+  EXPECT_EQ(shell.savedWindowProc, 0);
 }
 
 TEST_F(GameTest, EndOfTheLoopAfterTheExitEntryClosesNothingTwice) {
   headless::Click(cEXIT);
-  ASSERT_FALSE(headless::WindowLoaded(Form1));
+  ASSERT_FALSE(headless::WindowLoaded(shell.Form1));
   headless::messages.clear();
   ProgramEnd();
   EXPECT_TRUE(headless::messages.empty());

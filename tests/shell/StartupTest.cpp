@@ -26,14 +26,14 @@ std::string DataWithout(const std::string& name, const std::string& gamePath) {
 
 TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
-  EXPECT_FALSE(headless::WindowLoaded(frmLogo));
-  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.frmLogo));
+  EXPECT_TRUE(IsShown(shell.Form1));
   EXPECT_TRUE(IsShown(cSTART));
   EXPECT_EQ(Control(cSTART).Caption, "Avvia partita");
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_FALSE(RenderT.enabled);
-  EXPECT_TRUE(tmrLogo.enabled);
-  EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
+  EXPECT_FALSE(shell.RenderT.enabled);
+  EXPECT_TRUE(shell.tmrLogo.enabled);
+  EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorMenu);
 }
 
 TEST_F(GameTest, StartUpValues) {
@@ -42,18 +42,18 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_FLOAT_EQ(effectsQuality, 1.0f);
   EXPECT_EQ(lapCount, 5);
   EXPECT_EQ(frameRate, 20);
-  EXPECT_EQ(RenderT.interval, 50);
+  EXPECT_EQ(shell.RenderT.interval, 50);
   EXPECT_EQ(frameWidth, 600);
   EXPECT_EQ(frameHeight, 312);
   EXPECT_FLOAT_EQ(camera.MinZoom, 156);
   EXPECT_FLOAT_EQ(camera.Zoom, 312);
-  EXPECT_EQ(viewWidth, 600);
-  EXPECT_EQ(viewHeight, 312);
-  EXPECT_EQ(Control(Form1).Width, 600 * 15);
-  EXPECT_EQ(Control(Form1).Height, 312 * 15);
+  EXPECT_EQ(shell.viewWidth, 600);
+  EXPECT_EQ(shell.viewHeight, 312);
+  EXPECT_EQ(Control(shell.Form1).Width, 600 * 15);
+  EXPECT_EQ(Control(shell.Form1).Height, 312 * 15);
   EXPECT_EQ(lastCommand, "\\");
   EXPECT_EQ(waveOutHandle, -1);
-  EXPECT_NE(savedWindowProc, 0);
+  EXPECT_NE(shell.savedWindowProc, 0);
   EXPECT_FLOAT_EQ(enginePitch, 0.1f);
   EXPECT_EQ(engineVolumeFactor, 25);
   EXPECT_TRUE(musicOn);
@@ -79,20 +79,20 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceShowingNothing) {
   SetBaseFolder(TORVANE_DATA_DIR);
   EXPECT_FALSE(ProgramStart());
   EXPECT_TRUE(headless::messages.empty());
-  EXPECT_EQ(frmLogo, -1);
-  EXPECT_EQ(Form1, -1);
+  EXPECT_EQ(shell.frmLogo, -1);
+  EXPECT_EQ(shell.Form1, -1);
 }
 
 TEST_F(StartupTest, SplashStaysForOneSecond) {
   SetBaseFolder(TORVANE_DATA_DIR);
   ASSERT_TRUE(ProgramStart());
-  EXPECT_TRUE(IsShown(frmLogo));
-  EXPECT_FALSE(IsShown(Form1));
+  EXPECT_TRUE(IsShown(shell.frmLogo));
+  EXPECT_FALSE(IsShown(shell.Form1));
   headless::AdvanceTime(999);
-  EXPECT_TRUE(IsShown(frmLogo));
+  EXPECT_TRUE(IsShown(shell.frmLogo));
   headless::AdvanceTime(1);
-  EXPECT_FALSE(headless::WindowLoaded(frmLogo));
-  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.frmLogo));
+  EXPECT_TRUE(IsShown(shell.Form1));
 }
 
 TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
@@ -103,7 +103,7 @@ TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
             "Si è verificato un errore durante l'inizializzazione del modulo audio\r\nL'applicazione verrà chiusa");
   EXPECT_EQ(headless::messages[0].Icon, iconError);
   EXPECT_TRUE(headless::QuitRequested());
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_EQ(race.playerCount, 0) << "the world is not loaded after the failure";
 }
 
@@ -112,7 +112,7 @@ TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
   ASSERT_TRUE(Start(data));
   ASSERT_EQ(headless::messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
   EXPECT_NE(headless::messages[0].Text.find(" in LoadPicArray2D"), std::string::npos) << headless::messages[0].Text;
-  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_TRUE(IsShown(shell.Form1));
   EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(frameWidth, 600);
 }
@@ -122,7 +122,7 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   ASSERT_TRUE(Start(data));
   ASSERT_FALSE(headless::messages.empty());
   EXPECT_NE(headless::messages[0].Text.find("map.loader in LoadMap"), std::string::npos) << headless::messages[0].Text;
-  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_TRUE(IsShown(shell.Form1));
   EXPECT_EQ(race.playerCount, 0);
   headless::Click(cSTART);
   headless::AdvanceTime(5000);

@@ -93,8 +93,8 @@ TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
   headless::Click(cCamConfig);
   EXPECT_FALSE(IsShown(panelWebcam));
   EXPECT_TRUE(headless::messages.empty());
-  EXPECT_EQ(NextTabStop(Form1, chkFS, 1), lblEffQ);
-  EXPECT_EQ(NextTabStop(Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
+  EXPECT_EQ(NextTabStop(shell.Form1, chkFS, 1), lblEffQ);
+  EXPECT_EQ(NextTabStop(shell.Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
 }
 
 }  // namespace torvane::test

@@ -15,8 +15,8 @@ namespace {
 class AudioPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    Form1 = MakeWidget(wkWindow, -1, "Form1");
-    ShowWindow(Form1);
+    shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+    ShowWindow(shell.Form1);
     CreateAudioPanel();
     effectsVolume = 1.0f;
     musicOn = false;
@@ -35,7 +35,7 @@ class AudioPanel : public ::testing::Test {
 
 TEST_F(AudioPanel, IsBuiltHiddenWithTheBarsAndTheTickedMusicBox) {
   const Widget& panel = widgets[size_t(panelAudOpt)];
-  EXPECT_EQ(panel.Parent, Form1);
+  EXPECT_EQ(panel.Parent, shell.Form1);
   EXPECT_FALSE(panel.Visible);
   EXPECT_EQ(panel.BackColor, 65536u * 32);
   EXPECT_TRUE(widgets[size_t(chkMusic)].Checked);

@@ -138,9 +138,9 @@ class EngineRing : public ::testing::Test {
     headless::AdvanceTime(0);  // what an earlier test left posted
     passedOn.clear();
     headless::messages.clear();
-    Form1 = MakeWidget(wkWindow, -1, "Form1");
-    SetWindowProc(Form1, OldProc);
-    savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+    shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+    SetWindowProc(shell.Form1, OldProc);
+    shell.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(shell.Form1, EngineWindowProc));
     UseIndexSample();
     enginePitch = 1;
     samplePos = 0;
@@ -207,7 +207,7 @@ TEST_F(EngineRing, DoneMessagesAfterTheCloseAreOnlyPassedOn) {
   EXPECT_EQ(passedOn.size(), 2u + 4u);  // the reset returned all four
   EXPECT_EQ(samplePos, pos);
   EXPECT_EQ(waveBuffers, contents);
-  EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&waveHeaders[0])), 42);
+  EXPECT_EQ(EngineWindowProc(shell.Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&waveHeaders[0])), 42);
   EXPECT_EQ(samplePos, pos);
 }
 
@@ -216,8 +216,8 @@ TEST_F(EngineRing, ForeignHeadersAndOtherMessagesArePassedOnUntouched) {
   WAVEHDR stranger;
   stranger.dwUser = 2;
   const float pos = samplePos;
-  EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&stranger)), 42);
-  EXPECT_EQ(EngineWindowProc(Form1, 0x200, 0, 0), 42);
+  EXPECT_EQ(EngineWindowProc(shell.Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&stranger)), 42);
+  EXPECT_EQ(EngineWindowProc(shell.Form1, 0x200, 0, 0), 42);
   EXPECT_EQ(samplePos, pos);
   EXPECT_EQ(passedOn.size(), 1u);
   Stop();

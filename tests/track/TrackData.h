@@ -17,11 +17,10 @@ namespace torvane::test {
 inline const char* mapPath = "data\\maps\\map_01\\map.loader";
 
 inline void LoadTrack() {
+  ResetGame();
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   InitRaceTables();
-  race.playerCount = 0;
-  race.userPlayer = 0;
   effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();

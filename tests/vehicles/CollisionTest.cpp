@@ -137,7 +137,7 @@ TEST_F(Collisions, WindscreenCracksFromSphereSixOnAboveTheThreshold) {
       {6, 1.9f, false}, // b * e = 0.95
       {7, 2.1f, true}};
   for (const Case& c : cases) {
-    test::EmptyWorld();
+    SetUp();
     const int16_t car = Car(0, 0, 0, c.speed, 1, int16_t(c.sphere + 1));
     // Only the struck sphere reaches the scenery.
     for (int16_t s = 0; s < c.sphere; ++s) objects[race.players[car].CarObj].Sferes[s].R = 0.01f;

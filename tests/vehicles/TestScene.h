@@ -13,17 +13,14 @@
 namespace torvane::test {
 
 inline void EmptyWorld() {
+  ResetGame();
   InitSceneStore();
   InitRaceTables();
-  race.playerCount = 0;
-  race.userPlayer = 0;
-  race.cameraTarget = 0;
   race.checkpoints.assign(1, Sfere{});
   race.altCheckpoints.assign(1, Sfere{});
   race.boxAreas.assign(1, Sfere{});
   race.grassAreas.assign(1, Sfere{});
   race.waterAreas.assign(1, Sfere{});
-  race.checkpointCount = race.boxCount = race.grassCount = race.waterCount = 0;
   SetRandomSeed(12345);
 }
 

@@ -13,6 +13,7 @@ struct Size {
 };
 
 TEST(SkyView, NoFrameShowsASun) {
+  ResetGame();
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   groundHeader = BITMAP{};  // no ground picture: every pixel of the frame shows the sky

@@ -149,8 +149,8 @@ class Configuration : public Camera {
 
   void SetUp() override {
     Camera::SetUp();
-    Form1 = MakeWidget(wkWindow, -1, "Form1");
-    ShowWindow(Form1);
+    shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+    ShowWindow(shell.Form1);
     CreateWebcamPanel();
     BITMAPINFOHEADER inside;
     inside.biWidth = 107;

@@ -83,7 +83,7 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   EXPECT_EQ(widgets.at(size_t(lblPadName)).Caption, "Controller: Pad virtuale");
 
   Tap(padA);  // "Avvia partita", the first entry
-  ASSERT_TRUE(PumpUntil([] { return RenderT.enabled; }, 3));
+  ASSERT_TRUE(PumpUntil([] { return shell.RenderT.enabled; }, 3));
   ASSERT_TRUE(PumpUntil([] { return race.gameTime > 3200; }, 10)) << "past the countdown";
 
   Axis(padLeftX, -32768, &vehicles.keyLeft, true);
@@ -116,6 +116,6 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Button(padA, true, &vehicles.keyAccelerate, true);
   Button(padA, false, &vehicles.keyAccelerate, false);
   Tap(padGuide);
-  EXPECT_FALSE(RenderT.enabled) << "Guide opens the menu";
+  EXPECT_FALSE(shell.RenderT.enabled) << "Guide opens the menu";
   EXPECT_TRUE(IsShown(cSTART));
 }
