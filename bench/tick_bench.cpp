@@ -68,7 +68,7 @@ void SyntheticTrack() {
 void PrepareRace() {
   if (!test::LoadRealTrack(TORVANE_DATA_DIR)) SyntheticTrack();
   SetRandomSeed(7);
-  effectsQuality = 1;
+  race.effectsQuality = 1;
   race.gameTime = 0;
   for (int16_t i = 0; i < race.playerCount; ++i) race.players[i].Control = 1;
   for (int t = 0; t < 400; ++t) test::RaceTick();

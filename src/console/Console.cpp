@@ -11,9 +11,6 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
-#include "shell/Options.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {

@@ -6,7 +6,6 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/FieldReader.h"
-#include "shell/Form1.h"
 #include "shell/Faults.h"
 
 namespace torvane {

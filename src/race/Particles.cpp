@@ -5,7 +5,6 @@
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
 
 namespace torvane {
 
@@ -35,7 +34,7 @@ void Emit(Player& p, const Obj& o) {
     SpawnParticle(CInt(v), 1, race.smokeHeader, race.smokeSprite, ax, float(o.Y + 1.0), az, 0.03f, float(v / 80 / s + 0.5));
     base = 70;
   }
-  p.NextSmokeTime = Deadline(base / s / effectsQuality + race.gameTime);
+  p.NextSmokeTime = Deadline(base / s / race.effectsQuality + race.gameTime);
 }
 
 void Age(Particle& particle) {
@@ -92,7 +91,7 @@ void RemoveParticle(int16_t index) {
 }
 
 void ParticleStep() {
-  if (effectsQuality > 0) {
+  if (race.effectsQuality > 0) {
     for (int16_t i = 0; i < race.playerCount && size_t(i) < race.players.size(); ++i) {
       Player& p = race.players[i];
       if (p.CarObj < 0 || size_t(p.CarObj) >= objects.size()) continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <tuple>
 #include "race/modOggetti.h"
-#include "shell/Form1.h"
 
 namespace torvane {
 
@@ -25,7 +24,7 @@ void EndLap(Player& p) {
   p.LastLap = lap;
   if (p.Laps == 1 || lap < p.BestLap) p.BestLap = lap;
   p.LapStart = race.gameTime;
-  if (p.FinishTime < 0 && p.Laps >= lapCount) {
+  if (p.FinishTime < 0 && p.Laps >= race.lapCount) {
     p.FinishTime = race.gameTime;
     p.FinishRank = p.Rank;
   }

@@ -8,10 +8,6 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "vehicles/modDinamica.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
-#include "shell/Results.h"
 
 namespace torvane {
 
@@ -29,27 +25,10 @@ const Sfere* FirstInside(const Obj& o, const std::vector<Sfere>& list, int16_t c
   return nullptr;
 }
 
-void SetLabelShown(int16_t label, bool shown) {
-  if (label >= 0 && size_t(label) < labels.size()) labels[label].Visible = shown ? 1 : 0;
-}
-
-void SetDamageBarShown(bool shown) {
-  if (hudDamageBar >= 0 && size_t(hudDamageBar) < screenRects.size()) screenRects[hudDamageBar].Visible = shown ? 1 : 0;
-}
-
 // A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number
 // leaves no pause).
 int32_t Deadline(double ms) {
   return std::isnan(ms) ? race.gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
-}
-
-std::string ResultText(int16_t rank) {
-  switch (rank) {
-    case 1: return "Sei arrivato primo";
-    case 2: return "Sei arrivato secondo";
-    case 3: return "Sei arrivato terzo";
-    default: return "Sei arrivato " + std::to_string(rank) + "°";
-  }
 }
 
 void ShowCup(int32_t color) {
@@ -68,14 +47,8 @@ void Finish(Player& p) {
   race.raceOver = true;
   constexpr int32_t medals[] = {255 + 256 * 255, 210 + 256 * 216 + 65536 * 219, 198 + 256 * 82 + 65536 * 26};
   if (p.Rank >= 1 && p.Rank <= 3) ShowCup(medals[p.Rank - 1]);
-  if (hudResult >= 0 && size_t(hudResult) < labels.size()) labels[hudResult].Text = ResultText(p.Rank);
-  SetLabelShown(hudLapTime, false);
-  SetLabelShown(hudBestLap, false);
-  SetLabelShown(hudResult, true);
-  SetLabelShown(hudLapsCaption, false);
-  SetLabelShown(hudLaps, false);
   race.cameraView = CameraView::Side;
-  ShowResultsTable();
+  race.finishRankToShow = p.Rank;
 }
 
 bool PassesCheckpoint(const Obj& o, int16_t k) {
@@ -95,28 +68,28 @@ void Checkpoint(int16_t index, Player& p, const Obj& o) {
   if (p.Laps < INT16_MAX) ++p.Laps;
   p.NextCheckpoint = 0;
   EndLap(p);
-  if (index == race.userPlayer && p.Laps >= lapCount && !race.raceOver) Finish(p);
+  if (index == race.userPlayer && p.Laps >= race.lapCount && !race.raceOver) Finish(p);
 }
 
 void ServiceBox(int16_t index, Player& p, const Obj& o) {
   if (p.Speed != 0) {
-    if (index == race.cameraTarget) SetDamageBarShown(false);
+    if (index == race.cameraTarget) race.damageBarToShow = 0;
     return;
   }
   if (!FirstInside(o, race.boxAreas, race.boxCount)) return;
   p.Damage = std::max(0.0f, float(p.Damage - 0.05));
   RecomputeWorkingValues(p);
-  if (index == race.cameraTarget) SetDamageBarShown(true);
+  if (index == race.cameraTarget) race.damageBarToShow = 1;
 }
 
 void Splash(Player& p, const Obj& o) {
-  if (!(effectsQuality > 0 && p.Speed > 0.1 && race.gameTime > p.NextSplashTime)) return;
+  if (!(race.effectsQuality > 0 && p.Speed > 0.1 && race.gameTime > p.NextSplashTime)) return;
   const double s = std::fabs(p.Speed);
   const int16_t life = CInt(std::min(s * 3 + 5, 32767.0));
   const double c = std::cos(double(o.Yaw)), n = std::sin(double(o.Yaw));
   SpawnParticle(life, 2, race.waterHeader, race.waterSprite, float(o.X + c), o.Y, float(o.Z + n), 0.02f, 0.4f);
   SpawnParticle(life, 2, race.waterHeader, race.waterSprite, float(o.X - c), o.Y, float(o.Z - n), 0.02f, 0.4f);
-  p.NextSplashTime = Deadline(70.0 / (s + 1) / effectsQuality + race.gameTime);
+  p.NextSplashTime = Deadline(70.0 / (s + 1) / race.effectsQuality + race.gameTime);
 }
 
 void Areas(int16_t index, Player& p, const Obj& o) {

@@ -60,9 +60,11 @@ struct RaceState {
   PrecisionTimer GameT;
   int32_t gameTime = 0;
   bool raceOver = false;
-  // Set with raceOver at the user's finish, for the shell to show it on the screen; the shell
-  // clears it.
-  bool finishToShow = false;
+  // What a race step leaves for the shell to show after it, cleared when shown: the user's place
+  // at the finish (0 none), and the followed car's damage bar shown (1) or hidden (0) by the
+  // service box (-1 unchanged).
+  int16_t finishRankToShow = 0;
+  int8_t damageBarToShow = -1;
   int16_t cameraTarget = 0;  // the player the camera follows
   CameraView cameraView = CameraView::Chase;
   int16_t cupObject = -1, arrowObject = -1;

@@ -291,4 +291,6 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
 
 void ShutdownRenderWorkers() { Pool().Stop(); }
 
+int16_t NextTxtFilter(int16_t filter) { return int16_t(((int32_t(filter) + 1) % 3 + 3) % 3); }
+
 }  // namespace torvane

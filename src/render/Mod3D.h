@@ -42,6 +42,7 @@ inline int16_t workerThreadCount = 1;
 inline double workerDeadlineMs = 60;
 inline std::atomic<bool> castStop{false};
 inline int16_t TxtFilter = 2;
+int16_t NextTxtFilter(int16_t filter);  // 0, 1, 2 in turn
 
 // Pictures the background reads.
 inline BITMAP skyHeader;

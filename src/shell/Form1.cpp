@@ -191,6 +191,9 @@ void ResetGame() {
   Reset(vehicles);
   Reset(race);
   Reset(camera);
+  // The zoom follows the frame size: a frame made anew makes it anew. (Until the renderer's own
+  // record comes, which resets this too.)
+  frameWidth = frameHeight = 0;
   // Their owners add the rest here: settings, render, scene, sound, webcam, and the platform last.
 }
 

@@ -7,6 +7,9 @@
 #include "platform/Timer.h"
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
+#include "shell/Gamepad.h"
+#include "shell/Keyboard.h"
+#include "shell/Results.h"
 
 namespace torvane {
 
@@ -62,6 +65,12 @@ struct ShellState {
   // Keys whose press the menus had, until their release: that release acts nowhere, so that the
   // Escape resuming the race does not stop it again.
   std::bitset<256> pressedInMenu;
+  // Who holds each held-key flag, by the action that sets it (see Keyboard.h).
+  std::array<std::set<int32_t>, bindableActionCount> flagHolders;
+  std::vector<PadInputState> padStates;  // what each pad plugged in has down (see Gamepad.h)
+  int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1 none
+  int16_t padRebinding = -1;    // the pad action waiting for its new input, -1 none
+  ResultsTable resultsTable;
 };
 inline ShellState shell;
 void Reset(ShellState& state);

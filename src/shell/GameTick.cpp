@@ -1,12 +1,16 @@
 #include "shell/GameTick.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"
+#include "shell/Hud.h"
 #include "shell/Keyboard.h"
+#include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -22,6 +26,29 @@ float DistanceToGo(const Player& p) {
   return PlaneDistance(car->X, car->Z, race.checkpoints[size_t(k)].X, race.checkpoints[size_t(k)].Z);
 }
 
+void SetLabelShown(int16_t label, bool shown) {
+  if (label >= 0 && size_t(label) < labels.size()) labels[size_t(label)].Visible = shown ? 1 : 0;
+}
+
+std::string ResultText(int16_t rank) {
+  switch (rank) {
+    case 1: return "Sei arrivato primo";
+    case 2: return "Sei arrivato secondo";
+    case 3: return "Sei arrivato terzo";
+    default: return "Sei arrivato " + std::to_string(rank) + "°";
+  }
+}
+
+void ShowFinish(int16_t rank) {
+  if (hudResult >= 0 && size_t(hudResult) < labels.size()) labels[size_t(hudResult)].Text = ResultText(rank);
+  SetLabelShown(hudLapTime, false);
+  SetLabelShown(hudBestLap, false);
+  SetLabelShown(hudResult, true);
+  SetLabelShown(hudLapsCaption, false);
+  SetLabelShown(hudLaps, false);
+  ShowResultsTable();
+}
+
 void EngineSoundValues() {
   const float speed = FollowedPlayer().Speed;
   enginePitch = PitchForSpeed(speed);
@@ -29,6 +56,13 @@ void EngineSoundValues() {
 }
 
 }  // namespace
+
+void ShowRaceEvents() {
+  if (race.damageBarToShow >= 0 && hudDamageBar >= 0 && size_t(hudDamageBar) < screenRects.size())
+    screenRects[size_t(hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
+  race.damageBarToShow = -1;
+  if (race.finishRankToShow != 0) ShowFinish(std::exchange(race.finishRankToShow, int16_t(0)));
+}
 
 const Player& FollowedPlayer() {
   static const Player none = [] {
@@ -68,6 +102,10 @@ void AnimateCup() {
   cup.Z = float(camera.camZ + 5 * std::cos(double(camera.camYaw) + 0.4));
 }
 
+void ShakeOnImpact() {
+  if (webcamEnabled && vehicles.userImpactShake >= 0) shakeAmplitude = vehicles.userImpactShake;
+}
+
 void DecayShake() {
   shakeAmplitude *= 0.96f;
   const bool userMoves =
@@ -96,11 +134,15 @@ void CameraStep() {
 
 void GameTick() {
   race.gameTime = race.GameT.elapsed;
+  race.lapCount = lapCount;
+  race.effectsQuality = effectsQuality;
   // Each step is guarded on its own: one that fails on its data leaves the others running.
   Guarded("RankPlayers", RankPlayers);
   Guarded("EngineSoundValues", EngineSoundValues);
   Guarded("RaceStep", RaceStep);
+  Guarded("ShowRaceEvents", ShowRaceEvents);
   Guarded("CollisionStep", CollisionStep);
+  ShakeOnImpact();
   Guarded("ParticleStep", ParticleStep);
   if (race.gameTime >= 3000) {
     Guarded("ComputerDriverStep", ComputerDriverStep);

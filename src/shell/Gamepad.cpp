@@ -30,10 +30,10 @@ int16_t ActionOf(int16_t input) {
 }
 
 PadInputState& StateOf(int32_t pad) {
-  auto state = std::find_if(padStates.begin(), padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; });
-  if (state != padStates.end()) return *state;
-  padStates.push_back({pad, {}, {}});
-  return padStates.back();
+  auto state = std::find_if(shell.padStates.begin(), shell.padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; });
+  if (state != shell.padStates.end()) return *state;
+  shell.padStates.push_back({pad, {}, {}});
+  return shell.padStates.back();
 }
 
 // The pad holds each driving flag exactly while one of the inputs bound to it, pressed in the
@@ -80,7 +80,7 @@ void MenuInput(int16_t input) {
 }
 
 void InputPressed(PadInputState& state, int16_t input) {
-  if (padRebinding >= 0) {
+  if (shell.padRebinding >= 0) {
     RecPadInput(input);
   } else if (!shell.RenderT.enabled) {
     MenuInput(input);
@@ -117,8 +117,8 @@ void AxisMoved(int32_t pad, int16_t axis, int16_t value) {
 
 void PadRemoved(int32_t pad) {
   ReleaseHolder(pad);
-  padStates.erase(std::remove_if(padStates.begin(), padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; }),
-                  padStates.end());
+  shell.padStates.erase(std::remove_if(shell.padStates.begin(), shell.padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; }),
+                  shell.padStates.end());
 }
 
 void ShowBinding(int16_t action) {
@@ -141,9 +141,9 @@ void Form1_PadEvent(const PadEvent& event) {
 }
 
 void ForgetPads() {
-  padStates.clear();
-  for (std::set<int32_t>& holders : flagHolders) holders.clear();
-  padRebinding = -1;
+  shell.padStates.clear();
+  for (std::set<int32_t>& holders : shell.flagHolders) holders.clear();
+  shell.padRebinding = -1;
 }
 
 std::string PadInputName(int16_t input) {
@@ -178,14 +178,14 @@ void RefreshPadTab() {
 void PadLabelClick(int16_t action) {
   if (action < 0 || action >= padActionCount) return;
   EndRebinding();  // another label waiting, of a key or a pad action, ends first
-  padRebinding = action;
+  shell.padRebinding = action;
   W(cPadKey[size_t(action)]).Caption = waitingForButtonCaption;
   SetFocus(txtRecKey);  // a key pressed meanwhile ends the wait
 }
 
 void RecPadInput(int16_t input) {
-  if (padRebinding < 0) return;
-  const int16_t action = padRebinding;
+  if (shell.padRebinding < 0) return;
+  const int16_t action = shell.padRebinding;
   const int16_t owner = ActionOf(input);
   const bool refused = owner >= 0 && owner != action;
   if (!refused) (IsAxisInput(input) ? padBinding[size_t(action)].Axis : padBinding[size_t(action)].Button) = input;
@@ -195,9 +195,9 @@ void RecPadInput(int16_t input) {
 }
 
 void EndPadRebinding() {
-  if (padRebinding < 0) return;
-  const int16_t action = padRebinding;
-  padRebinding = -1;
+  if (shell.padRebinding < 0) return;
+  const int16_t action = shell.padRebinding;
+  shell.padRebinding = -1;
   ShowBinding(action);
 }
 

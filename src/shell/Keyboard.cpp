@@ -150,7 +150,7 @@ bool* HeldFlagOf(BindableAction action) {
 void HoldFlag(BindableAction action, int32_t holder, bool held) {
   bool* flag = HeldFlagOf(action);
   if (!flag) return;
-  std::set<int32_t>& holders = flagHolders[action];
+  std::set<int32_t>& holders = shell.flagHolders[action];
   if (held)
     holders.insert(holder);
   else
@@ -160,7 +160,7 @@ void HoldFlag(BindableAction action, int32_t holder, bool held) {
 
 void ReleaseHolder(int32_t holder) {
   for (int16_t a = 0; a < bindableActionCount; ++a)
-    if (flagHolders[size_t(a)].count(holder)) HoldFlag(BindableAction(a), holder, false);
+    if (shell.flagHolders[size_t(a)].count(holder)) HoldFlag(BindableAction(a), holder, false);
 }
 
 void ToggleAutopilot() {
@@ -264,21 +264,21 @@ std::string KeyName(int keyCode) {
 void KeyLabelClick(int16_t index) {
   if (index < 0 || index >= bindableActionCount) return;
   // A rebinding still waiting on another label ends first, showing its old key again.
-  if (rebindingLabel >= 0 && rebindingLabel != index) EndRebinding();
-  rebindingLabel = index;
+  if (shell.rebindingLabel >= 0 && shell.rebindingLabel != index) EndRebinding();
+  shell.rebindingLabel = index;
   widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
   SetFocus(txtRecKey);
 }
 
 void RecKeyDown(int keyCode) {
-  if (padRebinding >= 0) {
-    const int16_t label = cPadKey[size_t(padRebinding)];
+  if (shell.padRebinding >= 0) {
+    const int16_t label = cPadKey[size_t(shell.padRebinding)];
     EndPadRebinding();  // a key while a pad action waits for its button: the old one stays
     SetFocus(label);
     return;
   }
-  if (rebindingLabel < 0) return;
-  const int16_t index = rebindingLabel;
+  if (shell.rebindingLabel < 0) return;
+  const int16_t index = shell.rebindingLabel;
   const std::string owner = KeyOwner(keyCode, index);
   if (owner.empty()) {
     widgets.at(size_t(cCtrKey[size_t(index)])).Tag = std::to_string(keyCode);
@@ -299,10 +299,10 @@ std::string KeyOwner(int keyCode, int16_t index) {
 
 void EndRebinding() {
   EndPadRebinding();
-  if (rebindingLabel < 0) return;
-  Widget& label = widgets.at(size_t(cCtrKey[size_t(rebindingLabel)]));
+  if (shell.rebindingLabel < 0) return;
+  Widget& label = widgets.at(size_t(cCtrKey[size_t(shell.rebindingLabel)]));
   label.Caption = KeyName(std::stoi(label.Tag));
-  rebindingLabel = -1;
+  shell.rebindingLabel = -1;
 }
 
 void FixedKeyClick() {

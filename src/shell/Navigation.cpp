@@ -45,7 +45,7 @@ void Navigate(NavCommand command) {
 }
 
 bool NavigationKey(int keyCode) {
-  if (shell.RenderT.enabled || rebindingLabel >= 0 || padRebinding >= 0) return false;
+  if (shell.RenderT.enabled || shell.rebindingLabel >= 0 || shell.padRebinding >= 0) return false;
   const bool once = !KeyRepeated();
   switch (keyCode) {
     case keyUp: Navigate(navPrevious); break;

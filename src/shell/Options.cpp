@@ -1,6 +1,5 @@
 #include "shell/Options.h"
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include "platform/Window.h"
 #include "race/modOggetti.h"
@@ -212,35 +211,6 @@ void ApplyWindowSize(int32_t width, int32_t height) {
 
 }  // namespace
 
-bool ParseNumber(const std::string& text, double& value) {
-  size_t first = text.find_first_not_of(' ');
-  size_t last = text.find_last_not_of(' ');
-  if (first == std::string::npos) return false;
-  std::string s = text.substr(first, last - first + 1);
-  bool negative = false;
-  if (s[0] == '+' || s[0] == '-') {
-    negative = s[0] == '-';
-    s.erase(0, 1);
-  }
-  int digits = 0, separators = 0;
-  for (char& c : s) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.' || c == ',') {
-      c = '.';
-      ++separators;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || separators > 1) return false;
-  double v = 0;
-  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (error == std::errc::result_out_of_range) v = HUGE_VAL;
-  else if (error != std::errc() || end != s.data() + s.size()) return false;
-  value = negative ? -v : v;
-  return true;
-}
 
 std::string EffectsQualityName(float quality) {
   if (quality <= 0) return "nessuno";
@@ -264,8 +234,6 @@ float NextEffectsQuality(float quality) {
   if (quality <= 0.5f) return 1.0f;
   return 0.0f;
 }
-
-int16_t NextTxtFilter(int16_t filter) { return int16_t(((int32_t(filter) + 1) % 3 + 3) % 3); }
 
 void CreateOptionsMenu() {
   panelOption = MakePanel("panelOption");

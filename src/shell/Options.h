@@ -17,10 +17,6 @@ inline int16_t panelVidOpt = -1, txtFreq = -1, txtRes = -1, chkFS = -1, lblEffQ 
 inline int16_t panelCtrOpt = -1, cCtrMov = -1, cCtrCam = -1, cCtrOth = -1, panelCtrMov = -1, panelCtrCam = -1,
                panelCtrOth = -1, cCtrOptOK = -1;
 
-// "A number" of the option texts and of the console: an optional sign, digits with at most one
-// decimal point or comma, spaces around; false for anything else.
-bool ParseNumber(const std::string& text, double& value);
-
 void CreateOptionsMenu();
 void CreateGameOptions();
 void CreateVideoOptions();
@@ -30,7 +26,6 @@ void PlacePanels();
 std::string EffectsQualityName(float quality);
 std::string TxtFilterName(int16_t filter);
 float NextEffectsQuality(float quality);
-int16_t NextTxtFilter(int16_t filter);  // 0, 1, 2 in turn
 
 void cOptOK_Click();
 void cGameOptOK_Click();  // also start-up step 11

@@ -4,7 +4,6 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
-#include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {

@@ -6,7 +6,6 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
@@ -138,8 +137,8 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
   // Met at a large angle: only a small random twist.
   if (std::fabs(h) > wideAngle) h = 0.2 * Rnd() - 0.1;
   PushApart(k, i, c, b, h, m.Speed);
-  if (webcamEnabled && ((pK >= 0 && pK == race.userPlayer) || (pI >= 0 && pI == race.userPlayer)))
-    shakeAmplitude = float(std::min(40.0 * m.Energy, 4.0));
+  if ((pK >= 0 && pK == race.userPlayer) || (pI >= 0 && pI == race.userPlayer))
+    vehicles.userImpactShake = float(std::min(40.0 * m.Energy, 4.0));
 }
 
 // What the broad test reads of the colliding objects, in table order, packed column by column.
@@ -290,6 +289,7 @@ void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int1
 }  // namespace
 
 void CollisionStep() {
+  vehicles.userImpactShake = -1;
   const std::vector<int16_t> owner = CarOwners();
   BroadTable table;
   table.Build();

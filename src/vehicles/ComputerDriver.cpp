@@ -3,7 +3,6 @@
 #include <cmath>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
-#include "shell/Form1.h"
 #include "scene/modPrimitive.h"
 #include "vehicles/modDinamica.h"
 

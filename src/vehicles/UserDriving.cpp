@@ -3,8 +3,6 @@
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Keyboard.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {

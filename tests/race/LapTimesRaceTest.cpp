@@ -104,8 +104,8 @@ TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
     EXPECT_LE(race.players[size_t(order[place - 1])].FinishTime, race.players[size_t(order[place])].FinishTime);
   for (size_t place = 0; place < order.size(); ++place) {
     const Player& p = race.players[size_t(order[place])];
-    EXPECT_EQ(HudText(resultsTable.Rows.at(place + 1)[2]).Text, RaceTimeText(p.FinishTime - raceStartTime));
-    EXPECT_EQ(HudText(resultsTable.Rows.at(place + 1)[3]).Text, RaceTimeText(p.BestLap));
+    EXPECT_EQ(HudText(shell.resultsTable.Rows.at(place + 1)[2]).Text, RaceTimeText(p.FinishTime - raceStartTime));
+    EXPECT_EQ(HudText(shell.resultsTable.Rows.at(place + 1)[3]).Text, RaceTimeText(p.BestLap));
   }
   EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
 }

@@ -13,7 +13,7 @@ class Particles : public ::testing::Test {
   void SetUp() override {
     test::EmptyWorld();
     test::SmallPictures();
-    effectsQuality = 1;
+    race.effectsQuality = 1;
     race.gameTime = 25;
     CarSetup setup;
     setup.X = 10;
@@ -148,7 +148,7 @@ TEST_F(Particles, EmissionIsPacedByGameTime) {
 }
 
 TEST_F(Particles, QualityZeroEmitsNothingButLiveParticlesAge) {
-  effectsQuality = 0;
+  race.effectsQuality = 0;
   race.players[car].Damage = 9;
   SpawnParticle(3, 1, race.smokeHeader, race.smokeSprite, 0, 0, 0, 0.03f, 0.5f);
   for (int t = 1; t <= 4; ++t) {
@@ -166,7 +166,7 @@ TEST_F(Particles, ASpeedThatIsNotANumberEmitsWithoutAPause) {
 }
 
 TEST_F(Particles, HalfQualityEmitsHalfAsOften) {
-  effectsQuality = 0.5f;
+  race.effectsQuality = 0.5f;
   race.players[car].Damage = 2;
   ParticleStep();
   EXPECT_EQ(race.players[car].NextSmokeTime, 140 + 25);

@@ -56,8 +56,8 @@ class RealRace : public ::testing::Test {
     hudResult = 0;
     hudLapsCaption = 1;
     hudLaps = 2;
-    lapCount = 5;
-    effectsQuality = 1;
+    race.lapCount = 5;
+    race.effectsQuality = 1;
     webcamEnabled = true;
     camera.MinZoom = 156;
     race.players[race.userPlayer].Control = 1;  // the user's car on autopilot
@@ -79,7 +79,7 @@ class RealRace : public ::testing::Test {
       }
       log.damage = p.Damage;
       if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(race.gameTime);
-      if (p.Laps >= lapCount && log.finishTime == 0) log.finishTime = race.gameTime;
+      if (p.Laps >= race.lapCount && log.finishTime == 0) log.finishTime = race.gameTime;
     }
   }
   bool AllFinished() const {
@@ -156,7 +156,7 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   for (int16_t i = 0; i < race.playerCount; ++i) {
     EXPECT_GT(logs[i].finishTime, 0) << "car " << i << " did not finish";
     EXPECT_LE(logs[i].longestStall, 20000) << "car " << i << " stuck";
-    if (i != race.userPlayer && logs[i].finishTime > 0) means.push_back((logs[i].finishTime - 3000) / double(lapCount));
+    if (i != race.userPlayer && logs[i].finishTime > 0) means.push_back((logs[i].finishTime - 3000) / double(race.lapCount));
   }
   if (!means.empty()) {
     const auto [lo, hi] = std::minmax_element(means.begin(), means.end());

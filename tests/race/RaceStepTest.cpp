@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "shell/GameTick.h"
 #include "shell/Results.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
 namespace {
+
+// The race step as the game tick runs it: what it records for the screen is shown after it.
+void RaceStepShown() {
+  RaceStep();
+  ShowRaceEvents();
+}
 
 using test::CarOf;
 using test::CarSetup;
@@ -16,10 +23,10 @@ class Race : public ::testing::Test {
     test::EmptyWorld();
     test::SmallHud();
     test::SmallPictures();
-    lapCount = 5;
+    race.lapCount = 5;
     race.raceOver = false;
     race.gameTime = 0;
-    effectsQuality = 1;
+    race.effectsQuality = 1;
     race.cameraView = CameraView::Chase;
     race.cupObject = MakeObj(0, 0, 0, 0, 0, 8, 0, 0, 1);
     user = test::AddCar(CarSetup{});
@@ -46,7 +53,7 @@ class Race : public ::testing::Test {
   void Lap(int16_t player) {
     for (int k = 0; k < race.checkpointCount; ++k) {
       Place(player, race.checkpoints[k].X, race.checkpoints[k].Z);
-      RaceStep();
+      RaceStepShown();
     }
   }
   Player& P(int16_t i) { return race.players[i]; }
@@ -56,10 +63,10 @@ class Race : public ::testing::Test {
 TEST_F(Race, ACarExactlyOnTheRimHasNotPassed) {
   test::SetTargets(race.checkpoints, race.checkpointCount, {Circle(0, 0, 5), Circle(300, 0, 5)});
   Place(user, 3, 4);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 0);
   Place(user, 3, 3.99f);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 1);
   EXPECT_EQ(P(user).CheckpointsPassed, 1);
 }
@@ -67,18 +74,18 @@ TEST_F(Race, ACarExactlyOnTheRimHasNotPassed) {
 TEST_F(Race, TheAlternativeCircleCountsButALaterCheckpointDoesNot) {
   FiveCheckpoints();
   Place(user, 200, 0);  // checkpoint 2: not next
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 0);
   Place(user, 0, 50);  // alternative of checkpoint 0
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 1);
 }
 
 TEST_F(Race, OneCheckpointPerTick) {
   test::SetTargets(race.checkpoints, race.checkpointCount, {Circle(0, 0, 5), Circle(1, 0, 5), Circle(2, 0, 5)});
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).CheckpointsPassed, 1);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).CheckpointsPassed, 2);
 }
 
@@ -97,7 +104,7 @@ TEST_F(Race, CornerFactorIsOneOrDrawnFromThreeQuartersToFiveQuarters) {
   test::SetTargets(race.checkpoints, race.checkpointCount, {Circle(0, 0, 5)});
   int drawn = 0;
   for (int t = 0; t < 2000; ++t) {
-    RaceStep();
+    RaceStepShown();
     const float f = P(user).CornerFactor;
     if (f != 1.0f) {
       ++drawn;
@@ -111,7 +118,7 @@ TEST_F(Race, CornerFactorIsOneOrDrawnFromThreeQuartersToFiveQuarters) {
 
 TEST_F(Race, AComputerCarFinishingFirstChangesOnlyItsCounters) {
   FiveCheckpoints();
-  lapCount = 3;
+  race.lapCount = 3;
   for (int l = 0; l < 3; ++l) Lap(computer);
   EXPECT_EQ(P(computer).Laps, 3);
   EXPECT_FALSE(race.raceOver);
@@ -124,7 +131,7 @@ TEST_F(Race, AComputerCarFinishingFirstChangesOnlyItsCounters) {
 
 TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   FiveCheckpoints();
-  lapCount = 1;
+  race.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   EXPECT_TRUE(race.raceOver);
@@ -153,7 +160,7 @@ TEST_F(Race, MedalsAndMessagesByRank) {
   for (const Case& c : cases) {
     SetUp();
     FiveCheckpoints();
-    lapCount = 1;
+    race.lapCount = 1;
     P(user).Rank = c.rank;
     Lap(user);
     EXPECT_EQ(objects[race.cupObject].Visible, c.cup ? 1 : 0) << c.rank;
@@ -167,7 +174,7 @@ TEST_F(Race, MedalsAndMessagesByRank) {
 
 TEST_F(Race, TheFinishRunsOnce) {
   FiveCheckpoints();
-  lapCount = 1;
+  race.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   race.cameraView = CameraView::Overhead;
@@ -181,7 +188,7 @@ TEST_F(Race, TheFinishRunsOnce) {
 TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
   FiveCheckpoints();
   objects[race.cupObject].Meshes.resize(7);
-  lapCount = 1;
+  race.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
   EXPECT_TRUE(race.raceOver);
@@ -191,7 +198,7 @@ TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
 
 TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
   FiveCheckpoints();
-  lapCount = 3;
+  race.lapCount = 3;
   struct Case {
     int32_t end, last, best;
   };
@@ -200,13 +207,13 @@ TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
     race.gameTime = c.end - 5000;  // the first four checkpoints, then the line
     for (int k = 0; k + 1 < race.checkpointCount; ++k) {
       Place(user, race.checkpoints[k].X, race.checkpoints[k].Z);
-      RaceStep();
+      RaceStepShown();
     }
     EXPECT_EQ(LapTime(P(user)), c.last - 5000);
     EXPECT_EQ(RaceTime(P(user)), c.end - 5000 - raceStartTime);
     race.gameTime = c.end;
     Place(user, race.checkpoints[4].X, race.checkpoints[4].Z);
-    RaceStep();
+    RaceStepShown();
     EXPECT_EQ(P(user).LastLap, c.last) << c.end;
     EXPECT_EQ(P(user).BestLap, c.best) << c.end;
     EXPECT_EQ(LapTime(P(user)), 0);
@@ -252,7 +259,7 @@ TEST_F(Race, FinishingOrderByFinishTimeThenRank) {
 }
 
 TEST_F(Race, WithoutCheckpointsNoProgress) {
-  for (int t = 0; t < 5; ++t) RaceStep();
+  for (int t = 0; t < 5; ++t) RaceStepShown();
   EXPECT_EQ(P(user).CheckpointsPassed, 0);
   EXPECT_EQ(P(user).Laps, 0);
 }
@@ -261,17 +268,17 @@ TEST_F(Race, AMissingAlternativeCircleCannotBePassed) {
   FiveCheckpoints();
   race.altCheckpoints.resize(2);
   Place(user, 0, 0);
-  RaceStep();
+  RaceStepShown();
   Place(user, 100, 50);  // the alternative of checkpoint 1 is there
-  RaceStep();
+  RaceStepShown();
   Place(user, 200, 0);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 3);
   Place(user, 300, 50);  // where the alternative of checkpoint 3 would be
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 3);
   Place(user, 300, 0);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 4);
 }
 
@@ -280,7 +287,7 @@ TEST_F(Race, AStandingCarIsRepairedInTheBox) {
   P(user).Damage = 0.12f;
   const float expected[] = {0.07f, 0.02f, 0, 0};
   for (float d : expected) {
-    RaceStep();
+    RaceStepShown();
     EXPECT_NEAR(P(user).Damage, d, 1e-6);
     EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
   }
@@ -290,9 +297,9 @@ TEST_F(Race, AStandingCarIsRepairedInTheBox) {
 TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
   test::SetTargets(race.boxAreas, race.boxCount, {Circle(0, 0, 4)});
   P(user).Damage = 0.12f;
-  RaceStep();
+  RaceStepShown();
   P(user).Speed = 0.001f;
-  RaceStep();
+  RaceStepShown();
   EXPECT_NEAR(P(user).Damage, 0.07f, 1e-6);
   EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
 }
@@ -300,18 +307,18 @@ TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
 TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
   test::SetTargets(race.boxAreas, race.boxCount, {Circle(500, 0, 4)});
   P(computer).Damage = 0.5f;
-  RaceStep();
+  RaceStepShown();
   EXPECT_NEAR(P(computer).Damage, 0.45f, 1e-6);
   EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
   race.cameraTarget = computer;
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
 }
 
 TEST_F(Race, RepairRecomputesTheValuesInForce) {
   test::SetTargets(race.boxAreas, race.boxCount, {Circle(0, 0, 4)});
   P(user).Damage = 1.05f;
-  RaceStep();
+  RaceStepShown();
   EXPECT_NEAR(P(user).CurMaxSpeed, 5 / 2.0, 1e-5);
   EXPECT_NEAR(P(user).CurBrake, 0.2 / 2.0, 1e-6);
 }
@@ -321,7 +328,7 @@ TEST_F(Race, GrassSlowsOnlyFastForwardCars) {
   struct Case { float speed, after; } cases[] = {{0.9f, 0.9f}, {1, 1}, {2, 1.96f}, {-2, -2}};
   for (const Case& c : cases) {
     P(user).Speed = c.speed;
-    RaceStep();
+    RaceStepShown();
     EXPECT_FLOAT_EQ(P(user).Speed, c.after) << c.speed;
   }
 }
@@ -338,7 +345,7 @@ TEST_F(Race, WaterSlowsDamagesAndSplashes) {
     test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
     race.gameTime = 25;
     P(user).Speed = c.speed;
-    RaceStep();
+    RaceStepShown();
     EXPECT_FLOAT_EQ(P(user).Speed, c.after) << c.speed;
     EXPECT_NEAR(P(user).Damage, 0.018, 1e-7);
     EXPECT_NEAR(P(user).CurMaxSpeed, 5 / 1.018, 1e-5);
@@ -351,7 +358,7 @@ TEST_F(Race, SplashesBesideTheCarWithTheirLife) {
   CarOf(user).Yaw = 0.3f;
   race.gameTime = 25;
   P(user).Speed = 2;
-  RaceStep();
+  RaceStepShown();
   ASSERT_EQ(race.particleCount, 2);
   const Particle& a = race.particles[0];
   EXPECT_EQ(a.Kind, 2);
@@ -372,7 +379,7 @@ TEST_F(Race, SplashesComeEverySecondTickAtSpeedOne) {
   for (int t = 1; t <= 8; ++t) {
     race.gameTime = 25 * t;
     P(user).Speed = 1;
-    RaceStep();
+    RaceStepShown();
     counts.push_back(race.particleCount);
   }
   EXPECT_EQ(counts, (std::vector<int>{2, 2, 4, 4, 6, 6, 8, 8}));
@@ -380,11 +387,11 @@ TEST_F(Race, SplashesComeEverySecondTickAtSpeedOne) {
 
 TEST_F(Race, NoSplashesAtEffectsQualityZero) {
   test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
-  effectsQuality = 0;
+  race.effectsQuality = 0;
   for (int t = 1; t <= 8; ++t) {
     race.gameTime = 25 * t;
     P(user).Speed = 2;
-    RaceStep();
+    RaceStepShown();
   }
   EXPECT_EQ(race.particleCount, 0);
   EXPECT_NEAR(P(user).Damage, 8 * 0.018, 1e-5);

@@ -55,6 +55,7 @@ inline void RaceTick() {
   race.gameTime += 25;
   RankPlayers();
   RaceStep();
+  ShowRaceEvents();
   CollisionStep();
   ParticleStep();
   if (race.gameTime >= 3000) {

@@ -42,7 +42,7 @@ void OvalRace() {
     test::CarOf(p).BoundRadius = 3;
   }
   race.carTemplate = test::CarOf(0);
-  lapCount = 2;
+  race.lapCount = 2;
   race.raceOver = false;
   race.gameTime = 0;
   camera.MinZoom = 156;
@@ -53,7 +53,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
   int touchingTicks[6][6] = {}, longestContact = 0, contacts = 0;
   float worstDamage = 0;
   while (race.gameTime < 300000 &&
-         !std::all_of(race.players.begin(), race.players.begin() + race.playerCount, [](const Player& p) { return p.Laps >= lapCount; })) {
+         !std::all_of(race.players.begin(), race.players.begin() + race.playerCount, [](const Player& p) { return p.Laps >= race.lapCount; })) {
     test::RaceTick();
     for (int16_t i = 0; i < race.playerCount; ++i) {
       ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));
@@ -66,7 +66,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
     }
   }
   for (int16_t i = 0; i < race.playerCount; ++i) {
-    EXPECT_GE(race.players[i].Laps, lapCount) << "car " << i;
+    EXPECT_GE(race.players[i].Laps, race.lapCount) << "car " << i;
     worstDamage = std::max(worstDamage, race.players[i].Damage);
   }
   EXPECT_TRUE(race.raceOver);

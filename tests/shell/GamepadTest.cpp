@@ -127,7 +127,7 @@ TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
   EXPECT_TRUE(vehicles.keyLeft) << "the key is still down";
   headless::KeyUp(leftArrow);
   EXPECT_FALSE(vehicles.keyLeft);
-  EXPECT_TRUE(padStates.empty());
+  EXPECT_TRUE(shell.padStates.empty());
 
   const int32_t again = headless::PlugPad("Pad di prova");
   EXPECT_NE(again, pad) << "a pad plugged in again is a new pad";

@@ -335,7 +335,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       EXPECT_EQ(keyBinding[c.action], c.key);
     }
     EXPECT_EQ(Control(cCtrKey[c.action]).Caption, KeyName(keyBinding[c.action]));
-    EXPECT_EQ(rebindingLabel, -1);
+    EXPECT_EQ(shell.rebindingLabel, -1);
   }
 }
 

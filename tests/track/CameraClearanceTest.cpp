@@ -42,7 +42,7 @@ bool Inside(const Obj& o, const std::vector<Box>& boxes, double x, double y, dou
 TEST(CameraClearanceTest, TheChaseCamerasStayOutOfTheScenery) {
   LoadTrack();
   for (int i = 0; i < race.playerCount; ++i) race.players[size_t(i)].Control = 1;
-  lapCount = 100;
+  race.lapCount = 100;
   std::vector<bool> isCar(objects.size(), false);
   for (int i = 0; i < race.playerCount; ++i) isCar[size_t(race.players[size_t(i)].CarObj)] = true;
   std::vector<int16_t> scenery;

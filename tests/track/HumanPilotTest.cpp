@@ -41,7 +41,7 @@ struct Drive {
 Drive Pilot(int reactionMs, int laps) {
   LoadTrack();
   ParkAllBut(0);
-  lapCount = 100;
+  race.lapCount = 100;
   Player& p = race.players[0];
   std::deque<Seen> seen;
   Drive d;
@@ -73,7 +73,7 @@ double ComputerMeanLap() {
   for (int car = 1; car < 6; ++car) {
     LoadTrack();
     ParkAllBut(car);
-    lapCount = 100;
+    race.lapCount = 100;
     int lapStart = 0;
     const Player& p = race.players[size_t(car)];
     for (int tick = 0; tick < 40 * 60 * 3 && p.Laps < 3; ++tick) {

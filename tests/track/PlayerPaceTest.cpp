@@ -92,7 +92,7 @@ double LapAlone(int player, int laps, bool user) {
     race.players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
   }
   race.userPlayer = int16_t(player);
-  lapCount = 100;
+  race.lapCount = 100;
   Driver driver(race.players[size_t(player)]);
   int lastLap = 0, seen = 0;
   double best = 1e9;

@@ -29,7 +29,7 @@ int placesGained = 0;  // in the last race: how often a car moved up the order
 std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {
   placesGained = 0;
   if (computerDrivesTheUser) race.players[0].Control = 1;
-  lapCount = 100;
+  race.lapCount = 100;
   std::vector<CarLog> logs(static_cast<size_t>(race.playerCount));
   std::vector<int> lastLapTick(size_t(race.playerCount), 0), lapsSeen(size_t(race.playerCount), 0);
   std::vector<int16_t> ranks(size_t(race.playerCount), 0);

@@ -21,7 +21,7 @@ inline void LoadTrack() {
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   InitRaceTables();
-  effectsQuality = 0;  // no splash particles: their pictures are not loaded here
+  race.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::messages.clear();
   LoadMap(mapPath);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "shell/GameTick.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
@@ -207,6 +208,7 @@ TEST_F(Collisions, ShakeFollowsTheUsersImpactUpToFour) {
     Car(0, 0, 0, c.speed);
     AddScenery(1.5f, 0, 1);  // b = 1: e = speed / 2
     CollisionStep();
+    ShakeOnImpact();
     EXPECT_NEAR(shakeAmplitude, c.shake, 1e-5) << c.speed;
   }
 }
