@@ -56,7 +56,7 @@ struct RaceState {
   int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0;
   int16_t playerCount = 0;
   int16_t userPlayer = 0;
-  // The game clock: gameTime follows it every tick, in milliseconds since the race started.
+  // The game clock, stopped in the menu and the pause; gameTime (ms) follows it every tick.
   PrecisionTimer GameT;
   int32_t gameTime = 0;
   bool raceOver = false;

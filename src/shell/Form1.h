@@ -1,8 +1,8 @@
 // The application shell: the two windows, settings and race state, start-up, the clocks,
 // start / stop / pause, the render tick and the close.
 #pragma once
-#include <cstdint>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include "platform/Timer.h"
 #include "render/ModBitmap.h"
@@ -38,7 +38,6 @@ inline int32_t trackStartTime = 0;
 
 // Clocks.
 inline PrecisionTimer CaptureT;
-
 
 // The shell's own state: its windows and clocks, the frame-rate meter, the window drag and the
 // keys the menus had.
