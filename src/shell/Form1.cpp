@@ -192,9 +192,11 @@ void ResetGame() {
   Reset(race);
   Reset(camera);
   // The zoom follows the frame size: a frame made anew makes it anew. (Until the renderer's own
-  // record comes, which resets this too.)
+  // record comes, whose Reset covers this.)
   frameWidth = frameHeight = 0;
-  // Their owners add the rest here: settings, render, scene, sound, webcam, and the platform last.
+  Reset(core);
+  // Still to come from their owners, in this order: Reset(settings), Reset(render) and
+  // Reset(renderWork), Reset(sound), Reset(webcam), Reset(scene), and Reset(platform) last.
 }
 
 bool ProgramStart() {
