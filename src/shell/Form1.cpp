@@ -48,14 +48,14 @@ void SetUpClocks() {
   shell.RenderT.interval = 40;
   shell.RenderT.mininterval = 2;
   shell.RenderT.tick = RenderTick;
-  CaptureT.interval = 40;
-  CaptureT.mininterval = 5;
-  CaptureT.resolution = 2;
-  CaptureT.tick = CaptureTick;
+  shell.CaptureT.interval = 40;
+  shell.CaptureT.mininterval = 5;
+  shell.CaptureT.resolution = 2;
+  shell.CaptureT.tick = CaptureTick;
   shell.tmrLogo.interval = 100;
   shell.tmrLogo.tick = LogoTick;
   shell.tmrLogo.enabled = true;
-  for (PrecisionTimer* t : {&race.GameT, &shell.RenderT, &CaptureT, &shell.tmrLogo}) RegisterTimer(*t);
+  for (PrecisionTimer* t : {&race.GameT, &shell.RenderT, &shell.CaptureT, &shell.tmrLogo}) RegisterTimer(*t);
 }
 
 void WireForm1Events() {

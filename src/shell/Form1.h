@@ -34,10 +34,6 @@ inline BITMAPINFOHEADER webcamFrameInfo;
 inline PicArray2D webcamFrame;
 inline BITMAP insideHeader;
 inline PicArray2D insidePicture;
-inline int32_t trackStartTime = 0;
-
-// Clocks.
-inline PrecisionTimer CaptureT;
 
 // The shell's own state: its windows and clocks, the frame-rate meter, the window drag and the
 // keys the menus had.
@@ -48,7 +44,8 @@ struct ShellState {
   bool startupAborted = false;
   bool form1Unloaded = false;
   intptr_t savedWindowProc = 0;
-  PrecisionTimer RenderT, tmrLogo, Timer1;
+  PrecisionTimer RenderT, CaptureT, tmrLogo, Timer1;
+  int32_t trackStartTime = 0;  // game time at which the music track playing began
   int32_t fpsShown = 0;
   int32_t fpsTime = 0;
   int32_t fpsNextUpdate = 0;

@@ -101,7 +101,7 @@ void UpdateDiagnostics() {
 void UpdateTrackTitle() {
   Label& title = HudLabel(hudTrackTitle);
   if (!title.Visible) return;
-  const double e = double(race.gameTime) - double(trackStartTime);
+  const double e = double(race.gameTime) - double(shell.trackStartTime);
   if (e < 1500)
     title.Opacity = float(e / 1500);
   else if (e < 3500)

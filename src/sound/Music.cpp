@@ -70,7 +70,7 @@ void NextTrack(int16_t code) {
   const std::string& entry = trackList[size_t(trackIndex)];
   if (entry.empty()) return;
   MusicSetFileName("soundtracks\\" + entry);
-  trackStartTime = race.gameTime;
+  shell.trackStartTime = race.gameTime;
   if (hudTrackTitle >= 0 && size_t(hudTrackTitle) < labels.size()) {
     Label& title = labels[size_t(hudTrackTitle)];
     title.Text = StripExtension(entry);

@@ -221,7 +221,7 @@ void CamConfigClick() {
     if (code != 0)
       MessageBox(CaptureErrorText(code), "Torvane", iconError);
     else
-      CaptureT.enabled = true;
+      shell.CaptureT.enabled = true;
   });
 }
 
@@ -229,7 +229,7 @@ void StartCamConfClick() { camConfigState = 1; }
 
 void WebcamOkClick() {
   Trap("cWebcamOK_Click", [] {
-    CaptureT.enabled = false;
+    shell.CaptureT.enabled = false;
     StopCapture(stopTimeoutMs);
     widgets.at(size_t(panelWebcam)).Visible = false;
   });

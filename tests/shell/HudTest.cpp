@@ -167,7 +167,7 @@ TEST_F(GameTest, MusicTitleFadesInStaysAndFadesOut) {
                                              {3499, 1},     {3500, 1},    {4250, 0.5f},           {4999, 1 / 1500.0f}};
   for (const auto& [e, opacity] : cases) {
     title.Visible = 1;
-    trackStartTime = 10000;
+    shell.trackStartTime = 10000;
     race.gameTime = 10000 + e;
     UpdateHud();
     EXPECT_TRUE(title.Visible) << e;

@@ -138,7 +138,7 @@ TEST_F(WebcamNavigationTest, TheWebcamPanelGoesBackToTheVideoOptions) {
   headless::TapKey(keyEscape);
   EXPECT_EQ(TopLayer(shell.Form1), panelVidOpt);
   EXPECT_EQ(FocusedWidget(), cCamConfig);
-  EXPECT_FALSE(CaptureT.enabled) << "Escape stops the preview as OK does";
+  EXPECT_FALSE(shell.CaptureT.enabled) << "Escape stops the preview as OK does";
 }
 
 TEST_F(NavigationTest, EscapeInTheMainMenuResumesASuspendedRaceOnly) {

@@ -74,7 +74,7 @@ TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
   NextTrack(1);
   EXPECT_EQ(trackIndex, 0);
   EXPECT_EQ(MusicLastCommand(), "play");
-  EXPECT_EQ(trackStartTime, 1234);
+  EXPECT_EQ(shell.trackStartTime, 1234);
   EXPECT_EQ(Title().Text, "a");
   EXPECT_EQ(Title().Opacity, 0);
   EXPECT_EQ(Title().Visible, 1);

@@ -160,16 +160,16 @@ class Configuration : public Camera {
     insideHeader.bmWidth = 107;
     insideHeader.bmHeight = 80;
     insideHeader.bmWidthBytes = WidthBytes(107);
-    CaptureT.interval = 40;
-    CaptureT.tick = CaptureTick;
-    RegisterTimer(CaptureT);
+    shell.CaptureT.interval = 40;
+    shell.CaptureT.tick = CaptureTick;
+    RegisterTimer(shell.CaptureT);
     camConfigState = 0;
     prevWidth = prevHeight = 0;
     bgWidth = bgHeight = 0;
   }
   void TearDown() override {
-    CaptureT.enabled = false;
-    UnregisterTimer(CaptureT);
+    shell.CaptureT.enabled = false;
+    UnregisterTimer(shell.CaptureT);
     Camera::TearDown();
   }
   void Run(double ms) {
@@ -191,7 +191,7 @@ TEST_F(Configuration, StillRoomIsStoredAfterTheWaits) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
   EXPECT_TRUE(widgets[size_t(panelWebcam)].Visible);
-  EXPECT_TRUE(CaptureT.enabled);
+  EXPECT_TRUE(shell.CaptureT.enabled);
   Run(200);
   EXPECT_EQ(camConfigState, 0);
   EXPECT_FALSE(widgets[size_t(picWebcam)].PicBits.empty());  // the preview runs
@@ -246,7 +246,7 @@ TEST_F(Configuration, FailedStartShowsTheErrorAndLeavesThePanelWithoutPreview) {
   EXPECT_EQ(headless::messages[0].Text, "Periferica non pronta o già in uso");
   EXPECT_EQ(headless::messages[0].Icon, iconError);
   EXPECT_TRUE(widgets[size_t(panelWebcam)].Visible);
-  EXPECT_FALSE(CaptureT.enabled);
+  EXPECT_FALSE(shell.CaptureT.enabled);
 }
 
 TEST_F(Configuration, OkStopsThePreviewAndKeepsTheState) {
@@ -255,7 +255,7 @@ TEST_F(Configuration, OkStopsThePreviewAndKeepsTheState) {
   headless::Click(cStartCamConf);
   Run(300);
   headless::Click(cWebcamOK);
-  EXPECT_FALSE(CaptureT.enabled);
+  EXPECT_FALSE(shell.CaptureT.enabled);
   EXPECT_FALSE(widgets[size_t(panelWebcam)].Visible);
   EXPECT_EQ(camConfigState, 2);
   EXPECT_EQ(StartCapture(captureParams, captureBuffer), 0);  // capture was ended
