@@ -67,7 +67,7 @@ void WireForm1Events() {
   form.OnResize = Form1_Resize;
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
-  for (int16_t surface : {shell.Form1, imgLogo, imgLogoBG}) {
+  for (int16_t surface : {shell.Form1, shell.imgLogo, shell.imgLogoBG}) {
     W(surface).OnMouseDown = [surface](int buttons, int x, int y) {
       const int32_t left = W(shell.Form1).Left + (surface == shell.Form1 ? 0 : W(surface).Left);
       const int32_t top = W(shell.Form1).Top + (surface == shell.Form1 ? 0 : W(surface).Top);
@@ -278,7 +278,7 @@ void StartProcess() {
     SetWindowCursor(shell.Form1, cursorEmpty);
     race.GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
-    Guarded("StartProcess", [] { labels.at(size_t(hudPause)).Visible = 0; });
+    Guarded("StartProcess", [] { labels.at(size_t(shell.hudPause)).Visible = 0; });
     // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
     shell.fpsTime = int32_t(GetTickCount());
     shell.fpsNextUpdate = int32_t(uint32_t(shell.fpsTime) + 500);
@@ -311,7 +311,7 @@ void ShowMainMenu() {
   W(shell.Form1).BackColor = blackColour;
   ClearWindow(shell.Form1);
   ShowMenu(true);
-  if (FocusedWidget() == shell.Form1) SetFocus(cSTART);  // back from the race: the keyboard starts at the top
+  if (FocusedWidget() == shell.Form1) SetFocus(shell.cSTART);  // back from the race: the keyboard starts at the top
   shell.tmrLogo.enabled = true;
 }
 
@@ -324,7 +324,7 @@ void RenderTick() {
 
 void PauseToggle() {
   race.GameT.enabled = !race.GameT.enabled;
-  Guarded("PauseToggle", [] { labels.at(size_t(hudPause)).Visible = !race.GameT.enabled; });
+  Guarded("PauseToggle", [] { labels.at(size_t(shell.hudPause)).Visible = !race.GameT.enabled; });
 }
 
 bool Form1_Unload() {

@@ -1,6 +1,7 @@
 // The application shell: the two windows, settings and race state, start-up, the clocks,
 // start / stop / pause, the render tick and the close.
 #pragma once
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -67,6 +68,20 @@ struct ShellState {
   int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1 none
   int16_t padRebinding = -1;    // the pad action waiting for its new input, -1 none
   ResultsTable resultsTable;
+  // Widget indices of the main menu (and its shadows) and the credits, -1 until made.
+  int16_t cSTART = -1, cOPZIONI = -1, cCREDIT = -1, cEXIT = -1;
+  int16_t cSTART2 = -1, cOPZIONI2 = -1, cCREDIT2 = -1, cEXIT2 = -1;
+  int16_t imgLogo = -1, imgLogoBG = -1;
+  int16_t panelCredits = -1, cCreditOK = -1;
+  std::array<int16_t, 4> lblCredit = {-1, -1, -1, -1};
+  // Indices of the HUD elements: driverPicture is a label picture, hudDamageBar a rectangle, the
+  // others labels. hudLapTime and hudBestLap are the followed car's current lap ("Giro") and
+  // best lap ("Migliore"), shown once the countdown is gone and hidden with the laps counter at
+  // the finish.
+  int16_t hudDamageBar = 0;
+  int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0, hudLaps = 0,
+          hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudPause = 0;
+  int16_t hudLapTime = 0, hudBestLap = 0;
 };
 inline ShellState shell;
 void Reset(ShellState& state);

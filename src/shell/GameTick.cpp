@@ -40,12 +40,12 @@ std::string ResultText(int16_t rank) {
 }
 
 void ShowFinish(int16_t rank) {
-  if (hudResult >= 0 && size_t(hudResult) < labels.size()) labels[size_t(hudResult)].Text = ResultText(rank);
-  SetLabelShown(hudLapTime, false);
-  SetLabelShown(hudBestLap, false);
-  SetLabelShown(hudResult, true);
-  SetLabelShown(hudLapsCaption, false);
-  SetLabelShown(hudLaps, false);
+  if (shell.hudResult >= 0 && size_t(shell.hudResult) < labels.size()) labels[size_t(shell.hudResult)].Text = ResultText(rank);
+  SetLabelShown(shell.hudLapTime, false);
+  SetLabelShown(shell.hudBestLap, false);
+  SetLabelShown(shell.hudResult, true);
+  SetLabelShown(shell.hudLapsCaption, false);
+  SetLabelShown(shell.hudLaps, false);
   ShowResultsTable();
 }
 
@@ -58,8 +58,8 @@ void EngineSoundValues() {
 }  // namespace
 
 void ShowRaceEvents() {
-  if (race.damageBarToShow >= 0 && hudDamageBar >= 0 && size_t(hudDamageBar) < screenRects.size())
-    screenRects[size_t(hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
+  if (race.damageBarToShow >= 0 && shell.hudDamageBar >= 0 && size_t(shell.hudDamageBar) < screenRects.size())
+    screenRects[size_t(shell.hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
   race.damageBarToShow = -1;
   if (race.finishRankToShow != 0) ShowFinish(std::exchange(race.finishRankToShow, int16_t(0)));
 }

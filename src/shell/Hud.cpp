@@ -40,17 +40,17 @@ std::string CountdownText(int32_t g) {
 }
 
 void UpdateSpeed() {
-  HudLabel(hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
+  HudLabel(shell.hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
 }
 
-void UpdateGear() { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); }
+void UpdateGear() { HudLabel(shell.hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
 void UpdateRank() {
-  HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(race.playerCount);
+  HudLabel(shell.hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(race.playerCount);
 }
 
 void UpdateCountdown() {
-  Label& countdown = HudLabel(hudCountdown);
+  Label& countdown = HudLabel(shell.hudCountdown);
   if (race.gameTime >= 4000)
     countdown.Visible = 0;
   else
@@ -59,35 +59,35 @@ void UpdateCountdown() {
 
 void UpdateLaps() {
   if (race.raceOver) return;
-  Label& laps = HudLabel(hudLaps);
+  Label& laps = HudLabel(shell.hudLaps);
   laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(lapCount);
   const int32_t x = frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
-  MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
+  MoveLabel(shell.hudLapsCaption, int16_t(x), HudLabel(shell.hudLapsCaption).Y);
 }
 
 void UpdateLapClock() {
   if (race.raceOver) return;
   const Player& p = FollowedPlayer();
-  const bool shown = !HudLabel(hudCountdown).Visible;
-  Label& lap = HudLabel(hudLapTime);
+  const bool shown = !HudLabel(shell.hudCountdown).Visible;
+  Label& lap = HudLabel(shell.hudLapTime);
   lap.Text = "Giro " + RaceTimeText(LapTime(p));
   lap.Visible = shown;
-  Label& best = HudLabel(hudBestLap);
+  Label& best = HudLabel(shell.hudBestLap);
   best.Text = "Migliore " + RaceTimeText(p.BestLap);
   best.Visible = shown && p.Laps > 0;
 }
 
 void UpdateDamageBar() {
-  ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  ScreenRect& bar = screenRects.at(size_t(shell.hudDamageBar));
   if (!bar.Visible) return;
   // Damage below zero (the console allows it) shows as none: the bar never outgrows the frame.
   const double d = std::max(double(FollowedPlayer().Damage), 0.0);
   if (d > 3)
-    SetScreenRectColor(hudDamageBar, 180, 0, 0);
+    SetScreenRectColor(shell.hudDamageBar, 180, 0, 0);
   else if (d > 1)
-    SetScreenRectColor(hudDamageBar, 230, 230, 0);
+    SetScreenRectColor(shell.hudDamageBar, 230, 230, 0);
   else
-    SetScreenRectColor(hudDamageBar, 0, 180, 0);
+    SetScreenRectColor(shell.hudDamageBar, 0, 180, 0);
   bar.Width = d > 5 ? int16_t(15) : CInt((double(frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
@@ -99,7 +99,7 @@ void UpdateDiagnostics() {
 }
 
 void UpdateTrackTitle() {
-  Label& title = HudLabel(hudTrackTitle);
+  Label& title = HudLabel(shell.hudTrackTitle);
   if (!title.Visible) return;
   const double e = double(race.gameTime) - double(shell.trackStartTime);
   if (e < 1500)
@@ -117,22 +117,22 @@ void UpdateTrackTitle() {
 // The elements are made where they are; PlaceHud puts them in place for the frame's size.
 void CreateHud() {
   driverPicture = MakeLabelPic(0, 0, 70, 70, 1);
-  hudDamageBar = MakeScreenRect(0, 3, 15, 8, 0, 0, 0, 0, 0);
-  hudSpeedUnit = White(0, 0, 1, 0.4f, true, "Km/h");
-  hudSpeed = White(0, 0, 1, 0.9f, true, "0");
-  hudGear = White(0, 0, 1, 0.4f, true, "N");
-  hudRank = White(0, 0, 1, 0.9f, true, "0/0");
-  hudResult = White(0, 0, 2, 1.0f, false, "");
-  hudLapsCaption = White(0, 0, 1, 0.4f, true, "Giri");
-  hudLaps = White(0, 0, 1, 0.7f, true, "0/0");
-  hudFps = MakeLabel(0, 0, 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
-  hudCountdown = White(0, 0, 2, 2.0f, true, "");
-  hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
+  shell.hudDamageBar = MakeScreenRect(0, 3, 15, 8, 0, 0, 0, 0, 0);
+  shell.hudSpeedUnit = White(0, 0, 1, 0.4f, true, "Km/h");
+  shell.hudSpeed = White(0, 0, 1, 0.9f, true, "0");
+  shell.hudGear = White(0, 0, 1, 0.4f, true, "N");
+  shell.hudRank = White(0, 0, 1, 0.9f, true, "0/0");
+  shell.hudResult = White(0, 0, 2, 1.0f, false, "");
+  shell.hudLapsCaption = White(0, 0, 1, 0.4f, true, "Giri");
+  shell.hudLaps = White(0, 0, 1, 0.7f, true, "0/0");
+  shell.hudFps = MakeLabel(0, 0, 0, 0.6f, 4, 200, 0, 0, 1, "0 fps");
+  shell.hudCountdown = White(0, 0, 2, 2.0f, true, "");
+  shell.hudTrackTitle = White(1, 15, 0, 0.5f, false, "");
   console.hudConsole = White(0, 0, 0, 0.5f, false, "\\");
-  hudPause = MakeLabel(0, 0, 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
+  shell.hudPause = MakeLabel(0, 0, 2, 0.5f, 4, 255, 0, 0, 0, "PAUSA");
   console.hudDebug = MakeLabel(0, 0, 1, 0.5f, 3, 255, 255, 255, 0, "");
-  hudLapTime = White(0, 0, 1, 0.4f, false, "Giro 0:00.00");
-  hudBestLap = White(0, 0, 1, 0.4f, false, "Migliore 0:00.00");
+  shell.hudLapTime = White(0, 0, 1, 0.4f, false, "Giro 0:00.00");
+  shell.hudBestLap = White(0, 0, 1, 0.4f, false, "Migliore 0:00.00");
   PlaceHud();
   CreateResultsTable();
 }
@@ -140,28 +140,28 @@ void CreateHud() {
 void PlaceHud() {
   const int16_t w = int16_t(frameWidth), h = int16_t(frameHeight);
   MoveLabelPic(driverPicture, 5, int16_t(h - 90));
-  MoveLabel(hudSpeedUnit, int16_t(w - 1), 18);
-  MoveLabel(hudSpeed, int16_t(w - 35), 13);
-  MoveLabel(hudGear, int16_t(w - 1), 1);
-  MoveLabel(hudRank, int16_t(w - 1), int16_t(h - 31));
-  MoveLabel(hudResult, int16_t(w / 2), int16_t(h / 2 - 20));
-  MoveLabel(hudLapsCaption, int16_t(w - 40), int16_t(h - 48));
-  MoveLabel(hudLaps, int16_t(w - 1), int16_t(h - 50));
-  MoveLabel(hudFps, 1, int16_t(h - 20));
-  MoveLabel(hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
+  MoveLabel(shell.hudSpeedUnit, int16_t(w - 1), 18);
+  MoveLabel(shell.hudSpeed, int16_t(w - 35), 13);
+  MoveLabel(shell.hudGear, int16_t(w - 1), 1);
+  MoveLabel(shell.hudRank, int16_t(w - 1), int16_t(h - 31));
+  MoveLabel(shell.hudResult, int16_t(w / 2), int16_t(h / 2 - 20));
+  MoveLabel(shell.hudLapsCaption, int16_t(w - 40), int16_t(h - 48));
+  MoveLabel(shell.hudLaps, int16_t(w - 1), int16_t(h - 50));
+  MoveLabel(shell.hudFps, 1, int16_t(h - 20));
+  MoveLabel(shell.hudCountdown, int16_t(w / 2), int16_t(h / 2 - 20));
   MoveLabel(console.hudConsole, 1, int16_t(h - 40));
-  MoveLabel(hudPause, int16_t(w / 2), CInt(h * 0.75));
+  MoveLabel(shell.hudPause, int16_t(w / 2), CInt(h * 0.75));
   MoveLabel(console.hudDebug, int16_t(w - 1), DiagnosticsY(h));
-  MoveLabel(hudLapTime, int16_t(w - 1), int16_t(h - lapTimeDrop));
-  MoveLabel(hudBestLap, int16_t(w - 1), int16_t(h - bestLapDrop));
+  MoveLabel(shell.hudLapTime, int16_t(w - 1), int16_t(h - lapTimeDrop));
+  MoveLabel(shell.hudBestLap, int16_t(w - 1), int16_t(h - bestLapDrop));
 }
 
 void UpdateFpsLabel() {
   if (shell.fpsShown < frameRate - 2)
-    SetLabelColor(hudFps, 200, 0, 0);
+    SetLabelColor(shell.hudFps, 200, 0, 0);
   else
-    SetLabelColor(hudFps, 0, 200, 0);
-  HudLabel(hudFps).Text = std::to_string(shell.fpsShown) + " fps";
+    SetLabelColor(shell.hudFps, 0, 200, 0);
+  HudLabel(shell.hudFps).Text = std::to_string(shell.fpsShown) + " fps";
 }
 
 void UpdateHud() {

@@ -28,7 +28,7 @@ void Back() {
   if (layer >= 0)
     ClickWidget(PanelOkButton(layer));
   else if (RaceToContinue())
-    ClickWidget(cSTART);
+    ClickWidget(shell.cSTART);
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ void CreateControls() {
 
 void PlacePanels() {
   W(shell.Form1).BackColor = blackColour;
-  for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, panelCredits}) {
+  for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
     W(panel).Left = 0;
     W(panel).Top = 0;
   }

@@ -33,7 +33,7 @@ void Timer1_Tick() {
   HideWindow(shell.frmLogo);
   CentreWindow(shell.Form1);
   ShowWindow(shell.Form1);
-  SetFocus(cSTART);  // the window comes forward with its first entry ready for the keyboard
+  SetFocus(shell.cSTART);  // the window comes forward with its first entry ready for the keyboard
   DestroyWindow(shell.frmLogo);
 }
 

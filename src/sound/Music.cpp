@@ -71,8 +71,8 @@ void NextTrack(int16_t code) {
   if (entry.empty()) return;
   MusicSetFileName("soundtracks\\" + entry);
   shell.trackStartTime = race.gameTime;
-  if (hudTrackTitle >= 0 && size_t(hudTrackTitle) < labels.size()) {
-    Label& title = labels[size_t(hudTrackTitle)];
+  if (shell.hudTrackTitle >= 0 && size_t(shell.hudTrackTitle) < labels.size()) {
+    Label& title = labels[size_t(shell.hudTrackTitle)];
     title.Text = StripExtension(entry);
     title.Opacity = 0;
     title.Visible = 1;

@@ -207,11 +207,11 @@ TEST_F(ConsoleTest, GameTimeStaysWithinTheClock) {
   Run("\\set game time 2147483000");
   headless::AdvanceTime(1000);
   EXPECT_EQ(race.gameTime, 2147483647);
-  EXPECT_FALSE(HudText(hudCountdown).Visible);
+  EXPECT_FALSE(HudText(shell.hudCountdown).Visible);
   Run("\\set game time -2147483648");
   EXPECT_EQ(race.GameT.elapsed, 0) << "a time before the start starts the countdown again";
   headless::AdvanceTime(100);
-  EXPECT_EQ(HudText(hudCountdown).Text, "3");
+  EXPECT_EQ(HudText(shell.hudCountdown).Text, "3");
 }
 
 TEST_F(ConsoleTest, UserPlayerChanges) {

@@ -53,9 +53,9 @@ class RealRace : public ::testing::Test {
     if (!test::LoadRealTrack(TORVANE_DATA_DIR)) GTEST_SKIP() << "the generated track is not in the data tree";
     SetRandomSeed(2026);
     labels.resize(std::max<size_t>(labels.size(), 3));
-    hudResult = 0;
-    hudLapsCaption = 1;
-    hudLaps = 2;
+    shell.hudResult = 0;
+    shell.hudLapsCaption = 1;
+    shell.hudLaps = 2;
     race.lapCount = 5;
     race.effectsQuality = 1;
     webcamEnabled = true;

@@ -140,12 +140,12 @@ TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   EXPECT_EQ(objects[race.cupObject].Meshes[6].Color, 65535);
   EXPECT_EQ(objects[race.cupObject].Meshes[7].Color, 65535);
   EXPECT_EQ(objects[race.cupObject].Meshes[5].Color, 0);
-  EXPECT_EQ(labels[hudResult].Text, "Sei arrivato primo");
-  EXPECT_EQ(labels[hudResult].Visible, 1);
-  EXPECT_EQ(labels[hudLapsCaption].Visible, 0);
-  EXPECT_EQ(labels[hudLaps].Visible, 0);
-  EXPECT_EQ(labels[hudLapTime].Visible, 0);
-  EXPECT_EQ(labels[hudBestLap].Visible, 0);
+  EXPECT_EQ(labels[shell.hudResult].Text, "Sei arrivato primo");
+  EXPECT_EQ(labels[shell.hudResult].Visible, 1);
+  EXPECT_EQ(labels[shell.hudLapsCaption].Visible, 0);
+  EXPECT_EQ(labels[shell.hudLaps].Visible, 0);
+  EXPECT_EQ(labels[shell.hudLapTime].Visible, 0);
+  EXPECT_EQ(labels[shell.hudBestLap].Visible, 0);
   EXPECT_TRUE(ResultsTableShown());
   EXPECT_EQ(race.cameraView, CameraView::Side);
 }
@@ -165,8 +165,8 @@ TEST_F(Race, MedalsAndMessagesByRank) {
     Lap(user);
     EXPECT_EQ(objects[race.cupObject].Visible, c.cup ? 1 : 0) << c.rank;
     EXPECT_EQ(objects[race.cupObject].Meshes[6].Color, c.color) << c.rank;
-    EXPECT_EQ(labels[hudResult].Text, c.text);
-    EXPECT_EQ(labels[hudLaps].Visible, 0);
+    EXPECT_EQ(labels[shell.hudResult].Text, c.text);
+    EXPECT_EQ(labels[shell.hudLaps].Visible, 0);
     EXPECT_EQ(race.cameraView, CameraView::Side);
     EXPECT_EQ(P(user).Control, 1);
   }
@@ -289,7 +289,7 @@ TEST_F(Race, AStandingCarIsRepairedInTheBox) {
   for (float d : expected) {
     RaceStepShown();
     EXPECT_NEAR(P(user).Damage, d, 1e-6);
-    EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
+    EXPECT_EQ(screenRects[shell.hudDamageBar].Visible, 1);
   }
   EXPECT_FLOAT_EQ(P(user).CurMaxSpeed, P(user).MaxSpeed);
 }
@@ -301,7 +301,7 @@ TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
   P(user).Speed = 0.001f;
   RaceStepShown();
   EXPECT_NEAR(P(user).Damage, 0.07f, 1e-6);
-  EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
+  EXPECT_EQ(screenRects[shell.hudDamageBar].Visible, 0);
 }
 
 TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
@@ -309,10 +309,10 @@ TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
   P(computer).Damage = 0.5f;
   RaceStepShown();
   EXPECT_NEAR(P(computer).Damage, 0.45f, 1e-6);
-  EXPECT_EQ(screenRects[hudDamageBar].Visible, 0);
+  EXPECT_EQ(screenRects[shell.hudDamageBar].Visible, 0);
   race.cameraTarget = computer;
   RaceStepShown();
-  EXPECT_EQ(screenRects[hudDamageBar].Visible, 1);
+  EXPECT_EQ(screenRects[shell.hudDamageBar].Visible, 1);
 }
 
 TEST_F(Race, RepairRecomputesTheValuesInForce) {

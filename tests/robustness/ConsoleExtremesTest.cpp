@@ -106,7 +106,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
   ASSERT_TRUE(StartGame()) << MessageList();
   frameRate = 5;  // the lowest the video options allow: the frames cost the most time here
   shell.RenderT.interval = 1000 / frameRate;
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(3500);
   const Saved saved;
   for (const std::string& value : extremes) {

@@ -241,10 +241,10 @@ void ExpectEnded() {
 // menu and out. Nothing new is reported on the way.
 void ExpectRaceRuns() {
   ASSERT_TRUE(IsShownNow(shell.Form1));
-  ASSERT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  ASSERT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(widgets.at(size_t(shell.cSTART)).Caption, "Avvia partita");
   const size_t reported = headless::messages.size();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(3000);
   if (race.playerCount > 0) race.players.at(size_t(race.userPlayer)).Control = 1;
   for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
@@ -264,9 +264,9 @@ void ExpectRaceRuns() {
   // A track of a single checkpoint is finished by now: Enter closes the results table first.
   if (ResultsTableShown()) headless::TapKey(keyEnter);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
-  headless::Click(cEXIT);
+  EXPECT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(widgets.at(size_t(shell.cSTART)).Caption, "Continua");
+  headless::Click(shell.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
 }
 

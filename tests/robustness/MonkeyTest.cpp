@@ -17,13 +17,13 @@ std::vector<int> RaceKeys() {
 
 // Back to the race whenever a key has opened the menu.
 void BackToRace() {
-  if (!shell.RenderT.enabled && IsShownNow(cSTART)) headless::Click(cSTART);
+  if (!shell.RenderT.enabled && IsShownNow(shell.cSTART)) headless::Click(shell.cSTART);
 }
 
 TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(5);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   const std::vector<int> keys = RaceKeys();
   const std::string typed = "\\set player 0 damage 8 camera zoom 1e9 -0.5,x";
   std::mt19937 pick(424242u);

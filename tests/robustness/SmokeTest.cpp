@@ -39,10 +39,10 @@ bool RunToFinish(double limitMs) {
 TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(7);  // the same race on every run
-  ASSERT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  ASSERT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(widgets.at(size_t(shell.cSTART)).Caption, "Avvia partita");
 
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   const Obj& car = objects.at(size_t(race.players.at(size_t(race.userPlayer)).CarObj));
   const float startX = car.X, startZ = car.Z;
   DriveForTwentySeconds();
@@ -51,26 +51,26 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_GE(headless::lastFrame.Count, 350);
 
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(widgets.at(size_t(cSTART)).Caption, "Continua");
+  EXPECT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(widgets.at(size_t(shell.cSTART)).Caption, "Continua");
   EXPECT_FALSE(race.GameT.enabled);
   const int32_t suspended = race.gameTime;
   headless::AdvanceTime(2000);
   EXPECT_EQ(race.gameTime, suspended);
-  headless::Click(cSTART);
-  EXPECT_FALSE(IsShownNow(cSTART));
+  headless::Click(shell.cSTART);
+  EXPECT_FALSE(IsShownNow(shell.cSTART));
   headless::AdvanceTime(1000);
   EXPECT_NEAR(race.gameTime, suspended + 1000, 30);
 
   headless::TapKey(keyPause);
-  EXPECT_TRUE(labels.at(size_t(hudPause)).Visible);
+  EXPECT_TRUE(labels.at(size_t(shell.hudPause)).Visible);
   const int32_t paused = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
   headless::AdvanceTime(1000);
   EXPECT_EQ(race.gameTime, paused);
   EXPECT_GT(headless::lastFrame.Count, frames) << "frames go on while paused";
   headless::TapKey(keyPause);
-  EXPECT_FALSE(labels.at(size_t(hudPause)).Visible);
+  EXPECT_FALSE(labels.at(size_t(shell.hudPause)).Visible);
 
   lapCount = 1;
   // Repaired first: a car damaged beyond about 2 that has come to rest facing away from its
@@ -85,7 +85,7 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
                                     << race.players.at(size_t(race.userPlayer)).CheckpointsPassed << " game time " << race.gameTime
                                     << " frames " << headless::lastFrame.Count;
   headless::AdvanceTime(1000);
-  const Label& result = labels.at(size_t(hudResult));
+  const Label& result = labels.at(size_t(shell.hudResult));
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
   EXPECT_EQ(race.cameraView, CameraView::Side);
@@ -97,10 +97,10 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_TRUE(ResultsTableShown());
   headless::TapKey(keyEscape);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShownNow(cEXIT)) << "the first Escape only closes the results table";
+  EXPECT_FALSE(IsShownNow(shell.cEXIT)) << "the first Escape only closes the results table";
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(cEXIT));
-  headless::Click(cEXIT);
+  EXPECT_TRUE(IsShownNow(shell.cEXIT));
+  headless::Click(shell.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
@@ -119,7 +119,7 @@ namespace {
 TEST(WholeGame, HardShakeOfTheDriverPictureStaysInsideTheCameraFrame) {
   headless::SetWebcamDeviceCount(1);
   ASSERT_TRUE(StartGame()) << MessageList();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(1000);
   ASSERT_TRUE(webcamEnabled);
   headless::TapKey(keyPause);

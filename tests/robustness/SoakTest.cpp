@@ -97,7 +97,7 @@ void Soak(int16_t laps) {
   SetRandomSeed(11);
   effectsQuality = 1.0f;
   lapCount = 32000;
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   TypeConsoleLine("\\set player " + std::to_string(race.userPlayer) + " control 1");
   ASSERT_EQ(race.players.at(size_t(race.userPlayer)).Control, 1);
   SetAllDamage();

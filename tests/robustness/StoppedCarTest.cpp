@@ -28,7 +28,7 @@ TEST_P(StoppedCar, DrivesOnWithinTwentySeconds) {
   const Stop& s = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(3);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(15000);  // the field has spread out
   const int16_t car = 2;
   TypeConsoleLine("\\set player " + std::to_string(car) + " damage " + std::to_string(s.damage));

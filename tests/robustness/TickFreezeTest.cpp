@@ -22,7 +22,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 // Starts a race from `folder` and lets the countdown pass.
 void StartRace(const std::string& folder = TORVANE_DATA_DIR) {
   ASSERT_TRUE(StartGame(folder)) << MessageList();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(3500);
 }
 
@@ -38,7 +38,7 @@ TEST(TickFreeze, AMapWithoutCheckpointsStillRaces) {
   ASSERT_EQ(race.checkpointCount, 0);
   ExpectRaceWentOn(RunRace(10000));
   EXPECT_FALSE(camera.camX == 0 && camera.camY == 0 && camera.camZ == -14) << "the camera follows the car";
-  EXPECT_EQ(labels.at(size_t(hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
+  EXPECT_EQ(labels.at(size_t(shell.hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
   fs::remove_all(copy);
 }
 

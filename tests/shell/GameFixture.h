@@ -42,7 +42,7 @@ class GameTest : public ::testing::Test {
   bool Start(const std::string& dataFolder = TORVANE_DATA_DIR) { return StartGame(dataFolder); }
   void SetUp() override { ASSERT_TRUE(Start()) << ::testing::PrintToString(MessageTexts()); }
 
-  void StartRace() { headless::Click(cSTART); }
+  void StartRace() { headless::Click(shell.cSTART); }
   void TypeConsole(const std::string& text) { headless::TypeText(text); }
   // Opens the console with the backslash key (its typed character arrives while still closed).
   void OpenConsole() { headless::TapKey(keyConsole); }
@@ -59,7 +59,7 @@ class ControlsPanelTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    headless::Click(cOPZIONI);
+    headless::Click(shell.cOPZIONI);
     headless::Click(cCtrOpt);
   }
 };

@@ -148,7 +148,7 @@ TEST_F(RacePadTest, RaceActionsOfTheButtons) {
   EXPECT_EQ(race.cameraView, CameraView((view + 1) % drivingViewCount));
   headless::TapPadButton(pad, padStart);
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_TRUE(HudText(hudPause).Visible);
+  EXPECT_TRUE(HudText(shell.hudPause).Visible);
   headless::TapPadButton(pad, padStart);
   EXPECT_TRUE(race.GameT.enabled);
   Player& user = race.players.at(size_t(race.userPlayer));
@@ -159,7 +159,7 @@ TEST_F(RacePadTest, RaceActionsOfTheButtons) {
   EXPECT_EQ(user.Control, 1);
   headless::TapPadButton(pad, padGuide);
   EXPECT_FALSE(shell.RenderT.enabled);
-  EXPECT_TRUE(IsShown(cSTART)) << "Guide opens the menu, as Escape";
+  EXPECT_TRUE(IsShown(shell.cSTART)) << "Guide opens the menu, as Escape";
 }
 
 TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
@@ -173,7 +173,7 @@ TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
   EXPECT_TRUE(shell.RenderT.enabled) << "the first Guide only closes the console";
   headless::TapPadButton(pad, padGuide);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
@@ -189,9 +189,9 @@ TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
 }
 
 TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
-  ASSERT_EQ(FocusedWidget(), cSTART);
+  ASSERT_EQ(FocusedWidget(), shell.cSTART);
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI);
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
   headless::TapPadButton(pad, padA);
   ASSERT_EQ(TopLayer(shell.Form1), panelOption);
   headless::TapPadButton(pad, padDpadDown);
@@ -209,7 +209,7 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   EXPECT_EQ(TopLayer(shell.Form1), panelOption);
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(TopLayer(shell.Form1), -1);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI);
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
   headless::TapPadButton(pad, padStart);
   headless::TapPadButton(pad, padGuide);
   EXPECT_FALSE(shell.RenderT.enabled) << "the race buttons do nothing in the menu";

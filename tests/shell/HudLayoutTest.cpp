@@ -63,8 +63,8 @@ Box LapsCounter() {
   for (const auto& [laps, count] : {std::pair<int16_t, int16_t>{0, 5}, {9, 15}}) {
     followed.Laps = laps, lapCount = count;
     UpdateHud();
-    box.Add(DrawnBox(hudLaps, {HudText(hudLaps).Text}));
-    box.Add(DrawnBox(hudLapsCaption, {"Giri"}));
+    box.Add(DrawnBox(shell.hudLaps, {HudText(shell.hudLaps).Text}));
+    box.Add(DrawnBox(shell.hudLapsCaption, {"Giri"}));
   }
   followed.Laps = 0, lapCount = 5;
   return box;
@@ -75,18 +75,18 @@ Box LapsCounter() {
 std::vector<Element> OtherElements() {
   const std::string cars = std::to_string(race.playerCount) + "/" + std::to_string(race.playerCount);
   const LabelPic& picture = labelPics.at(size_t(driverPicture));
-  const ScreenRect& bar = screenRects.at(size_t(hudDamageBar));
+  const ScreenRect& bar = screenRects.at(size_t(shell.hudDamageBar));
   std::vector<Element> elements = {
-      {"speed", DrawnBox(hudSpeed, {"888"})},
-      {"Km/h", DrawnBox(hudSpeedUnit, {"Km/h"})},
-      {"gear", DrawnBox(hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"})},
-      {"rank", DrawnBox(hudRank, {cars})},
+      {"speed", DrawnBox(shell.hudSpeed, {"888"})},
+      {"Km/h", DrawnBox(shell.hudSpeedUnit, {"Km/h"})},
+      {"gear", DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"})},
+      {"rank", DrawnBox(shell.hudRank, {cars})},
       {"laps", LapsCounter()},
-      {"fps", DrawnBox(hudFps, {"5 fps", "20 fps", "100 fps"})},
-      {"music title", DrawnBox(hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
+      {"fps", DrawnBox(shell.hudFps, {"5 fps", "20 fps", "100 fps"})},
+      {"music title", DrawnBox(shell.hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
       {"console", DrawnBox(console.hudConsole, {"\\get player 0 bestlap", "Player(0).BestLap = 30870",
                                         "Proprietà non specificata"})},
-      {"pause", DrawnBox(hudPause, {"PAUSA"})},
+      {"pause", DrawnBox(shell.hudPause, {"PAUSA"})},
       {"diagnostics", DrawnBox(console.hudDebug, {"Particles:\t888\r\nRender int:\t50"})},
       {"driver picture", {}},
       {"damage bar", {}}};
@@ -100,8 +100,8 @@ TEST_F(GameTest, LapClockCoversNothingAtEverySize) {
     SCOPED_TRACE(size);
     Control(txtRes).Caption = size;
     cVidOptOK_Click();
-    const Element lap = {"lap time", DrawnBox(hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
-    const Element best = {"best lap", DrawnBox(hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};
+    const Element lap = {"lap time", DrawnBox(shell.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
+    const Element best = {"best lap", DrawnBox(shell.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};
     EXPECT_FALSE(lap.Drawn.Meets(best.Drawn)) << lap.Drawn << " " << best.Drawn;
     for (const Element& mine : {lap, best}) {
       EXPECT_FALSE(mine.Drawn.Empty()) << mine.Name;

@@ -103,11 +103,11 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   EXPECT_EQ(user.Laps, 1);
   EXPECT_EQ(user.Control, 1) << "the computer takes the car over";
   EXPECT_EQ(race.cameraView, CameraView::Side);
-  const Label& result = HudText(hudResult);
+  const Label& result = HudText(shell.hudResult);
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato ", 0), 0u) << result.Text;
-  EXPECT_FALSE(HudText(hudLaps).Visible);
-  EXPECT_FALSE(HudText(hudLapsCaption).Visible);
+  EXPECT_FALSE(HudText(shell.hudLaps).Visible);
+  EXPECT_FALSE(HudText(shell.hudLapsCaption).Visible);
   EXPECT_EQ(objects[size_t(race.cupObject)].Visible != 0, user.Rank <= 3);
   std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, race.playerCount, race.gameTime / 1000.0,
               double(user.Damage));

@@ -51,12 +51,12 @@ TEST_F(RaceKeysTest, ConsoleSwallowsDrivingKeysButTheirFlagsStay) {
   EXPECT_FALSE(vehicles.keyBrake);
   headless::KeyUp(keyEscape);
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
-  EXPECT_FALSE(IsShown(cSTART)) << "the first Escape only closes the console";
+  EXPECT_FALSE(IsShown(shell.cSTART)) << "the first Escape only closes the console";
   headless::KeyDown(38);
   headless::KeyUp(38);
   EXPECT_FALSE(vehicles.keyAccelerate);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(RaceKeysTest, ConsoleLineEditing) {
@@ -171,7 +171,7 @@ TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
   EXPECT_FALSE(vehicles.keyAccelerate);
   EXPECT_TRUE(race.GameT.enabled) << "P no longer pauses";
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(IsShown(cSTART)) << "Escape no longer opens the menu";
+  EXPECT_FALSE(IsShown(shell.cSTART)) << "Escape no longer opens the menu";
   headless::TapKey(keyConsole);
   EXPECT_EQ(race.cameraTarget, 1);
   EXPECT_FALSE(HudText(console.hudConsole).Visible);

@@ -7,9 +7,9 @@ namespace torvane::test {
 
 TEST_F(GameTest, MenuEntriesLook) {
   const std::pair<int16_t*, const char*> entries[] = {
-      {&cSTART, "Avvia partita"}, {&cOPZIONI, "Opzioni"}, {&cCREDIT, "Crediti"}, {&cEXIT, "Esci"}};
+      {&shell.cSTART, "Avvia partita"}, {&shell.cOPZIONI, "Opzioni"}, {&shell.cCREDIT, "Crediti"}, {&shell.cEXIT, "Esci"}};
   const std::pair<int16_t*, int16_t*> shadows[] = {
-      {&cSTART, &cSTART2}, {&cOPZIONI, &cOPZIONI2}, {&cCREDIT, &cCREDIT2}, {&cEXIT, &cEXIT2}};
+      {&shell.cSTART, &shell.cSTART2}, {&shell.cOPZIONI, &shell.cOPZIONI2}, {&shell.cCREDIT, &shell.cCREDIT2}, {&shell.cEXIT, &shell.cEXIT2}};
   for (const auto& [entry, caption] : entries) {
     const Widget& e = Control(*entry);
     EXPECT_EQ(e.Caption, caption);
@@ -19,7 +19,7 @@ TEST_F(GameTest, MenuEntriesLook) {
     EXPECT_TRUE(e.Font.Bold);
     EXPECT_EQ(e.Alignment, 2);
     EXPECT_EQ(e.Width, 2415);
-    EXPECT_EQ(e.Height, *entry == cEXIT ? 375 : 495);
+    EXPECT_EQ(e.Height, *entry == shell.cEXIT ? 375 : 495);
   }
   for (const auto& [entry, shadow] : shadows) {
     EXPECT_EQ(Control(*shadow).Caption, Control(*entry).Caption);
@@ -28,13 +28,13 @@ TEST_F(GameTest, MenuEntriesLook) {
     EXPECT_EQ(Control(*shadow).Top, Control(*entry).Top + 30);
     EXPECT_LT(*shadow, *entry) << "the shadow lies under its entry";
   }
-  EXPECT_EQ(Control(cSTART).Top, 1080);
-  EXPECT_EQ(Control(cOPZIONI).Top, 1680);
-  EXPECT_EQ(Control(cCREDIT).Top, 2280);
+  EXPECT_EQ(Control(shell.cSTART).Top, 1080);
+  EXPECT_EQ(Control(shell.cOPZIONI).Top, 1680);
+  EXPECT_EQ(Control(shell.cCREDIT).Top, 2280);
 }
 
 TEST_F(GameTest, WindowStackingFollowsCreationOrder) {
-  const int16_t bottomToTop[] = {imgLogoBG, imgLogo,      cSTART2,      cSTART,      panelCredits, panelOption,
+  const int16_t bottomToTop[] = {shell.imgLogoBG, shell.imgLogo,      shell.cSTART2,      shell.cSTART,      shell.panelCredits, panelOption,
                                  panelVidOpt, panelAudOpt, panelGameOpt, panelCtrOpt, panelWebcam};
   for (size_t i = 1; i < std::size(bottomToTop); ++i) EXPECT_LT(bottomToTop[i - 1], bottomToTop[i]) << i;
   for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, shell.Form1);
@@ -51,46 +51,46 @@ TEST_F(GameTest, LayoutAtSeveralSizes) {
     const int32_t sw = s.w * 15, sh = s.h * 15;
     EXPECT_EQ(shell.viewWidth, s.w);
     EXPECT_EQ(shell.viewHeight, s.h);
-    for (int16_t entry : {cSTART, cOPZIONI, cCREDIT, cEXIT}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
-    EXPECT_EQ(Control(cEXIT).Top, sh - 750);
-    EXPECT_EQ(Control(cEXIT2).Top, sh - 720);
-    EXPECT_EQ(Control(cEXIT2).Left, (sw - 2415) / 2 + 30);
-    EXPECT_EQ(Control(imgLogo).Left, 120);
-    EXPECT_EQ(Control(imgLogo).Top, 120);
-    const Widget& bg = Control(imgLogoBG);
+    for (int16_t entry : {shell.cSTART, shell.cOPZIONI, shell.cCREDIT, shell.cEXIT}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
+    EXPECT_EQ(Control(shell.cEXIT).Top, sh - 750);
+    EXPECT_EQ(Control(shell.cEXIT2).Top, sh - 720);
+    EXPECT_EQ(Control(shell.cEXIT2).Left, (sw - 2415) / 2 + 30);
+    EXPECT_EQ(Control(shell.imgLogo).Left, 120);
+    EXPECT_EQ(Control(shell.imgLogo).Top, 120);
+    const Widget& bg = Control(shell.imgLogoBG);
     EXPECT_EQ(bg.Left, 0);
     EXPECT_EQ(bg.Top, 120 + 705 + 120);
     EXPECT_EQ(bg.Height, sh - 945);
     EXPECT_EQ(bg.Width, CLng(1.89 * (sh - 945)));
-    for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, panelCredits}) {
+    for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
       EXPECT_EQ(Control(panel).Width, sw) << Control(panel).Name;
       EXPECT_EQ(Control(panel).Height, sh) << Control(panel).Name;
     }
-    for (int16_t ok : {cOptOK, cGameOptOK, cVidOptOK, cWebcamOK, cAudOptOK, cCtrOptOK, cCreditOK}) {
+    for (int16_t ok : {cOptOK, cGameOptOK, cVidOptOK, cWebcamOK, cAudOptOK, cCtrOptOK, shell.cCreditOK}) {
       EXPECT_EQ(Control(ok).Left, (sw - 2415) / 2) << Control(ok).Name;
       EXPECT_EQ(Control(ok).Top, sh - 750) << Control(ok).Name;
     }
     for (int16_t entry : {cGameOpt, cVidOpt, cAudOpt, cCtrOpt}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
-    for (int16_t line : lblCredit) EXPECT_EQ(Control(line).Width, sw);
+    for (int16_t line : shell.lblCredit) EXPECT_EQ(Control(line).Width, sw);
     EXPECT_EQ(Control(panelCamInfo).Left, sw - Control(panelCamInfo).Width - 120);
   }
 }
 
 TEST_F(GameTest, LayoutWaitsWhileMinimised) {
-  const int32_t left = Control(cSTART).Left;
+  const int32_t left = Control(shell.cSTART).Left;
   SetWindowState(shell.Form1, wsMinimised);
   Control(shell.Form1).Width = 20000;
   Form1_Resize();
-  EXPECT_EQ(Control(cSTART).Left, left);
+  EXPECT_EQ(Control(shell.cSTART).Left, left);
 }
 
 TEST_F(GameTest, LogoFlickerPattern) {
   std::string seen;
   shell.logoFlickerCount = 0;
-  Control(imgLogo).Visible = true;
+  Control(shell.imgLogo).Visible = true;
   for (int i = 0; i < 62 + 61; ++i) {
     LogoTick();
-    seen += Control(imgLogo).Visible ? '#' : '.';
+    seen += Control(shell.imgLogo).Visible ? '#' : '.';
   }
   const std::string first = std::string(21, '#') + "." + std::string(6, '#') + "......" + "###.###." +
                             std::string(19, '#') + "#";  // counts 0..61; 61 keeps the state
@@ -100,11 +100,11 @@ TEST_F(GameTest, LogoFlickerPattern) {
 
 TEST_F(GameTest, LogoTimerRunsInTheMenuOnly) {
   shell.logoFlickerCount = 0;
-  Control(imgLogo).Visible = true;
+  Control(shell.imgLogo).Visible = true;
   headless::AdvanceTime(2100);
-  EXPECT_TRUE(Control(imgLogo).Visible) << "shown for the first 2.1 s";
+  EXPECT_TRUE(Control(shell.imgLogo).Visible) << "shown for the first 2.1 s";
   headless::AdvanceTime(100);
-  EXPECT_FALSE(Control(imgLogo).Visible);
+  EXPECT_FALSE(Control(shell.imgLogo).Visible);
   StartRace();
   const int32_t count = shell.logoFlickerCount;
   headless::AdvanceTime(1000);
@@ -116,19 +116,19 @@ TEST_F(GameTest, LogoTimerRunsInTheMenuOnly) {
 }
 
 TEST_F(GameTest, CreditsOpenAndClose) {
-  headless::Click(cCREDIT);
-  EXPECT_TRUE(IsShown(panelCredits));
-  EXPECT_EQ(Control(lblCredit[0]).Caption, "Crediti");
-  EXPECT_EQ(Control(lblCredit[1]).Caption, "Torvane 2");
-  EXPECT_EQ(Control(lblCredit[2]).Caption, "Realizzato da");
-  EXPECT_FALSE(Control(lblCredit[3]).Caption.empty());
-  headless::Click(cCreditOK);
-  EXPECT_FALSE(IsShown(panelCredits));
-  EXPECT_TRUE(IsShown(cCREDIT));
+  headless::Click(shell.cCREDIT);
+  EXPECT_TRUE(IsShown(shell.panelCredits));
+  EXPECT_EQ(Control(shell.lblCredit[0]).Caption, "Crediti");
+  EXPECT_EQ(Control(shell.lblCredit[1]).Caption, "Torvane 2");
+  EXPECT_EQ(Control(shell.lblCredit[2]).Caption, "Realizzato da");
+  EXPECT_FALSE(Control(shell.lblCredit[3]).Caption.empty());
+  headless::Click(shell.cCreditOK);
+  EXPECT_FALSE(IsShown(shell.panelCredits));
+  EXPECT_TRUE(IsShown(shell.cCREDIT));
 }
 
 TEST_F(GameTest, OptionsMenuReachesItsPanels) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   ASSERT_TRUE(IsShown(panelOption));
   const std::pair<int16_t*, int16_t*> opens[] = {
       {&cGameOpt, &panelGameOpt}, {&cVidOpt, &panelVidOpt}, {&cAudOpt, &panelAudOpt}, {&cCtrOpt, &panelCtrOpt}};
@@ -161,18 +161,18 @@ TEST_F(GameTest, DraggingTheWindowByItsSurface) {
 
 TEST_F(GameTest, DraggingByTheBackgroundPicture) {
   const int32_t left = Control(shell.Form1).Left, top = Control(shell.Form1).Top;
-  const Widget& bg = Control(imgLogoBG);
+  const Widget& bg = Control(shell.imgLogoBG);
   const int32_t pressX = (left + bg.Left) / 15 + 4, pressY = (top + bg.Top) / 15 + 5;
-  headless::MouseDown(imgLogoBG, mbLeft, 4, 5);
+  headless::MouseDown(shell.imgLogoBG, mbLeft, 4, 5);
   headless::SetCursorPos(pressX - 30, pressY + 12);
-  headless::MouseMove(imgLogoBG, mbLeft, 0, 0);
+  headless::MouseMove(shell.imgLogoBG, mbLeft, 0, 0);
   EXPECT_EQ(Control(shell.Form1).Left, left - 30 * 15);
   EXPECT_EQ(Control(shell.Form1).Top, top + 12 * 15);
 }
 
 TEST_F(GameTest, NoDragInFullScreenNorFromAControl) {
   headless::SetCursorPos(100, 100);
-  headless::MouseDown(cSTART, mbLeft, 1, 1);
+  headless::MouseDown(shell.cSTART, mbLeft, 1, 1);
   const int32_t left = Control(shell.Form1).Left;
   headless::SetCursorPos(300, 300);
   headless::MouseMove(shell.Form1, mbLeft, 5, 5);

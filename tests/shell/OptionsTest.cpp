@@ -152,7 +152,7 @@ TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
   EXPECT_EQ(frameWidth, 800);
   EXPECT_EQ(headless::lastFrame.Count, 0);
-  EXPECT_EQ(HudText(hudRank).X, 799);
+  EXPECT_EQ(HudText(shell.hudRank).X, 799);
 }
 
 TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
@@ -165,7 +165,7 @@ TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
   EXPECT_EQ(headless::lastFrame.Count, frames + 1);
   EXPECT_EQ(headless::lastFrame.Width, 800);
   EXPECT_EQ(headless::clearCount, clears + 1);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
@@ -215,7 +215,7 @@ TEST_F(OptionsTest, AResizedWindowThatFitsIsMovedOntoTheScreen) {
 }
 
 TEST_F(OptionsTest, EffectsQualityCycle) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblEffQ).Caption, "alta");
   const std::pair<float, const char*> steps[] = {{0, "nessuno"}, {0.3f, "bassa"}, {0.5f, "media"}, {1, "alta"}};
@@ -230,7 +230,7 @@ TEST_F(OptionsTest, EffectsQualityCycle) {
 }
 
 TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblTxtFilter).Caption, "anisotropico");
   const std::pair<int16_t, const char*> steps[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
@@ -249,7 +249,7 @@ TEST_F(OptionsTest, OpeningTheVideoOptionsShowsTheCurrentValues) {
   effectsQuality = 0.3f;
   webcamEnabled = true;
   Control(txtFreq).Caption = "12";
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblTxtFilter).Caption, "lineare");
   EXPECT_EQ(Control(lblEffQ).Caption, "bassa");

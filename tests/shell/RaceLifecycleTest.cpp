@@ -12,12 +12,12 @@ TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   EXPECT_FALSE(shell.tmrLogo.enabled);
   EXPECT_NE(waveOutHandle, -1);
   EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorEmpty);
-  EXPECT_FALSE(IsShown(cSTART));
-  EXPECT_FALSE(IsShown(cSTART2));
-  EXPECT_FALSE(IsShown(imgLogo));
-  EXPECT_FALSE(IsShown(imgLogoBG));
-  EXPECT_EQ(Control(cSTART).Caption, "Continua");
-  EXPECT_EQ(Control(cSTART2).Caption, "Continua");
+  EXPECT_FALSE(IsShown(shell.cSTART));
+  EXPECT_FALSE(IsShown(shell.cSTART2));
+  EXPECT_FALSE(IsShown(shell.imgLogo));
+  EXPECT_FALSE(IsShown(shell.imgLogoBG));
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
+  EXPECT_EQ(Control(shell.cSTART2).Caption, "Continua");
   headless::AdvanceTime(500);
   EXPECT_GT(headless::lastFrame.Count, 0);
   EXPECT_EQ(headless::lastFrame.DestWidth, 600);
@@ -32,11 +32,11 @@ TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
   headless::TapKey(keyConsole);
   headless::KeyDown(38);
   EXPECT_FALSE(vehicles.keyAccelerate);
-  EXPECT_FALSE(HudText(hudPause).Visible);
+  EXPECT_FALSE(HudText(shell.hudPause).Visible);
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
   headless::KeyUp(38);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
@@ -61,17 +61,17 @@ TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   headless::AdvanceTime(2000);
   headless::TapKey(keyEscape);
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_TRUE(IsShown(cSTART));
-  EXPECT_TRUE(IsShown(cSTART2));
-  EXPECT_TRUE(IsShown(imgLogoBG));
-  EXPECT_EQ(Control(cSTART).Caption, "Continua");
+  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART2));
+  EXPECT_TRUE(IsShown(shell.imgLogoBG));
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
   EXPECT_TRUE(shell.tmrLogo.enabled);
   const int32_t reached = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
   headless::AdvanceTime(3000);
   EXPECT_EQ(race.gameTime, reached);
   EXPECT_EQ(headless::lastFrame.Count, frames);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(1000);
   EXPECT_NEAR(race.gameTime, reached + 1000, 25);
 }
@@ -82,18 +82,18 @@ TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
   headless::TapKey(keyPause);
   EXPECT_FALSE(race.GameT.enabled);
   EXPECT_TRUE(shell.RenderT.enabled);
-  EXPECT_TRUE(HudText(hudPause).Visible);
+  EXPECT_TRUE(HudText(shell.hudPause).Visible);
   const int32_t frozen = race.gameTime;
   const int64_t frames = headless::lastFrame.Count;
-  const std::string fps = HudText(hudFps).Text;
+  const std::string fps = HudText(shell.hudFps).Text;
   headless::AdvanceTime(2000);
   EXPECT_EQ(race.gameTime, frozen);
   EXPECT_EQ(race.GameT.elapsed, frozen);
   EXPECT_GE(headless::lastFrame.Count, frames + 35);
-  EXPECT_EQ(HudText(hudFps).Text, "20 fps");
+  EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps");
   headless::TapKey(keyPause);
   EXPECT_TRUE(race.GameT.enabled);
-  EXPECT_FALSE(HudText(hudPause).Visible);
+  EXPECT_FALSE(HudText(shell.hudPause).Visible);
   headless::AdvanceTime(500);
   EXPECT_GT(race.gameTime, frozen);
 }
@@ -103,9 +103,9 @@ TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
   headless::AdvanceTime(500);
   headless::TapKey(keyPause);
   headless::TapKey(keyEscape);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   EXPECT_TRUE(race.GameT.enabled);
-  EXPECT_FALSE(HudText(hudPause).Visible);
+  EXPECT_FALSE(HudText(shell.hudPause).Visible);
 }
 
 TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
@@ -119,7 +119,7 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   EXPECT_TRUE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(skyPicture.Bits != nullptr);
   headless::TapKey(keyEscape);
-  headless::Click(cEXIT);
+  headless::Click(shell.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(skyPicture.Bits == nullptr);
@@ -128,7 +128,7 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
 }
 
 TEST_F(GameTest, ExitFromTheMenuCloses) {
-  headless::Click(cEXIT);
+  headless::Click(shell.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
 }
@@ -174,7 +174,7 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
 }
 
 TEST_F(GameTest, EndOfTheLoopAfterTheExitEntryClosesNothingTwice) {
-  headless::Click(cEXIT);
+  headless::Click(shell.cEXIT);
   ASSERT_FALSE(headless::WindowLoaded(shell.Form1));
   headless::messages.clear();
   ProgramEnd();

@@ -26,8 +26,8 @@ class ResultsTest : public GameTest {
     race.players[3].Laps = 3;
     race.players[2].Laps = 0;
     race.raceOver = true;
-    HudText(hudResult).Text = "Sei arrivato secondo";
-    HudText(hudResult).Visible = 1;
+    HudText(shell.hudResult).Text = "Sei arrivato secondo";
+    HudText(shell.hudResult).Visible = 1;
     ShowResultsTable();
     headless::AdvanceTime(100);
   }
@@ -89,14 +89,14 @@ TEST_F(ResultsTest, EscapeClosesTheTableAndOnlyTheNextEscapeOpensTheMenu) {
   EXPECT_TRUE(Rect(shell.resultsTable.Panel).Visible);
   headless::TapKey(keyEscape);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShown(cSTART)) << "no menu on the Escape that closed the table";
+  EXPECT_FALSE(IsShown(shell.cSTART)) << "no menu on the Escape that closed the table";
   EXPECT_FALSE(Rect(shell.resultsTable.Panel).Visible);
   EXPECT_FALSE(HudText(shell.resultsTable.Rows.at(1)[1]).Visible);
   headless::AdvanceTime(200);
   EXPECT_FALSE(Rect(shell.resultsTable.Panel).Visible) << "it stays closed";
-  EXPECT_TRUE(HudText(hudResult).Visible) << "the finishing message stays";
+  EXPECT_TRUE(HudText(shell.hudResult).Visible) << "the finishing message stays";
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(ResultsTest, EnterClosesTheTableButNotTheEnterOfAConsoleLine) {
@@ -105,7 +105,7 @@ TEST_F(ResultsTest, EnterClosesTheTableButNotTheEnterOfAConsoleLine) {
   EXPECT_TRUE(ResultsTableShown()) << "the Enter went to the console";
   headless::TapKey(keyEnter);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShown(cSTART));
+  EXPECT_FALSE(IsShown(shell.cSTART));
 }
 
 TEST_F(ResultsTest, EscapeInTheConsoleOnlyClosesTheConsole) {
@@ -128,7 +128,7 @@ TEST_F(ResultsTest, TheTableFitsUnderTheMessageAtEverySize) {
     EXPECT_GE(panel.X, 0);
     EXPECT_LT(panel.X + panel.Width, frameWidth);
     EXPECT_GE(panel.Y, 0);
-    EXPECT_LT(panel.Y + panel.Height, HudText(hudResult).Y) << "under the finishing message";
+    EXPECT_LT(panel.Y + panel.Height, HudText(shell.hudResult).Y) << "under the finishing message";
     EXPECT_NEAR(panel.X + panel.Width / 2, frameWidth / 2, 1) << "centred";
     const Label& first = HudText(shell.resultsTable.Rows.at(1)[1]);
     EXPECT_GE(first.Scale, smallest - 1e-6f);

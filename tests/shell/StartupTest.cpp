@@ -28,8 +28,8 @@ TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
   EXPECT_TRUE(headless::messages.empty()) << ::testing::PrintToString(MessageTexts());
   EXPECT_FALSE(headless::WindowLoaded(shell.frmLogo));
   EXPECT_TRUE(IsShown(shell.Form1));
-  EXPECT_TRUE(IsShown(cSTART));
-  EXPECT_EQ(Control(cSTART).Caption, "Avvia partita");
+  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Avvia partita");
   EXPECT_FALSE(race.GameT.enabled);
   EXPECT_FALSE(shell.RenderT.enabled);
   EXPECT_TRUE(shell.tmrLogo.enabled);
@@ -124,7 +124,7 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   EXPECT_NE(headless::messages[0].Text.find("map.loader in LoadMap"), std::string::npos) << headless::messages[0].Text;
   EXPECT_TRUE(IsShown(shell.Form1));
   EXPECT_EQ(race.playerCount, 0);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(5000);
   EXPECT_EQ(race.gameTime, 5000);
   EXPECT_GT(headless::lastFrame.Count, 0);
@@ -134,7 +134,7 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   headless::AdvanceTime(500);
   headless::TapKey(keyEscape);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 }  // namespace torvane::test

@@ -69,7 +69,7 @@ TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
 }
 
 TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_TRUE(Control(cCamConfig).Enabled);
   EXPECT_FALSE(IsShown(lblNoWebcam));
@@ -83,7 +83,7 @@ TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
 }
 
 TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_FALSE(Control(chkWebcam).Enabled);
   EXPECT_FALSE(Control(cCamConfig).Enabled);

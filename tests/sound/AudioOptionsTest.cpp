@@ -22,7 +22,7 @@ class AudioPanel : public ::testing::Test {
     musicOn = false;
     trackList = {""};
     labels.assign(1, Label{});
-    hudTrackTitle = 0;
+    shell.hudTrackTitle = 0;
   }
   static std::vector<int32_t> TickXs(int16_t picture) {
     std::vector<int32_t> xs;

@@ -28,7 +28,7 @@ class MusicFolder : public ::testing::Test {
     fs::create_directories(root / "soundtracks");
     SetBaseFolder(root.string());
     labels.assign(2, Label{});
-    hudTrackTitle = 1;
+    shell.hudTrackTitle = 1;
     codes.clear();
     onMusicDone = [this](int16_t code) { codes.push_back(code); };
   }

@@ -115,14 +115,14 @@ inline void SmallPictures() {
 // HUD elements the race step shows and hides.
 inline void SmallHud() {
   labels.assign(5, Label{});
-  hudResult = 0;
-  hudLapsCaption = 1;
-  hudLaps = 2;
-  hudLapTime = 3;
-  hudBestLap = 4;
+  shell.hudResult = 0;
+  shell.hudLapsCaption = 1;
+  shell.hudLaps = 2;
+  shell.hudLapTime = 3;
+  shell.hudBestLap = 4;
   labels[1].Visible = labels[2].Visible = labels[3].Visible = labels[4].Visible = 1;
   screenRects.assign(1, ScreenRect{});
-  hudDamageBar = 0;
+  shell.hudDamageBar = 0;
 }
 
 }  // namespace torvane::test

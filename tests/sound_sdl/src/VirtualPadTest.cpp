@@ -48,7 +48,7 @@ class VirtualPadGame : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);  // the single-instance lock of this run alone
     SetBaseFolder(TORVANE_DATA_DIR);
     ASSERT_TRUE(ProgramStart());
-    ASSERT_TRUE(PumpUntil([] { return IsShown(cSTART); }));
+    ASSERT_TRUE(PumpUntil([] { return IsShown(shell.cSTART); }));
   }
   void TearDown() override {
     sdl::UnplugVirtualPad(pad);
@@ -117,5 +117,5 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Button(padA, false, &vehicles.keyAccelerate, false);
   Tap(padGuide);
   EXPECT_FALSE(shell.RenderT.enabled) << "Guide opens the menu";
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
