@@ -11,8 +11,10 @@ namespace torvane {
 namespace {
 
 void SyntheticPictures() {
-  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&race.smokeHeader, &race.smokeSprite}, {&race.waterHeader, &race.waterSprite},
-                             {&race.fireRedHeader, &race.fireRedSprite}, {&race.fireYellowHeader, &race.fireYellowSprite}}) {
+  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&race.smokeHeader, &race.smokeSprite},
+                             {&race.waterHeader, &race.waterSprite},
+                             {&race.fireRedHeader, &race.fireRedSprite},
+                             {&race.fireYellowHeader, &race.fireYellowSprite}}) {
     *header = BITMAP{};
     header->bmWidth = header->bmHeight = 16;
     header->bmWidthBytes = 48;

@@ -253,7 +253,9 @@ void LoadMapTexture(const std::string& path) {
   if (whole) SmoothGround(PicData(groundImage), PicData(groundImageSmooth), width, height, stride);
 }
 
-int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(race.playerCount, 0)), race.players.size())); }
+int16_t PlayersInTable() {
+  return int16_t(std::min(size_t(std::max<int16_t>(race.playerCount, 0)), race.players.size()));
+}
 
 const Obj* CarOf(const Player& p) {
   return p.CarObj >= 0 && size_t(p.CarObj) < objects.size() ? &objects[size_t(p.CarObj)] : nullptr;

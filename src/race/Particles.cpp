@@ -31,7 +31,8 @@ void Emit(Player& p, const Obj& o) {
     base = 140;
   } else {
     const double v = std::min(4.0 * p.Damage, 20.0);
-    SpawnParticle(CInt(v), 1, race.smokeHeader, race.smokeSprite, ax, float(o.Y + 1.0), az, 0.03f, float(v / 80 / s + 0.5));
+    SpawnParticle(CInt(v), 1, race.smokeHeader, race.smokeSprite, ax, float(o.Y + 1.0), az, 0.03f,
+                  float(v / 80 / s + 0.5));
     base = 70;
   }
   p.NextSmokeTime = Deadline(base / s / race.effectsQuality + race.gameTime);

@@ -40,8 +40,9 @@ int32_t RaceTime(const Player& p) {
 std::vector<int16_t> FinishingOrder() {
   std::vector<int16_t> order;
   for (int16_t i = 0; i < PlayersInTable(); ++i) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [](int16_t a, int16_t b) { return PlaceKey(race.players[size_t(a)]) < PlaceKey(race.players[size_t(b)]); });
+  std::stable_sort(order.begin(), order.end(), [](int16_t a, int16_t b) {
+    return PlaceKey(race.players[size_t(a)]) < PlaceKey(race.players[size_t(b)]);
+  });
   return order;
 }
 

@@ -348,8 +348,8 @@ void ProgramEnd() {
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &race.smokeSprite, &race.waterSprite, &race.fireRedSprite,
-                          &race.fireYellowSprite, &insidePicture})
+  for (PicArray2D* pic : {&skyPicture, &groundImage, &groundImageSmooth, &race.smokeSprite, &race.waterSprite,
+                          &race.fireRedSprite, &race.fireYellowSprite, &insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < objects.size(); ++i)
     if (objects[i].Free == 0) KillObj(int16_t(i));

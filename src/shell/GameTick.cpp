@@ -40,7 +40,8 @@ std::string ResultText(int16_t rank) {
 }
 
 void ShowFinish(int16_t rank) {
-  if (shell.hudResult >= 0 && size_t(shell.hudResult) < labels.size()) labels[size_t(shell.hudResult)].Text = ResultText(rank);
+  if (shell.hudResult >= 0 && size_t(shell.hudResult) < labels.size())
+    labels[size_t(shell.hudResult)].Text = ResultText(rank);
   SetLabelShown(shell.hudLapTime, false);
   SetLabelShown(shell.hudBestLap, false);
   SetLabelShown(shell.hudResult, true);
@@ -70,7 +71,8 @@ const Player& FollowedPlayer() {
     p.CarObj = -1;
     return p;
   }();
-  return race.cameraTarget >= 0 && race.cameraTarget < PlayersInTable() ? race.players[size_t(race.cameraTarget)] : none;
+  return race.cameraTarget >= 0 && race.cameraTarget < PlayersInTable() ? race.players[size_t(race.cameraTarget)]
+                                                                        : none;
 }
 
 void RankPlayers() {
@@ -108,8 +110,8 @@ void ShakeOnImpact() {
 
 void DecayShake() {
   shakeAmplitude *= 0.96f;
-  const bool userMoves =
-      race.userPlayer >= 0 && race.userPlayer < PlayersInTable() && std::fabs(race.players[size_t(race.userPlayer)].Speed) >= 1;
+  const bool userMoves = race.userPlayer >= 0 && race.userPlayer < PlayersInTable() &&
+                         std::fabs(race.players[size_t(race.userPlayer)].Speed) >= 1;
   if (shakeAmplitude < 0.6 && userMoves) shakeAmplitude = 0.6f;
 }
 

@@ -30,7 +30,8 @@ int16_t ActionOf(int16_t input) {
 }
 
 PadInputState& StateOf(int32_t pad) {
-  auto state = std::find_if(shell.padStates.begin(), shell.padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; });
+  auto state = std::find_if(shell.padStates.begin(), shell.padStates.end(),
+                            [pad](const PadInputState& s) { return s.Id == pad; });
   if (state != shell.padStates.end()) return *state;
   shell.padStates.push_back({pad, {}, {}});
   return shell.padStates.back();
@@ -117,8 +118,9 @@ void AxisMoved(int32_t pad, int16_t axis, int16_t value) {
 
 void PadRemoved(int32_t pad) {
   ReleaseHolder(pad);
-  shell.padStates.erase(std::remove_if(shell.padStates.begin(), shell.padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; }),
-                  shell.padStates.end());
+  shell.padStates.erase(std::remove_if(shell.padStates.begin(), shell.padStates.end(),
+                                       [pad](const PadInputState& s) { return s.Id == pad; }),
+                        shell.padStates.end());
 }
 
 void ShowBinding(int16_t action) {

@@ -94,8 +94,8 @@ void UpdateDamageBar() {
 void UpdateDiagnostics() {
   Label& debug = HudLabel(console.hudDebug);
   if (!debug.Visible) return;
-  debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" + std::to_string(shell.RenderT.interval) +
-               "\r\nFaults:\t" + std::to_string(StepFaultTotal());
+  debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" +
+               std::to_string(shell.RenderT.interval) + "\r\nFaults:\t" + std::to_string(StepFaultTotal());
 }
 
 void UpdateTrackTitle() {

@@ -187,7 +187,10 @@ void EscapeFromRace() {
   }
 }
 
-bool ConsoleOpen() { return console.hudConsole >= 0 && size_t(console.hudConsole) < labels.size() && labels[size_t(console.hudConsole)].Visible; }
+bool ConsoleOpen() {
+  return console.hudConsole >= 0 && size_t(console.hudConsole) < labels.size() &&
+         labels[size_t(console.hudConsole)].Visible;
+}
 
 void Form1_KeyDown(int keyCode) {
   if (!shell.RenderT.enabled) {

@@ -33,8 +33,10 @@ int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t t
 
 // The entries with their shadows under them, in the order of the menu.
 struct MenuEntry { int16_t* entry; int16_t* shadow; };
-const MenuEntry menuEntries[] = {
-    {&shell.cSTART, &shell.cSTART2}, {&shell.cOPZIONI, &shell.cOPZIONI2}, {&shell.cCREDIT, &shell.cCREDIT2}, {&shell.cEXIT, &shell.cEXIT2}};
+const MenuEntry menuEntries[] = {{&shell.cSTART, &shell.cSTART2},
+                                 {&shell.cOPZIONI, &shell.cOPZIONI2},
+                                 {&shell.cCREDIT, &shell.cCREDIT2},
+                                 {&shell.cEXIT, &shell.cEXIT2}};
 
 int16_t MakeCreditLine(int index, const std::string& caption, int32_t top, float size) {
   int16_t w = MakeControl(wkLabel, shell.panelCredits, "lblCredit" + std::to_string(index), 0, top, 4800,

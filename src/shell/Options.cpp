@@ -204,7 +204,8 @@ void ApplyWindowSize(int32_t width, int32_t height) {
   else if (W(shell.Form1).State != wsNormal)
     SetWindowState(shell.Form1, wsNormal);
   if (W(shell.Form1).State != wsNormal) return;
-  const bool resized = W(shell.Form1).Width != width * TwipsPerPixelX() || W(shell.Form1).Height != height * TwipsPerPixelY();
+  const bool resized =
+      W(shell.Form1).Width != width * TwipsPerPixelX() || W(shell.Form1).Height != height * TwipsPerPixelY();
   MoveWindow(shell.Form1, W(shell.Form1).Left, W(shell.Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
   if (resized) KeepOnScreen(shell.Form1);
 }
@@ -312,7 +313,8 @@ void CreateControls() {
 
 void PlacePanels() {
   W(shell.Form1).BackColor = blackColour;
-  for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
+  for (int16_t panel :
+       {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
     W(panel).Left = 0;
     W(panel).Top = 0;
   }

@@ -146,8 +146,10 @@ void SetTableVisible(bool visible) {
 void CreateResultsTable() {
   shell.resultsTable = ResultsTable{};
   shell.resultsTable.Panel = MakeScreenRect(0, 0, 0, 0, 0, panelColour.R, panelColour.G, panelColour.B, 0);
-  shell.resultsTable.Highlight = MakeScreenRect(0, 0, 0, 0, 0, highlightColour.R, highlightColour.G, highlightColour.B, 0);
-  for (int16_t i = 0; i < race.playerCount; ++i) shell.resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
+  shell.resultsTable.Highlight =
+      MakeScreenRect(0, 0, 0, 0, 0, highlightColour.R, highlightColour.G, highlightColour.B, 0);
+  for (int16_t i = 0; i < race.playerCount; ++i)
+    shell.resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
   for (int16_t r = 0; r <= race.playerCount; ++r) {
     std::array<int16_t, 4> cells{};
     const int32_t aligns[columnCount] = {1, 0, 1, 1};

@@ -22,8 +22,8 @@ void FollowCursor() {
   if (window.State != wsNormal) return;
   int32_t x = 0, y = 0;
   GetCursorPos(x, y);
-  MoveWindow(shell.Form1, shell.dragLeft + (x - shell.dragCursorX) * TwipsPerPixelX(), shell.dragTop + (y - shell.dragCursorY) * TwipsPerPixelY(),
-             window.Width, window.Height);
+  MoveWindow(shell.Form1, shell.dragLeft + (x - shell.dragCursorX) * TwipsPerPixelX(),
+             shell.dragTop + (y - shell.dragCursorY) * TwipsPerPixelY(), window.Width, window.Height);
 }
 
 }  // namespace

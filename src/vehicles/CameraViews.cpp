@@ -27,7 +27,9 @@ void EaseYaw(float target, float k) {
   }
 }
 
-void EasePitch(float target, float k) { camera.camPitch = float(camera.camPitch + (double(target) - camera.camPitch) / k); }
+void EasePitch(float target, float k) {
+  camera.camPitch = float(camera.camPitch + (double(target) - camera.camPitch) / k);
+}
 
 void EaseX(float target, float k) { camera.camX = float(camera.camX + (double(target) - camera.camX) / k); }
 void EaseY(float target, float k) { camera.camY = float(camera.camY + (double(target) - camera.camY) / k); }
@@ -145,7 +147,8 @@ namespace {
 // Turns the arrow toward the player's next checkpoint and returns the car it belongs to; when the
 // car stands exactly on the checkpoint the arrow keeps its previous heading.
 const Obj* AimArrow(int16_t player) {
-  if (!ValidObject(race.arrowObject) || player < 0 || player >= race.playerCount || size_t(player) >= race.players.size())
+  if (!ValidObject(race.arrowObject) || player < 0 || player >= race.playerCount ||
+      size_t(player) >= race.players.size())
     return nullptr;
   const Player& p = race.players[player];
   if (!ValidObject(p.CarObj)) return nullptr;

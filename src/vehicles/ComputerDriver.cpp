@@ -54,7 +54,8 @@ void Drive(int16_t player) {
   const Player& p = race.players[player];
   const int16_t c = p.NextCheckpoint;
   // With no checkpoint to aim at (a track without any) the car holds its heading at full throttle.
-  if (race.checkpointCount <= 0 || c < 0 || c >= race.checkpointCount || size_t(race.checkpointCount) > race.checkpoints.size())
+  if (race.checkpointCount <= 0 || c < 0 || c >= race.checkpointCount ||
+      size_t(race.checkpointCount) > race.checkpoints.size())
     return Throttle(player, 0, 0, 0);
   const Obj& o = objects[p.CarObj];
   const Sfere& next = race.checkpoints[c];

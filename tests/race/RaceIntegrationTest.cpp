@@ -72,7 +72,8 @@ class RealRace : public ::testing::Test {
         log.passed = p.CheckpointsPassed;
         log.lastProgress = race.gameTime;
       }
-      if (log.finishTime == 0) log.longestStall = std::max(log.longestStall, race.gameTime - std::max(log.lastProgress, 3000));
+      if (log.finishTime == 0)
+        log.longestStall = std::max(log.longestStall, race.gameTime - std::max(log.lastProgress, 3000));
       if (p.Damage > log.damage) {
         if (log.hurtTicks++ == 0) log.firstHurt = race.gameTime;
         damageBeforeCheckpoint[size_t(p.NextCheckpoint)] += p.Damage - log.damage;
@@ -156,7 +157,8 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   for (int16_t i = 0; i < race.playerCount; ++i) {
     EXPECT_GT(logs[i].finishTime, 0) << "car " << i << " did not finish";
     EXPECT_LE(logs[i].longestStall, 20000) << "car " << i << " stuck";
-    if (i != race.userPlayer && logs[i].finishTime > 0) means.push_back((logs[i].finishTime - 3000) / double(race.lapCount));
+    if (i != race.userPlayer && logs[i].finishTime > 0)
+      means.push_back((logs[i].finishTime - 3000) / double(race.lapCount));
   }
   if (!means.empty()) {
     const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
@@ -197,7 +199,8 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
         int& run = touching[size_t(i) * size_t(race.playerCount) + size_t(j)];
         run = test::Touching(a, b) ? run + 1 : 0;
-        longest[size_t(i) * size_t(race.playerCount) + size_t(j)] = std::max(longest[size_t(i) * size_t(race.playerCount) + size_t(j)], run);
+        longest[size_t(i) * size_t(race.playerCount) + size_t(j)] =
+            std::max(longest[size_t(i) * size_t(race.playerCount) + size_t(j)], run);
       }
     }
   }
@@ -212,8 +215,9 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
   double inHairpin = 0;
   for (int16_t k = first; k != last; k = int16_t((k + 1) % race.checkpointCount))
     inHairpin += damageBeforeCheckpoint[(k + 1) % race.checkpointCount];
-  std::printf("hairpin from checkpoint %d (%.0f, %.0f) to %d (%.0f, %.0f): damage %.2f\n", first, race.checkpoints[first].X,
-              race.checkpoints[first].Z, last, race.checkpoints[last].X, race.checkpoints[last].Z, inHairpin);
+  std::printf("hairpin from checkpoint %d (%.0f, %.0f) to %d (%.0f, %.0f): damage %.2f\n", first,
+              race.checkpoints[first].X, race.checkpoints[first].Z, last, race.checkpoints[last].X,
+              race.checkpoints[last].Z, inHairpin);
   EXPECT_GT(closest, 1.0f);
   EXPECT_LE(stuckTogether, 400) << "two cars stayed in contact for more than ten seconds";
   for (int16_t i = 0; i < race.playerCount; ++i) EXPECT_GE(race.players[i].CheckpointsPassed, 10) << "car " << i;

@@ -52,8 +52,8 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
   OvalRace();
   int touchingTicks[6][6] = {}, longestContact = 0, contacts = 0;
   float worstDamage = 0;
-  while (race.gameTime < 300000 &&
-         !std::all_of(race.players.begin(), race.players.begin() + race.playerCount, [](const Player& p) { return p.Laps >= race.lapCount; })) {
+  while (race.gameTime < 300000 && !std::all_of(race.players.begin(), race.players.begin() + race.playerCount,
+                                                [](const Player& p) { return p.Laps >= race.lapCount; })) {
     test::RaceTick();
     for (int16_t i = 0; i < race.playerCount; ++i) {
       ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));

@@ -53,7 +53,8 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
   size_t r = size_t(k + rowBase);
   float lat = float((double(x) - centerX) / camera.Zoom);
   float m = float(double(lat) * rowSlant[r]);
-  double u = Nearest((double(camera.camX) - double(camera.sinYaw) * rowGround[r] + double(camera.cosYaw) * m) * groundScale);
+  double u =
+      Nearest((double(camera.camX) - double(camera.sinYaw) * rowGround[r] + double(camera.cosYaw) * m) * groundScale);
   double v = Nearest((double(camera.cosYaw) * rowGround[r] + camera.camZ + double(camera.sinYaw) * m) * groundScale);
   uint8_t* px = FramePx(x, k);
   float f = rowFilter[r];
@@ -197,8 +198,8 @@ inline void DrawTriangle(const float* p0, const float* p1, const float* p2, cons
     return V{double(float((1 - s) * farV.x + s * nearV.x)), double(float((1 - s) * farV.y + s * nearV.y)), t, u, w};
   };
   auto screen = [](const V& c) {
-    return ScreenVertex{int32_t(Nearest(c.x / c.z * camera.Zoom + centerX)), int32_t(Nearest(c.y / c.z * camera.Zoom + centerY)), c.z,
-                        c.u, c.v};
+    return ScreenVertex{int32_t(Nearest(c.x / c.z * camera.Zoom + centerX)),
+                        int32_t(Nearest(c.y / c.z * camera.Zoom + centerY)), c.z, c.u, c.v};
   };
   auto fill = [&](const V& a, const V& b, const V& c) {
     if (texture) reference::FillTexturedTriangle(screen(a), screen(b), screen(c), *texture);

@@ -80,18 +80,21 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_FALSE(ConsoleOpen()) << "a command that worked closes the console";
   EXPECT_EQ(race.players.at(size_t(race.userPlayer)).Control, 1);
   ASSERT_TRUE(RunToFinish(240000)) << "the autopilot finishes one lap within four minutes; laps "
-                                    << race.players.at(size_t(race.userPlayer)).Laps << " next checkpoint "
-                                    << race.players.at(size_t(race.userPlayer)).NextCheckpoint << " passed "
-                                    << race.players.at(size_t(race.userPlayer)).CheckpointsPassed << " game time " << race.gameTime
-                                    << " frames " << headless::lastFrame.Count;
+                                   << race.players.at(size_t(race.userPlayer)).Laps << " next checkpoint "
+                                   << race.players.at(size_t(race.userPlayer)).NextCheckpoint << " passed "
+                                   << race.players.at(size_t(race.userPlayer)).CheckpointsPassed << " game time "
+                                   << race.gameTime << " frames " << headless::lastFrame.Count;
   headless::AdvanceTime(1000);
   const Label& result = labels.at(size_t(shell.hudResult));
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
   EXPECT_EQ(race.cameraView, CameraView::Side);
   const Player& user = race.players.at(size_t(race.userPlayer));
-  EXPECT_EQ(objects.at(size_t(race.cupObject)).Visible != 0, user.Rank <= 3) << "the cup of the first three, rank " << user.Rank;
-  EXPECT_LT(PlaneDistance(objects.at(size_t(race.cupObject)).X, objects.at(size_t(race.cupObject)).Z, camera.camX, camera.camZ), 6)
+  EXPECT_EQ(objects.at(size_t(race.cupObject)).Visible != 0, user.Rank <= 3)
+      << "the cup of the first three, rank " << user.Rank;
+  EXPECT_LT(PlaneDistance(objects.at(size_t(race.cupObject)).X, objects.at(size_t(race.cupObject)).Z, camera.camX,
+                          camera.camZ),
+            6)
       << "the cup turns in front of the camera";
 
   EXPECT_TRUE(ResultsTableShown());

@@ -104,7 +104,8 @@ void Soak(int16_t laps) {
   headless::AdvanceTime(10000);
   const int64_t startKb = ResidentKb();
   const size_t startSprites = sprites.size();
-  Watch w{std::vector<int32_t>(size_t(race.playerCount), race.gameTime), std::vector<int16_t>(size_t(race.playerCount), 0)};
+  Watch w{std::vector<int32_t>(size_t(race.playerCount), race.gameTime),
+          std::vector<int16_t>(size_t(race.playerCount), 0)};
   for (int16_t i = 0; i < race.playerCount; ++i) w.passed[size_t(i)] = race.players.at(size_t(i)).CheckpointsPassed;
   size_t mostLive = 0;
   float hardestShake = 0;
@@ -131,10 +132,11 @@ void Soak(int16_t laps) {
     EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
   }
   EXPECT_TRUE(headless::messages.empty()) << MessageList();
-  std::printf("soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
-              "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
-              LeaderLaps(), race.gameTime, static_cast<long long>(headless::lastFrame.Count), mostLive, double(hardestShake),
-              static_cast<long>(startKb), static_cast<long>(ResidentKb()));
+  std::printf(
+      "soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
+      "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
+      LeaderLaps(), race.gameTime, static_cast<long long>(headless::lastFrame.Count), mostLive, double(hardestShake),
+      static_cast<long>(startKb), static_cast<long>(ResidentKb()));
 }
 
 TEST(Soak, ThirtyLaps) { Soak(30); }

@@ -117,7 +117,8 @@ inline void ExpectRaceWentOn(const CarPaths& paths, const std::vector<int16_t>& 
     if (race.players.at(size_t(p)).Control == 0 || isTuned) continue;
     EXPECT_GT(paths.Length[size_t(p)], 10.0) << "computer car " << p << " hardly moved";
   }
-  for (float v : {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom}) EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
+  for (float v : {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom})
+    EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
   const std::string& speed = labels.at(size_t(shell.hudSpeed)).Text;
   EXPECT_TRUE(!speed.empty() && speed.size() <= 6 && speed.find_first_not_of("0123456789") == std::string::npos)
       << "HUD speed \"" << speed << "\"";

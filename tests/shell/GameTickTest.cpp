@@ -123,11 +123,13 @@ struct CameraState {
 
 CameraState Snapshot() {
   const Obj& arrow = objects.at(size_t(race.arrowObject));
-  return {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom, arrow.X, arrow.Y, arrow.Z, arrow.Yaw};
+  return {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch,
+          camera.Zoom, arrow.X,     arrow.Y,     arrow.Z,       arrow.Yaw};
 }
 
 void Restore(const CameraState& s) {
-  camera.camX = s.x, camera.camY = s.y, camera.camZ = s.z, camera.camYaw = s.yaw, camera.camPitch = s.pitch, camera.Zoom = s.zoom;
+  camera.camX = s.x, camera.camY = s.y, camera.camZ = s.z, camera.camYaw = s.yaw, camera.camPitch = s.pitch,
+  camera.Zoom = s.zoom;
   Obj& arrow = objects.at(size_t(race.arrowObject));
   arrow.X = s.ax, arrow.Y = s.ay, arrow.Z = s.az, arrow.Yaw = s.ayaw;
   RefreshCameraTrig();

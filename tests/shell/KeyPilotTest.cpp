@@ -97,7 +97,8 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
     pilot.Drive(user, objects[size_t(user.CarObj)]);
     headless::AdvanceTime(25);
     if (user.CheckpointsPassed != passed) passed = user.CheckpointsPassed, lastProgress = race.gameTime;
-    ASSERT_LT(race.gameTime - lastProgress, 20000) << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
+    ASSERT_LT(race.gameTime - lastProgress, 20000)
+        << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
   }
   ASSERT_TRUE(race.raceOver) << "no finish after " << race.gameTime << " ms; laps " << user.Laps;
   EXPECT_EQ(user.Laps, 1);

@@ -28,8 +28,9 @@ class RaceKeysTest : public GameTest {
 };
 
 TEST_F(RaceKeysTest, DrivingKeysHoldTheirFlags) {
-  const std::pair<int, bool*> keys[] = {{38, &vehicles.keyAccelerate}, {40, &vehicles.keyBrake},     {37, &vehicles.keyLeft},
-                                        {39, &vehicles.keyRight},      {32, &vehicles.keyHandbrake}, {66, &vehicles.keyLookBack}};
+  const std::pair<int, bool*> keys[] = {{38, &vehicles.keyAccelerate}, {40, &vehicles.keyBrake},
+                                        {37, &vehicles.keyLeft},       {39, &vehicles.keyRight},
+                                        {32, &vehicles.keyHandbrake},  {66, &vehicles.keyLookBack}};
   for (const auto& [code, flag] : keys) {
     headless::KeyDown(code);
     EXPECT_TRUE(*flag) << code;

@@ -6,10 +6,14 @@
 namespace torvane::test {
 
 TEST_F(GameTest, MenuEntriesLook) {
-  const std::pair<int16_t*, const char*> entries[] = {
-      {&shell.cSTART, "Avvia partita"}, {&shell.cOPZIONI, "Opzioni"}, {&shell.cCREDIT, "Crediti"}, {&shell.cEXIT, "Esci"}};
-  const std::pair<int16_t*, int16_t*> shadows[] = {
-      {&shell.cSTART, &shell.cSTART2}, {&shell.cOPZIONI, &shell.cOPZIONI2}, {&shell.cCREDIT, &shell.cCREDIT2}, {&shell.cEXIT, &shell.cEXIT2}};
+  const std::pair<int16_t*, const char*> entries[] = {{&shell.cSTART, "Avvia partita"},
+                                                      {&shell.cOPZIONI, "Opzioni"},
+                                                      {&shell.cCREDIT, "Crediti"},
+                                                      {&shell.cEXIT, "Esci"}};
+  const std::pair<int16_t*, int16_t*> shadows[] = {{&shell.cSTART, &shell.cSTART2},
+                                                   {&shell.cOPZIONI, &shell.cOPZIONI2},
+                                                   {&shell.cCREDIT, &shell.cCREDIT2},
+                                                   {&shell.cEXIT, &shell.cEXIT2}};
   for (const auto& [entry, caption] : entries) {
     const Widget& e = Control(*entry);
     EXPECT_EQ(e.Caption, caption);
@@ -34,8 +38,9 @@ TEST_F(GameTest, MenuEntriesLook) {
 }
 
 TEST_F(GameTest, WindowStackingFollowsCreationOrder) {
-  const int16_t bottomToTop[] = {shell.imgLogoBG, shell.imgLogo,      shell.cSTART2,      shell.cSTART,      shell.panelCredits, panelOption,
-                                 panelVidOpt, panelAudOpt, panelGameOpt, panelCtrOpt, panelWebcam};
+  const int16_t bottomToTop[] = {shell.imgLogoBG,    shell.imgLogo, shell.cSTART2, shell.cSTART,
+                                 shell.panelCredits, panelOption,   panelVidOpt,   panelAudOpt,
+                                 panelGameOpt,       panelCtrOpt,   panelWebcam};
   for (size_t i = 1; i < std::size(bottomToTop); ++i) EXPECT_LT(bottomToTop[i - 1], bottomToTop[i]) << i;
   for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, shell.Form1);
 }
@@ -51,7 +56,8 @@ TEST_F(GameTest, LayoutAtSeveralSizes) {
     const int32_t sw = s.w * 15, sh = s.h * 15;
     EXPECT_EQ(shell.viewWidth, s.w);
     EXPECT_EQ(shell.viewHeight, s.h);
-    for (int16_t entry : {shell.cSTART, shell.cOPZIONI, shell.cCREDIT, shell.cEXIT}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
+    for (int16_t entry : {shell.cSTART, shell.cOPZIONI, shell.cCREDIT, shell.cEXIT})
+      EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
     EXPECT_EQ(Control(shell.cEXIT).Top, sh - 750);
     EXPECT_EQ(Control(shell.cEXIT2).Top, sh - 720);
     EXPECT_EQ(Control(shell.cEXIT2).Left, (sw - 2415) / 2 + 30);
@@ -62,7 +68,8 @@ TEST_F(GameTest, LayoutAtSeveralSizes) {
     EXPECT_EQ(bg.Top, 120 + 705 + 120);
     EXPECT_EQ(bg.Height, sh - 945);
     EXPECT_EQ(bg.Width, CLng(1.89 * (sh - 945)));
-    for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
+    for (int16_t panel :
+         {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
       EXPECT_EQ(Control(panel).Width, sw) << Control(panel).Name;
       EXPECT_EQ(Control(panel).Height, sh) << Control(panel).Name;
     }

@@ -110,7 +110,8 @@ TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
   double first = 1e9, last = 0;
   for (int i = 0; i < race.playerCount; ++i) {
     const CarLog& log = logs[size_t(i)];
-    ASSERT_EQ(log.LapTimes.size(), 5u) << "player " << i << " damage " << race.players[size_t(i)].Damage << " stood still " << log.LongestStill;
+    ASSERT_EQ(log.LapTimes.size(), 5u) << "player " << i << " damage " << race.players[size_t(i)].Damage
+                                       << " stood still " << log.LongestStill;
     double total = 0;
     for (size_t l = 0; l < log.LapTimes.size(); ++l) {
       total += log.LapTimes[l];

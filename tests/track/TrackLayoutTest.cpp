@@ -58,7 +58,8 @@ TEST_F(TrackLayoutTest, TheLineBetweenConsecutiveCheckpointsKeepsToTheAsphalt) {
 TEST_F(TrackLayoutTest, CheckpointsFollowOneAnotherAtSensibleDistances) {
   double lap = 0;
   for (int i = 0; i < race.checkpointCount; ++i) {
-    const double d = GroundDistance(race.checkpoints[size_t(i)], race.checkpoints[size_t((i + 1) % race.checkpointCount)]);
+    const double d =
+        GroundDistance(race.checkpoints[size_t(i)], race.checkpoints[size_t((i + 1) % race.checkpointCount)]);
     EXPECT_GT(d, 8) << "leg " << i;
     EXPECT_LT(d, 360) << "leg " << i;  // the start straight has a single one, at its end
     lap += d;
@@ -97,7 +98,8 @@ TEST_F(TrackLayoutTest, TheRunOffBesideTheTrackIsCoveredByGrass) {
       ++tested;
       bool covered = false;
       for (int i = 0; i < race.grassCount && !covered; ++i)
-        covered = std::hypot(x - race.grassAreas[size_t(i)].X, z - race.grassAreas[size_t(i)].Z) < race.grassAreas[size_t(i)].R;
+        covered = std::hypot(x - race.grassAreas[size_t(i)].X, z - race.grassAreas[size_t(i)].Z) <
+                  race.grassAreas[size_t(i)].R;
       if (!covered) ++uncovered;
     }
   EXPECT_GT(tested, 1000);
@@ -123,7 +125,8 @@ TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
   });
   EXPECT_GT(paint, 0) << "the box markings are not where the box is";
   for (int i = 0; i < race.checkpointCount; ++i)
-    EXPECT_GT(GroundDistance(b, race.checkpoints[size_t(i)]), race.checkpoints[size_t(i)].R + b.R) << "checkpoint " << i;
+    EXPECT_GT(GroundDistance(b, race.checkpoints[size_t(i)]), race.checkpoints[size_t(i)].R + b.R)
+        << "checkpoint " << i;
 }
 
 // The world lies in the positive quadrant, inside the picture minus the 15 texels that the

@@ -19,7 +19,8 @@ void StrikeReference(int16_t p, int16_t obj, int16_t sfere, double share, bool c
   race.players[p].Speed = float(race.players[p].Speed * (1 - share));
   RecomputeWorkingValues(race.players[p]);
   DentSphere(obj, sfere);
-  if (sfere >= 6 && cracks && objects[obj].Meshes.size() > 20) objects[obj].Meshes[20].TextureIndex = race.damagedGlassTexture;
+  if (sfere >= 6 && cracks && objects[obj].Meshes.size() > 20)
+    objects[obj].Meshes[20].TextureIndex = race.damagedGlassTexture;
 }
 
 void ResolveReference(size_t kIndex, size_t iIndex, int16_t j, int16_t i2, double s, double rsum) {
@@ -132,7 +133,9 @@ struct Snapshot {
   std::vector<Player> Players;
 };
 
-Snapshot Take() { return {objects, std::vector<Player>(race.players.begin(), race.players.begin() + race.playerCount)}; }
+Snapshot Take() {
+  return {objects, std::vector<Player>(race.players.begin(), race.players.begin() + race.playerCount)};
+}
 
 TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
   for (uint32_t seed : {1u, 2u, 3u, 99u}) {

@@ -34,7 +34,8 @@ class UserDriving : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EmptyWorld();
-    vehicles.keyAccelerate = vehicles.keyBrake = vehicles.keyLeft = vehicles.keyRight = vehicles.keyHandbrake = vehicles.keyLookBack = false;
+    vehicles.keyAccelerate = vehicles.keyBrake = vehicles.keyLeft = vehicles.keyRight = vehicles.keyHandbrake =
+        vehicles.keyLookBack = false;
     vehicles.steerLean = 0;
     test::GreyGround(64, 64);
     CarSetup setup;

@@ -102,8 +102,10 @@ inline int DarkenedTexels(uint8_t grey = 200) {
 
 // A tiny shared picture for the particle sprites.
 inline void SmallPictures() {
-  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&race.smokeHeader, &race.smokeSprite}, {&race.waterHeader, &race.waterSprite},
-                             {&race.fireRedHeader, &race.fireRedSprite}, {&race.fireYellowHeader, &race.fireYellowSprite}}) {
+  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&race.smokeHeader, &race.smokeSprite},
+                             {&race.waterHeader, &race.waterSprite},
+                             {&race.fireRedHeader, &race.fireRedSprite},
+                             {&race.fireYellowHeader, &race.fireYellowSprite}}) {
     *header = BITMAP{};
     header->bmWidth = header->bmHeight = 2;
     header->bmWidthBytes = 8;

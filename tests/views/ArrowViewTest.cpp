@@ -32,8 +32,8 @@ ArrowLook LookAtArrow() {
 // always, since the player may pause at any moment.
 std::vector<int16_t> LabelsInTheWay() {
   std::vector<int16_t> in = {shell.hudPause};
-  for (int16_t l : {shell.hudCountdown, shell.hudRank, shell.hudLaps, shell.hudLapsCaption, shell.hudFps, shell.hudSpeed, shell.hudSpeedUnit, shell.hudGear,
-                    shell.hudTrackTitle})
+  for (int16_t l : {shell.hudCountdown, shell.hudRank, shell.hudLaps, shell.hudLapsCaption, shell.hudFps,
+                    shell.hudSpeed, shell.hudSpeedUnit, shell.hudGear, shell.hudTrackTitle})
     if (labels.at(size_t(l)).Visible && !labels.at(size_t(l)).Text.empty()) in.push_back(l);
   return in;
 }
@@ -92,9 +92,10 @@ TEST_F(ArrowView, OnTheGridItFloatsBetweenTheCountdownAndThePauseLine) {
     EXPECT_EQ(Overlapped(look.Bounds), "") << s.Width << "x" << s.Height << " at " << race.gameTime << " ms";
     EXPECT_GT(look.Bounds.Bottom, LabelBox(shell.hudCountdown).Top) << s.Width << "x" << s.Height;
     EXPECT_LT(look.Bounds.Top, LabelBox(shell.hudPause).Bottom) << s.Width << "x" << s.Height;
-    std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width,
-                s.Height, look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(shell.hudCountdown).Top - 1,
-                labels.at(size_t(shell.hudCountdown)).Text.c_str(), LabelBox(shell.hudPause).Bottom - look.Bounds.Top - 1);
+    std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width, s.Height,
+                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(shell.hudCountdown).Top - 1,
+                labels.at(size_t(shell.hudCountdown)).Text.c_str(),
+                LabelBox(shell.hudPause).Bottom - look.Bounds.Top - 1);
     SaveFrame("arrow_grid_" + std::to_string(s.Width) + ".bmp");
   }
 }

@@ -34,7 +34,8 @@ class FinishCupView : public GameTest, public ::testing::WithParamInterface<Plac
     user.CheckpointsPassed = int16_t(race.checkpointCount - 1);
     int16_t ahead = 0;
     for (int16_t p = 0; p < race.playerCount; ++p)
-      if (p != race.userPlayer) race.players.at(size_t(p)).CheckpointsPassed = int16_t(ahead++ < rank - 1 ? 10 * race.checkpointCount : 0);
+      if (p != race.userPlayer)
+        race.players.at(size_t(p)).CheckpointsPassed = int16_t(ahead++ < rank - 1 ? 10 * race.checkpointCount : 0);
     Obj& car = objects.at(size_t(user.CarObj));
     car.X = race.checkpoints.at(size_t(user.NextCheckpoint)).X;
     car.Z = race.checkpoints.at(size_t(user.NextCheckpoint)).Z;

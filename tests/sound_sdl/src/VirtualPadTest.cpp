@@ -108,7 +108,8 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Button(padY, true, &vehicles.keyLookBack, true);
   sdl::UnplugVirtualPad(pad);
   ASSERT_TRUE(PumpUntil([] { return connectedPads.empty(); }));
-  for (bool* flag : {&vehicles.keyAccelerate, &vehicles.keyBrake, &vehicles.keyLeft, &vehicles.keyRight, &vehicles.keyHandbrake, &vehicles.keyLookBack})
+  for (bool* flag : {&vehicles.keyAccelerate, &vehicles.keyBrake, &vehicles.keyLeft, &vehicles.keyRight,
+                     &vehicles.keyHandbrake, &vehicles.keyLookBack})
     EXPECT_FALSE(*flag) << "every flag of the pad pulled out is released";
   EXPECT_EQ(widgets.at(size_t(lblPadName)).Caption, "Nessun controller collegato");
 
