@@ -116,18 +116,18 @@ TEST_F(GameTest, CupIsPlacedFromTheCameraOfItsOwnTick) {
 }
 
 // The camera and arrow values a camera step leaves.
-struct CameraState {
+struct CameraAndArrow {
   float x, y, z, yaw, pitch, zoom, ax, ay, az, ayaw;
-  bool operator==(const CameraState&) const = default;
+  bool operator==(const CameraAndArrow&) const = default;
 };
 
-CameraState Snapshot() {
+CameraAndArrow Snapshot() {
   const Obj& arrow = objects.at(size_t(race.arrowObject));
   return {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch,
           camera.Zoom, arrow.X,     arrow.Y,     arrow.Z,       arrow.Yaw};
 }
 
-void Restore(const CameraState& s) {
+void Restore(const CameraAndArrow& s) {
   camera.camX = s.x, camera.camY = s.y, camera.camZ = s.z, camera.camYaw = s.yaw, camera.camPitch = s.pitch,
   camera.Zoom = s.zoom;
   Obj& arrow = objects.at(size_t(race.arrowObject));
@@ -165,7 +165,7 @@ TEST_F(GameTest, CameraDispatchTable) {
   race.cameraTarget = 1;
   Player& p = race.players.at(1);
   objects.at(size_t(p.CarObj)).X += 30;  // away from where the camera starts
-  const CameraState start = Snapshot();
+  const CameraAndArrow start = Snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "view " << c.view << " back " << c.back << " brake " << c.brake << " speed "
                                       << c.speed);
@@ -175,7 +175,7 @@ TEST_F(GameTest, CameraDispatchTable) {
     p.Speed = c.speed;
     Restore(start);
     CameraStep();
-    const CameraState dispatched = Snapshot();
+    const CameraAndArrow dispatched = Snapshot();
     Restore(start);
     c.camera(p.CarObj, c.speed);
     c.arrow(1);
