@@ -27,9 +27,9 @@ void LoadWorld() {
   realTrack = test::LoadRealTrack(TORVANE_DATA_DIR);
   if (realTrack) {
     LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture);
-    const Obj& car = scene.objects[size_t(players[0].CarObj)];
+    const Obj& car = scene.objects[size_t(race.players[0].CarObj)];
     testscene::PlaceCamera(car.X, car.Y + 7, car.Z - 14, car.Yaw, -0.1f);
-    for (int tick = 0; tick < 60; ++tick) ChaseView(players[0].CarObj, 0);
+    for (int tick = 0; tick < 60; ++tick) ChaseView(race.players[0].CarObj, 0);
     return;
   }
   scene.objects.clear();

@@ -2,6 +2,7 @@
 #include "shell/Form1.h"
 
 int main() {
+  torvane::ResetGame();
   if (!torvane::ProgramStart()) return 0;
   torvane::RunEventLoop();
   torvane::ProgramEnd();

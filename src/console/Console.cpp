@@ -11,13 +11,11 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
-#include "shell/Options.h"
-#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
+
+void Reset(ConsoleState& state) { state = ConsoleState{}; }
 
 namespace {
 
@@ -67,7 +65,7 @@ const std::string& Value(const Tokens& t, size_t i) {
 int16_t PlayerIndex(const Tokens& t) {
   if (!Has(t, 2)) Fail("Indice non specificato");
   const int16_t n = CInt(Number(t[2]));
-  if (n < 0 || n >= playerCount || size_t(n) >= players.size()) Fail("Indice non valido");
+  if (n < 0 || n >= race.playerCount || size_t(n) >= race.players.size()) Fail("Indice non valido");
   return n;
 }
 
@@ -77,12 +75,12 @@ const std::string& Property(const Tokens& t, size_t i) {
 }
 
 void ShowLine(const std::string& text) {
-  Label& console = scene.labels.at(size_t(hudConsole));
-  console.Text = text;
-  console.Visible = 1;
+  Label& line = scene.labels.at(size_t(console.hudConsole));
+  line.Text = text;
+  line.Visible = 1;
 }
 
-void CloseConsole() { scene.labels.at(size_t(hudConsole)).Visible = 0; }
+void CloseConsole() { scene.labels.at(size_t(console.hudConsole)).Visible = 0; }
 
 std::string Joined(std::initializer_list<std::string> lines) {
   std::string text;
@@ -106,7 +104,7 @@ float* PlayerFloat(Player& p, const std::string& name) {
 
 void SetPlayer(const Tokens& t) {
   const int16_t n = PlayerIndex(t);
-  Player& p = players[size_t(n)];
+  Player& p = race.players[size_t(n)];
   const std::string& prop = Property(t, 3);
   if (float* field = PlayerFloat(p, prop)) {
     *field = FloatValue(Value(t, 4));
@@ -130,15 +128,14 @@ void SetPlayer(const Tokens& t) {
 void SetCamera(const Tokens& t) {
   const std::string& prop = Property(t, 2);
   if (prop == "minzoom") {
-    MinZoom = FloatValue(Value(t, 3));
-    if (Zoom < MinZoom) Zoom = MinZoom;
+    camera.MinZoom = FloatValue(Value(t, 3));
+    if (camera.Zoom < camera.MinZoom) camera.Zoom = camera.MinZoom;
   } else if (prop == "zoom") {
-    Zoom = std::max(FloatValue(Value(t, 3)), MinZoom);
+    camera.Zoom = std::max(FloatValue(Value(t, 3)), camera.MinZoom);
   } else if (prop == "radius") {
-    Radius = FloatValue(Value(t, 3));
+    camera.Radius = FloatValue(Value(t, 3));
   } else if (prop == "txtfilter") {
-    settings.TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(settings.TxtFilter);
-    ApplyTextureFilter();
+    render.TxtFilter = Has(t, 3) ? CInt(Number(t[3])) : NextTxtFilter(render.TxtFilter);
   } else {
     Fail("Proprietà non valida");
   }
@@ -148,14 +145,14 @@ void SetGame(const Tokens& t) {
   if (Property(t, 2) != "time") Fail("Proprietà non valida");
   // The race clock counts from 0: a time before it starts the countdown again.
   const int32_t ms = std::max(CLng(Number(Value(t, 3))), 0);
-  GameT.elapsed = ms;
-  gameTime = ms;
+  race.GameT.elapsed = ms;
+  race.gameTime = ms;
 }
 
 void RunSet(const Tokens& t) {
   if (!Has(t, 1)) Fail("Oggetto non specificato");
   if (t[1] == "userplayer") {
-    userPlayer = PlayerIndex(t);
+    race.userPlayer = PlayerIndex(t);
   } else if (t[1] == "player") {
     SetPlayer(t);
   } else if (t[1] == "camera") {
@@ -187,7 +184,7 @@ std::array<ClockValue, 4> ClockValues(const Player& p) {
 
 std::string GetPlayer(const Tokens& t) {
   const int16_t n = PlayerIndex(t);
-  Player& p = players[size_t(n)];
+  Player& p = race.players[size_t(n)];
   const std::string& prop = Property(t, 3);
   const std::string head = "Player(" + std::to_string(n);
   const std::pair<const char*, const char*> names[] = {
@@ -210,10 +207,10 @@ std::string GetPlayer(const Tokens& t) {
 
 std::string GetCamera(const Tokens& t) {
   const std::string& prop = Property(t, 2);
-  if (prop == "minzoom") return "Camera.MinZoom = " + Num(MinZoom);
-  if (prop == "zoom") return "Camera.Zoom = " + Num(Zoom);
-  if (prop == "radius") return "Camera.Radius = " + Num(Radius);
-  if (prop == "target") return "Camera.Target = " + std::to_string(cameraTarget);
+  if (prop == "minzoom") return "Camera.MinZoom = " + Num(camera.MinZoom);
+  if (prop == "zoom") return "Camera.Zoom = " + Num(camera.Zoom);
+  if (prop == "radius") return "Camera.Radius = " + Num(camera.Radius);
+  if (prop == "target") return "Camera.Target = " + std::to_string(race.cameraTarget);
   if (prop == "txtfilter") return "Camera.TxtFilter = " + std::to_string(render.TxtFilter);
   Fail("Proprietà non valida");
 }
@@ -227,7 +224,7 @@ void RunGet(const Tokens& t) {
     answer = GetCamera(t);
   } else if (t[1] == "game") {
     if (Property(t, 2) != "time") Fail("Proprietà non valida");
-    answer = "Game.Time = " + std::to_string(gameTime);
+    answer = "Game.Time = " + std::to_string(race.gameTime);
   } else {
     Fail("Oggetto non valido");
   }
@@ -235,7 +232,7 @@ void RunGet(const Tokens& t) {
 }
 
 void ShowListing(int16_t tabWidth, const std::string& text) {
-  if (tabWidth > 0) scene.labels.at(size_t(hudConsole)).TabWidth = tabWidth;
+  if (tabWidth > 0) scene.labels.at(size_t(console.hudConsole)).TabWidth = tabWidth;
   ShowLine(text);
 }
 
@@ -262,7 +259,7 @@ void RunLst(const Tokens& t) {
 }
 
 void RunInf() {
-  Label& debug = scene.labels.at(size_t(hudDebug));
+  Label& debug = scene.labels.at(size_t(console.hudDebug));
   debug.Visible = debug.Visible ? 0 : 1;
   CloseConsole();
 }

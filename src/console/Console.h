@@ -1,9 +1,18 @@
 // The in-game console: the command interpreter. Its line is the text of the HUD label hudConsole;
 // answers and errors replace it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace torvane {
+
+// What the console works on that the shell hands it: the HUD labels of its line and of the
+// information it shows or hides.
+struct ConsoleState {
+  int16_t hudConsole = 0, hudDebug = 0;
+};
+inline ConsoleState console;
+void Reset(ConsoleState& state);
 
 void RunConsoleLine(const std::string& line);
 

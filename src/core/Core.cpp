@@ -1,5 +1,6 @@
 #include "core/Core.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -154,6 +155,36 @@ std::string ShownField(const std::string& field) {
     ++i;
   }
   return out;
+}
+
+bool ParsePlainDecimal(const std::string& text, double& value) {
+  size_t first = text.find_first_not_of(' ');
+  size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return false;
+  std::string s = text.substr(first, last - first + 1);
+  bool negative = false;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    s.erase(0, 1);
+  }
+  int digits = 0, separators = 0;
+  for (char& c : s) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' || c == ',') {
+      c = '.';
+      ++separators;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || separators > 1) return false;
+  double v = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (error == std::errc::result_out_of_range) v = HUGE_VAL;
+  else if (error != std::errc() || end != s.data() + s.size()) return false;
+  value = negative ? -v : v;
+  return true;
 }
 
 }  // namespace torvane

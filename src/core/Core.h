@@ -127,4 +127,8 @@ size_t ByteOffset(const std::string& utf8, int chars);
 // bytes taken as Latin-1, control characters shown as "?", long texts cut.
 std::string ShownField(const std::string& field);
 
+// "A number" of the option texts and of the console: an optional sign, digits with at most one
+// decimal point or comma, spaces around; false for anything else.
+bool ParsePlainDecimal(const std::string& text, double& value);
+
 }  // namespace torvane

@@ -6,7 +6,6 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/FieldReader.h"
-#include "shell/Form1.h"
 
 namespace torvane {
 
@@ -78,11 +77,11 @@ void DoLoadPlayer(MapRun& run) {
   Place(run.LastObject, p);
 }
 
-void DoLoadCheckpoints(MapRun& run) { checkpointCount = LoadTargets(checkpoints, ReadPath(run), run.Reported); }
-void DoLoadACheckpoints(MapRun& run) { LoadTargets(altCheckpoints, ReadPath(run), run.Reported); }
-void DoLoadBox(MapRun& run) { boxCount = LoadTargets(boxAreas, ReadPath(run), run.Reported); }
-void DoLoadGrass(MapRun& run) { grassCount = LoadTargets(grassAreas, ReadPath(run), run.Reported); }
-void DoLoadWater(MapRun& run) { waterCount = LoadTargets(waterAreas, ReadPath(run), run.Reported); }
+void DoLoadCheckpoints(MapRun& run) { race.checkpointCount = LoadTargets(race.checkpoints, ReadPath(run), run.Reported); }
+void DoLoadACheckpoints(MapRun& run) { LoadTargets(race.altCheckpoints, ReadPath(run), run.Reported); }
+void DoLoadBox(MapRun& run) { race.boxCount = LoadTargets(race.boxAreas, ReadPath(run), run.Reported); }
+void DoLoadGrass(MapRun& run) { race.grassCount = LoadTargets(race.grassAreas, ReadPath(run), run.Reported); }
+void DoLoadWater(MapRun& run) { race.waterCount = LoadTargets(race.waterAreas, ReadPath(run), run.Reported); }
 
 void DoDuplicateLastObj(MapRun& run) {
   Placement p = ReadPlacement(run.Reader);
@@ -181,11 +180,13 @@ void ReadDrivingValues(FieldReader& r, Player& p) {
 
 }  // namespace
 
+void Reset(RaceState& state) { state = RaceState{}; }
+
 void InitRaceTables() {
-  players.assign(1, Player{});
-  particles.assign(1, Particle{});
-  playerCount = 0;
-  particleCount = 0;
+  race.players.assign(1, Player{});
+  race.particles.assign(1, Particle{});
+  race.playerCount = 0;
+  race.particleCount = 0;
 }
 
 Faults LoadMap(const std::string& path) {
@@ -201,11 +202,11 @@ Faults LoadMap(const std::string& path) {
 }
 
 int16_t MakePlayer(const std::string& path, int16_t object, Faults& faults) {
-  int16_t i = playerCount;
+  int16_t i = race.playerCount;
   bool made = Attempt(faults, "MakePlayer", [&] {
     if (i < 0 || i == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
-    if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
-    Player& p = players[size_t(i)];
+    if (race.players.size() <= size_t(i)) race.players.resize(size_t(i) + 1);
+    Player& p = race.players[size_t(i)];
     p = Player{};
     FieldReader r;
     OpenFieldFile(r, path);
@@ -217,7 +218,7 @@ int16_t MakePlayer(const std::string& path, int16_t object, Faults& faults) {
     p.CarObj = object;
   });
   if (!made) return 0;
-  playerCount = int16_t(i + 1);
+  race.playerCount = int16_t(i + 1);
   return i;
 }
 
@@ -254,7 +255,9 @@ Faults LoadMapTexture(const std::string& path) {
   return faults;
 }
 
-int16_t PlayersInTable() { return int16_t(std::min(size_t(std::max<int16_t>(playerCount, 0)), players.size())); }
+int16_t PlayersInTable() {
+  return int16_t(std::min(size_t(std::max<int16_t>(race.playerCount, 0)), race.players.size()));
+}
 
 Obj* CarOf(const Player& p) {
   return p.CarObj >= 0 && size_t(p.CarObj) < scene.objects.size() ? &scene.objects[size_t(p.CarObj)] : nullptr;

@@ -5,8 +5,6 @@
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -18,7 +16,7 @@ double Drift(double step) { return Sign(double(Rnd()) - 0.5) * step; }
 // A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number
 // leaves no pause).
 int32_t Deadline(double ms) {
-  return std::isnan(ms) ? gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
+  return std::isnan(ms) ? race.gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
 }
 
 void Emit(Player& p, const Obj& o) {
@@ -28,15 +26,16 @@ void Emit(Player& p, const Obj& o) {
   double base;
   if (p.Damage >= 7) {
     const float opacity = float(0.7 / s);
-    SpawnParticle(25, 3, fireRedHeader, fireRedSprite, ax, float(o.Y + 0.8), az, 0.04f, opacity);
-    SpawnParticle(25, 3, fireYellowHeader, fireYellowSprite, ax, float(o.Y + 0.8), az, 0.03f, opacity);
+    SpawnParticle(25, 3, race.fireRedHeader, race.fireRedSprite, ax, float(o.Y + 0.8), az, 0.04f, opacity);
+    SpawnParticle(25, 3, race.fireYellowHeader, race.fireYellowSprite, ax, float(o.Y + 0.8), az, 0.03f, opacity);
     base = 140;
   } else {
     const double v = std::min(4.0 * p.Damage, 20.0);
-    SpawnParticle(CInt(v), 1, smokeHeader, smokeSprite, ax, float(o.Y + 1.0), az, 0.03f, float(v / 80 / s + 0.5));
+    SpawnParticle(CInt(v), 1, race.smokeHeader, race.smokeSprite, ax, float(o.Y + 1.0), az, 0.03f,
+                  float(v / 80 / s + 0.5));
     base = 70;
   }
-  p.NextSmokeTime = Deadline(base / s / settings.effectsQuality + gameTime);
+  p.NextSmokeTime = Deadline(base / s / race.effectsQuality + race.gameTime);
 }
 
 void Age(Particle& particle) {
@@ -71,37 +70,37 @@ void Age(Particle& particle) {
 int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
                       float z, float texelSize, float opacity) {
   size_t slot = 0;
-  while (slot < particles.size() && particles[slot].Life >= 0) ++slot;
-  if (slot == particles.size()) {
-    slot = size_t(std::max<int16_t>(particleCount, 0));
-    if (particles.size() <= slot) particles.resize(slot + 1);
+  while (slot < race.particles.size() && race.particles[slot].Life >= 0) ++slot;
+  if (slot == race.particles.size()) {
+    slot = size_t(std::max<int16_t>(race.particleCount, 0));
+    if (race.particles.size() <= slot) race.particles.resize(slot + 1);
   }
-  Particle& particle = particles[slot];
+  Particle& particle = race.particles[slot];
   particle.SpriteIndex = MakeSprite(header, picture, x, y, z, texelSize, opacity, 1);
   particle.Life = life;
   particle.Kind = kind;
-  ++particleCount;
+  ++race.particleCount;
   return int16_t(slot);
 }
 
 void RemoveParticle(int16_t index) {
-  if (index < 0 || size_t(index) >= particles.size() || particles[index].Life < 0) return;
-  Particle& particle = particles[index];
+  if (index < 0 || size_t(index) >= race.particles.size() || race.particles[index].Life < 0) return;
+  Particle& particle = race.particles[index];
   KillSprite(particle.SpriteIndex);
   particle.Life = -1;
-  --particleCount;
+  --race.particleCount;
 }
 
 void ParticleStep() {
-  if (settings.effectsQuality > 0) {
-    for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
-      Player& p = players[i];
+  if (race.effectsQuality > 0) {
+    for (int16_t i = 0; i < race.playerCount && size_t(i) < race.players.size(); ++i) {
+      Player& p = race.players[i];
       const Obj* car = CarOf(p);
-      if (car && p.Damage > 1 && gameTime > p.NextSmokeTime) Emit(p, *car);
+      if (car && p.Damage > 1 && race.gameTime > p.NextSmokeTime) Emit(p, *car);
     }
   }
-  for (size_t slot = 0; slot < particles.size(); ++slot) {
-    Particle& particle = particles[slot];
+  for (size_t slot = 0; slot < race.particles.size(); ++slot) {
+    Particle& particle = race.particles[slot];
     if (particle.Kind == 0 || particle.Life <= 0) continue;
     if (--particle.Life == 0) {
       RemoveParticle(int16_t(slot));

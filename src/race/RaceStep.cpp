@@ -8,11 +8,6 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "vehicles/modDinamica.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
-#include "shell/Results.h"
-#include "shell/Settings.h"
 
 namespace torvane {
 
@@ -30,61 +25,37 @@ const Sfere* FirstInside(const Obj& o, const std::vector<Sfere>& list, int16_t c
   return nullptr;
 }
 
-void SetLabelShown(int16_t label, bool shown) {
-  if (label >= 0 && size_t(label) < scene.labels.size()) scene.labels[label].Visible = shown ? 1 : 0;
-}
-
-void SetDamageBarShown(bool shown) {
-  if (hudDamageBar >= 0 && size_t(hudDamageBar) < scene.screenRects.size())
-    scene.screenRects[hudDamageBar].Visible = shown ? 1 : 0;
-}
-
 // A game-time deadline in milliseconds, kept within the 32-bit range (a speed that is not a number
 // leaves no pause).
 int32_t Deadline(double ms) {
-  return std::isnan(ms) ? gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
-}
-
-std::string ResultText(int16_t rank) {
-  switch (rank) {
-    case 1: return "Sei arrivato primo";
-    case 2: return "Sei arrivato secondo";
-    case 3: return "Sei arrivato terzo";
-    default: return "Sei arrivato " + std::to_string(rank) + "°";
-  }
+  return std::isnan(ms) ? race.gameTime : CLng(std::clamp(ms, -2147483648.0, 2147483647.0));
 }
 
 void ShowCup(int32_t color) {
-  if (cupObject < 0 || size_t(cupObject) >= scene.objects.size()) return;
-  Obj& cup = scene.objects[cupObject];
+  if (race.cupObject < 0 || size_t(race.cupObject) >= scene.objects.size()) return;
+  Obj& cup = scene.objects[race.cupObject];
   cup.Visible = 1;
   // A cup model with too few meshes is shown as it is.
   if (cup.Meshes.size() > size_t(medalMeshB)) {
-    SetMeshColor(cupObject, medalMeshA, color);
-    SetMeshColor(cupObject, medalMeshB, color);
+    SetMeshColor(race.cupObject, medalMeshA, color);
+    SetMeshColor(race.cupObject, medalMeshB, color);
   }
 }
 
 void Finish(Player& p) {
   p.Control = 1;
-  raceOver = true;
+  race.raceOver = true;
   constexpr int32_t medals[] = {255 + 256 * 255, 210 + 256 * 216 + 65536 * 219, 198 + 256 * 82 + 65536 * 26};
   if (p.Rank >= 1 && p.Rank <= 3) ShowCup(medals[p.Rank - 1]);
-  if (hudResult >= 0 && size_t(hudResult) < scene.labels.size()) scene.labels[hudResult].Text = ResultText(p.Rank);
-  SetLabelShown(hudLapTime, false);
-  SetLabelShown(hudBestLap, false);
-  SetLabelShown(hudResult, true);
-  SetLabelShown(hudLapsCaption, false);
-  SetLabelShown(hudLaps, false);
-  SetCameraView(5);
-  ShowResultsTable();
+  race.cameraView = CameraView::Side;
+  race.finishRankToShow = p.Rank;
 }
 
 bool PassesCheckpoint(const Obj& o, int16_t k) {
-  if (k < 0 || k >= checkpointCount || size_t(k) >= checkpoints.size()) return false;
-  if (Inside(o, checkpoints[k])) return true;
+  if (k < 0 || k >= race.checkpointCount || size_t(k) >= race.checkpoints.size()) return false;
+  if (Inside(o, race.checkpoints[k])) return true;
   // A missing alternative circle simply cannot be passed.
-  return size_t(k) < altCheckpoints.size() && Inside(o, altCheckpoints[k]);
+  return size_t(k) < race.altCheckpoints.size() && Inside(o, race.altCheckpoints[k]);
 }
 
 void Checkpoint(int16_t index, Player& p, const Obj& o) {
@@ -93,38 +64,38 @@ void Checkpoint(int16_t index, Player& p, const Obj& o) {
   if (p.CheckpointsPassed < INT16_MAX) ++p.CheckpointsPassed;
   ++p.NextCheckpoint;
   p.CornerFactor = Rnd() < 0.2 ? float(0.75 + 0.5 * Rnd()) : 1.0f;
-  if (p.NextCheckpoint < checkpointCount) return;
+  if (p.NextCheckpoint < race.checkpointCount) return;
   if (p.Laps < INT16_MAX) ++p.Laps;
   p.NextCheckpoint = 0;
   EndLap(p);
-  if (index == userPlayer && p.Laps >= settings.lapCount && !raceOver) Finish(p);
+  if (index == race.userPlayer && p.Laps >= race.lapCount && !race.raceOver) Finish(p);
 }
 
 void ServiceBox(int16_t index, Player& p, const Obj& o) {
   if (p.Speed != 0) {
-    if (index == cameraTarget) SetDamageBarShown(false);
+    if (index == race.cameraTarget) race.damageBarToShow = 0;
     return;
   }
-  if (!FirstInside(o, boxAreas, boxCount)) return;
+  if (!FirstInside(o, race.boxAreas, race.boxCount)) return;
   p.Damage = std::max(0.0f, float(p.Damage - 0.05));
   RecomputeWorkingValues(p);
-  if (index == cameraTarget) SetDamageBarShown(true);
+  if (index == race.cameraTarget) race.damageBarToShow = 1;
 }
 
 void Splash(Player& p, const Obj& o) {
-  if (!(settings.effectsQuality > 0 && p.Speed > 0.1 && gameTime > p.NextSplashTime)) return;
+  if (!(race.effectsQuality > 0 && p.Speed > 0.1 && race.gameTime > p.NextSplashTime)) return;
   const double s = std::fabs(p.Speed);
   const int16_t life = CInt(std::min(s * 3 + 5, 32767.0));
   const double c = std::cos(double(o.Yaw)), n = std::sin(double(o.Yaw));
-  SpawnParticle(life, 2, waterHeader, waterSprite, float(o.X + c), o.Y, float(o.Z + n), 0.02f, 0.4f);
-  SpawnParticle(life, 2, waterHeader, waterSprite, float(o.X - c), o.Y, float(o.Z - n), 0.02f, 0.4f);
-  p.NextSplashTime = Deadline(70.0 / (s + 1) / settings.effectsQuality + gameTime);
+  SpawnParticle(life, 2, race.waterHeader, race.waterSprite, float(o.X + c), o.Y, float(o.Z + n), 0.02f, 0.4f);
+  SpawnParticle(life, 2, race.waterHeader, race.waterSprite, float(o.X - c), o.Y, float(o.Z - n), 0.02f, 0.4f);
+  p.NextSplashTime = Deadline(70.0 / (s + 1) / race.effectsQuality + race.gameTime);
 }
 
 void Areas(int16_t index, Player& p, const Obj& o) {
   ServiceBox(index, p, o);
-  if (FirstInside(o, grassAreas, grassCount) && p.Speed > 1) p.Speed = float(p.Speed * 0.98);
-  if (FirstInside(o, waterAreas, waterCount)) {
+  if (FirstInside(o, race.grassAreas, race.grassCount) && p.Speed > 1) p.Speed = float(p.Speed * 0.98);
+  if (FirstInside(o, race.waterAreas, race.waterCount)) {
     if (p.Speed > 0.2) p.Speed = float(p.Speed * 0.94);
     p.Damage = float(p.Damage + 0.018);
     RecomputeWorkingValues(p);
@@ -135,8 +106,8 @@ void Areas(int16_t index, Player& p, const Obj& o) {
 }  // namespace
 
 void RaceStep() {
-  for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
-    Player& p = players[i];
+  for (int16_t i = 0; i < race.playerCount && size_t(i) < race.players.size(); ++i) {
+    Player& p = race.players[i];
     const Obj* car = CarOf(p);
     if (!car) continue;
     Checkpoint(i, p, *car);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/Timer.h"
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
 
@@ -38,9 +39,47 @@ struct Player {
 // the car, (|Speed| + 5) x 25 at full effects volume, still fits its 16-bit integer.
 constexpr double topSpeedLimit = 1305;
 
-inline std::vector<Player> players;
-inline std::vector<Sfere> checkpoints, altCheckpoints, boxAreas, grassAreas, waterAreas;
-inline int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0;
+// Particles.
+struct Particle {
+  int16_t Life = 0;
+  int16_t SpriteIndex = 0;
+  int32_t Kind = 0;  // 1 smoke, 2 water, 3 fire
+};
+
+// The camera views, in the order of their keys.
+enum class CameraView : int16_t { Chase, Interior, Overhead, Reverse, Orbit, Side, Fixed };
+constexpr int16_t drivingViewCount = 3;  // the views the change-view key steps through
+
+struct RaceState {
+  std::vector<Player> players;
+  std::vector<Sfere> checkpoints, altCheckpoints, boxAreas, grassAreas, waterAreas;
+  int16_t checkpointCount = 0, boxCount = 0, grassCount = 0, waterCount = 0;
+  int16_t playerCount = 0;
+  int16_t userPlayer = 0;
+  // The game clock, stopped in the menu and the pause; gameTime (ms) follows it every tick.
+  PrecisionTimer GameT;
+  int32_t gameTime = 0;
+  bool raceOver = false;
+  // What a race step leaves for the shell to show after it, cleared when shown: the user's place
+  // at the finish (0 none), and the followed car's damage bar shown (1) or hidden (0) by the
+  // service box (-1 unchanged).
+  int16_t finishRankToShow = 0;
+  int8_t damageBarToShow = -1;
+  int16_t cameraTarget = 0;  // the player the camera follows
+  CameraView cameraView = CameraView::Chase;
+  int16_t cupObject = -1, arrowObject = -1;
+  int16_t damagedGlassTexture = 0;
+  Obj carTemplate;
+  // The user's options the race obeys, handed over by the shell every tick.
+  int16_t lapCount = 5;
+  float effectsQuality = 1.0f;
+  std::vector<Particle> particles;
+  int16_t particleCount = 0;
+  BITMAP smokeHeader, waterHeader, fireRedHeader, fireYellowHeader;
+  PicArray2D smokeSprite, waterSprite, fireRedSprite, fireYellowSprite;
+};
+inline RaceState race;
+void Reset(RaceState& state);
 
 void InitRaceTables();
 // The players of the race that have a record, and a player's car; nullptr when it has none.
@@ -70,16 +109,6 @@ int32_t RaceTime(const Player& p);  // from "Via!" to the finish, or to now whil
 // others by rank.
 std::vector<int16_t> FinishingOrder();
 
-// Particles.
-struct Particle {
-  int16_t Life = 0;
-  int16_t SpriteIndex = 0;
-  int32_t Kind = 0;  // 1 smoke, 2 water, 3 fire
-};
-inline std::vector<Particle> particles;
-inline int16_t particleCount = 0;
-inline BITMAP smokeHeader, waterHeader, fireRedHeader, fireYellowHeader;
-inline PicArray2D smokeSprite, waterSprite, fireRedSprite, fireYellowSprite;
 int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
                       float z, float texelSize, float opacity);
 void RemoveParticle(int16_t index);

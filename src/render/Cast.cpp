@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 #include "render/RenderInternal.h"
-#include "vehicles/modDinamica.h"
+#include "render/Camera.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -127,9 +127,9 @@ void SetUpColumn(const Scene& s, int32_t x, ColumnSetup& col, ColumnTaps& taps) 
   int32_t skyColumn = ((renderWork.skyOffset + x) % 820 + 820) % 820;
   if (s.sky.Bits && skyColumn >= s.sky.Width) skyColumn %= s.sky.Width;  // a narrow sky repeats
   col.SkyByte = uint32_t(skyColumn) * 3;
-  col.Lat = float((double(x) - render.centerX) / Zoom);
+  col.Lat = float((double(x) - render.centerX) / camera.Zoom);
   if (s.variant != 2) return;
-  double a = std::atan(double(col.Lat)) + camYaw;
+  double a = std::atan(double(col.Lat)) + camera.camYaw;
   float stepU = float(s.sinYaw * std::sin(a)), stepV = float(s.cosYaw * std::cos(a));
   // A zoom of 0 (the console allows it) leaves the centre column without a direction.
   if (!std::isfinite(stepU) || !std::isfinite(stepV)) stepU = stepV = 0;
@@ -261,15 +261,15 @@ float& Row(std::vector<float>& table, int32_t k) { return table[size_t(k + rende
 // The row tables' entries for row k. Sky rows keep their old entries: nobody reads them, except
 // the anisotropic filter of the ground row below, which reads the old ground value as it is.
 void ComputeRowTable(int32_t k) {
-  float angle = float(std::atan((double(k) - render.centerY) / Zoom) + camPitch);
+  float angle = float(std::atan((double(k) - render.centerY) / camera.Zoom) + camera.camPitch);
   Row(renderWork.rowAngle, k) = angle;
   if (!(angle < -0.01)) return;
-  float slant = float(std::fabs(camY / std::sin(double(angle))));
+  float slant = float(std::fabs(camera.camY / std::sin(double(angle))));
   float ground = float(std::cos(double(angle)) * slant);
   Row(renderWork.rowSlant, k) = slant;
   Row(renderWork.rowGround, k) = ground;
   if (render.TxtFilter == 1) {
-    Row(renderWork.rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / Zoom, 0.875));
+    Row(renderWork.rowFilter, k) = float(std::min(std::fabs(double(angle) + 1.570796) * slant / camera.Zoom, 0.875));
   } else if (render.TxtFilter == 2) {
     float f = k == 0 ? 0.0f : float(2 * std::fabs(double(ground) - Row(renderWork.rowGround, k - 1)));
     Row(renderWork.rowFilter, k) = f > 14 ? 14.0f : f;
@@ -366,7 +366,7 @@ Scene SceneFor(int variant) {
   s.ground = ViewOf(render.groundHeader, render.groundImage);
   s.smooth = ViewOf(render.groundHeader, render.groundImageSmooth);
   if (!s.smooth.Bits) s.smooth = s.ground;  // no smoothed copy: blend the picture with itself
-  s.camX = camX, s.camZ = camZ, s.cosYaw = cosYaw, s.sinYaw = sinYaw, s.scale = render.groundScale;
+  s.camX = camera.camX, s.camZ = camera.camZ, s.cosYaw = camera.cosYaw, s.sinYaw = camera.sinYaw, s.scale = render.groundScale;
   s.anyGround = s.ground.Bits && (variant != 2 || (s.ground.Width > 2 * border && s.ground.Height > 2 * border));
   return s;
 }

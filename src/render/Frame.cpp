@@ -9,7 +9,7 @@
 #include "platform/Window.h"
 #include "render/RenderInternal.h"
 #include "core/Core.h"
-#include "vehicles/modDinamica.h"
+#include "render/Camera.h"
 
 namespace torvane {
 
@@ -87,7 +87,7 @@ void FinishCast(WorkerPool& pool) {
 }
 
 void ComputeSkyOffset() {
-  double scroll = std::floor(double(camYaw) * 131);
+  double scroll = std::floor(double(camera.camYaw) * 131);
   if (!std::isfinite(scroll)) RaiseError(errOverflow);
   double r = std::fmod(-scroll, 820.0);
   if (r < 0) r += 820;
@@ -98,9 +98,9 @@ bool ObjectInView(const Obj& o) {
   Vec3 c = ToCameraSpace(o.X, o.Y, o.Z);
   float d = float(double(c.Z) + o.BoundRadius);
   if (d < render.nearLimit) return false;
-  double sx = std::nearbyint(double(c.X) / d * Zoom + render.centerX);
-  double sy = std::nearbyint(double(c.Y) / d * Zoom + render.centerY);
-  double sr = double(o.BoundRadius) / d * Zoom;
+  double sx = std::nearbyint(double(c.X) / d * camera.Zoom + render.centerX);
+  double sy = std::nearbyint(double(c.Y) / d * camera.Zoom + render.centerY);
+  double sr = double(o.BoundRadius) / d * camera.Zoom;
   return sx + sr > 0 && sx - sr < render.frameWidth && sy + sr > 0 && sy - sr < render.frameHeight;
 }
 
@@ -197,8 +197,8 @@ Faults ApplyResolution(int32_t width, int32_t height) {
   render.depthBuffer.assign(pixels, depthReset);
   render.centerX = float(width / 2);
   render.centerY = float(height / 2);
-  MinZoom = std::min(render.centerX, render.centerY);
-  Zoom = 2 * MinZoom;
+  camera.MinZoom = std::min(render.centerX, render.centerY);
+  camera.Zoom = 2 * camera.MinZoom;
   renderWork.castersAllowed = std::clamp<int32_t>(render.casterLimit, 1, int32_t(renderWork.castRuns.size()));
   renderWork.rowBase = height / 2;
   size_t rows = pixels ? size_t(height) + size_t(renderWork.rowBase) : 0;
@@ -285,5 +285,7 @@ void Reset(RenderState& state) {
   Reset(renderWork);  // first: no helper may still hold the frame
   state = RenderState{};
 }
+
+int16_t NextTxtFilter(int16_t filter) { return int16_t(((int32_t(filter) + 1) % 3 + 3) % 3); }
 
 }  // namespace torvane

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "render/Mod3D.h"
-#include "vehicles/modDinamica.h"
+#include "render/Camera.h"
 
 namespace torvane {
 
@@ -17,12 +17,12 @@ Vec3 RotateToWorld(const Rotation& r, float ox, float oy, float oz, float px, fl
 }  // namespace
 
 Vec3 ToCameraSpace(float x, float y, float z) {
-  double dx = double(x) - camX;
-  float dy = float(double(y) - camY);
-  double dz = double(z) - camZ;
-  double g = sinYaw * dx - cosYaw * dz;  // minus the distance ahead along the heading
-  return {float(cosYaw * dx + sinYaw * dz), float(sinPitch * g + cosPitch * double(dy)),
-          float(sinPitch * double(dy) - cosPitch * g)};
+  double dx = double(x) - camera.camX;
+  float dy = float(double(y) - camera.camY);
+  double dz = double(z) - camera.camZ;
+  double g = camera.sinYaw * dx - camera.cosYaw * dz;  // minus the distance ahead along the heading
+  return {float(camera.cosYaw * dx + camera.sinYaw * dz), float(camera.sinPitch * g + camera.cosPitch * double(dy)),
+          float(camera.sinPitch * double(dy) - camera.cosPitch * g)};
 }
 
 Vec3 ObjectToWorld(float ox, float oy, float oz, float px, float py, float pz) {

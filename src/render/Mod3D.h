@@ -21,6 +21,7 @@ constexpr float twoPiApprox = 6.283184f;
 // Geometry records the frame and the simulation share.
 struct Rotation { float CosYaw = 1, SinYaw = 0, CosPitch = 1, SinPitch = 0; };
 struct Vec3 { float X = 0, Y = 0, Z = 0; };
+int16_t NextTxtFilter(int16_t filter);  // 0, 1, 2 in turn
 
 // What the rest of the game sets and reads of the renderer. Its working tables (row tables,
 // the cast pool, the queued fills) are its own business: render/RenderInternal.h.

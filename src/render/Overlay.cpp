@@ -3,7 +3,7 @@
 #include <cmath>
 #include "render/Mod3D.h"
 #include "core/Core.h"
-#include "vehicles/modDinamica.h"
+#include "render/Camera.h"
 
 namespace torvane {
 
@@ -56,8 +56,8 @@ double FrameExit(double x, double dx, int32_t w, double y, double dy, int32_t h)
 void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue) {
   Vec3 a = ToCameraSpace(p0[0], p0[1], p0[2]), b = ToCameraSpace(p1[0], p1[1], p1[2]);
   if (!(a.Z > 0 && a.Z <= render.farLimit && b.Z > 0 && b.Z <= render.farLimit)) return;
-  double sx0 = double(a.X) / a.Z * Zoom + render.centerX, sy0 = double(a.Y) / a.Z * Zoom + render.centerY;
-  double sx1 = double(b.X) / b.Z * Zoom + render.centerX, sy1 = double(b.Y) / b.Z * Zoom + render.centerY;
+  double sx0 = double(a.X) / a.Z * camera.Zoom + render.centerX, sy0 = double(a.Y) / a.Z * camera.Zoom + render.centerY;
+  double sx1 = double(b.X) / b.Z * camera.Zoom + render.centerX, sy1 = double(b.Y) / b.Z * camera.Zoom + render.centerY;
   if (!(sx0 >= 0 && sx0 < render.frameWidth && sy0 >= 0 && sy0 < render.frameHeight)) return;
   double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
   if (!(L > 0) || !std::isfinite(L)) return;
@@ -83,7 +83,7 @@ void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float 
   Vec3 c = ToCameraSpace(x, y, z);
   if (c.Z <= render.nearLimit || c.Z > render.farLimit) return;
   const int32_t w = header.bmWidth, h = header.bmHeight;
-  float k = float(double(Zoom) / c.Z);
+  float k = float(double(camera.Zoom) / c.Z);
   float s = texelSize;
   if (double(k) * s * w > 100) s = float(100 / (double(w) * k));  // never wider than 100 pixels
   float f = float(double(k) * s);

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 #include "render/RenderInternal.h"
-#include "vehicles/modDinamica.h"
+#include "render/Camera.h"
 
 namespace torvane {
 
@@ -35,8 +35,8 @@ ClipVertex AtDepth(const ClipVertex& nearV, const ClipVertex& farV, float t, Tex
 }
 
 bool Project(const ClipVertex& c, ScreenVertex& s) {
-  double x = std::nearbyint(double(c.X) / c.Z * Zoom + render.centerX);
-  double y = std::nearbyint(double(c.Y) / c.Z * Zoom + render.centerY);
+  double x = std::nearbyint(double(c.X) / c.Z * camera.Zoom + render.centerX);
+  double y = std::nearbyint(double(c.Y) / c.Z * camera.Zoom + render.centerY);
   // Beyond the 32-bit range the triangle is dropped rather than ending the frame.
   if (!(std::fabs(x) <= 2147483647.0 && std::fabs(y) <= 2147483647.0)) return false;
   s = {int32_t(x), int32_t(y), c.Z, c.T.U, c.T.V};
@@ -52,8 +52,8 @@ bool DepthRejected(const ClipVertex v[3]) {
 // All three vertices (in front of the camera) project a pixel or more beyond one edge of the
 // frame, so that the filler would reject them: tested without the divisions of projecting.
 bool BeyondAnEdge(const ClipVertex v[3]) {
-  if (!(v[0].Z > 0 && Zoom > 0)) return false;
-  const double zoom = Zoom;
+  if (!(v[0].Z > 0 && camera.Zoom > 0)) return false;
+  const double zoom = camera.Zoom;
   auto all = [&](auto beyond) { return beyond(v[0]) && beyond(v[1]) && beyond(v[2]); };
   const double right = render.frameWidth + 1 - double(render.centerX), left = -1 - double(render.centerX);
   const double top = render.frameHeight + 1 - double(render.centerY), bottom = -1 - double(render.centerY);

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
+#include "console/Console.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Gamepad.h"
@@ -27,7 +28,6 @@ namespace torvane {
 
 namespace {
 
-bool form1Unloaded = false;
 const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 
 Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
@@ -39,27 +39,27 @@ void StartupModule(const std::string& message, Body&& body) {
   Faults failure;
   if (Attempt(failure, "", body)) return;
   MessageBox(message + closingLine, "Torvane", iconError);
-  startupAborted = true;
+  shell.startupAborted = true;
 }
 
 void SetUpClocks() {
-  GameT.interval = 25;
-  GameT.tick = GameTick;
-  RenderT.interval = 40;
-  RenderT.mininterval = 2;
-  RenderT.tick = RenderTick;
-  CaptureT.interval = 40;
-  CaptureT.mininterval = 5;
-  CaptureT.resolution = 2;
-  CaptureT.tick = CaptureTick;
-  tmrLogo.interval = 100;
-  tmrLogo.tick = LogoTick;
-  tmrLogo.enabled = true;
-  for (PrecisionTimer* t : {&GameT, &RenderT, &CaptureT, &tmrLogo}) RegisterTimer(*t);
+  race.GameT.interval = 25;
+  race.GameT.tick = GameTick;
+  shell.RenderT.interval = 40;
+  shell.RenderT.mininterval = 2;
+  shell.RenderT.tick = RenderTick;
+  shell.CaptureT.interval = 40;
+  shell.CaptureT.mininterval = 5;
+  shell.CaptureT.resolution = 2;
+  shell.CaptureT.tick = CaptureTick;
+  shell.tmrLogo.interval = 100;
+  shell.tmrLogo.tick = LogoTick;
+  shell.tmrLogo.enabled = true;
+  for (PrecisionTimer* t : {&race.GameT, &shell.RenderT, &shell.CaptureT, &shell.tmrLogo}) RegisterTimer(*t);
 }
 
 void WireForm1Events() {
-  Widget& form = W(Form1);
+  Widget& form = W(shell.Form1);
   form.OnKeyDown = Form1_KeyDown;
   form.OnKeyUp = Form1_KeyUp;
   form.OnKeyPress = Form1_KeyPress;
@@ -67,10 +67,10 @@ void WireForm1Events() {
   form.OnResize = Form1_Resize;
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
-  for (int16_t surface : {Form1, imgLogo, imgLogoBG}) {
+  for (int16_t surface : {shell.Form1, shell.imgLogo, shell.imgLogoBG}) {
     W(surface).OnMouseDown = [surface](int buttons, int x, int y) {
-      const int32_t left = W(Form1).Left + (surface == Form1 ? 0 : W(surface).Left);
-      const int32_t top = W(Form1).Top + (surface == Form1 ? 0 : W(surface).Top);
+      const int32_t left = W(shell.Form1).Left + (surface == shell.Form1 ? 0 : W(surface).Left);
+      const int32_t top = W(shell.Form1).Top + (surface == shell.Form1 ? 0 : W(surface).Top);
       DragMouseDown(buttons, left / TwipsPerPixelX() + x, top / TwipsPerPixelY() + y);
     };
     W(surface).OnMouseMove = [](int buttons, int, int) { DragMouseMove(buttons); };
@@ -90,7 +90,7 @@ void StartupSettings() {
 }
 
 void HookWindow() {
-  WindowProc previous = SetWindowProc(Form1, EngineWindowProc);
+  WindowProc previous = SetWindowProc(shell.Form1, EngineWindowProc);
   if (previous == nullptr)
     MessageBox("Errore durante il subclassing della finestra!", "Errore", iconError);
   else
@@ -111,13 +111,13 @@ void StartWebcam() {
 
 void MeasureFrameRate() {
   const uint32_t t = GetTickCount();
-  if (int32_t(t - uint32_t(fpsNextUpdate)) < 0) return;
-  const int32_t passed = int32_t(t - uint32_t(fpsTime));
-  if (passed > 0) fpsShown = int32_t(int64_t(RenderT.tickCount) * 1000 / passed);
-  RenderT.tickCount = 0;
-  fpsTime = int32_t(t);
+  if (int32_t(t - uint32_t(shell.fpsNextUpdate)) < 0) return;
+  const int32_t passed = int32_t(t - uint32_t(shell.fpsTime));
+  if (passed > 0) shell.fpsShown = int32_t(int64_t(shell.RenderT.tickCount) * 1000 / passed);
+  shell.RenderT.tickCount = 0;
+  shell.fpsTime = int32_t(t);
   UpdateFpsLabel();
-  fpsNextUpdate = int32_t(t + 500);
+  shell.fpsNextUpdate = int32_t(t + 500);
 }
 
 // One shaken coordinate of the driver window: centred on base when shaking hard.
@@ -143,14 +143,14 @@ void StartupSteps() {
   StartupSettings();
   PlacePanels();
   lastCommand = "\\";
-  ShowFaults(LoadFont("data\\fonts\\Font_01", tPic));
+  ShowFaults(LoadFont("data\\fonts\\Font_01", shell.tPic));
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
+  race.playerCount = 0;
   InitVideo();
-  if (startupAborted) return;
+  if (shell.startupAborted) return;
   InitAudio();
-  if (startupAborted) return;
+  if (shell.startupAborted) return;
   Inizializza();
   // A failure here is reported as the video panel's OK reports it, and the start-up goes on.
   Trap("cVidOptOK_Click", ApplyVideoSettings);
@@ -161,18 +161,18 @@ void StartupSteps() {
 }  // namespace
 
 void CreateForm1() {
-  Form1 = MakeWidget(wkWindow, -1, "Form1");
-  Widget& form = W(Form1);
+  shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+  Widget& form = W(shell.Form1);
   form.Caption = "Torvane";
   form.KeyPreview = true;
   form.BackColor = blackColour;
   form.Width = 600 * TwipsPerPixelX();
   form.Height = 312 * TwipsPerPixelY();
-  SetWindowIcon(Form1, "data\\images\\icon.bmp");
+  SetWindowIcon(shell.Form1, "data\\images\\icon.bmp");
   LoadCursorPicture(cursorMenu, "data\\images\\cursor.bmp", 0, 0);
   LoadCursorPicture(cursorEmpty, "data\\images\\cursor_empty.bmp", 0, 0);
-  tPic = MakeControl(wkPictureBox, Form1, "tPic", 0, 0, 0, 0);
-  W(tPic).Visible = false;
+  shell.tPic = MakeControl(wkPictureBox, shell.Form1, "tPic", 0, 0, 0, 0);
+  W(shell.tPic).Visible = false;
   CreateMenu();
   CreateCredits();
   CreateOptionsMenu();
@@ -185,16 +185,32 @@ void CreateForm1() {
   SetUpClocks();
 }
 
+void Reset(ShellState& state) { state = ShellState{}; }
+
+void ResetGame() {
+  Reset(shell);
+  Reset(console);
+  Reset(vehicles);
+  Reset(race);
+  Reset(camera);
+  // The zoom follows the frame size: a frame made anew makes it anew. (Until the renderer's own
+  // record comes, whose Reset covers this.)
+  render.frameWidth = render.frameHeight = 0;
+  Reset(core);
+  // Still to come from their owners, in this order: Reset(settings), Reset(render) and
+  // Reset(renderWork), Reset(sound), Reset(webcam), Reset(scene), and Reset(platform) last.
+}
+
 bool ProgramStart() {
   if (!AcquireSingleInstance()) return false;
   CreateSplash();
-  ShowWindow(frmLogo);
+  ShowWindow(shell.frmLogo);
   DoEvents();
   CreateForm1();
   Form1_Load();
-  if (!startupAborted) return true;
-  DestroyWindow(frmLogo);
-  DestroyWindow(Form1);
+  if (!shell.startupAborted) return true;
+  DestroyWindow(shell.frmLogo);
+  DestroyWindow(shell.Form1);
   QuitEventLoop();
   return false;
 }
@@ -205,10 +221,10 @@ void InitVideo() {
   StartupModule("Si è verificato un errore durante l'inizializzazione del modulo video", [] {
     ShowFaults(LoadPicArray2D("data\\images\\inside.bmp", webcam.insideHeader, webcam.insidePicture));
     ShowFaults(LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture));
-    ShowFaults(LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite));
-    ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite));
-    ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite));
-    ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\smoke.bmp", race.smokeHeader, race.smokeSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", race.waterHeader, race.waterSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", race.fireRedHeader, race.fireRedSprite));
+    ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", race.fireYellowHeader, race.fireYellowSprite));
     render.groundScale = 1.0f;
     webcam.webcamFrameInfo = BITMAPINFOHEADER{};
     webcam.webcamFrameInfo.biSize = 40;
@@ -241,39 +257,39 @@ void Inizializza() {
   Trap("Inizializza", [](Faults& faults) {
     render.nearLimit = 0.01f;
     render.farLimit = 400;
-    Radius = 14;
-    camX = 0, camY = 0, camZ = -14;
-    camYaw = 0, camPitch = 0;
+    camera.Radius = 14;
+    camera.camX = 0, camera.camY = 0, camera.camZ = -14;
+    camera.camYaw = 0, camera.camPitch = 0;
     RefreshCameraTrig();
     render.lightRed = render.lightGreen = render.lightBlue = 1.0f;
     MakeTexture("data\\textures\\glass.bmp", faults);
-    damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", faults);
-    arrowObject = LoadObject("data\\models\\gps.3dm", faults);
-    cupObject = LoadObject("data\\models\\cup.3dm", faults);
+    race.damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", faults);
+    race.arrowObject = LoadObject("data\\models\\gps.3dm", faults);
+    race.cupObject = LoadObject("data\\models\\cup.3dm", faults);
     Append(faults, LoadMap("data\\maps\\map_01\\map.loader"));
-    const Obj* car = CarOf(players.at(0));
+    const Obj* car = CarOf(race.players.at(0));
     if (!car) RaiseError(errSubscript);
-    carTemplate = *car;
+    race.carTemplate = *car;
     CreateHud();
   });
 }
 
 void StartProcess() {
   Trap("StartProcess", [] {
-    if (RenderT.enabled) return;
-    tmrLogo.enabled = false;
+    if (shell.RenderT.enabled) return;
+    shell.tmrLogo.enabled = false;
     StartWebcam();
-    SetWindowCursor(Form1, cursorEmpty);
-    GameT.enabled = true;
+    SetWindowCursor(shell.Form1, cursorEmpty);
+    race.GameT.enabled = true;
     // Resuming from the menu always runs the race: a pause left before Escape ends here.
-    Guarded("StartProcess", [] { scene.labels.at(size_t(hudPause)).Visible = 0; });
+    Guarded("StartProcess", [] { scene.labels.at(size_t(shell.hudPause)).Visible = 0; });
     // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
-    fpsTime = int32_t(GetTickCount());
-    fpsNextUpdate = int32_t(uint32_t(fpsTime) + 500);
-    RenderT.tickCount = 0;
-    RenderT.enabled = true;
+    shell.fpsTime = int32_t(GetTickCount());
+    shell.fpsNextUpdate = int32_t(uint32_t(shell.fpsTime) + 500);
+    shell.RenderT.tickCount = 0;
+    shell.RenderT.enabled = true;
     if (sound.waveOutHandle == -1) {
-      WaveOutOpen(Form1);
+      WaveOutOpen(shell.Form1);
       WaveOutPrepareHeader();
       WaveOutWrite();
     }
@@ -282,10 +298,10 @@ void StartProcess() {
 
 void StopProcess() {
   Trap("StopProcess", [] {
-    if (!RenderT.enabled) return;
-    GameT.enabled = false;
-    RenderT.enabled = false;
-    SetWindowCursor(Form1, cursorMenu);
+    if (!shell.RenderT.enabled) return;
+    race.GameT.enabled = false;
+    shell.RenderT.enabled = false;
+    SetWindowCursor(shell.Form1, cursorMenu);
     if (sound.waveOutHandle != -1) {
       WaveOutReset();
       WaveOutUnprepareHeader();
@@ -296,31 +312,31 @@ void StopProcess() {
 }
 
 void ShowMainMenu() {
-  W(Form1).BackColor = blackColour;
-  ClearWindow(Form1);
+  W(shell.Form1).BackColor = blackColour;
+  ClearWindow(shell.Form1);
   ShowMenu(true);
-  if (FocusedWidget() == Form1) SetFocus(cSTART);  // back from the race: the keyboard starts at the top
-  tmrLogo.enabled = true;
+  if (FocusedWidget() == shell.Form1) SetFocus(shell.cSTART);  // back from the race: the keyboard starts at the top
+  shell.tmrLogo.enabled = true;
 }
 
 void RenderTick() {
   Guarded("MeasureFrameRate", MeasureFrameRate);
   Guarded("UpdateDriverPicture", UpdateDriverPicture);
   UpdateHud();
-  Guarded("RenderFrame", [] { RenderFrame(Form1, viewWidth, viewHeight); });
+  Guarded("RenderFrame", [] { RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight); });
 }
 
 void PauseToggle() {
-  GameT.enabled = !GameT.enabled;
-  Guarded("PauseToggle", [] { scene.labels.at(size_t(hudPause)).Visible = !GameT.enabled; });
+  race.GameT.enabled = !race.GameT.enabled;
+  Guarded("PauseToggle", [] { scene.labels.at(size_t(shell.hudPause)).Visible = !race.GameT.enabled; });
 }
 
 bool Form1_Unload() {
   if (sound.waveOutHandle != -1) return false;
-  form1Unloaded = true;
+  shell.form1Unloaded = true;
   Trap("Unload", [] {
     ReleaseScene();
-    if (sound.savedWindowProc != 0) SetWindowProc(Form1, reinterpret_cast<WindowProc>(sound.savedWindowProc));
+    if (sound.savedWindowProc != 0) SetWindowProc(shell.Form1, reinterpret_cast<WindowProc>(sound.savedWindowProc));
     sound.savedWindowProc = 0;
     MusicCommand("close");
   });
@@ -328,16 +344,16 @@ bool Form1_Unload() {
 }
 
 void ProgramEnd() {
-  if (Form1 >= 0 && !form1Unloaded) {
+  if (shell.Form1 >= 0 && !shell.form1Unloaded) {
     StopProcess();
-    if (Form1_Unload()) DestroyWindow(Form1);
+    if (Form1_Unload()) DestroyWindow(shell.Form1);
   }
   ShutdownRenderWorkers();
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &smokeSprite,
-                          &waterSprite, &fireRedSprite, &fireYellowSprite, &webcam.insidePicture})
+  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &race.smokeSprite, &race.waterSprite,
+                          &race.fireRedSprite, &race.fireYellowSprite, &webcam.insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < scene.objects.size(); ++i)
     if (scene.objects[i].Free == 0) KillObj(int16_t(i));

@@ -1,39 +1,75 @@
 // The application shell: the two windows, race state, start-up, the clocks, start / stop / pause,
 // the render tick and the close. The user's settings are in shell/Settings.h.
 #pragma once
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include "platform/Timer.h"
 #include "render/ModBitmap.h"
 #include "scene/modPrimitive.h"
+#include "shell/Gamepad.h"
+#include "shell/Keyboard.h"
+#include "shell/Results.h"
 
 namespace torvane {
 
 // Race state.
-inline int32_t gameTime = 0;
-inline bool raceOver = false;
-inline int16_t playerCount = 0;
-inline int16_t userPlayer = 0;
-inline int16_t cameraTarget = 0;
-inline int16_t cameraView = 0;
 inline int16_t engineVolumeFactor = 25;
 inline std::string lastCommand = "\\";
-inline int32_t fpsShown = 0;
-inline int32_t fpsTime = 0;
-inline int32_t fpsNextUpdate = 0;
-inline int32_t viewWidth = 0, viewHeight = 0;
-inline int16_t cupObject = -1, arrowObject = -1;
-inline int16_t damagedGlassTexture = 0;
-inline Obj carTemplate;
-inline int32_t trackStartTime = 0;
 
-// Clocks.
-inline PrecisionTimer GameT, RenderT, CaptureT, tmrLogo, Timer1;
+// The shell's own state: its windows and clocks, the frame-rate meter, the window drag and the
+// keys the menus had.
+struct ShellState {
+  // Windows (indices in the widget table).
+  int16_t Form1 = -1, frmLogo = -1, tPic = -1;
+  // Set when a start-up failure ends the process after its message.
+  bool startupAborted = false;
+  bool form1Unloaded = false;
+  PrecisionTimer RenderT, CaptureT, tmrLogo, Timer1;
+  int32_t trackStartTime = 0;  // game time at which the music track playing began
+  int32_t fpsShown = 0;
+  int32_t fpsTime = 0;
+  int32_t fpsNextUpdate = 0;
+  int32_t viewWidth = 0, viewHeight = 0;
+  int32_t logoFlickerCount = 0;
+  // Dragging the window: screen pixels and window position (twips) at the press.
+  bool dragging = false;
+  int32_t dragCursorX = 0, dragCursorY = 0;
+  int32_t dragLeft = 0, dragTop = 0;
+  // Whether Enter went down with the console closed: the Enter that runs a console line must not
+  // also close the results table when the line closes the console before the key comes up.
+  bool enterDownInRace = false;
+  // Keys whose press the menus had, until their release: that release acts nowhere, so that the
+  // Escape resuming the race does not stop it again.
+  std::bitset<256> pressedInMenu;
+  // Who holds each held-key flag, by the action that sets it (see Keyboard.h).
+  std::array<std::set<int32_t>, bindableActionCount> flagHolders;
+  std::vector<PadInputState> padStates;  // what each pad plugged in has down (see Gamepad.h)
+  int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1 none
+  int16_t padRebinding = -1;    // the pad action waiting for its new input, -1 none
+  ResultsTable resultsTable;
+  // Widget indices of the main menu (and its shadows) and the credits, -1 until made.
+  int16_t cSTART = -1, cOPZIONI = -1, cCREDIT = -1, cEXIT = -1;
+  int16_t cSTART2 = -1, cOPZIONI2 = -1, cCREDIT2 = -1, cEXIT2 = -1;
+  int16_t imgLogo = -1, imgLogoBG = -1;
+  int16_t panelCredits = -1, cCreditOK = -1;
+  std::array<int16_t, 4> lblCredit = {-1, -1, -1, -1};
+  // Indices of the HUD elements: driverPicture is a label picture, hudDamageBar a rectangle, the
+  // others labels. hudLapTime and hudBestLap are the followed car's current lap ("Giro") and
+  // best lap ("Migliore"), shown once the countdown is gone and hidden with the laps counter at
+  // the finish.
+  int16_t hudDamageBar = 0;
+  int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0, hudLaps = 0,
+          hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudPause = 0;
+  int16_t hudLapTime = 0, hudBestLap = 0;
+};
+inline ShellState shell;
+void Reset(ShellState& state);
 
-// Windows (indices in the widget table).
-inline int16_t Form1 = -1, frmLogo = -1, tPic = -1;
-// Set when a start-up failure ends the process after its message.
-inline bool startupAborted = false;
+// Every module back to its start-up values, the platform last: the start-up and every test that
+// starts from a clean game begin with it.
+void ResetGame();
 
 // Program start (splash, single instance, Form1 load); returns false when the process should
 // end at once (second instance, start-up failure).

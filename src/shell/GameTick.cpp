@@ -1,13 +1,17 @@
 #include "shell/GameTick.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"
+#include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Settings.h"
+#include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 #include "sound/SoundState.h"
 #include "webcam/WebcamState.h"
@@ -21,8 +25,32 @@ namespace {
 float DistanceToGo(const Player& p) {
   const Obj* car = CarOf(p);
   const int16_t k = p.NextCheckpoint;
-  if (!car || k < 0 || k >= checkpointCount || size_t(k) >= checkpoints.size()) return 0;
-  return PlaneDistance(car->X, car->Z, checkpoints[size_t(k)].X, checkpoints[size_t(k)].Z);
+  if (!car || k < 0 || k >= race.checkpointCount || size_t(k) >= race.checkpoints.size()) return 0;
+  return PlaneDistance(car->X, car->Z, race.checkpoints[size_t(k)].X, race.checkpoints[size_t(k)].Z);
+}
+
+void SetLabelShown(int16_t label, bool shown) {
+  if (label >= 0 && size_t(label) < scene.labels.size()) scene.labels[size_t(label)].Visible = shown ? 1 : 0;
+}
+
+std::string ResultText(int16_t rank) {
+  switch (rank) {
+    case 1: return "Sei arrivato primo";
+    case 2: return "Sei arrivato secondo";
+    case 3: return "Sei arrivato terzo";
+    default: return "Sei arrivato " + std::to_string(rank) + "°";
+  }
+}
+
+void ShowFinish(int16_t rank) {
+  if (shell.hudResult >= 0 && size_t(shell.hudResult) < scene.labels.size())
+    scene.labels[size_t(shell.hudResult)].Text = ResultText(rank);
+  SetLabelShown(shell.hudLapTime, false);
+  SetLabelShown(shell.hudBestLap, false);
+  SetLabelShown(shell.hudResult, true);
+  SetLabelShown(shell.hudLapsCaption, false);
+  SetLabelShown(shell.hudLaps, false);
+  ShowResultsTable();
 }
 
 void EngineSoundValues() {
@@ -33,48 +61,60 @@ void EngineSoundValues() {
 
 }  // namespace
 
+void ShowRaceEvents() {
+  if (race.damageBarToShow >= 0 && shell.hudDamageBar >= 0 && size_t(shell.hudDamageBar) < scene.screenRects.size())
+    scene.screenRects[size_t(shell.hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
+  race.damageBarToShow = -1;
+  if (race.finishRankToShow != 0) ShowFinish(std::exchange(race.finishRankToShow, int16_t(0)));
+}
+
 const Player& FollowedPlayer() {
   static const Player none = [] {
     Player p;
     p.CarObj = -1;
     return p;
   }();
-  return cameraTarget >= 0 && cameraTarget < PlayersInTable() ? players[size_t(cameraTarget)] : none;
+  return race.cameraTarget >= 0 && race.cameraTarget < PlayersInTable() ? race.players[size_t(race.cameraTarget)]
+                                                                        : none;
 }
 
 void RankPlayers() {
   const int16_t n = PlayersInTable();
   std::vector<float> togo(size_t(n), 0.0f);
-  for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(players[size_t(i)]);
+  for (int16_t i = 0; i < n; ++i) togo[size_t(i)] = DistanceToGo(race.players[size_t(i)]);
   for (int16_t i = 0; i < n; ++i) {
     int16_t rank = 1;
-    const Player& a = players[size_t(i)];
+    const Player& a = race.players[size_t(i)];
     for (int16_t j = 0; j < n; ++j) {
       if (j == i) continue;
-      const Player& b = players[size_t(j)];
+      const Player& b = race.players[size_t(j)];
       if (b.CheckpointsPassed > a.CheckpointsPassed ||
           (b.CheckpointsPassed == a.CheckpointsPassed && togo[size_t(j)] < togo[size_t(i)]))
         ++rank;
     }
-    players[size_t(i)].Rank = rank;
+    race.players[size_t(i)].Rank = rank;
   }
 }
 
 void AnimateCup() {
   // Without its model (a damaged data folder) there is no cup to turn.
-  if (cupObject < 0 || size_t(cupObject) >= scene.objects.size()) return;
-  Obj& cup = scene.objects[size_t(cupObject)];
+  if (race.cupObject < 0 || size_t(race.cupObject) >= scene.objects.size()) return;
+  Obj& cup = scene.objects[size_t(race.cupObject)];
   cup.Yaw += 0.05f;
-  cup.Pitch = camPitch / 2;
-  cup.X = float(camX - 5 * std::sin(double(camYaw) + 0.4));
-  cup.Y = float(camY + 5 * std::sin(double(camPitch) + 0.3));
-  cup.Z = float(camZ + 5 * std::cos(double(camYaw) + 0.4));
+  cup.Pitch = camera.camPitch / 2;
+  cup.X = float(camera.camX - 5 * std::sin(double(camera.camYaw) + 0.4));
+  cup.Y = float(camera.camY + 5 * std::sin(double(camera.camPitch) + 0.3));
+  cup.Z = float(camera.camZ + 5 * std::cos(double(camera.camYaw) + 0.4));
+}
+
+void ShakeOnImpact() {
+  if (settings.webcamEnabled && vehicles.userImpactShake >= 0) webcam.shakeAmplitude = vehicles.userImpactShake;
 }
 
 void DecayShake() {
   webcam.shakeAmplitude *= 0.96f;
-  const bool userMoves =
-      userPlayer >= 0 && userPlayer < PlayersInTable() && std::fabs(players[size_t(userPlayer)].Speed) >= 1;
+  const bool userMoves = race.userPlayer >= 0 && race.userPlayer < PlayersInTable() &&
+                         std::fabs(race.players[size_t(race.userPlayer)].Speed) >= 1;
   if (webcam.shakeAmplitude < 0.6 && userMoves) webcam.shakeAmplitude = 0.6f;
 }
 
@@ -82,31 +122,34 @@ void CameraStep() {
   const Player& p = FollowedPlayer();
   const int16_t o = p.CarObj;
   const float s = p.Speed;
-  const bool back = keyLookBack;
-  switch (cameraView) {
-    case 0: back ? ReverseChaseView(o, s) : ChaseView(o, s); StandardArrow(cameraTarget); break;
-    case 1:
-      (back || (s <= 0 && keyBrake) || s < -0.2) ? InteriorBackView(o, s) : InteriorView(o, s);
-      InteriorArrow(cameraTarget);
+  const bool back = vehicles.keyLookBack;
+  switch (race.cameraView) {
+    case CameraView::Chase: back ? ReverseChaseView(o, s) : ChaseView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Interior:
+      (back || (s <= 0 && vehicles.keyBrake) || s < -0.2) ? InteriorBackView(o, s) : InteriorView(o, s);
+      InteriorArrow(race.cameraTarget);
       break;
-    case 2: OverheadView(o, s); OverheadArrow(cameraTarget); break;
-    case 3: back ? ChaseView(o, s) : ReverseChaseView(o, s); StandardArrow(cameraTarget); break;
-    case 4: OrbitView(o, s); StandardArrow(cameraTarget); break;
-    case 5: SideView(o, s); StandardArrow(cameraTarget); break;
-    case 6: FixedView(); StandardArrow(cameraTarget); break;
-    default: break;
+    case CameraView::Overhead: OverheadView(o, s); OverheadArrow(race.cameraTarget); break;
+    case CameraView::Reverse: back ? ChaseView(o, s) : ReverseChaseView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Orbit: OrbitView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Side: SideView(o, s); StandardArrow(race.cameraTarget); break;
+    case CameraView::Fixed: FixedView(); StandardArrow(race.cameraTarget); break;
   }
 }
 
 void GameTick() {
-  gameTime = GameT.elapsed;
+  race.gameTime = race.GameT.elapsed;
+  race.lapCount = settings.lapCount;
+  race.effectsQuality = settings.effectsQuality;
   // Each step is guarded on its own: one that fails on its data leaves the others running.
   Guarded("RankPlayers", RankPlayers);
   Guarded("EngineSoundValues", EngineSoundValues);
   Guarded("RaceStep", RaceStep);
+  Guarded("ShowRaceEvents", ShowRaceEvents);
   Guarded("CollisionStep", CollisionStep);
+  ShakeOnImpact();
   Guarded("ParticleStep", ParticleStep);
-  if (gameTime >= 3000) {
+  if (race.gameTime >= 3000) {
     Guarded("ComputerDriverStep", ComputerDriverStep);
     Guarded("UserDrivingStep", UserDrivingStep);
   }
@@ -114,7 +157,7 @@ void GameTick() {
   Guarded("CameraStep", CameraStep);
   // The cup is placed from the camera as this frame will show it: placed before the camera moves,
   // it would stand the car's travel of one tick nearer (at race pace all of its 5 units).
-  if (raceOver) Guarded("AnimateCup", AnimateCup);
+  if (race.raceOver) Guarded("AnimateCup", AnimateCup);
 }
 
 }  // namespace torvane

@@ -7,7 +7,11 @@ namespace torvane {
 
 void GameTick();
 void RankPlayers();
+// Shows what the race step recorded for the screen: the damage bar over a repair, the finish.
+void ShowRaceEvents();
 void AnimateCup();
+// The driver picture shakes with the user's latest impact of the collision step, while it is shown.
+void ShakeOnImpact();
 void DecayShake();
 void CameraStep();
 // The player the camera follows; while there is none (a race without cars), a car that stands

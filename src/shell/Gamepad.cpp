@@ -31,10 +31,11 @@ int16_t ActionOf(int16_t input) {
 }
 
 PadInputState& StateOf(int32_t pad) {
-  auto state = std::find_if(padStates.begin(), padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; });
-  if (state != padStates.end()) return *state;
-  padStates.push_back({pad, {}, {}});
-  return padStates.back();
+  auto state = std::find_if(shell.padStates.begin(), shell.padStates.end(),
+                            [pad](const PadInputState& s) { return s.Id == pad; });
+  if (state != shell.padStates.end()) return *state;
+  shell.padStates.push_back({pad, {}, {}});
+  return shell.padStates.back();
 }
 
 // The pad holds each driving flag exactly while one of the inputs bound to it, pressed in the
@@ -72,7 +73,7 @@ void MenuInput(int16_t input) {
     case padDpadLeft:
     case padDpadRight: {
       const int16_t focused = FocusedWidget();
-      if (focused < 0 || focused == Form1 || focused == txtRecKey || !W(focused).OnKeyDown) break;
+      if (focused < 0 || focused == shell.Form1 || focused == txtRecKey || !W(focused).OnKeyDown) break;
       W(focused).OnKeyDown(input == padDpadLeft ? keyLeftArrow : keyRightArrow);
       break;
     }
@@ -81,9 +82,9 @@ void MenuInput(int16_t input) {
 }
 
 void InputPressed(PadInputState& state, int16_t input) {
-  if (padRebinding >= 0) {
+  if (shell.padRebinding >= 0) {
     RecPadInput(input);
-  } else if (!RenderT.enabled) {
+  } else if (!shell.RenderT.enabled) {
     MenuInput(input);
   } else if (ConsoleOpen()) {
     if (ActionOf(input) == padMenu) EscapeFromRace();  // the console has the keyboard, not the pad
@@ -118,8 +119,9 @@ void AxisMoved(int32_t pad, int16_t axis, int16_t value) {
 
 void PadRemoved(int32_t pad) {
   ReleaseHolder(pad);
-  padStates.erase(std::remove_if(padStates.begin(), padStates.end(), [pad](const PadInputState& s) { return s.Id == pad; }),
-                  padStates.end());
+  shell.padStates.erase(std::remove_if(shell.padStates.begin(), shell.padStates.end(),
+                                       [pad](const PadInputState& s) { return s.Id == pad; }),
+                        shell.padStates.end());
 }
 
 }  // namespace
@@ -138,9 +140,9 @@ void Form1_PadEvent(const PadEvent& event) {
 }
 
 void ForgetPads() {
-  padStates.clear();
-  for (std::set<int32_t>& holders : flagHolders) holders.clear();
-  padRebinding = -1;
+  shell.padStates.clear();
+  for (std::set<int32_t>& holders : shell.flagHolders) holders.clear();
+  shell.padRebinding = -1;
 }
 
 std::string PadInputName(int16_t input) {
@@ -175,14 +177,14 @@ void RefreshPadTab() {
 void PadLabelClick(int16_t action) {
   if (action < 0 || action >= padActionCount) return;
   EndRebinding();  // another label waiting, of a key or a pad action, ends first
-  padRebinding = action;
+  shell.padRebinding = action;
   W(cPadKey[size_t(action)]).Caption = waitingForButtonCaption;
   SetFocus(txtRecKey);  // a key pressed meanwhile ends the wait
 }
 
 void RecPadInput(int16_t input) {
-  if (padRebinding < 0) return;
-  const int16_t action = padRebinding;
+  if (shell.padRebinding < 0) return;
+  const int16_t action = shell.padRebinding;
   const int16_t owner = ActionOf(input);
   const bool refused = owner >= 0 && owner != action;
   PadInputs& inputs = settings.padBinding[size_t(action)];
@@ -198,9 +200,9 @@ void ShowPadBinding(int16_t action) {
 }
 
 void EndPadRebinding() {
-  if (padRebinding < 0) return;
-  const int16_t action = padRebinding;
-  padRebinding = -1;
+  if (shell.padRebinding < 0) return;
+  const int16_t action = shell.padRebinding;
+  shell.padRebinding = -1;
   ShowPadBinding(action);
 }
 

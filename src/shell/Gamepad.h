@@ -54,13 +54,12 @@ struct PadInputState {
   int32_t Id = 0;
   std::bitset<padInputLimit> Down, InRace;
 };
-inline std::vector<PadInputState> padStates;
+// padStates, the state of each pad, is in the shell record (shell/Form1.h).
 
 // The pad tab (widget indices, -1 until made): its tab, sub-panel, the pad's name, the labels
-// showing each action's inputs; the action waiting for its new input, -1 none.
+// showing each action's inputs. The action waiting for its new input is shell.padRebinding.
 inline int16_t cCtrPad = -1, panelCtrPad = -1, lblPadName = -1;
 inline std::array<int16_t, padActionCount> cPadKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-inline int16_t padRebinding = -1;
 inline const std::string waitingForButtonCaption = "Premi un pulsante...";
 inline const std::string noPadCaption = "Nessun controller collegato";
 

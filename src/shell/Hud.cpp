@@ -54,21 +54,21 @@ constexpr uint8_t full = 255;
 // The HUD labels in the order they are made, each where it stands in any frame. The lap clock
 // stands right under the laps counter, one line of "Giri"'s scale apart, the diagnostics under it.
 const HudLabelRow hudLabelRows[] = {
-    {&hudSpeedUnit, {From::End, -1}, {From::Start, 18}, false, 1, 0.4f, 4, full, full, full, true, "Km/h"},
-    {&hudSpeed, {From::End, -35}, {From::Start, 13}, false, 1, 0.9f, 4, full, full, full, true, "0"},
-    {&hudGear, {From::End, -1}, {From::Start, 1}, false, 1, 0.4f, 4, full, full, full, true, "N"},
-    {&hudRank, {From::End, -1}, {From::End, -31}, false, 1, 0.9f, 4, full, full, full, true, "0/0"},
-    {&hudResult, {From::Middle, 0}, {From::Middle, -20}, false, 2, 1.0f, 4, full, full, full, false, ""},
-    {&hudLapsCaption, {From::End, -40}, {From::End, -48}, false, 1, 0.4f, 4, full, full, full, true, "Giri"},
-    {&hudLaps, {From::End, -1}, {From::End, -50}, false, 1, 0.7f, 4, full, full, full, true, "0/0"},
-    {&hudFps, {From::Start, 1}, {From::End, -20}, false, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
-    {&hudCountdown, {From::Middle, 0}, {From::Middle, -20}, false, 2, 2.0f, 4, full, full, full, true, ""},
-    {&hudTrackTitle, {From::Start, 1}, {From::Start, 15}, false, 0, 0.5f, 4, full, full, full, false, ""},
-    {&hudConsole, {From::Start, 1}, {From::End, -40}, false, 0, 0.5f, 4, full, full, full, false, "\\"},
-    {&hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, false, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
-    {&hudDebug, {From::End, -1}, {From::End, -116}, true, 1, 0.5f, 3, full, full, full, false, ""},
-    {&hudLapTime, {From::End, -1}, {From::End, -65}, false, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
-    {&hudBestLap, {From::End, -1}, {From::End, -80}, false, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
+    {&shell.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, false, 1, 0.4f, 4, full, full, full, true, "Km/h"},
+    {&shell.hudSpeed, {From::End, -35}, {From::Start, 13}, false, 1, 0.9f, 4, full, full, full, true, "0"},
+    {&shell.hudGear, {From::End, -1}, {From::Start, 1}, false, 1, 0.4f, 4, full, full, full, true, "N"},
+    {&shell.hudRank, {From::End, -1}, {From::End, -31}, false, 1, 0.9f, 4, full, full, full, true, "0/0"},
+    {&shell.hudResult, {From::Middle, 0}, {From::Middle, -20}, false, 2, 1.0f, 4, full, full, full, false, ""},
+    {&shell.hudLapsCaption, {From::End, -40}, {From::End, -48}, false, 1, 0.4f, 4, full, full, full, true, "Giri"},
+    {&shell.hudLaps, {From::End, -1}, {From::End, -50}, false, 1, 0.7f, 4, full, full, full, true, "0/0"},
+    {&shell.hudFps, {From::Start, 1}, {From::End, -20}, false, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
+    {&shell.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, false, 2, 2.0f, 4, full, full, full, true, ""},
+    {&shell.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, false, 0, 0.5f, 4, full, full, full, false, ""},
+    {&console.hudConsole, {From::Start, 1}, {From::End, -40}, false, 0, 0.5f, 4, full, full, full, false, "\\"},
+    {&shell.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, false, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
+    {&console.hudDebug, {From::End, -1}, {From::End, -116}, true, 1, 0.5f, 3, full, full, full, false, ""},
+    {&shell.hudLapTime, {From::End, -1}, {From::End, -65}, false, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
+    {&shell.hudBestLap, {From::End, -1}, {From::End, -80}, false, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
 };
 
 // The driver's picture and the damage bar, whose width the damage sets.
@@ -92,68 +92,68 @@ std::string CountdownText(int32_t g) {
 }
 
 void UpdateSpeed() {
-  HudLabel(hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
+  HudLabel(shell.hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
 }
 
-void UpdateGear() { HudLabel(hudGear).Text = GearLetter(FollowedPlayer().Speed); }
+void UpdateGear() { HudLabel(shell.hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
 void UpdateRank() {
-  HudLabel(hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(playerCount);
+  HudLabel(shell.hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(race.playerCount);
 }
 
 void UpdateCountdown() {
-  Label& countdown = HudLabel(hudCountdown);
-  if (gameTime >= 4000)
+  Label& countdown = HudLabel(shell.hudCountdown);
+  if (race.gameTime >= 4000)
     countdown.Visible = 0;
   else
-    countdown.Text = CountdownText(gameTime);
+    countdown.Text = CountdownText(race.gameTime);
 }
 
 void UpdateLaps() {
-  if (raceOver) return;
-  Label& laps = HudLabel(hudLaps);
+  if (race.raceOver) return;
+  Label& laps = HudLabel(shell.hudLaps);
   laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(settings.lapCount);
   const int32_t x = render.frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
-  MoveLabel(hudLapsCaption, int16_t(x), HudLabel(hudLapsCaption).Y);
+  MoveLabel(shell.hudLapsCaption, int16_t(x), HudLabel(shell.hudLapsCaption).Y);
 }
 
 void UpdateLapClock() {
-  if (raceOver) return;
+  if (race.raceOver) return;
   const Player& p = FollowedPlayer();
-  const bool shown = !HudLabel(hudCountdown).Visible;
-  Label& lap = HudLabel(hudLapTime);
+  const bool shown = !HudLabel(shell.hudCountdown).Visible;
+  Label& lap = HudLabel(shell.hudLapTime);
   lap.Text = "Giro " + RaceTimeText(LapTime(p));
   lap.Visible = shown;
-  Label& best = HudLabel(hudBestLap);
+  Label& best = HudLabel(shell.hudBestLap);
   best.Text = "Migliore " + RaceTimeText(p.BestLap);
   best.Visible = shown && p.Laps > 0;
 }
 
 void UpdateDamageBar() {
-  ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
+  ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
   if (!bar.Visible) return;
   // Damage below zero (the console allows it) shows as none: the bar never outgrows the frame.
   const double d = std::max(double(FollowedPlayer().Damage), 0.0);
   if (d > 3)
-    SetScreenRectColor(hudDamageBar, 180, 0, 0);
+    SetScreenRectColor(shell.hudDamageBar, 180, 0, 0);
   else if (d > 1)
-    SetScreenRectColor(hudDamageBar, 230, 230, 0);
+    SetScreenRectColor(shell.hudDamageBar, 230, 230, 0);
   else
-    SetScreenRectColor(hudDamageBar, 0, 180, 0);
+    SetScreenRectColor(shell.hudDamageBar, 0, 180, 0);
   bar.Width = d > 5 ? int16_t(15) : CInt((double(render.frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
 void UpdateDiagnostics() {
-  Label& debug = HudLabel(hudDebug);
+  Label& debug = HudLabel(console.hudDebug);
   if (!debug.Visible) return;
-  debug.Text = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t" + std::to_string(RenderT.interval) +
-               "\r\nFaults:\t" + std::to_string(StepFaultTotal());
+  debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" +
+               std::to_string(shell.RenderT.interval) + "\r\nFaults:\t" + std::to_string(StepFaultTotal());
 }
 
 void UpdateTrackTitle() {
-  Label& title = HudLabel(hudTrackTitle);
+  Label& title = HudLabel(shell.hudTrackTitle);
   if (!title.Visible) return;
-  const double e = double(gameTime) - double(trackStartTime);
+  const double e = double(race.gameTime) - double(shell.trackStartTime);
   if (e < 1500)
     title.Opacity = float(e / 1500);
   else if (e < 3500)
@@ -167,9 +167,9 @@ void UpdateTrackTitle() {
 }  // namespace
 
 void ShowTrackTitle(const std::string& title) {
-  trackStartTime = gameTime;
-  if (hudTrackTitle < 0 || size_t(hudTrackTitle) >= scene.labels.size()) return;
-  Label& label = scene.labels[size_t(hudTrackTitle)];
+  shell.trackStartTime = race.gameTime;
+  if (shell.hudTrackTitle < 0 || size_t(shell.hudTrackTitle) >= scene.labels.size()) return;
+  Label& label = scene.labels[size_t(shell.hudTrackTitle)];
   label.Text = title;
   label.Opacity = 0;
   label.Visible = 1;
@@ -179,7 +179,7 @@ void CreateHud() {
   const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   webcam.driverPicture = MakeLabelPic(Coordinate(driverPictureX, w), Coordinate(driverPictureY, h), driverPictureSize,
                                driverPictureSize, 1);
-  hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
+  shell.hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
                                 damageBarHeight, 0, 0, 0, 0, 0);
   for (const HudLabelRow& row : hudLabelRows)
     *row.index = MakeLabel(Coordinate(row.x, w), LabelY(row, h), row.align, row.scale, row.tabWidth, row.red,
@@ -194,11 +194,11 @@ void PlaceHud() {
 }
 
 void UpdateFpsLabel() {
-  if (fpsShown < settings.frameRate - 2)
-    SetLabelColor(hudFps, 200, 0, 0);
+  if (shell.fpsShown < settings.frameRate - 2)
+    SetLabelColor(shell.hudFps, 200, 0, 0);
   else
-    SetLabelColor(hudFps, 0, 200, 0);
-  HudLabel(hudFps).Text = std::to_string(fpsShown) + " fps";
+    SetLabelColor(shell.hudFps, 0, 200, 0);
+  HudLabel(shell.hudFps).Text = std::to_string(shell.fpsShown) + " fps";
 }
 
 void UpdateHud() {

@@ -3,18 +3,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "console/Console.h"
+#include "shell/Form1.h"
 
 namespace torvane {
 
-// Indices of the HUD elements: webcam.driverPicture is a label picture, hudDamageBar a
-// rectangle, the others labels.
-inline int16_t hudDamageBar = 0;
-inline int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0,
-               hudLaps = 0, hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudConsole = 0, hudPause = 0,
-               hudDebug = 0;
-// The followed car's current lap ("Giro") and best lap ("Migliore"), shown once the countdown is
-// gone and hidden with the laps counter at the finish.
-inline int16_t hudLapTime = 0, hudBestLap = 0;
+// The indices of the HUD elements are in the shell record (shell/Form1.h), hudConsole and hudDebug
+// in the console record (console/Console.h).
 
 void CreateHud();
 void PlaceHud();

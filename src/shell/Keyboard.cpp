@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "platform/Window.h"
 #include "race/modOggetti.h"
+#include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Gamepad.h"
@@ -22,31 +23,23 @@ namespace torvane {
 
 namespace {
 
-Label& ConsoleLabel() { return scene.labels.at(size_t(hudConsole)); }
-
-// Whether Enter went down with the console closed: the Enter that runs a console line must not
-// also close the results table when the line closes the console before the key comes up.
-bool enterDownInRace = false;
+Label& ConsoleLabel() { return scene.labels.at(size_t(console.hudConsole)); }
 
 // Escape, or an Enter that went down in the race, closes a results table on show.
 bool ClosesResults(int keyCode, bool downInRace) {
   return ResultsTableShown() && (keyCode == keyEscape || (keyCode == keyEnter && downInRace));
 }
 
-// Keys whose press the menus had, until their release: that release acts nowhere, so that the
-// Escape resuming the race does not stop it again.
-std::bitset<256> pressedInMenu;
-
 bool InTable(int keyCode) { return keyCode >= 0 && keyCode < 256; }
 
 void MenuKeyDown(int keyCode) {
-  if (InTable(keyCode)) pressedInMenu.set(size_t(keyCode));
+  if (InTable(keyCode)) shell.pressedInMenu.set(size_t(keyCode));
   NavigationKey(keyCode);
 }
 
 bool ReleaseOfMenuKey(int keyCode) {
-  if (!InTable(keyCode) || !pressedInMenu.test(size_t(keyCode))) return false;
-  pressedInMenu.reset(size_t(keyCode));
+  if (!InTable(keyCode) || !shell.pressedInMenu.test(size_t(keyCode))) return false;
+  shell.pressedInMenu.reset(size_t(keyCode));
   return true;
 }
 
@@ -71,9 +64,9 @@ std::optional<BindableAction> HeldAction(int keyCode) {
 }
 
 void OpenConsole() {
-  Label& console = ConsoleLabel();
-  console.Text = "\\";
-  console.Visible = 1;
+  Label& line = ConsoleLabel();
+  line.Text = "\\";
+  line.Visible = 1;
 }
 
 // One-shot actions of a released key with the console closed; the first match acts.
@@ -91,7 +84,7 @@ void ReleaseAction(int keyCode, bool downInRace) {
   } else if (Bound(actChangeView, keyCode)) {
     NextDrivingView();
   } else if (keyCode >= keyDigitOne && keyCode <= keyDigitSeven) {
-    SetCameraView(int16_t(keyCode - keyDigitOne));
+    SetCameraView(CameraView(keyCode - keyDigitOne));
   } else if (keyCode == keyEscape) {
     EscapeFromRace();
   } else if (keyCode == keyPause) {
@@ -146,12 +139,12 @@ std::string WithoutColon(std::string caption) {
 
 bool* HeldFlagOf(BindableAction action) {
   switch (action) {
-    case actAccelerate: return &keyAccelerate;
-    case actBrake: return &keyBrake;
-    case actSteerLeft: return &keyLeft;
-    case actSteerRight: return &keyRight;
-    case actHandbrake: return &keyHandbrake;
-    case actLookBack: return &keyLookBack;
+    case actAccelerate: return &vehicles.keyAccelerate;
+    case actBrake: return &vehicles.keyBrake;
+    case actSteerLeft: return &vehicles.keyLeft;
+    case actSteerRight: return &vehicles.keyRight;
+    case actHandbrake: return &vehicles.keyHandbrake;
+    case actLookBack: return &vehicles.keyLookBack;
     default: return nullptr;
   }
 }
@@ -159,7 +152,7 @@ bool* HeldFlagOf(BindableAction action) {
 void HoldFlag(BindableAction action, int32_t holder, bool held) {
   bool* flag = HeldFlagOf(action);
   if (!flag) return;
-  std::set<int32_t>& holders = flagHolders[action];
+  std::set<int32_t>& holders = shell.flagHolders[action];
   if (held)
     holders.insert(holder);
   else
@@ -169,21 +162,21 @@ void HoldFlag(BindableAction action, int32_t holder, bool held) {
 
 void ReleaseHolder(int32_t holder) {
   for (int16_t a = 0; a < bindableActionCount; ++a)
-    if (flagHolders[size_t(a)].count(holder)) HoldFlag(BindableAction(a), holder, false);
+    if (shell.flagHolders[size_t(a)].count(holder)) HoldFlag(BindableAction(a), holder, false);
 }
 
 void ToggleAutopilot() {
-  if (!raceOver || userPlayer < 0 || size_t(userPlayer) >= players.size()) return;
-  Player& p = players[size_t(userPlayer)];
+  if (!race.raceOver || race.userPlayer < 0 || size_t(race.userPlayer) >= race.players.size()) return;
+  Player& p = race.players[size_t(race.userPlayer)];
   p.Control = uint8_t(1 - p.Control);
 }
 
 void StepCameraTarget(int step) {
-  if (playerCount <= 0) return;
-  cameraTarget = int16_t((cameraTarget + step + playerCount) % playerCount);
+  if (race.playerCount <= 0) return;
+  race.cameraTarget = int16_t((race.cameraTarget + step + race.playerCount) % race.playerCount);
 }
 
-void NextDrivingView() { SetCameraView(int16_t((cameraView + 1) % 3)); }
+void NextDrivingView() { SetCameraView(CameraView((int16_t(race.cameraView) + 1) % drivingViewCount)); }
 
 void EscapeFromRace() {
   if (ConsoleOpen()) {
@@ -197,17 +190,18 @@ void EscapeFromRace() {
 }
 
 bool ConsoleOpen() {
-  return hudConsole >= 0 && size_t(hudConsole) < scene.labels.size() && scene.labels[size_t(hudConsole)].Visible;
+  return console.hudConsole >= 0 && size_t(console.hudConsole) < scene.labels.size() &&
+         scene.labels[size_t(console.hudConsole)].Visible;
 }
 
 void Form1_KeyDown(int keyCode) {
-  if (!RenderT.enabled) {
+  if (!shell.RenderT.enabled) {
     MenuKeyDown(keyCode);
     return;
   }
-  if (InTable(keyCode)) pressedInMenu.reset(size_t(keyCode));  // pressed again: the release was missed
+  if (InTable(keyCode)) shell.pressedInMenu.reset(size_t(keyCode));  // pressed again: the release was missed
   if (ConsoleOpen()) return;
-  if (keyCode == keyEnter) enterDownInRace = true;
+  if (keyCode == keyEnter) shell.enterDownInRace = true;
   if (auto action = HeldAction(keyCode))
     HoldFlag(*action, keyboardHolder, true);
   else if (Bound(actChangeMusic, keyCode))
@@ -215,8 +209,8 @@ void Form1_KeyDown(int keyCode) {
 }
 
 void Form1_KeyUp(int keyCode) {
-  const bool downInRace = keyCode == keyEnter && std::exchange(enterDownInRace, false);
-  if (ReleaseOfMenuKey(keyCode) || !RenderT.enabled) return;
+  const bool downInRace = keyCode == keyEnter && std::exchange(shell.enterDownInRace, false);
+  if (ReleaseOfMenuKey(keyCode) || !shell.RenderT.enabled) return;
   // A world that failed to load lacks what some keys act on: such a key does nothing.
   Guarded("Form1_KeyUp", [keyCode, downInRace] {
     if (ConsoleOpen())
@@ -227,7 +221,7 @@ void Form1_KeyUp(int keyCode) {
 }
 
 void Form1_KeyPress(int charCode) {
-  if (!RenderT.enabled || !ConsoleOpen()) return;
+  if (!shell.RenderT.enabled || !ConsoleOpen()) return;
   Guarded("EditConsoleLine", [charCode] { EditConsoleLine(charCode); });
 }
 
@@ -242,6 +236,7 @@ void EditConsoleLine(int charCode) {
       if (line.size() > 1) {
         lastCommand = line;
         RunConsoleLine(lastCommand);  // the line itself is rewritten by the answer
+        settings.TxtFilter = render.TxtFilter;  // a filter set from the console is the user's choice
       }
       break;
     case 8: DropLastChar(line); break;
@@ -277,21 +272,21 @@ std::string KeyName(int keyCode) {
 void KeyLabelClick(int16_t index) {
   if (index < 0 || index >= bindableActionCount) return;
   // A rebinding still waiting on another label ends first, showing its old key again.
-  if (rebindingLabel >= 0 && rebindingLabel != index) EndRebinding();
-  rebindingLabel = index;
+  if (shell.rebindingLabel >= 0 && shell.rebindingLabel != index) EndRebinding();
+  shell.rebindingLabel = index;
   platform.widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
   SetFocus(txtRecKey);
 }
 
 void RecKeyDown(int keyCode) {
-  if (padRebinding >= 0) {
-    const int16_t label = cPadKey[size_t(padRebinding)];
+  if (shell.padRebinding >= 0) {
+    const int16_t label = cPadKey[size_t(shell.padRebinding)];
     EndPadRebinding();  // a key while a pad action waits for its button: the old one stays
     SetFocus(label);
     return;
   }
-  if (rebindingLabel < 0) return;
-  const int16_t index = rebindingLabel;
+  if (shell.rebindingLabel < 0) return;
+  const int16_t index = shell.rebindingLabel;
   const std::string owner = KeyOwner(keyCode, index);
   if (owner.empty()) settings.keyBinding[size_t(index)] = int16_t(keyCode);
   EndRebinding();
@@ -309,8 +304,8 @@ std::string KeyOwner(int keyCode, int16_t index) {
 
 void EndRebinding() {
   EndPadRebinding();
-  if (rebindingLabel < 0) return;
-  ShowKeyBinding(std::exchange(rebindingLabel, int16_t(-1)));
+  if (shell.rebindingLabel < 0) return;
+  ShowKeyBinding(std::exchange(shell.rebindingLabel, int16_t(-1)));
 }
 
 void FixedKeyClick() {

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include "vehicles/modDinamica.h"
 
 namespace torvane {
 
-// Held-key flags, set on key-down and cleared on key-up.
-inline bool keyAccelerate = false, keyBrake = false, keyLeft = false, keyRight = false, keyHandbrake = false,
-            keyLookBack = false;
+// The held-key flags the driving reads are in the vehicles record (vehicles/modDinamica.h).
 
 // The bindable actions, indices of the key bindings (settings.keyBinding) and of the key labels
 // cCtrKey.
@@ -29,7 +28,7 @@ constexpr std::array<BindableAction, 6> drivingActions = {actAccelerate, actBrak
 // Who holds each held-key flag, by the action that sets it: the keyboard and every pad (by its
 // id) apart, so that one of them letting go releases the flag only when no other still holds it.
 constexpr int32_t keyboardHolder = -1;
-inline std::array<std::set<int32_t>, bindableActionCount> flagHolders;
+// (shell.flagHolders, in the shell record)
 // The flag of a driving action (accelerate, brake, steer left or right, handbrake, look back);
 // nullptr for the others.
 bool* HeldFlagOf(BindableAction action);
@@ -57,7 +56,6 @@ constexpr int keyTab = 9, keyUp = 38, keyDown = 40, keyLeftArrow = 37, keyRightA
 inline std::array<int16_t, bindableActionCount> cCtrKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 inline std::array<int16_t, 5> dCtrKey = {-1, -1, -1, -1, -1};
 inline int16_t txtRecKey = -1;
-inline int16_t rebindingLabel = -1;  // index into cCtrKey waiting for a key, -1 none
 
 void Form1_KeyDown(int keyCode);
 void Form1_KeyUp(int keyCode);

@@ -18,7 +18,7 @@ const std::string continueCaption = "Continua";
 
 int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t top, int32_t height,
                   uint32_t colour) {
-  int16_t w = MakeControl(wkLabel, Form1, name, 840, top, entryWidth, height);
+  int16_t w = MakeControl(wkLabel, shell.Form1, name, 840, top, entryWidth, height);
   Widget& e = platform.widgets[size_t(w)];
   e.Caption = caption;
   e.ForeColor = colour;
@@ -31,11 +31,13 @@ int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t t
 
 // The entries with their shadows under them, in the order of the menu.
 struct MenuEntry { int16_t* entry; int16_t* shadow; };
-const MenuEntry menuEntries[] = {
-    {&cSTART, &cSTART2}, {&cOPZIONI, &cOPZIONI2}, {&cCREDIT, &cCREDIT2}, {&cEXIT, &cEXIT2}};
+const MenuEntry menuEntries[] = {{&shell.cSTART, &shell.cSTART2},
+                                 {&shell.cOPZIONI, &shell.cOPZIONI2},
+                                 {&shell.cCREDIT, &shell.cCREDIT2},
+                                 {&shell.cEXIT, &shell.cEXIT2}};
 
 int16_t MakeCreditLine(int index, const std::string& caption, int32_t top, float size) {
-  int16_t w = MakeControl(wkLabel, panelCredits, "lblCredit" + std::to_string(index), 0, top, 4800,
+  int16_t w = MakeControl(wkLabel, shell.panelCredits, "lblCredit" + std::to_string(index), 0, top, 4800,
                           int32_t(size * 25));
   Widget& l = platform.widgets[size_t(w)];
   l.Caption = caption;
@@ -62,16 +64,16 @@ void FillWindow(int16_t panel, int32_t sw, int32_t sh) {
 }
 
 void LayoutMenu(int32_t sw, int32_t sh) {
-  W(imgLogo).Left = logoLeft;
-  W(imgLogo).Top = logoTop;
-  Widget& bg = W(imgLogoBG);
+  W(shell.imgLogo).Left = logoLeft;
+  W(shell.imgLogo).Top = logoTop;
+  Widget& bg = W(shell.imgLogoBG);
   bg.Left = 0;
-  bg.Top = W(imgLogo).Top + W(imgLogo).Height + 120;
+  bg.Top = W(shell.imgLogo).Top + W(shell.imgLogo).Height + 120;
   bg.Height = std::max(0, sh - bg.Top);
   bg.Width = CLng(1.89 * bg.Height);
-  const int32_t left = CLng(double(sw) - W(cSTART).Width) / 2;
+  const int32_t left = CLng(double(sw) - W(shell.cSTART).Width) / 2;
   for (const MenuEntry& m : menuEntries) W(*m.entry).Left = left;
-  W(cEXIT).Top = sh - 2 * W(cEXIT).Height;
+  W(shell.cEXIT).Top = sh - 2 * W(shell.cEXIT).Height;
 }
 
 void LayoutShadows() {
@@ -88,7 +90,7 @@ struct PanelButton {
 };
 const PanelButton panelButtons[] = {{&panelOption, &cOptOK},  {&panelGameOpt, &cGameOptOK}, {&panelVidOpt, &cVidOptOK},
                                     {&panelWebcam, &cWebcamOK}, {&panelAudOpt, &cAudOptOK},   {&panelCtrOpt, &cCtrOptOK},
-                                    {&panelCredits, &cCreditOK}};
+                                    {&shell.panelCredits, &shell.cCreditOK}};
 
 void LayoutOptionsMenu() {
   const int32_t left = (W(panelOption).Width - W(cOptOK).Width) / 2;
@@ -118,7 +120,7 @@ int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, in
 }
 
 int16_t MakePanel(const std::string& name) {
-  int16_t w = MakeControl(wkPanel, Form1, name, 0, 0, W(Form1).Width, W(Form1).Height);
+  int16_t w = MakeControl(wkPanel, shell.Form1, name, 0, 0, W(shell.Form1).Width, W(shell.Form1).Height);
   Widget& p = platform.widgets[size_t(w)];
   p.BackColor = panelColour;
   p.Border = false;
@@ -192,12 +194,12 @@ int16_t PanelOkButton(int16_t panel) {
 }
 
 void CreateMenu() {
-  imgLogoBG = MakeControl(wkImage, Form1, "imgLogoBG", 0, logoTop + logoHeight + 120, 9000, 3735);
-  W(imgLogoBG).Stretch = true;
-  ShowPicture(imgLogoBG, "data\\images\\menu_bg.bmp");
-  imgLogo = MakeControl(wkImage, Form1, "imgLogo", logoLeft, logoTop, logoWidth, logoHeight);
-  W(imgLogo).Stretch = true;
-  ShowPicture(imgLogo, "data\\images\\logo.bmp");
+  shell.imgLogoBG = MakeControl(wkImage, shell.Form1, "imgLogoBG", 0, logoTop + logoHeight + 120, 9000, 3735);
+  W(shell.imgLogoBG).Stretch = true;
+  ShowPicture(shell.imgLogoBG, "data\\images\\menu_bg.bmp");
+  shell.imgLogo = MakeControl(wkImage, shell.Form1, "imgLogo", logoLeft, logoTop, logoWidth, logoHeight);
+  W(shell.imgLogo).Stretch = true;
+  ShowPicture(shell.imgLogo, "data\\images\\logo.bmp");
   const std::pair<const char*, const char*> captions[] = {
       {"cSTART", "Avvia partita"}, {"cOPZIONI", "Opzioni"}, {"cCREDIT", "Crediti"}, {"cEXIT", "Esci"}};
   const int32_t tops[] = {1080, 1680, 2280, 2880};
@@ -210,19 +212,19 @@ void CreateMenu() {
     const int32_t height = i == 3 ? exitHeight : entryHeight;
     *menuEntries[i].entry = MakeEntry(captions[i].first, captions[i].second, tops[i], height, menuTextColour);
   }
-  W(cSTART).OnClick = cSTART_Click;
-  W(cOPZIONI).OnClick = cOPZIONI_Click;
-  W(cCREDIT).OnClick = cCREDIT_Click;
-  W(cEXIT).OnClick = cEXIT_Click;
+  W(shell.cSTART).OnClick = cSTART_Click;
+  W(shell.cOPZIONI).OnClick = cOPZIONI_Click;
+  W(shell.cCREDIT).OnClick = cCREDIT_Click;
+  W(shell.cEXIT).OnClick = cEXIT_Click;
 }
 
 void CreateCredits() {
-  panelCredits = MakePanel("panelCredits");
-  lblCredit[0] = MakeCreditLine(0, "Crediti", 120, 24);
-  lblCredit[1] = MakeCreditLine(1, "Torvane 2", 840, 13.5f);
-  lblCredit[2] = MakeCreditLine(2, "Realizzato da", 1560, 12);
-  lblCredit[3] = MakeCreditLine(3, creditAuthor, 1920, 12);
-  cCreditOK = MakeButton(panelCredits, "cCreditOK", "OK", 240, 3600, cCreditOK_Click);
+  shell.panelCredits = MakePanel("panelCredits");
+  shell.lblCredit[0] = MakeCreditLine(0, "Crediti", 120, 24);
+  shell.lblCredit[1] = MakeCreditLine(1, "Torvane 2", 840, 13.5f);
+  shell.lblCredit[2] = MakeCreditLine(2, "Realizzato da", 1560, 12);
+  shell.lblCredit[3] = MakeCreditLine(3, creditAuthor, 1920, 12);
+  shell.cCreditOK = MakeButton(shell.panelCredits, "cCreditOK", "OK", 240, 3600, cCreditOK_Click);
 }
 
 void ShowMenu(bool visible) {
@@ -230,11 +232,11 @@ void ShowMenu(bool visible) {
     W(*m.entry).Visible = visible;
     W(*m.shadow).Visible = visible;
   }
-  W(imgLogo).Visible = visible;
-  W(imgLogoBG).Visible = visible;
+  W(shell.imgLogo).Visible = visible;
+  W(shell.imgLogoBG).Visible = visible;
 }
 
-bool RaceToContinue() { return cSTART >= 0 && W(cSTART).Caption == continueCaption; }
+bool RaceToContinue() { return shell.cSTART >= 0 && W(shell.cSTART).Caption == continueCaption; }
 
 bool LogoVisibleAt(int32_t count, bool current) {
   if (count == 61) return current;
@@ -243,18 +245,18 @@ bool LogoVisibleAt(int32_t count, bool current) {
 
 void LogoTick() {
   Guarded("LogoTick", [] {
-    W(imgLogo).Visible = LogoVisibleAt(logoFlickerCount, W(imgLogo).Visible);
-    if (logoFlickerCount == 61) logoFlickerCount = 0;
-    ++logoFlickerCount;
+    W(shell.imgLogo).Visible = LogoVisibleAt(shell.logoFlickerCount, W(shell.imgLogo).Visible);
+    if (shell.logoFlickerCount == 61) shell.logoFlickerCount = 0;
+    ++shell.logoFlickerCount;
   });
 }
 
 void Form1_Resize() {
-  if (Form1 < 0 || W(Form1).State == wsMinimised) return;
-  const int32_t sw = ClientWidthTwips(Form1), sh = ClientHeightTwips(Form1);
+  if (shell.Form1 < 0 || W(shell.Form1).State == wsMinimised) return;
+  const int32_t sw = ClientWidthTwips(shell.Form1), sh = ClientHeightTwips(shell.Form1);
   Guarded("Form1_Resize", [&] {
-    viewWidth = sw / std::max(1, TwipsPerPixelX());
-    viewHeight = sh / std::max(1, TwipsPerPixelY());
+    shell.viewWidth = sw / std::max(1, TwipsPerPixelX());
+    shell.viewHeight = sh / std::max(1, TwipsPerPixelY());
   });
   Guarded("LayoutMenu", [&] { LayoutMenu(sw, sh); });
   Guarded("LayoutShadows", LayoutShadows);
@@ -262,15 +264,15 @@ void Form1_Resize() {
   Guarded("LayoutOptionsMenu", LayoutOptionsMenu);
   Guarded("LayoutWebcamPanel", LayoutWebcamPanel);
   Guarded("Form1_Resize", [] {
-    for (int16_t l : lblCredit) W(l).Width = W(panelCredits).Width;
+    for (int16_t l : shell.lblCredit) W(l).Width = W(shell.panelCredits).Width;
   });
 }
 
 void cSTART_Click() {
   Trap("cSTART_Click", [] {
     ShowMenu(false);
-    W(cSTART).Caption = continueCaption;
-    W(cSTART2).Caption = continueCaption;
+    W(shell.cSTART).Caption = continueCaption;
+    W(shell.cSTART2).Caption = continueCaption;
     StartProcess();
   });
 }
@@ -280,15 +282,15 @@ void cOPZIONI_Click() {
 }
 
 void cCREDIT_Click() {
-  Trap("cCREDIT_Click", [] { W(panelCredits).Visible = true; });
+  Trap("cCREDIT_Click", [] { W(shell.panelCredits).Visible = true; });
 }
 
 void cEXIT_Click() {
-  Trap("cEXIT_Click", [] { RequestClose(Form1); });
+  Trap("cEXIT_Click", [] { RequestClose(shell.Form1); });
 }
 
 void cCreditOK_Click() {
-  Trap("cCreditOK_Click", [] { W(panelCredits).Visible = false; });
+  Trap("cCreditOK_Click", [] { W(shell.panelCredits).Visible = false; });
 }
 
 }  // namespace torvane

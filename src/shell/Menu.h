@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include "platform/Window.h"
+#include "shell/Form1.h"
 
 namespace torvane {
 
@@ -17,14 +18,8 @@ constexpr uint32_t whiteColour = 0xFFFFFF;
 constexpr uint32_t lightGreyColour = 192 + 256 * 192 + 65536 * 192;
 constexpr uint32_t blackColour = 0;
 
-// Widget indices, -1 until made.
-inline int16_t cSTART = -1, cOPZIONI = -1, cCREDIT = -1, cEXIT = -1;
-inline int16_t cSTART2 = -1, cOPZIONI2 = -1, cCREDIT2 = -1, cEXIT2 = -1;
-inline int16_t imgLogo = -1, imgLogoBG = -1;
-inline int16_t panelCredits = -1, cCreditOK = -1;
-inline std::array<int16_t, 4> lblCredit = {-1, -1, -1, -1};
+// The widget indices of the menu and the credits are in the shell record (shell/Form1.h).
 
-inline int32_t logoFlickerCount = 0;
 inline const std::string creditAuthor = "Il gruppo di sviluppo di Torvane";
 
 // The common look.

@@ -14,29 +14,29 @@ bool IsField(int16_t w) {
 }
 
 void MoveFocusBy(int step) {
-  int16_t next = NextTabStop(Form1, FocusedWidget(), step);
+  int16_t next = NextTabStop(shell.Form1, FocusedWidget(), step);
   if (next >= 0) SetFocus(next);
 }
 
 // Enter in a field confirms its panel, as a dialog's default button does.
 void Choose() {
   int16_t focused = FocusedWidget();
-  if (focused < 0 || focused == Form1) return;
-  ClickWidget(IsField(focused) ? PanelOkButton(TopLayer(Form1)) : focused);
+  if (focused < 0 || focused == shell.Form1) return;
+  ClickWidget(IsField(focused) ? PanelOkButton(TopLayer(shell.Form1)) : focused);
 }
 
 void Back() {
-  int16_t layer = TopLayer(Form1);
+  int16_t layer = TopLayer(shell.Form1);
   if (layer >= 0)
     ClickWidget(PanelOkButton(layer));
   else if (RaceToContinue())
-    ClickWidget(cSTART);
+    ClickWidget(shell.cSTART);
 }
 
 }  // namespace
 
 void Navigate(NavCommand command) {
-  if (RenderT.enabled) return;
+  if (shell.RenderT.enabled) return;
   EndRebinding();
   switch (command) {
     case navPrevious: MoveFocusBy(-1); break;
@@ -47,7 +47,7 @@ void Navigate(NavCommand command) {
 }
 
 bool NavigationKey(int keyCode) {
-  if (RenderT.enabled || rebindingLabel >= 0 || padRebinding >= 0) return false;
+  if (shell.RenderT.enabled || shell.rebindingLabel >= 0 || shell.padRebinding >= 0) return false;
   const bool once = !KeyRepeated();
   switch (keyCode) {
     case keyUp: Navigate(navPrevious); break;

@@ -1,7 +1,8 @@
 #include "shell/Options.h"
-#include <charconv>
 #include <cmath>
 #include "platform/Window.h"
+#include "race/modOggetti.h"
+#include "render/Mod3D.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"
@@ -181,35 +182,6 @@ bool ReadFrameRate() {
 
 }  // namespace
 
-bool ParsePlainDecimal(const std::string& text, double& value) {
-  size_t first = text.find_first_not_of(' ');
-  size_t last = text.find_last_not_of(' ');
-  if (first == std::string::npos) return false;
-  std::string s = text.substr(first, last - first + 1);
-  bool negative = false;
-  if (s[0] == '+' || s[0] == '-') {
-    negative = s[0] == '-';
-    s.erase(0, 1);
-  }
-  int digits = 0, separators = 0;
-  for (char& c : s) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.' || c == ',') {
-      c = '.';
-      ++separators;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || separators > 1) return false;
-  double v = 0;
-  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (error == std::errc::result_out_of_range) v = HUGE_VAL;
-  else if (error != std::errc() || end != s.data() + s.size()) return false;
-  value = negative ? -v : v;
-  return true;
-}
 
 std::string EffectsQualityName(float quality) {
   if (quality <= 0) return "nessuno";
@@ -233,8 +205,6 @@ float NextEffectsQuality(float quality) {
   if (quality <= 0.5f) return 1.0f;
   return 0.0f;
 }
-
-int16_t NextTxtFilter(int16_t filter) { return int16_t(((int32_t(filter) + 1) % 3 + 3) % 3); }
 
 void CreateOptionsMenu() {
   panelOption = MakePanel("panelOption");
@@ -330,8 +300,9 @@ void ShowKeySettings() {
 }
 
 void PlacePanels() {
-  W(Form1).BackColor = blackColour;
-  for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, panelCredits}) {
+  W(shell.Form1).BackColor = blackColour;
+  for (int16_t panel :
+       {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
     W(panel).Left = 0;
     W(panel).Top = 0;
   }
@@ -343,7 +314,7 @@ void PlacePanels() {
   for (int16_t bar : {picEffVol, picMusVol}) W(bar).BackColor = W(panelAudOpt).BackColor;
   W(panelCamInfo).BackColor = W(panelWebcam).BackColor;
   W(txtRecKey).Left -= W(txtRecKey).Width;
-  SetWindowCursor(Form1, cursorMenu);
+  SetWindowCursor(shell.Form1, cursorMenu);
 }
 
 void cOptOK_Click() { W(panelOption).Visible = false; }

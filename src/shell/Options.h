@@ -21,10 +21,6 @@ inline int16_t panelWebcam = -1, picWebcam = -1, panelCamInfo = -1, cStartCamCon
 inline int16_t panelCtrOpt = -1, cCtrMov = -1, cCtrCam = -1, cCtrOth = -1, panelCtrMov = -1, panelCtrCam = -1,
                panelCtrOth = -1, cCtrOptOK = -1;
 
-// "A number" of the option texts and of the console: an optional sign, digits with at most one
-// decimal point or comma, spaces around; false for anything else.
-bool ParsePlainDecimal(const std::string& text, double& value);
-
 void CreateOptionsMenu();
 void CreateGameOptions();
 void CreateVideoOptions();
@@ -43,7 +39,6 @@ void ShowKeySettings();
 std::string EffectsQualityName(float quality);
 std::string TxtFilterName(int16_t filter);
 float NextEffectsQuality(float quality);
-int16_t NextTxtFilter(int16_t filter);  // 0, 1, 2 in turn
 
 void cOptOK_Click();
 void cGameOptOK_Click();

@@ -15,7 +15,7 @@ struct ResultsTable {
   std::vector<std::array<int16_t, 4>> Rows;  // labels of place, car, time, best lap; row 0 the headings
   std::vector<int16_t> Swatches;             // a square of each place's car colour
 };
-inline ResultsTable resultsTable;
+// The table itself is shell.resultsTable (shell/Form1.h).
 
 void CreateResultsTable();  // one row per player
 void ShowResultsTable();    // from the next render tick on

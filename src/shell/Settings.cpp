@@ -18,8 +18,8 @@ Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 void ChangeResolution(int32_t width, int32_t height) {
   ShowFaults(ApplyResolution(width, height));
   PlaceHud();
-  if (gameTime > 0) {
-    RenderFrame(Form1, viewWidth, viewHeight);
+  if (race.gameTime > 0) {
+    RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight);
     ShowMainMenu();
   }
 }
@@ -36,20 +36,20 @@ void KeepOnScreen(int16_t window) {
 
 void ApplyWindowSize(int32_t width, int32_t height) {
   if (settings.fullScreen)
-    SetWindowState(Form1, wsMaximised);
-  else if (W(Form1).State != wsNormal)
-    SetWindowState(Form1, wsNormal);
-  if (W(Form1).State != wsNormal) return;
-  const bool resized = W(Form1).Width != width * TwipsPerPixelX() || W(Form1).Height != height * TwipsPerPixelY();
-  MoveWindow(Form1, W(Form1).Left, W(Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
-  if (resized) KeepOnScreen(Form1);
+    SetWindowState(shell.Form1, wsMaximised);
+  else if (W(shell.Form1).State != wsNormal)
+    SetWindowState(shell.Form1, wsNormal);
+  if (W(shell.Form1).State != wsNormal) return;
+  const bool resized = W(shell.Form1).Width != width * TwipsPerPixelX() || W(shell.Form1).Height != height * TwipsPerPixelY();
+  MoveWindow(shell.Form1, W(shell.Form1).Left, W(shell.Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
+  if (resized) KeepOnScreen(shell.Form1);
 }
 
 }  // namespace
 
 void Reset(Settings& state) { state = Settings{}; }
 
-void ApplyFrameRate() { RenderT.interval = 1000 / settings.frameRate; }
+void ApplyFrameRate() { shell.RenderT.interval = 1000 / settings.frameRate; }
 
 void ApplyVideoSettings() {
   ApplyFrameRate();

@@ -78,7 +78,7 @@ void CamConfigClick() {
     if (code != 0)
       MessageBox(CaptureErrorText(code), "Torvane", iconError);
     else
-      CaptureT.enabled = true;
+      shell.CaptureT.enabled = true;
   });
 }
 
@@ -86,7 +86,7 @@ void StartCamConfClick() { webcam.camConfigState = 1; }
 
 void WebcamOkClick() {
   Trap("cWebcamOK_Click", [] {
-    CaptureT.enabled = false;
+    shell.CaptureT.enabled = false;
     StopCapture(stopTimeoutMs);
     W(panelWebcam).Visible = false;
   });

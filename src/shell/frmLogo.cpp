@@ -6,12 +6,12 @@
 namespace torvane {
 
 void CreateSplash() {
-  frmLogo = MakeWidget(wkWindow, -1, "frmLogo");
-  Widget& window = platform.widgets[size_t(frmLogo)];
+  shell.frmLogo = MakeWidget(wkWindow, -1, "frmLogo");
+  Widget& window = platform.widgets[size_t(shell.frmLogo)];
   window.ShowInTaskbar = false;
   window.Enabled = false;  // ignores input
   window.BackColor = blackColour;
-  int16_t picture = MakeControl(wkImage, frmLogo, "imgSplash", 0, 0, 0, 0);
+  int16_t picture = MakeControl(wkImage, shell.frmLogo, "imgSplash", 0, 0, 0, 0);
   ShowPicture(picture, "data\\images\\splash.bmp");
   Widget& image = platform.widgets[size_t(picture)];
   const int32_t width = (image.PicWidth > 0 ? image.PicWidth : 400) * TwipsPerPixelX();
@@ -19,22 +19,22 @@ void CreateSplash() {
   image.Width = width;
   image.Height = height;
   image.Stretch = true;
-  MoveWindow(frmLogo, 0, 0, width, height);
-  CentreWindow(frmLogo);
-  Timer1 = PrecisionTimer{};
-  Timer1.interval = 1000;
-  Timer1.tick = Timer1_Tick;
-  Timer1.enabled = true;
-  RegisterTimer(Timer1);
+  MoveWindow(shell.frmLogo, 0, 0, width, height);
+  CentreWindow(shell.frmLogo);
+  shell.Timer1 = PrecisionTimer{};
+  shell.Timer1.interval = 1000;
+  shell.Timer1.tick = Timer1_Tick;
+  shell.Timer1.enabled = true;
+  RegisterTimer(shell.Timer1);
 }
 
 void Timer1_Tick() {
-  Timer1.enabled = false;
-  HideWindow(frmLogo);
-  CentreWindow(Form1);
-  ShowWindow(Form1);
-  SetFocus(cSTART);  // the window comes forward with its first entry ready for the keyboard
-  DestroyWindow(frmLogo);
+  shell.Timer1.enabled = false;
+  HideWindow(shell.frmLogo);
+  CentreWindow(shell.Form1);
+  ShowWindow(shell.Form1);
+  SetFocus(shell.cSTART);  // the window comes forward with its first entry ready for the keyboard
+  DestroyWindow(shell.frmLogo);
 }
 
 }  // namespace torvane

@@ -1,12 +1,11 @@
 // Dragging the borderless main window by its own surface with the left mouse button.
 #pragma once
 #include <cstdint>
+#include "shell/Form1.h"
 
 namespace torvane {
 
-inline bool dragging = false;
-inline int32_t dragCursorX = 0, dragCursorY = 0;  // screen pixels at the press
-inline int32_t dragLeft = 0, dragTop = 0;         // window position (twips) at the press
+// Its state is in the shell record (shell/Form1.h).
 
 // The press, at a point of the screen (pixels) taken from the press event itself: the live cursor
 // may already have moved on when the event is handled.

@@ -4,35 +4,36 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
-#include "shell/Form1.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
 
-void SetCameraView(int16_t view) { cameraView = view; }
+void SetCameraView(CameraView view) { race.cameraView = view; }
 
-void EaseZoom(float target, float k) { Zoom = float(Zoom + (double(target) - Zoom) / k); }
+void EaseZoom(float target, float k) { camera.Zoom = float(camera.Zoom + (double(target) - camera.Zoom) / k); }
 
 void EaseYaw(float target, float k) {
   const double t = NormaliseAngle(target);
-  const double c = NormaliseAngle(camYaw);
+  const double c = NormaliseAngle(camera.camYaw);
   const double turn = twoPiApprox;
   if (std::fabs(t - c) > piApprox) {
     // The short way crosses the seam at +-pi.
     if (t > c)
-      camYaw = float((c + turn) + (t - (c + turn)) / k);
+      camera.camYaw = float((c + turn) + (t - (c + turn)) / k);
     else
-      camYaw = float(c + (t + turn - c) / k);
+      camera.camYaw = float(c + (t + turn - c) / k);
   } else {
-    camYaw = float(c + (t - c) / k);
+    camera.camYaw = float(c + (t - c) / k);
   }
 }
 
-void EasePitch(float target, float k) { camPitch = float(camPitch + (double(target) - camPitch) / k); }
+void EasePitch(float target, float k) {
+  camera.camPitch = float(camera.camPitch + (double(target) - camera.camPitch) / k);
+}
 
-void EaseX(float target, float k) { camX = float(camX + (double(target) - camX) / k); }
-void EaseY(float target, float k) { camY = float(camY + (double(target) - camY) / k); }
-void EaseZ(float target, float k) { camZ = float(camZ + (double(target) - camZ) / k); }
+void EaseX(float target, float k) { camera.camX = float(camera.camX + (double(target) - camera.camX) / k); }
+void EaseY(float target, float k) { camera.camY = float(camera.camY + (double(target) - camera.camY) / k); }
+void EaseZ(float target, float k) { camera.camZ = float(camera.camZ + (double(target) - camera.camZ) / k); }
 
 void EasePosition(float x, float y, float z, float k) {
   EaseX(x, k);
@@ -49,10 +50,10 @@ float Target(double v) { return SaturateToFloat(v); }
 
 // The chase-like views circle the car along the camera's own freshly eased yaw.
 void FollowBehind(const Obj& o, float speed, float kPlane) {
-  const double d = Radius + 2.0 * speed;
-  EaseX(Target(o.X + d * sinYaw), kPlane);
+  const double d = camera.Radius + 2.0 * speed;
+  EaseX(Target(o.X + d * camera.sinYaw), kPlane);
   EaseY(Target(o.Y + 7.0), 5);
-  EaseZ(Target(o.Z - d * cosYaw), kPlane);
+  EaseZ(Target(o.Z - d * camera.cosYaw), kPlane);
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void FollowBehind(const Obj& o, float speed, float kPlane) {
 void ChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
-  EaseZoom(Target(2.0 * MinZoom), 4);
+  EaseZoom(Target(2.0 * camera.MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-0.1f, 4);
   RefreshCameraTrig();
@@ -70,7 +71,7 @@ void ChaseView(int16_t obj, float speed) {
 void ReverseChaseView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
-  EaseZoom(Target(2.0 * MinZoom), 4);
+  EaseZoom(Target(2.0 * camera.MinZoom), 4);
   EaseYaw(float(double(o.Yaw) + piApprox), 5);
   EasePitch(-0.1f, 4);
   RefreshCameraTrig();
@@ -81,8 +82,8 @@ void InteriorView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(double(1.55f) * MinZoom), 4);
-  EaseYaw(float(double(o.Yaw) - 0.05 + steerLean), 2);
+  EaseZoom(Target(double(1.55f) * camera.MinZoom), 4);
+  EaseYaw(float(double(o.Yaw) - 0.05 + vehicles.steerLean), 2);
   EasePitch(float(double(o.Pitch) - 0.1), 3);
   RefreshCameraTrig();
   EasePosition(Target(o.X - 0.3 * c + 0.05 * s), Target(o.Y + 1.1), Target(o.Z - 0.3 * s - 0.05 * c), 1);
@@ -92,7 +93,7 @@ void InteriorBackView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(double(1.55f) * MinZoom), 4);
+  EaseZoom(Target(double(1.55f) * camera.MinZoom), 4);
   EaseYaw(float(double(o.Yaw) - 0.86 * double(piApprox)), 2);
   EasePitch(float(double(o.Pitch) - 0.12), 3);
   RefreshCameraTrig();
@@ -103,7 +104,7 @@ void OverheadView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(4.0 * MinZoom), 4);
+  EaseZoom(Target(4.0 * camera.MinZoom), 4);
   EaseYaw(o.Yaw, 5);
   EasePitch(-halfPiApprox, 4);
   RefreshCameraTrig();
@@ -115,8 +116,8 @@ void OverheadView(int16_t obj, float speed) {
 void OrbitView(int16_t obj, float speed) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
-  EaseZoom(Target(2.0 * MinZoom), 2);
-  EaseYaw(float(double(camYaw) + 0.03), 2);
+  EaseZoom(Target(2.0 * camera.MinZoom), 2);
+  EaseYaw(float(double(camera.camYaw) + 0.03), 2);
   EasePitch(-0.1f, 2);
   RefreshCameraTrig();
   FollowBehind(o, speed, 2);
@@ -126,7 +127,7 @@ void SideView(int16_t obj, float) {
   if (!ValidObject(obj)) return;
   const Obj& o = scene.objects[obj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
-  EaseZoom(Target(2.0 * MinZoom), 4);
+  EaseZoom(Target(2.0 * camera.MinZoom), 4);
   EaseYaw(o.Yaw, 1);
   EasePitch(float(double(o.Pitch) - 0.1), 2);
   RefreshCameraTrig();
@@ -134,7 +135,7 @@ void SideView(int16_t obj, float) {
 }
 
 void FixedView() {
-  EaseZoom(Target(2.0 * MinZoom), 12);
+  EaseZoom(Target(2.0 * camera.MinZoom), 12);
   EaseYaw(2.4f, 12);
   EasePitch(-0.6f, 12);
   RefreshCameraTrig();
@@ -146,17 +147,18 @@ namespace {
 // Turns the arrow toward the player's next checkpoint and returns the car it belongs to; when the
 // car stands exactly on the checkpoint the arrow keeps its previous heading.
 const Obj* AimArrow(int16_t player) {
-  if (!ValidObject(arrowObject) || player < 0 || player >= playerCount || size_t(player) >= players.size())
+  if (!ValidObject(race.arrowObject) || player < 0 || player >= race.playerCount ||
+      size_t(player) >= race.players.size())
     return nullptr;
-  const Player& p = players[player];
+  const Player& p = race.players[player];
   const Obj* car = CarOf(p);
   if (!car) return nullptr;
   const Obj& o = *car;
   const int16_t k = p.NextCheckpoint;
-  if (k >= 0 && k < checkpointCount && size_t(k) < checkpoints.size()) {
-    const Sfere& c = checkpoints[k];
+  if (k >= 0 && k < race.checkpointCount && size_t(k) < race.checkpoints.size()) {
+    const Sfere& c = race.checkpoints[k];
     const float d = PlaneDistance(o.X, o.Z, c.X, c.Z);
-    if (d > 0) scene.objects[arrowObject].Yaw = -DirectionAngle((c.X - o.X) / d, (c.Z - o.Z) / d);
+    if (d > 0) scene.objects[race.arrowObject].Yaw = -DirectionAngle((c.X - o.X) / d, (c.Z - o.Z) / d);
   }
   return &o;
 }
@@ -166,7 +168,7 @@ const Obj* AimArrow(int16_t player) {
 void StandardArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = scene.objects[arrowObject];
+  Obj& arrow = scene.objects[race.arrowObject];
   arrow.X = o->X;
   arrow.Y = float(o->Y + 10.0);
   arrow.Z = o->Z;
@@ -175,7 +177,7 @@ void StandardArrow(int16_t player) {
 void InteriorArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = scene.objects[arrowObject];
+  Obj& arrow = scene.objects[race.arrowObject];
   arrow.X = float(o->X - 12.0 * std::sin(double(o->Yaw)));
   arrow.Y = float(o->Y + 4.0);
   arrow.Z = float(o->Z + 12.0 * std::cos(double(o->Yaw)));
@@ -184,7 +186,7 @@ void InteriorArrow(int16_t player) {
 void OverheadArrow(int16_t player) {
   const Obj* o = AimArrow(player);
   if (!o) return;
-  Obj& arrow = scene.objects[arrowObject];
+  Obj& arrow = scene.objects[race.arrowObject];
   const double a = arrow.Yaw;
   arrow.X = float(o->X - 5.0 * std::sin(a));
   arrow.Y = float(o->Y + 1.0);

@@ -6,8 +6,6 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "webcam/WebcamState.h"
 
@@ -35,8 +33,8 @@ double MassOf(const Obj& o) { return std::isfinite(o.Mass) && o.Mass > 0 ? doubl
 // For every object, the last player whose car it is (-1: scenery).
 std::vector<int16_t> CarOwners() {
   std::vector<int16_t> owner(scene.objects.size(), -1);
-  for (int16_t p = 0; p < playerCount && size_t(p) < players.size(); ++p)
-    if (CarOf(players[p])) owner[size_t(players[p].CarObj)] = p;
+  for (int16_t p = 0; p < race.playerCount && size_t(p) < race.players.size(); ++p)
+    if (CarOf(race.players[p])) owner[size_t(race.players[p].CarObj)] = p;
   return owner;
 }
 
@@ -74,12 +72,12 @@ bool PointExists(const Obj& o, const SfereLink& link) {
 
 void CrackWindscreen(int16_t obj) {
   Obj& o = scene.objects[obj];
-  if (o.Meshes.size() > size_t(windscreenMesh)) o.Meshes[windscreenMesh].TextureIndex = damagedGlassTexture;
+  if (o.Meshes.size() > size_t(windscreenMesh)) o.Meshes[windscreenMesh].TextureIndex = race.damagedGlassTexture;
 }
 
 // Speed loss, working values, dent and windscreen of a car struck on the given sphere.
 void StrikeCar(int16_t player, int16_t obj, int16_t sfere, double share, bool cracks) {
-  Player& p = players[player];
+  Player& p = race.players[player];
   p.Speed = float(p.Speed * (1.0 - share));
   RecomputeWorkingValues(p);
   DentSphere(obj, sfere);
@@ -94,17 +92,17 @@ Impact Damage(int16_t pK, int16_t pI, double b, double h) {
   Impact m;
   if (pK >= 0 && pI >= 0) {
     m.Share = std::fabs(std::atan(h)) / quarterTurn;
-    m.Speed = std::fabs(double(players[pK].Speed) + players[pI].Speed);
+    m.Speed = std::fabs(double(race.players[pK].Speed) + race.players[pI].Speed);
   } else if (pK >= 0) {
     m.Share = std::atan(b) / quarterTurn;
-    m.Speed = std::fabs(players[pK].Speed);
+    m.Speed = std::fabs(race.players[pK].Speed);
   } else if (pI >= 0) {
     m.Share = std::atan(1.0 / b) / quarterTurn;
-    m.Speed = std::fabs(players[pI].Speed);
+    m.Speed = std::fabs(race.players[pI].Speed);
   }
   m.Energy = m.Speed * m.Share;
-  if (pI >= 0) players[pI].Damage = float(players[pI].Damage + m.Energy);
-  if (pK >= 0) players[pK].Damage = float(players[pK].Damage + m.Energy);
+  if (pI >= 0) race.players[pI].Damage = float(race.players[pI].Damage + m.Energy);
+  if (pK >= 0) race.players[pK].Damage = float(race.players[pK].Damage + m.Energy);
   return m;
 }
 
@@ -140,8 +138,8 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
   // Met at a large angle: only a small random twist.
   if (std::fabs(h) > wideAngle) h = 0.2 * Rnd() - 0.1;
   PushApart(k, i, c, b, h, m.Speed);
-  if (settings.webcamEnabled && ((pK >= 0 && pK == userPlayer) || (pI >= 0 && pI == userPlayer)))
-    webcam.shakeAmplitude = float(std::min(40.0 * m.Energy, 4.0));
+  if ((pK >= 0 && pK == race.userPlayer) || (pI >= 0 && pI == race.userPlayer))
+    vehicles.userImpactShake = float(std::min(40.0 * m.Energy, 4.0));
 }
 
 // What the broad test reads of the colliding objects, in table order, packed column by column.
@@ -293,6 +291,7 @@ void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int1
 }  // namespace
 
 void CollisionStep() {
+  vehicles.userImpactShake = -1;
   const std::vector<int16_t> owner = CarOwners();
   BroadTable table;
   table.Build();
@@ -309,8 +308,8 @@ void DentSphere(int16_t obj, int16_t sfere) {
   const size_t links = std::min(size_t(std::max<int16_t>(s.LinkCount, 0)), s.Links.size());
   for (size_t l = 0; l < links; ++l) {
     const SfereLink& link = s.Links[l];
-    if (!PointExists(o, link) || !PointExists(carTemplate, link)) continue;
-    const MeshPt& intact = MeshPoint(carTemplate.Meshes[link.Mesh], link.I, link.J);
+    if (!PointExists(o, link) || !PointExists(race.carTemplate, link)) continue;
+    const MeshPt& intact = MeshPoint(race.carTemplate.Meshes[link.Mesh], link.I, link.J);
     MeshPt& pt = MeshPoint(o.Meshes[link.Mesh], link.I, link.J);
     pt.X = float(intact.X * (0.95 - 0.15 * Rnd()));
     pt.Y = float(intact.Y * (0.95 - 0.15 * Rnd()));

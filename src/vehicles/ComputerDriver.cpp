@@ -3,7 +3,6 @@
 #include <cmath>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
-#include "shell/Form1.h"
 #include "scene/modPrimitive.h"
 #include "vehicles/modDinamica.h"
 
@@ -17,7 +16,7 @@ double HeadingToward(double x1, double z1, double x2, double z2, double d) {
 }
 
 void Throttle(int16_t player, double a1, double a2, double d1) {
-  Player& p = players[player];
+  Player& p = race.players[player];
   const double reach = d1 * p.CornerFactor;
   if (p.Speed < 0.6) {
     if (p.Speed < p.CurMaxSpeed) {
@@ -39,7 +38,7 @@ void Throttle(int16_t player, double a1, double a2, double d1) {
 
 // Turns toward the checkpoint, never past it in one tick; turning costs a friction step.
 void SteerToward(int16_t player, double a1) {
-  Player& p = players[player];
+  Player& p = race.players[player];
   if (a1 == 0) return;
   if (std::fabs(p.Speed) < p.CurDeceleration) {
     p.Speed = 0;
@@ -52,16 +51,17 @@ void SteerToward(int16_t player, double a1) {
 }
 
 void Drive(int16_t player) {
-  const Player& p = players[player];
+  const Player& p = race.players[player];
   const int16_t c = p.NextCheckpoint;
   // With no checkpoint to aim at (a track without any) the car holds its heading at full throttle.
-  if (checkpointCount <= 0 || c < 0 || c >= checkpointCount || size_t(checkpointCount) > checkpoints.size())
+  if (race.checkpointCount <= 0 || c < 0 || c >= race.checkpointCount ||
+      size_t(race.checkpointCount) > race.checkpoints.size())
     return Throttle(player, 0, 0, 0);
   const Obj& o = scene.objects[p.CarObj];
-  const Sfere& next = checkpoints[c];
+  const Sfere& next = race.checkpoints[c];
   const double d1 = PlaneDistance(o.X, o.Z, next.X, next.Z);
   if (!(d1 > 0)) return;
-  const Sfere& after = checkpoints[(c + 1) % checkpointCount];
+  const Sfere& after = race.checkpoints[(c + 1) % race.checkpointCount];
   const double d2 = PlaneDistance(next.X, next.Z, after.X, after.Z);
   const double a1 = NormaliseAngle(float(HeadingToward(o.X, o.Z, next.X, next.Z, d1) - o.Yaw));
   // Two checkpoints at one place give the following leg no direction: take it as straight on.
@@ -73,8 +73,8 @@ void Drive(int16_t player) {
 }  // namespace
 
 void ComputerDriverStep() {
-  for (int16_t i = 0; i < playerCount && size_t(i) < players.size(); ++i) {
-    const Player& p = players[i];
+  for (int16_t i = 0; i < race.playerCount && size_t(i) < race.players.size(); ++i) {
+    const Player& p = race.players[i];
     if (p.Control == 0 || !CarOf(p)) continue;
     Drive(i);
     AdvanceAndFriction(i);

@@ -13,7 +13,7 @@ namespace torvane {
 namespace {
 
 bool ValidPlayer(int16_t player) {
-  return player >= 0 && size_t(player) < players.size() && CarOf(players[player]);
+  return player >= 0 && size_t(player) < race.players.size() && CarOf(race.players[player]);
 }
 
 // Darkens one texel of the ground picture, if the point lies on it.
@@ -42,7 +42,7 @@ float Turned(float yaw, double turn) {
 
 void AdvanceAndFriction(int16_t player) {
   if (!ValidPlayer(player)) return;
-  Player& p = players[player];
+  Player& p = race.players[player];
   Obj& o = scene.objects[p.CarObj];
   p.Speed = std::clamp(p.Speed, -speedLimit, speedLimit);
   o.X = SaturateToFloat(o.X - std::sin(double(o.Yaw)) * p.Speed / 2.0);
@@ -55,7 +55,7 @@ void AdvanceAndFriction(int16_t player) {
 
 void LayTyreMarks(int16_t player, float factor) {
   if (!ValidPlayer(player)) return;
-  const Obj& o = scene.objects[players[player].CarObj];
+  const Obj& o = scene.objects[race.players[player].CarObj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   DarkenTexel(o.X + c, o.Z + s, factor);
   DarkenTexel(o.X - c, o.Z - s, factor);

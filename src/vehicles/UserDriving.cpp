@@ -3,21 +3,21 @@
 #include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
-#include "shell/Form1.h"
-#include "shell/Keyboard.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane {
 
+void Reset(VehiclesState& state) { state = VehiclesState{}; }
+
 namespace {
 
 bool UserCarExists() {
-  return userPlayer >= 0 && userPlayer < PlayersInTable() && CarOf(players[userPlayer]);
+  return race.userPlayer >= 0 && race.userPlayer < PlayersInTable() && CarOf(race.players[race.userPlayer]);
 }
 
 // Takes a quarter of the brake off the speed, stopping the car when that is more than it has.
 void HandbrakeDrag(int16_t player) {
-  Player& p = players[player];
+  Player& p = race.players[player];
   const double quarter = p.CurBrake / 4.0;
   if (std::fabs(p.Speed) <= quarter) {
     p.Speed = 0;
@@ -28,8 +28,8 @@ void HandbrakeDrag(int16_t player) {
 }
 
 void Throttle(int16_t player) {
-  Player& p = players[player];
-  if (keyAccelerate) {
+  Player& p = race.players[player];
+  if (vehicles.keyAccelerate) {
     if (p.Speed >= 0) {
       // Wheel spin only while the car still gathers speed: at its top speed nothing changes.
       if (p.Speed < p.CurMaxSpeed) {
@@ -41,7 +41,7 @@ void Throttle(int16_t player) {
       p.Speed = -p.CurBrake > p.Speed ? p.Speed + p.CurBrake : 0.0f;
       if (p.Speed < -0.4 && p.CurBrake >= 0.01) LayTyreMarks(player, 0.7f);
     }
-  } else if (keyBrake) {
+  } else if (vehicles.keyBrake) {
     if (p.Speed > 0) {
       p.Speed = p.Speed > p.CurBrake ? p.Speed - p.CurBrake : 0.0f;
       if (p.Speed > 2.5 && p.CurBrake >= 0.01) LayTyreMarks(player, 0.7f);
@@ -53,14 +53,14 @@ void Throttle(int16_t player) {
 
 // One steering key: direction +1 turns left, -1 right.
 void SteerWithKey(int16_t player, double direction, double turn) {
-  Player& p = players[player];
+  Player& p = race.players[player];
   Obj& o = scene.objects[p.CarObj];
   if (p.Speed >= 0) {
-    if (direction > 0 && steerLean < 0.35) steerLean = float(steerLean + 0.01);
-    if (direction < 0 && steerLean > -0.35) steerLean = float(steerLean - 0.01);
+    if (direction > 0 && vehicles.steerLean < 0.35) vehicles.steerLean = float(vehicles.steerLean + 0.01);
+    if (direction < 0 && vehicles.steerLean > -0.35) vehicles.steerLean = float(vehicles.steerLean - 0.01);
   }
   o.Yaw = Turned(o.Yaw, direction * turn);
-  if (keyHandbrake) {
+  if (vehicles.keyHandbrake) {
     o.Yaw = Turned(o.Yaw, direction * turn);
     HandbrakeDrag(player);
   } else if (p.Speed > 2.7) {
@@ -70,15 +70,15 @@ void SteerWithKey(int16_t player, double direction, double turn) {
 }
 
 void Steer(int16_t player) {
-  Player& p = players[player];
+  Player& p = race.players[player];
   const double turn = double(SteeringResponse(p.Speed)) * p.CurWRS;
-  if (keyLeft) {
+  if (vehicles.keyLeft) {
     SteerWithKey(player, 1, turn);
-  } else if (keyRight) {
+  } else if (vehicles.keyRight) {
     SteerWithKey(player, -1, turn);
   } else {
-    steerLean = float(steerLean * 0.8);
-    if (keyHandbrake) {
+    vehicles.steerLean = float(vehicles.steerLean * 0.8);
+    if (vehicles.keyHandbrake) {
       // The car slides: a random twist either way.
       Obj& o = scene.objects[p.CarObj];
       o.Yaw = Turned(o.Yaw, Sign(double(Rnd()) - 0.5) * turn);
@@ -91,10 +91,10 @@ void Steer(int16_t player) {
 
 void UserDrivingStep() {
   if (!UserCarExists()) return;
-  if (players[userPlayer].Control != 0) return;
-  Throttle(userPlayer);
-  Steer(userPlayer);
-  AdvanceAndFriction(userPlayer);
+  if (race.players[race.userPlayer].Control != 0) return;
+  Throttle(race.userPlayer);
+  Steer(race.userPlayer);
+  AdvanceAndFriction(race.userPlayer);
 }
 
 }  // namespace torvane

@@ -1,21 +1,26 @@
-// Vehicles, collisions and cameras: the camera values, the user's driving, collisions, the
+// Vehicles, collisions and cameras: the user's driving, collisions, the
 // computer drivers, the camera views and the direction arrow.
 #pragma once
 #include <cstdint>
 #include <string>
+#include "race/modOggetti.h"
+#include "render/Camera.h"
 
 namespace torvane {
 
-// Camera values.
-inline float camX = 0, camY = 0, camZ = -14;
-inline float camYaw = 0, camPitch = 0;
-inline float cosYaw = 1, sinYaw = 0, cosPitch = 1, sinPitch = 0;
-inline float Zoom = 0, MinZoom = 0;
-inline float Radius = 14;
-void RefreshCameraTrig();
+// The driving state of the user's car.
+struct VehiclesState {
+  // Held-key flags, set on key-down and cleared on key-up (keyboard or pad).
+  bool keyAccelerate = false, keyBrake = false, keyLeft = false, keyRight = false, keyHandbrake = false,
+       keyLookBack = false;
+  float steerLean = 0;  // the chase camera's lean into a turn
+  // The screen shake of the latest collision of the user's car in this tick's collision step, -1
+  // when it met nothing; the shell applies it while the webcam picture is shown.
+  float userImpactShake = -1;
+};
+inline VehiclesState vehicles;
+void Reset(VehiclesState& state);
 
-// Driving.
-inline float steerLean = 0;
 // The fastest any car goes, either way (36000 km/h on the HUD): whatever top speed and
 // acceleration the data or the console give, the driving steps keep Speed within it, and with it
 // the engine amplitude within its 16 bits ((1000 + 5) x 25 at full volume).
@@ -36,7 +41,7 @@ void DentSphere(int16_t obj, int16_t sfere);
 void ComputerDriverStep();
 
 // Camera views and the arrow.
-void SetCameraView(int16_t view);
+void SetCameraView(CameraView view);
 void EaseZoom(float target, float k);
 void EaseYaw(float target, float k);
 void EasePitch(float target, float k);

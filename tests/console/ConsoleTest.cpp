@@ -14,16 +14,16 @@ class ConsoleTest : public GameTest {
     setenv("LC_ALL", "C", 1);
     GameTest::SetUp();
     StartRace();
-    HudText(hudConsole).Visible = 1;
+    HudText(console.hudConsole).Visible = 1;
   }
   // Runs a line; the console line afterwards.
   std::string Run(const std::string& line) {
-    HudText(hudConsole).Text = line;
-    HudText(hudConsole).Visible = 1;
+    HudText(console.hudConsole).Text = line;
+    HudText(console.hudConsole).Visible = 1;
     RunConsoleLine(line);
     return ConsoleLine();
   }
-  bool Open() { return HudText(hudConsole).Visible; }
+  bool Open() { return HudText(console.hudConsole).Visible; }
 };
 
 struct Answer {
@@ -32,7 +32,7 @@ struct Answer {
 };
 
 TEST_F(ConsoleTest, ErrorsKeepTheConsoleOpen) {
-  const std::string last = std::to_string(playerCount);
+  const std::string last = std::to_string(race.playerCount);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"\\foo", "Comando non valido"},
       {"\\", "Comando non valido"},
@@ -87,14 +87,14 @@ TEST_F(ConsoleTest, ErrorsKeepTheConsoleOpen) {
       {"\\set game time 3000000000", "Overflow"},
       {"\\set camera txtfilter 40000", "Overflow"},
   };
-  const Player before = players[0];
+  const Player before = race.players[0];
   for (const auto& [line, error] : cases) {
     EXPECT_EQ(Run(line), error) << line;
     EXPECT_TRUE(Open()) << line;
   }
-  EXPECT_EQ(players[0].MaxSpeed, before.MaxSpeed) << "errors change nothing";
-  EXPECT_EQ(players[0].Control, before.Control);
-  EXPECT_EQ(scene.objects[size_t(players[0].CarObj)].X, scene.objects[size_t(before.CarObj)].X);
+  EXPECT_EQ(race.players[0].MaxSpeed, before.MaxSpeed) << "errors change nothing";
+  EXPECT_EQ(race.players[0].Control, before.Control);
+  EXPECT_EQ(scene.objects[size_t(race.players[0].CarObj)].X, scene.objects[size_t(before.CarObj)].X);
 }
 
 TEST_F(ConsoleTest, SetAndGetEveryPlayerProperty) {
@@ -123,7 +123,7 @@ TEST_F(ConsoleTest, SetAndGetEveryPlayerProperty) {
 }
 
 TEST_F(ConsoleTest, WorkingValuesFollowEverySet) {
-  Player& p = players[0];
+  Player& p = race.players[0];
   Run("\\set player 0 maxspeed 4");
   Run("\\set player 0 acceleration 0.06");  // well above the crawl floor at this damage
   Run("\\set player 0 damage 1");
@@ -147,21 +147,21 @@ TEST_F(ConsoleTest, WorkingValuesFollowEverySet) {
 }
 
 TEST_F(ConsoleTest, SpeedIsReadOnlyAndSigned) {
-  players[0].Speed = -1.25f;
+  race.players[0].Speed = -1.25f;
   EXPECT_EQ(Run("\\get player 0 speed"), "Player(0).Speed = -1.25");
-  players[0].Speed = 1.0f / 3;
+  race.players[0].Speed = 1.0f / 3;
   EXPECT_EQ(Run("\\get player 0 speed"), "Player(0).Speed = 0.3333333");
 }
 
 TEST_F(ConsoleTest, CameraValues) {
-  ASSERT_FLOAT_EQ(MinZoom, 156);
+  ASSERT_FLOAT_EQ(camera.MinZoom, 156);
   Run("\\set camera zoom 1");
-  EXPECT_FLOAT_EQ(Zoom, 156) << "not below MinZoom";
+  EXPECT_FLOAT_EQ(camera.Zoom, 156) << "not below MinZoom";
   EXPECT_FALSE(Open());
   Run("\\set camera minzoom 400");
-  EXPECT_FLOAT_EQ(Zoom, 400);
+  EXPECT_FLOAT_EQ(camera.Zoom, 400);
   Run("\\set camera minzoom 100");
-  EXPECT_FLOAT_EQ(Zoom, 400) << "a lower MinZoom leaves Zoom";
+  EXPECT_FLOAT_EQ(camera.Zoom, 400) << "a lower MinZoom leaves Zoom";
   Run("\\set camera radius 3.14159265");
   const Answer answers[] = {{"\\get camera minzoom", "Camera.MinZoom = 100"},
                             {"\\get camera zoom", "Camera.Zoom = 400"},
@@ -190,10 +190,10 @@ TEST_F(ConsoleTest, TextureFilterCycleAndStoredValue) {
 TEST_F(ConsoleTest, GameTimeJumps) {
   headless::AdvanceTime(5000);
   Run("\\set game time 0");
-  EXPECT_EQ(GameT.elapsed, 0);
+  EXPECT_EQ(race.GameT.elapsed, 0);
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 0");
   headless::AdvanceTime(1000);
-  EXPECT_NEAR(gameTime, 1000, 25);
+  EXPECT_NEAR(race.gameTime, 1000, 25);
   Run("\\set game time 2500");
   headless::AdvanceTime(25);
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 2525");
@@ -206,24 +206,24 @@ TEST_F(ConsoleTest, GameTimeStaysWithinTheClock) {
   EXPECT_EQ(Run("\\get game time"), "Game.Time = 2147483647");
   Run("\\set game time 2147483000");
   headless::AdvanceTime(1000);
-  EXPECT_EQ(gameTime, 2147483647);
-  EXPECT_FALSE(HudText(hudCountdown).Visible);
+  EXPECT_EQ(race.gameTime, 2147483647);
+  EXPECT_FALSE(HudText(shell.hudCountdown).Visible);
   Run("\\set game time -2147483648");
-  EXPECT_EQ(GameT.elapsed, 0) << "a time before the start starts the countdown again";
+  EXPECT_EQ(race.GameT.elapsed, 0) << "a time before the start starts the countdown again";
   headless::AdvanceTime(100);
-  EXPECT_EQ(HudText(hudCountdown).Text, "3");
+  EXPECT_EQ(HudText(shell.hudCountdown).Text, "3");
 }
 
 TEST_F(ConsoleTest, UserPlayerChanges) {
   Run("\\set userplayer 2");
-  EXPECT_EQ(userPlayer, 2);
+  EXPECT_EQ(race.userPlayer, 2);
   EXPECT_FALSE(Open());
 }
 
 TEST_F(ConsoleTest, Listings) {
-  const int16_t before = HudText(hudConsole).TabWidth;
+  const int16_t before = HudText(console.hudConsole).TabWidth;
   EXPECT_EQ(Run("\\lst"), "UserPlayer\r\nPlayer x\r\nCamera\r\nGame");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, before);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, before);
   EXPECT_EQ(Run("\\lst userplayer"), "Giocatore controllato dall'utente");
   const std::string player = Run("\\lst player");
   EXPECT_EQ(player,
@@ -233,24 +233,24 @@ TEST_F(ConsoleTest, Listings) {
             "LapTime\tTempo del giro in corso in ms (sola lettura)\r\nLastLap\tTempo dell'ultimo giro in ms (sola "
             "lettura)\r\nBestLap\tTempo del giro migliore in ms (sola lettura)\r\nRaceTime\tTempo di gara in ms (sola "
             "lettura)");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 8);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 8);
   Run("\\lst");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 8) << "the plain listing keeps the tab width";
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 8) << "the plain listing keeps the tab width";
   EXPECT_EQ(Run("\\lst camera extra tokens"),
             "MinZoom\tZoom minimo\r\nZoom\tZoom corrente\r\nRadius\tDistanza dall'oggetto osservato\r\n"
             "Target\tGiocatore osservato\r\nTxtFilter\tFiltro texture");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 5);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 5);
   EXPECT_EQ(Run("\\lst game"), "Time\tTempo di gioco in millisecondi");
-  EXPECT_EQ(HudText(hudConsole).TabWidth, 1);
+  EXPECT_EQ(HudText(console.hudConsole).TabWidth, 1);
   EXPECT_TRUE(Open());
 }
 
 TEST_F(ConsoleTest, InfTogglesTheDiagnosticsAndClosesTheConsole) {
   Run("\\inf");
-  EXPECT_TRUE(HudText(hudDebug).Visible);
+  EXPECT_TRUE(HudText(console.hudDebug).Visible);
   EXPECT_FALSE(Open());
   Run("\\inf more");
-  EXPECT_FALSE(HudText(hudDebug).Visible);
+  EXPECT_FALSE(HudText(console.hudDebug).Visible);
   EXPECT_FALSE(Open());
 }
 
@@ -273,9 +273,9 @@ TEST_F(ConsoleTest, HelpTexts) {
 }
 
 TEST_F(ConsoleTest, EnterInTheConsoleRunsTheLine) {
-  HudText(hudConsole).Visible = 0;
+  HudText(console.hudConsole).Visible = 0;
   Submit("\\set camera radius 20");
-  EXPECT_FLOAT_EQ(Radius, 20);
+  EXPECT_FLOAT_EQ(camera.Radius, 20);
   EXPECT_EQ(lastCommand, "\\set camera radius 20");
   EXPECT_FALSE(Open());
 }

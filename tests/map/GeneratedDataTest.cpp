@@ -14,6 +14,7 @@ namespace {
 class GeneratedData : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGame();
     SetBaseFolder(TORVANE_DATA_DIR);
     InitSceneStore();
     InitRaceTables();
@@ -47,19 +48,19 @@ TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
   LoadObject("data\\models\\cup.3dm", ShowAfter());
   ShowFaults(LoadMap("data\\maps\\map_01\\map.loader"));
   EXPECT_TRUE(headless::recorded.messages.empty()) << FirstMessage();
-  EXPECT_GT(playerCount, 0);
-  for (int16_t p = 0; p < playerCount; ++p) {
-    const Player& player = players[size_t(p)];
+  EXPECT_GT(race.playerCount, 0);
+  for (int16_t p = 0; p < race.playerCount; ++p) {
+    const Player& player = race.players[size_t(p)];
     ASSERT_GE(player.CarObj, 0);
     ASSERT_LT(size_t(player.CarObj), scene.objects.size());
     EXPECT_EQ(scene.objects[size_t(player.CarObj)].Free, 0);
     EXPECT_GT(player.MaxSpeed, 0);
   }
-  EXPECT_GT(checkpointCount, 2);
-  EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
+  EXPECT_GT(race.checkpointCount, 2);
+  EXPECT_GE(race.altCheckpoints.size(), size_t(race.checkpointCount));
   EXPECT_GT(PicBytes(render.groundImage), 0u);
   EXPECT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
-  EXPECT_GT(scene.ObjCount, playerCount + 2);
+  EXPECT_GT(scene.ObjCount, race.playerCount + 2);
 }
 
 TEST_F(GeneratedData, FontHasTheLettersDigitsAndAccents) {

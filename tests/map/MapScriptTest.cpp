@@ -17,6 +17,7 @@ const std::string fast = "0.05,2.5,0.8,0.04,0.08,0.01,1\r\n";
 class MapScript : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGame();
     UseFreshFolder();
     InitSceneStore();
     InitRaceTables();
@@ -67,8 +68,8 @@ TEST_F(MapScript, PlayersInScriptOrder) {
   Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,3.1,0,1\r\n"
       "LoadPlayer,\"<path>cpu.txt\",\"<path>car.3dm\",5,0,6,0,0,1\r\n");
   EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
-  ASSERT_EQ(playerCount, 2);
-  const Player& user = players[0];
+  ASSERT_EQ(race.playerCount, 2);
+  const Player& user = race.players[0];
   EXPECT_EQ(user.CarObj, 0);
   EXPECT_FLOAT_EQ(user.WRS, 0.05f);
   EXPECT_FLOAT_EQ(user.MaxSpeed, 2.5f);
@@ -80,8 +81,8 @@ TEST_F(MapScript, PlayersInScriptOrder) {
   EXPECT_FLOAT_EQ(user.CurMaxSpeed, 2.5f);
   EXPECT_FLOAT_EQ(user.CurDeceleration, 0.01f);
   EXPECT_FLOAT_EQ(user.CornerFactor, 1.0f);
-  EXPECT_EQ(players[1].CarObj, 1);
-  EXPECT_EQ(players[1].Control, 2);
+  EXPECT_EQ(race.players[1].CarObj, 1);
+  EXPECT_EQ(race.players[1].Control, 2);
   EXPECT_FLOAT_EQ(scene.objects[0].Yaw, 3.1f);
   EXPECT_FLOAT_EQ(scene.objects[1].X, 5);
 }
@@ -95,15 +96,15 @@ TEST_F(MapScript, TargetListsAndTheirCounts) {
   Run("LoadCheckpoints,\"<path>cp.txt\"\r\nLoadACheckpoints,\"<path>acp.txt\"\r\nLoadBox,\"<path>box.txt\"\r\n"
       "LoadGrass,\"<path>grass.txt\"\r\nLoadWater,\"<path>water.txt\"\r\n");
   EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
-  EXPECT_EQ(checkpointCount, 10);
-  EXPECT_EQ(checkpoints.size(), 10u);
-  EXPECT_FLOAT_EQ(checkpoints[9].X, 9.5f);
-  EXPECT_FLOAT_EQ(checkpoints[9].Z, -9);
-  EXPECT_FLOAT_EQ(checkpoints[9].R, 3);
-  EXPECT_EQ(altCheckpoints.size(), 10u);
-  EXPECT_EQ(boxCount, 1);
-  EXPECT_EQ(grassCount, 3);
-  EXPECT_EQ(waterCount, 2);
+  EXPECT_EQ(race.checkpointCount, 10);
+  EXPECT_EQ(race.checkpoints.size(), 10u);
+  EXPECT_FLOAT_EQ(race.checkpoints[9].X, 9.5f);
+  EXPECT_FLOAT_EQ(race.checkpoints[9].Z, -9);
+  EXPECT_FLOAT_EQ(race.checkpoints[9].R, 3);
+  EXPECT_EQ(race.altCheckpoints.size(), 10u);
+  EXPECT_EQ(race.boxCount, 1);
+  EXPECT_EQ(race.grassCount, 3);
+  EXPECT_EQ(race.waterCount, 2);
 }
 
 TEST_F(MapScript, GroundTextureAndScale) {
@@ -122,7 +123,7 @@ TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
   EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 514");
   EXPECT_EQ(headless::recorded.messages[0].Text,
             "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
-  EXPECT_EQ(playerCount, 1);
+  EXPECT_EQ(race.playerCount, 1);
   EXPECT_EQ(scene.ObjCount, 1);
 }
 
@@ -146,7 +147,7 @@ TEST_F(MapScript, ModelThatMadeNothingIsNotPlacedDrivenOrCopied) {
   EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 514");
   EXPECT_EQ(headless::recorded.messages[0].Text,
             "Il modello 'maps\\m\\empty.3dm' non ha creato nessun oggetto (maps\\m\\map.loader, riga 1) in LoadMap");
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   ASSERT_EQ(scene.ObjCount, 2);
   EXPECT_FLOAT_EQ(scene.objects[0].X, 0);
   EXPECT_FLOAT_EQ(scene.objects[1].X, 4);
@@ -193,27 +194,27 @@ TEST_F(MapScript, FailedPlayerIsNotCountedAndItsSlotIsReused) {
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text,
             "Input oltre la fine del file (maps\\m\\short.txt, riga 1) in MakePlayer");
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\missing.txt", car, ShowAfter()), 0);
   EXPECT_EQ(headless::recorded.messages[1].Title, "Errore 53");
-  EXPECT_EQ(playerCount, 0);
+  EXPECT_EQ(race.playerCount, 0);
   EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 7, ShowAfter()), 0);
-  EXPECT_EQ(playerCount, 1);
-  EXPECT_EQ(players[0].CarObj, 7);
-  EXPECT_FLOAT_EQ(players[0].MaxSpeed, 2.5f);
+  EXPECT_EQ(race.playerCount, 1);
+  EXPECT_EQ(race.players[0].CarObj, 7);
+  EXPECT_FLOAT_EQ(race.players[0].MaxSpeed, 2.5f);
   EXPECT_EQ(MakePlayer("maps\\m\\fast.txt", 8, ShowAfter()), 1);
-  EXPECT_EQ(players.size(), 2u);
+  EXPECT_EQ(race.players.size(), 2u);
 }
 
 TEST_F(MapScript, ControlFieldChoosesTheDriver) {
   WriteFile("p0.txt", "1,1,1,1,1,1,0");
   WriteFile("p300.txt", "1,1,1,1,1,1,300");
-  EXPECT_EQ(players[size_t(MakePlayer("p0.txt", 0, ShowAfter()))].Control, 0);
-  EXPECT_EQ(players[size_t(MakePlayer("maps\\m\\fast.txt", 0, ShowAfter()))].Control, 1);
-  EXPECT_EQ(playerCount, 2);
+  EXPECT_EQ(race.players[size_t(MakePlayer("p0.txt", 0, ShowAfter()))].Control, 0);
+  EXPECT_EQ(race.players[size_t(MakePlayer("maps\\m\\fast.txt", 0, ShowAfter()))].Control, 1);
+  EXPECT_EQ(race.playerCount, 2);
   MakePlayer("p300.txt", 0, ShowAfter());
   EXPECT_EQ(headless::recorded.messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
-  EXPECT_EQ(playerCount, 2);
+  EXPECT_EQ(race.playerCount, 2);
 }
 
 TEST_F(MapScript, TargetFilesOfEveryShape) {
@@ -235,16 +236,16 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
   for (const Case& c : cases) {
     headless::recorded.messages.clear();
     WriteFile("t.txt", c.Text);
-    EXPECT_EQ(LoadTargets(checkpoints, "t.txt", ShowAfter()), c.Count) << c.Name;
+    EXPECT_EQ(LoadTargets(race.checkpoints, "t.txt", ShowAfter()), c.Count) << c.Name;
     EXPECT_EQ(headless::recorded.messages.size(), c.Shown) << c.Name;
-    EXPECT_GE(checkpoints.size(), 1u) << c.Name;
+    EXPECT_GE(race.checkpoints.size(), 1u) << c.Name;
     if (c.Count == 0 && c.Shown == 0) {
-      EXPECT_EQ(checkpoints.size(), 1u) << c.Name;
-      EXPECT_FLOAT_EQ(checkpoints[0].R, 0) << c.Name;
+      EXPECT_EQ(race.checkpoints.size(), 1u) << c.Name;
+      EXPECT_FLOAT_EQ(race.checkpoints[0].R, 0) << c.Name;
     }
   }
   EXPECT_EQ(headless::recorded.messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
-  EXPECT_EQ(LoadTargets(waterAreas, "absent.txt", ShowAfter()), 0);
+  EXPECT_EQ(LoadTargets(race.waterAreas, "absent.txt", ShowAfter()), 0);
   EXPECT_EQ(headless::recorded.messages.back().Title, "Errore 53");
 }
 
@@ -272,11 +273,11 @@ TEST_F(MapScript, WorkingValuesFollowDamage) {
 TEST_F(MapScript, InitRaceTablesLeavesOneZeroedSlot) {
   MakePlayer("maps\\m\\fast.txt", 0, ShowAfter());
   InitRaceTables();
-  EXPECT_EQ(players.size(), 1u);
-  EXPECT_EQ(particles.size(), 1u);
-  EXPECT_EQ(playerCount, 0);
-  EXPECT_FLOAT_EQ(players[0].MaxSpeed, 0);
-  EXPECT_EQ(particleCount, 0);
+  EXPECT_EQ(race.players.size(), 1u);
+  EXPECT_EQ(race.particles.size(), 1u);
+  EXPECT_EQ(race.playerCount, 0);
+  EXPECT_FLOAT_EQ(race.players[0].MaxSpeed, 0);
+  EXPECT_EQ(race.particleCount, 0);
 }
 
 // One bad number on a known line of each kind of text file.
@@ -291,7 +292,8 @@ TEST_F(MapScript, EveryLoaderNamesTheFileAndLineOfABadNumber) {
        [](const std::string& p) { ShowFaults(LoadMap(p)); }, "Overflow (m\\map.loader, riga 3) in LoadMap"},
       {"m\\bad.3dm", box + "SetObjR,2\r\nEditObjSfere,0,\r\n  1e40,0,0,1\r\n",
        [](const std::string& p) { LoadObject(p, ShowAfter()); }, "Overflow (m\\bad.3dm, riga 6) in LoadObject"},
-      {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n", [](const std::string& p) { LoadTargets(checkpoints, p, ShowAfter()); },
+      {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n",
+       [](const std::string& p) { LoadTargets(race.checkpoints, p, ShowAfter()); },
        "Overflow (m\\targets.txt, riga 3) in LoadTargets"},
       {"m\\player.txt", "0.05\r2.5\r0.8\r0.04\r0.08\r0.01\r300\r", [](const std::string& p) { MakePlayer(p, 0, ShowAfter()); },
        "Overflow (m\\player.txt, riga 7) in MakePlayer"},
@@ -319,7 +321,7 @@ TEST_F(MapScript, ABadNumberInTheMapStillStopsTheScriptThere) {
   ShowFaults(LoadMap("m\\map.loader"));
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text, "Overflow (m\\map.loader, riga 3) in LoadMap");
-  EXPECT_EQ(playerCount, 2);  // "x2" reads as 0, as every other text field of the game
+  EXPECT_EQ(race.playerCount, 2);  // "x2" reads as 0, as every other text field of the game
   EXPECT_EQ(scene.ObjCount, 2);
 }
 
@@ -358,7 +360,7 @@ TEST_F(MapScript, APlayerFileWithAValueNoCarCanUseIsRefused) {
     headless::recorded.messages.clear();
     WriteFile("p.txt", c.Text);
     EXPECT_EQ(MakePlayer("p.txt", 3, ShowAfter()), 0) << c.Name;
-    EXPECT_EQ(playerCount, 0) << c.Name;
+    EXPECT_EQ(race.playerCount, 0) << c.Name;
     ASSERT_EQ(headless::recorded.messages.size(), 1u) << c.Name;
     EXPECT_EQ(headless::recorded.messages[0].Title, c.Title) << c.Name;
     EXPECT_EQ(headless::recorded.messages[0].Text, c.Message) << c.Name;
@@ -369,7 +371,7 @@ TEST_F(MapScript, PlainDecimalValuesUpToTheLimitsAreRead) {
   WriteFile("p.txt", "+.5\r\n1305\r\n1305.\r\n1e30\r\n0\r\n-0\r\n  2  \r\n");
   ASSERT_EQ(MakePlayer("p.txt", 3, ShowAfter()), 0);
   EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
-  const Player& p = players[0];
+  const Player& p = race.players[0];
   EXPECT_FLOAT_EQ(p.WRS, 0.5f);
   EXPECT_FLOAT_EQ(p.MaxSpeed, 1305);
   EXPECT_FLOAT_EQ(p.CurMaxSpeedR, 1305);
@@ -391,7 +393,7 @@ TEST_F(MapScript, AFileThatMayNotBeReadSaysSo) {
     ShowFaults(LoadMap("m\\map.loader"));
     LoadObject("m\\car.3dm", ShowAfter());
     MakePlayer("m\\p.txt", 0, ShowAfter());
-    LoadTargets(checkpoints, "m\\targets.txt", ShowAfter());
+    LoadTargets(race.checkpoints, "m\\targets.txt", ShowAfter());
     ShowFaults(LoadMapTexture("m\\ground.bmp"));
     std::string all;
     for (const std::string& m : Shown()) all += m + "\n";
@@ -453,7 +455,7 @@ TEST_F(MapScript, ReportsEveryFaultInOrderWithoutShowingOne) {
   }
   EXPECT_EQ(faults[1].Error.Description, "Impossibile trovare il file: nopaint.bmp");
   EXPECT_EQ(faults.back().Error.Description, "'Unknown' non è un'istruzione non valida (maps\\m\\map.loader, riga 7)");
-  EXPECT_EQ(playerCount, 1);  // the good player after the bad one
+  EXPECT_EQ(race.playerCount, 1);  // the good player after the bad one
   ShowFaults(faults);
   ASSERT_EQ(headless::recorded.messages.size(), faults.size());
   EXPECT_EQ(headless::recorded.messages[4].Title, "Errore 53");
@@ -464,7 +466,7 @@ TEST_F(MapScript, ReportsEveryFaultInOrderWithoutShowingOne) {
 TEST_F(MapScript, LoadersAddAfterWhatTheListHolds) {
   Faults faults = LoadMap("maps\\m\\absent.loader");
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(LoadTargets(grassAreas, "maps\\m\\absent.txt", faults), 0);
+  EXPECT_EQ(LoadTargets(race.grassAreas, "maps\\m\\absent.txt", faults), 0);
   EXPECT_EQ(LoadObject("maps\\m\\box.3dm", faults), 0);
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_EQ(faults[0].Procedure, "LoadMap");

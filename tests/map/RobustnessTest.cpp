@@ -92,13 +92,14 @@ void ExpectSoundStore() {
     if (p.Free == 0) {
       ASSERT_EQ(p.Points.size(), size_t(p.PointCount));
     }
-  ASSERT_GE(playerCount, 0);
-  ASSERT_LE(size_t(playerCount), players.size());
+  ASSERT_GE(race.playerCount, 0);
+  ASSERT_LE(size_t(race.playerCount), race.players.size());
 }
 
 class Robustness : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGame();
     UseFreshFolder();
     WritePlainBmp("m\\paint.bmp", 4, 4, 0x336699);
     WritePlainBmp("m\\ground.bmp", 3, 2, 0x224422);
@@ -134,8 +135,8 @@ TEST_F(Robustness, DamagedMapsAndTheirFiles) {
     WriteFile("m\\targets.txt", n % 2 == 1 ? Mutate(targetSeed, rng) : targetSeed);
     ShowFaults(LoadMap("m\\map.loader"));
     ASSERT_NO_FATAL_FAILURE(ExpectSoundStore()) << n;
-    ASSERT_GE(checkpointCount, 0);
-    ASSERT_LE(size_t(checkpointCount), checkpoints.size());
+    ASSERT_GE(race.checkpointCount, 0);
+    ASSERT_LE(size_t(race.checkpointCount), race.checkpoints.size());
   }
 }
 
@@ -144,9 +145,9 @@ TEST_F(Robustness, DamagedTargetAndPlayerFiles) {
   for (int n = 0; n < 1500; ++n) {
     Fresh();
     WriteFile("t.txt", Mutate(targetSeed, rng));
-    int16_t count = LoadTargets(grassAreas, "t.txt", ShowAfter());
+    int16_t count = LoadTargets(race.grassAreas, "t.txt", ShowAfter());
     ASSERT_GE(count, 0);
-    ASSERT_LE(size_t(count), grassAreas.size());
+    ASSERT_LE(size_t(count), race.grassAreas.size());
     WriteFile("p.txt", Mutate(playerSeed, rng));
     MakePlayer("p.txt", 0, ShowAfter());
     ASSERT_NO_FATAL_FAILURE(ExpectSoundStore()) << n;

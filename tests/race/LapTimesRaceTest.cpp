@@ -20,21 +20,21 @@ class LapTimesRace : public GameTest {
  protected:
   // One game tick, watched: whose laps counter moved, and their clocks at that moment.
   void Tick() {
-    const int32_t before = gameTime;
+    const int32_t before = race.gameTime;
     headless::AdvanceTime(25);
-    ASSERT_EQ(gameTime, before + 25) << "one tick per step";
-    for (int16_t i = 0; i < playerCount; ++i) {
-      const Player& p = players[size_t(i)];
+    ASSERT_EQ(race.gameTime, before + 25) << "one tick per step";
+    for (int16_t i = 0; i < race.playerCount; ++i) {
+      const Player& p = race.players[size_t(i)];
       std::vector<LapEnd>& ends = laps[size_t(i)];
       if (p.Laps == int16_t(ends.size())) continue;
       ASSERT_EQ(p.Laps, int16_t(ends.size() + 1)) << "car " << i;
-      ends.push_back({gameTime, GetTickCount()});
+      ends.push_back({race.gameTime, GetTickCount()});
       CheckLap(i);
     }
   }
   // The lap just booked against the watched game times.
   void CheckLap(int16_t i) {
-    const Player& p = players[size_t(i)];
+    const Player& p = race.players[size_t(i)];
     const std::vector<LapEnd>& ends = laps[size_t(i)];
     const int32_t start = ends.size() == 1 ? raceStartTime : ends[ends.size() - 2].GameTime;
     const int32_t lap = ends.back().GameTime - start;
@@ -59,35 +59,35 @@ TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
   Control(txtLap).Caption = "3";
   cGameOptOK_Click();
   ASSERT_EQ(settings.lapCount, 3);
-  for (Player& p : players) p.Control = 1;
-  laps.assign(size_t(playerCount), {});
-  shortest.assign(size_t(playerCount), 0);
+  for (Player& p : race.players) p.Control = 1;
+  laps.assign(size_t(race.playerCount), {});
+  shortest.assign(size_t(race.playerCount), 0);
   StartRace();
-  while (gameTime < 3000) Tick();
+  while (race.gameTime < 3000) Tick();
   const int16_t paused = 1;
-  while (laps[paused].size() < 2 && gameTime < 300000) {
+  while (laps[paused].size() < 2 && race.gameTime < 300000) {
     Tick();
     if (HasFatalFailure()) return;
-    if (laps[paused].size() == 1 && gameTime == laps[paused][0].GameTime + 10000) {
+    if (laps[paused].size() == 1 && race.gameTime == laps[paused][0].GameTime + 10000) {
       headless::TapKey(keyPause);  // ten seconds into car 1's second lap, a pause of five seconds
       headless::AdvanceTime(5000);
-      EXPECT_EQ(gameTime, laps[paused][0].GameTime + 10000) << "the game clock stands while paused";
+      EXPECT_EQ(race.gameTime, laps[paused][0].GameTime + 10000) << "the game clock stands while paused";
       headless::TapKey(keyPause);
     }
   }
-  while (!AllFinished() && gameTime < 400000) {
+  while (!AllFinished() && race.gameTime < 400000) {
     Tick();
     if (HasFatalFailure()) return;
   }
-  ASSERT_TRUE(AllFinished()) << "the race did not end in " << gameTime << " ms";
+  ASSERT_TRUE(AllFinished()) << "the race did not end in " << race.gameTime << " ms";
   ASSERT_GE(laps[paused].size(), 2u);
   const LapEnd &first = laps[paused][0], &second = laps[paused][1];
   EXPECT_EQ(int64_t(second.Clock - first.Clock) - (second.GameTime - first.GameTime), 5000)
       << "the paused lap took five seconds more on the wall clock than its lap time";
 
-  for (int16_t i = 0; i < playerCount; ++i) {
+  for (int16_t i = 0; i < race.playerCount; ++i) {
     SCOPED_TRACE(i);
-    const Player& p = players[size_t(i)];
+    const Player& p = race.players[size_t(i)];
     const int32_t finish = laps[size_t(i)][2].GameTime;
     EXPECT_EQ(p.FinishTime, finish);
     EXPECT_EQ(RaceTime(p), finish - raceStartTime);
@@ -102,11 +102,11 @@ TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
   ASSERT_TRUE(ResultsTableShown());
   const std::vector<int16_t> order = FinishingOrder();
   for (size_t place = 1; place < order.size(); ++place)
-    EXPECT_LE(players[size_t(order[place - 1])].FinishTime, players[size_t(order[place])].FinishTime);
+    EXPECT_LE(race.players[size_t(order[place - 1])].FinishTime, race.players[size_t(order[place])].FinishTime);
   for (size_t place = 0; place < order.size(); ++place) {
-    const Player& p = players[size_t(order[place])];
-    EXPECT_EQ(HudText(resultsTable.Rows.at(place + 1)[2]).Text, RaceTimeText(p.FinishTime - raceStartTime));
-    EXPECT_EQ(HudText(resultsTable.Rows.at(place + 1)[3]).Text, RaceTimeText(p.BestLap));
+    const Player& p = race.players[size_t(order[place])];
+    EXPECT_EQ(HudText(shell.resultsTable.Rows.at(place + 1)[2]).Text, RaceTimeText(p.FinishTime - raceStartTime));
+    EXPECT_EQ(HudText(shell.resultsTable.Rows.at(place + 1)[3]).Text, RaceTimeText(p.BestLap));
   }
   EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
 }

@@ -25,23 +25,23 @@ struct CarLog {
 // 150 degrees. Returns the first and the last checkpoint of the run.
 std::pair<int16_t, int16_t> Hairpin() {
   auto heading = [](int16_t from) {
-    const Sfere &a = checkpoints[from], &b = checkpoints[(from + 1) % checkpointCount];
+    const Sfere &a = race.checkpoints[from], &b = race.checkpoints[(from + 1) % race.checkpointCount];
     return std::atan2(double(b.Z) - a.Z, double(b.X) - a.X);
   };
   std::pair<int16_t, int16_t> best{0, 0};
   double shortest = 1e18;
-  for (int16_t first = 0; first < checkpointCount; ++first) {
+  for (int16_t first = 0; first < race.checkpointCount; ++first) {
     double turned = 0, length = 0;
-    for (int16_t n = 0; n < checkpointCount && std::fabs(turned) < 2.618; ++n) {
-      const int16_t k = int16_t((first + n) % checkpointCount);
-      const Sfere &a = checkpoints[k], &b = checkpoints[(k + 1) % checkpointCount];
+    for (int16_t n = 0; n < race.checkpointCount && std::fabs(turned) < 2.618; ++n) {
+      const int16_t k = int16_t((first + n) % race.checkpointCount);
+      const Sfere &a = race.checkpoints[k], &b = race.checkpoints[(k + 1) % race.checkpointCount];
       length += PlaneDistance(a.X, a.Z, b.X, b.Z);
-      double bend = heading(int16_t((k + 1) % checkpointCount)) - heading(k);
+      double bend = heading(int16_t((k + 1) % race.checkpointCount)) - heading(k);
       bend = std::remainder(bend, 2 * 3.141592653589793);
       turned += bend;
       if (std::fabs(turned) >= 2.618 && length < shortest) {
         shortest = length;
-        best = {first, int16_t((k + 2) % checkpointCount)};
+        best = {first, int16_t((k + 2) % race.checkpointCount)};
       }
     }
   }
@@ -54,33 +54,34 @@ class RealRace : public ::testing::Test {
     if (!test::LoadRealTrack(TORVANE_DATA_DIR)) GTEST_SKIP() << "the generated track is not in the data tree";
     SetRandomSeed(2026);
     scene.labels.resize(std::max<size_t>(scene.labels.size(), 3));
-    hudResult = 0;
-    hudLapsCaption = 1;
-    hudLaps = 2;
-    settings.lapCount = 5;
-    settings.effectsQuality = 1;
+    shell.hudResult = 0;
+    shell.hudLapsCaption = 1;
+    shell.hudLaps = 2;
+    race.lapCount = 5;
+    race.effectsQuality = 1;
     settings.webcamEnabled = true;
-    MinZoom = 156;
-    players[userPlayer].Control = 1;  // the user's car on autopilot
-    logs.assign(size_t(playerCount), CarLog{});
-    damageBeforeCheckpoint.assign(size_t(checkpointCount), 0);
+    camera.MinZoom = 156;
+    race.players[race.userPlayer].Control = 1;  // the user's car on autopilot
+    logs.assign(size_t(race.playerCount), CarLog{});
+    damageBeforeCheckpoint.assign(size_t(race.checkpointCount), 0);
   }
   void Watch() {
-    for (int16_t i = 0; i < playerCount; ++i) {
-      const Player& p = players[i];
+    for (int16_t i = 0; i < race.playerCount; ++i) {
+      const Player& p = race.players[i];
       CarLog& log = logs[i];
       if (p.CheckpointsPassed != log.passed) {
         log.passed = p.CheckpointsPassed;
-        log.lastProgress = gameTime;
+        log.lastProgress = race.gameTime;
       }
-      if (log.finishTime == 0) log.longestStall = std::max(log.longestStall, gameTime - std::max(log.lastProgress, 3000));
+      if (log.finishTime == 0)
+        log.longestStall = std::max(log.longestStall, race.gameTime - std::max(log.lastProgress, 3000));
       if (p.Damage > log.damage) {
-        if (log.hurtTicks++ == 0) log.firstHurt = gameTime;
+        if (log.hurtTicks++ == 0) log.firstHurt = race.gameTime;
         damageBeforeCheckpoint[size_t(p.NextCheckpoint)] += p.Damage - log.damage;
       }
       log.damage = p.Damage;
-      if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(gameTime);
-      if (p.Laps >= settings.lapCount && log.finishTime == 0) log.finishTime = gameTime;
+      if (p.Laps > int16_t(log.lapEnds.size())) log.lapEnds.push_back(race.gameTime);
+      if (p.Laps >= race.lapCount && log.finishTime == 0) log.finishTime = race.gameTime;
     }
   }
   bool AllFinished() const {
@@ -88,8 +89,8 @@ class RealRace : public ::testing::Test {
   }
   // The finishing order with each car's lap times.
   void PrintResults() const {
-    std::vector<int16_t> order(static_cast<size_t>(playerCount));
-    for (int16_t i = 0; i < playerCount; ++i) order[i] = i;
+    std::vector<int16_t> order(static_cast<size_t>(race.playerCount));
+    for (int16_t i = 0; i < race.playerCount; ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](int16_t a, int16_t b) {
       const int32_t fa = logs[a].finishTime ? logs[a].finishTime : INT32_MAX;
       const int32_t fb = logs[b].finishTime ? logs[b].finishTime : INT32_MAX;
@@ -98,7 +99,7 @@ class RealRace : public ::testing::Test {
     for (size_t place = 0; place < order.size(); ++place) {
       const int16_t i = order[place];
       std::printf("%zu. car %d finished at %.2f s, damage %.2f taken in %d ticks, longest stall %.2f s, laps:",
-                  place + 1, i, logs[i].finishTime / 1000.0, players[i].Damage, logs[i].hurtTicks,
+                  place + 1, i, logs[i].finishTime / 1000.0, race.players[i].Damage, logs[i].hurtTicks,
                   logs[i].longestStall / 1000.0);
       int32_t start = 3000;
       for (int32_t end : logs[i].lapEnds) {
@@ -110,13 +111,13 @@ class RealRace : public ::testing::Test {
   }
   // Where the cars get hurt: the damage taken on the way to each checkpoint, the worst first.
   void PrintDamageSpots() const {
-    std::vector<int16_t> order(static_cast<size_t>(checkpointCount));
-    for (int16_t k = 0; k < checkpointCount; ++k) order[k] = k;
+    std::vector<int16_t> order(static_cast<size_t>(race.checkpointCount));
+    for (int16_t k = 0; k < race.checkpointCount; ++k) order[k] = k;
     std::sort(order.begin(), order.end(),
               [&](int16_t a, int16_t b) { return damageBeforeCheckpoint[a] > damageBeforeCheckpoint[b]; });
     std::printf("damage taken on the way to checkpoint:");
     for (size_t n = 0; n < std::min<size_t>(6, order.size()); ++n)
-      std::printf(" %d (%.0f, %.0f): %.2f;", order[n], checkpoints[order[n]].X, checkpoints[order[n]].Z,
+      std::printf(" %d (%.0f, %.0f): %.2f;", order[n], race.checkpoints[order[n]].X, race.checkpoints[order[n]].Z,
                   damageBeforeCheckpoint[order[n]]);
     std::printf("\n");
   }
@@ -125,39 +126,40 @@ class RealRace : public ::testing::Test {
 };
 
 TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
-  ASSERT_GE(playerCount, 2);
+  ASSERT_GE(race.playerCount, 2);
   const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
   const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
   int contacts = 0, contactsAtStart = 0;
   float closest = 1e9f;
-  gameTime = 0;
-  while (!AllFinished() && gameTime < 600000) {
-    ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
+  race.gameTime = 0;
+  while (!AllFinished() && race.gameTime < 600000) {
+    ASSERT_TRUE(test::RaceTick()) << "at " << race.gameTime << " ms";
     Watch();
-    for (int16_t i = 0; i < playerCount; ++i) {
-      const Obj& a = scene.objects[players[i].CarObj];
-      ASSERT_TRUE(std::isfinite(a.X) && std::isfinite(a.Z)) << "car " << i << " at " << gameTime << " ms";
+    for (int16_t i = 0; i < race.playerCount; ++i) {
+      const Obj& a = scene.objects[race.players[i].CarObj];
+      ASSERT_TRUE(std::isfinite(a.X) && std::isfinite(a.Z)) << "car " << i << " at " << race.gameTime << " ms";
       ASSERT_TRUE(a.X >= 0 && a.X <= worldWidth && a.Z >= 0 && a.Z <= worldHeight)
-          << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << gameTime << " ms";
-      for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
-        const Obj& b = scene.objects[players[j].CarObj];
+          << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << race.gameTime << " ms";
+      for (int16_t j = int16_t(i + 1); j < race.playerCount; ++j) {
+        const Obj& b = scene.objects[race.players[j].CarObj];
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
         if (test::Touching(a, b)) {
           ++contacts;
-          if (gameTime < 15000) ++contactsAtStart;
+          if (race.gameTime < 15000) ++contactsAtStart;
         }
       }
     }
   }
   std::printf("race over at %d ms; car-car contacts after resolution %d (%d in the first 15 s); closest %.2f\n",
-              gameTime, contacts, contactsAtStart, closest);
+              race.gameTime, contacts, contactsAtStart, closest);
   PrintResults();
   PrintDamageSpots();
   std::vector<double> means;
-  for (int16_t i = 0; i < playerCount; ++i) {
+  for (int16_t i = 0; i < race.playerCount; ++i) {
     EXPECT_GT(logs[i].finishTime, 0) << "car " << i << " did not finish";
     EXPECT_LE(logs[i].longestStall, 20000) << "car " << i << " stuck";
-    if (i != userPlayer && logs[i].finishTime > 0) means.push_back((logs[i].finishTime - 3000) / double(settings.lapCount));
+    if (i != race.userPlayer && logs[i].finishTime > 0)
+      means.push_back((logs[i].finishTime - 3000) / double(race.lapCount));
   }
   if (!means.empty()) {
     const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
@@ -165,8 +167,8 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
                 (*hi / *lo - 1) * 100);
     EXPECT_LE(*hi, *lo * 1.15);
   }
-  EXPECT_TRUE(raceOver);
-  EXPECT_EQ(cameraView, 5);
+  EXPECT_TRUE(race.raceOver);
+  EXPECT_EQ(race.cameraView, CameraView::Side);
   // Collisions happened and were resolved: damage taken, and no two cars ever sat inside each other.
   EXPECT_GT(closest, 1.0f);
 }
@@ -174,9 +176,9 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
 // The field packed two abreast, nine units apart, behind the first car of the grid: the cars touch
 // at the start and come apart again, none is flung off the map or driven through another.
 TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
-  const Obj& front = scene.objects[players[1 % playerCount].CarObj];
-  for (int16_t i = 0; i < playerCount; ++i) {
-    Obj& o = scene.objects[players[i].CarObj];
+  const Obj& front = scene.objects[race.players[1 % race.playerCount].CarObj];
+  for (int16_t i = 0; i < race.playerCount; ++i) {
+    Obj& o = scene.objects[race.players[i].CarObj];
     o.X = float(front.X + std::sin(double(front.Yaw)) * 9 * (i / 2));
     o.Z = float(front.Z - std::cos(double(front.Yaw)) * 9 * (i / 2) + (i % 2 ? 4 : -4));
     o.Yaw = front.Yaw;
@@ -184,21 +186,22 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
   const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
   const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
   float closest = 1e9f;
-  std::vector<int> touching(size_t(playerCount) * size_t(playerCount)), longest(touching.size());
-  gameTime = 0;
-  while (gameTime < 45000) {
-    ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
+  std::vector<int> touching(size_t(race.playerCount) * size_t(race.playerCount)), longest(touching.size());
+  race.gameTime = 0;
+  while (race.gameTime < 45000) {
+    ASSERT_TRUE(test::RaceTick()) << "at " << race.gameTime << " ms";
     Watch();
-    for (int16_t i = 0; i < playerCount; ++i) {
-      const Obj& a = scene.objects[players[i].CarObj];
+    for (int16_t i = 0; i < race.playerCount; ++i) {
+      const Obj& a = scene.objects[race.players[i].CarObj];
       ASSERT_TRUE(a.X >= 0 && a.X <= worldWidth && a.Z >= 0 && a.Z <= worldHeight)
-          << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << gameTime << " ms";
-      for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
-        const Obj& b = scene.objects[players[j].CarObj];
+          << "car " << i << " left the map at (" << a.X << ", " << a.Z << "), " << race.gameTime << " ms";
+      for (int16_t j = int16_t(i + 1); j < race.playerCount; ++j) {
+        const Obj& b = scene.objects[race.players[j].CarObj];
         closest = std::min(closest, PlaneDistance(a.X, a.Z, b.X, b.Z));
-        int& run = touching[size_t(i) * size_t(playerCount) + size_t(j)];
+        int& run = touching[size_t(i) * size_t(race.playerCount) + size_t(j)];
         run = test::Touching(a, b) ? run + 1 : 0;
-        longest[size_t(i) * size_t(playerCount) + size_t(j)] = std::max(longest[size_t(i) * size_t(playerCount) + size_t(j)], run);
+        longest[size_t(i) * size_t(race.playerCount) + size_t(j)] =
+            std::max(longest[size_t(i) * size_t(race.playerCount) + size_t(j)], run);
       }
     }
   }
@@ -211,13 +214,14 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
   EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const CarLog& l) { return l.firstHurt > 0 && l.firstHurt < 15000; }));
   const auto [first, last] = Hairpin();
   double inHairpin = 0;
-  for (int16_t k = first; k != last; k = int16_t((k + 1) % checkpointCount))
-    inHairpin += damageBeforeCheckpoint[(k + 1) % checkpointCount];
-  std::printf("hairpin from checkpoint %d (%.0f, %.0f) to %d (%.0f, %.0f): damage %.2f\n", first, checkpoints[first].X,
-              checkpoints[first].Z, last, checkpoints[last].X, checkpoints[last].Z, inHairpin);
+  for (int16_t k = first; k != last; k = int16_t((k + 1) % race.checkpointCount))
+    inHairpin += damageBeforeCheckpoint[(k + 1) % race.checkpointCount];
+  std::printf("hairpin from checkpoint %d (%.0f, %.0f) to %d (%.0f, %.0f): damage %.2f\n", first,
+              race.checkpoints[first].X, race.checkpoints[first].Z, last, race.checkpoints[last].X,
+              race.checkpoints[last].Z, inHairpin);
   EXPECT_GT(closest, 1.0f);
   EXPECT_LE(stuckTogether, 400) << "two cars stayed in contact for more than ten seconds";
-  for (int16_t i = 0; i < playerCount; ++i) EXPECT_GE(players[i].CheckpointsPassed, 10) << "car " << i;
+  for (int16_t i = 0; i < race.playerCount; ++i) EXPECT_GE(race.players[i].CheckpointsPassed, 10) << "car " << i;
 }
 
 }  // namespace

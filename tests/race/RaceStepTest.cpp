@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "shell/GameTick.h"
 #include "shell/Results.h"
 #include "shell/Settings.h"
 #include "vehicles/TestScene.h"
 
 namespace torvane {
 namespace {
+
+// The race step as the game tick runs it: what it records for the screen is shown after it.
+void RaceStepShown() {
+  RaceStep();
+  ShowRaceEvents();
+}
 
 using test::CarOf;
 using test::CarSetup;
@@ -17,12 +24,12 @@ class Race : public ::testing::Test {
     test::EmptyWorld();
     test::SmallHud();
     test::SmallPictures();
-    settings.lapCount = 5;
-    raceOver = false;
-    gameTime = 0;
-    settings.effectsQuality = 1;
-    cameraView = 0;
-    cupObject = MakeObj(0, 0, 0, 0, 0, 8, 0, 0, 1);
+    race.lapCount = 5;
+    race.raceOver = false;
+    race.gameTime = 0;
+    race.effectsQuality = 1;
+    race.cameraView = CameraView::Chase;
+    race.cupObject = MakeObj(0, 0, 0, 0, 0, 8, 0, 0, 1);
     user = test::AddCar(CarSetup{});
     CarSetup other;
     other.Control = 1;
@@ -36,8 +43,8 @@ class Race : public ::testing::Test {
       main.push_back(Circle(100.0f * k, 0, 5));
       alt.push_back(Circle(100.0f * k, 50, 5));
     }
-    test::SetTargets(checkpoints, checkpointCount, main);
-    altCheckpoints = alt;
+    test::SetTargets(race.checkpoints, race.checkpointCount, main);
+    race.altCheckpoints = alt;
   }
   void Place(int16_t player, float x, float z) {
     CarOf(player).X = x;
@@ -45,22 +52,22 @@ class Race : public ::testing::Test {
   }
   // Drives the player over every checkpoint once (one lap).
   void Lap(int16_t player) {
-    for (int k = 0; k < checkpointCount; ++k) {
-      Place(player, checkpoints[k].X, checkpoints[k].Z);
-      RaceStep();
+    for (int k = 0; k < race.checkpointCount; ++k) {
+      Place(player, race.checkpoints[k].X, race.checkpoints[k].Z);
+      RaceStepShown();
     }
   }
-  Player& P(int16_t i) { return players[i]; }
+  Player& P(int16_t i) { return race.players[i]; }
   int16_t user = 0, computer = 0;
 };
 
 TEST_F(Race, ACarExactlyOnTheRimHasNotPassed) {
-  test::SetTargets(checkpoints, checkpointCount, {Circle(0, 0, 5), Circle(300, 0, 5)});
+  test::SetTargets(race.checkpoints, race.checkpointCount, {Circle(0, 0, 5), Circle(300, 0, 5)});
   Place(user, 3, 4);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 0);
   Place(user, 3, 3.99f);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 1);
   EXPECT_EQ(P(user).CheckpointsPassed, 1);
 }
@@ -68,18 +75,18 @@ TEST_F(Race, ACarExactlyOnTheRimHasNotPassed) {
 TEST_F(Race, TheAlternativeCircleCountsButALaterCheckpointDoesNot) {
   FiveCheckpoints();
   Place(user, 200, 0);  // checkpoint 2: not next
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 0);
   Place(user, 0, 50);  // alternative of checkpoint 0
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 1);
 }
 
 TEST_F(Race, OneCheckpointPerTick) {
-  test::SetTargets(checkpoints, checkpointCount, {Circle(0, 0, 5), Circle(1, 0, 5), Circle(2, 0, 5)});
-  RaceStep();
+  test::SetTargets(race.checkpoints, race.checkpointCount, {Circle(0, 0, 5), Circle(1, 0, 5), Circle(2, 0, 5)});
+  RaceStepShown();
   EXPECT_EQ(P(user).CheckpointsPassed, 1);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).CheckpointsPassed, 2);
 }
 
@@ -95,10 +102,10 @@ TEST_F(Race, LapsCountAndCheckpointsPassedKeepsGrowing) {
 }
 
 TEST_F(Race, CornerFactorIsOneOrDrawnFromThreeQuartersToFiveQuarters) {
-  test::SetTargets(checkpoints, checkpointCount, {Circle(0, 0, 5)});
+  test::SetTargets(race.checkpoints, race.checkpointCount, {Circle(0, 0, 5)});
   int drawn = 0;
   for (int t = 0; t < 2000; ++t) {
-    RaceStep();
+    RaceStepShown();
     const float f = P(user).CornerFactor;
     if (f != 1.0f) {
       ++drawn;
@@ -112,36 +119,36 @@ TEST_F(Race, CornerFactorIsOneOrDrawnFromThreeQuartersToFiveQuarters) {
 
 TEST_F(Race, AComputerCarFinishingFirstChangesOnlyItsCounters) {
   FiveCheckpoints();
-  settings.lapCount = 3;
+  race.lapCount = 3;
   for (int l = 0; l < 3; ++l) Lap(computer);
   EXPECT_EQ(P(computer).Laps, 3);
-  EXPECT_FALSE(raceOver);
-  EXPECT_EQ(cameraView, 0);
+  EXPECT_FALSE(race.raceOver);
+  EXPECT_EQ(race.cameraView, CameraView::Chase);
   for (int l = 0; l < 2; ++l) Lap(user);
-  EXPECT_FALSE(raceOver);
+  EXPECT_FALSE(race.raceOver);
   Lap(user);
-  EXPECT_TRUE(raceOver);
+  EXPECT_TRUE(race.raceOver);
 }
 
 TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   FiveCheckpoints();
-  settings.lapCount = 1;
+  race.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
-  EXPECT_TRUE(raceOver);
+  EXPECT_TRUE(race.raceOver);
   EXPECT_EQ(P(user).Control, 1);
-  EXPECT_EQ(scene.objects[cupObject].Visible, 1);
-  EXPECT_EQ(scene.objects[cupObject].Meshes[6].Color, 65535);
-  EXPECT_EQ(scene.objects[cupObject].Meshes[7].Color, 65535);
-  EXPECT_EQ(scene.objects[cupObject].Meshes[5].Color, 0);
-  EXPECT_EQ(scene.labels[hudResult].Text, "Sei arrivato primo");
-  EXPECT_EQ(scene.labels[hudResult].Visible, 1);
-  EXPECT_EQ(scene.labels[hudLapsCaption].Visible, 0);
-  EXPECT_EQ(scene.labels[hudLaps].Visible, 0);
-  EXPECT_EQ(scene.labels[hudLapTime].Visible, 0);
-  EXPECT_EQ(scene.labels[hudBestLap].Visible, 0);
+  EXPECT_EQ(scene.objects[race.cupObject].Visible, 1);
+  EXPECT_EQ(scene.objects[race.cupObject].Meshes[6].Color, 65535);
+  EXPECT_EQ(scene.objects[race.cupObject].Meshes[7].Color, 65535);
+  EXPECT_EQ(scene.objects[race.cupObject].Meshes[5].Color, 0);
+  EXPECT_EQ(scene.labels[shell.hudResult].Text, "Sei arrivato primo");
+  EXPECT_EQ(scene.labels[shell.hudResult].Visible, 1);
+  EXPECT_EQ(scene.labels[shell.hudLapsCaption].Visible, 0);
+  EXPECT_EQ(scene.labels[shell.hudLaps].Visible, 0);
+  EXPECT_EQ(scene.labels[shell.hudLapTime].Visible, 0);
+  EXPECT_EQ(scene.labels[shell.hudBestLap].Visible, 0);
   EXPECT_TRUE(ResultsTableShown());
-  EXPECT_EQ(cameraView, 5);
+  EXPECT_EQ(race.cameraView, CameraView::Side);
 }
 
 TEST_F(Race, MedalsAndMessagesByRank) {
@@ -154,66 +161,66 @@ TEST_F(Race, MedalsAndMessagesByRank) {
   for (const Case& c : cases) {
     SetUp();
     FiveCheckpoints();
-    settings.lapCount = 1;
+    race.lapCount = 1;
     P(user).Rank = c.rank;
     Lap(user);
-    EXPECT_EQ(scene.objects[cupObject].Visible, c.cup ? 1 : 0) << c.rank;
-    EXPECT_EQ(scene.objects[cupObject].Meshes[6].Color, c.color) << c.rank;
-    EXPECT_EQ(scene.labels[hudResult].Text, c.text);
-    EXPECT_EQ(scene.labels[hudLaps].Visible, 0);
-    EXPECT_EQ(cameraView, 5);
+    EXPECT_EQ(scene.objects[race.cupObject].Visible, c.cup ? 1 : 0) << c.rank;
+    EXPECT_EQ(scene.objects[race.cupObject].Meshes[6].Color, c.color) << c.rank;
+    EXPECT_EQ(scene.labels[shell.hudResult].Text, c.text);
+    EXPECT_EQ(scene.labels[shell.hudLaps].Visible, 0);
+    EXPECT_EQ(race.cameraView, CameraView::Side);
     EXPECT_EQ(P(user).Control, 1);
   }
 }
 
 TEST_F(Race, TheFinishRunsOnce) {
   FiveCheckpoints();
-  settings.lapCount = 1;
+  race.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
-  cameraView = 2;
+  race.cameraView = CameraView::Overhead;
   P(user).Control = 0;  // autopilot switched off
   Lap(user);
-  EXPECT_EQ(cameraView, 2);
+  EXPECT_EQ(race.cameraView, CameraView::Overhead);
   EXPECT_EQ(P(user).Control, 0);
   EXPECT_EQ(P(user).Laps, 2);
 }
 
 TEST_F(Race, ACupWithFewMeshesIsShownUncoloured) {
   FiveCheckpoints();
-  scene.objects[cupObject].Meshes.resize(7);
-  settings.lapCount = 1;
+  scene.objects[race.cupObject].Meshes.resize(7);
+  race.lapCount = 1;
   P(user).Rank = 1;
   Lap(user);
-  EXPECT_TRUE(raceOver);
-  EXPECT_EQ(scene.objects[cupObject].Visible, 1);
-  EXPECT_EQ(scene.objects[cupObject].Meshes[6].Color, 0);
+  EXPECT_TRUE(race.raceOver);
+  EXPECT_EQ(scene.objects[race.cupObject].Visible, 1);
+  EXPECT_EQ(scene.objects[race.cupObject].Meshes[6].Color, 0);
 }
 
 TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
   FiveCheckpoints();
-  settings.lapCount = 3;
+  race.lapCount = 3;
   struct Case {
     int32_t end, last, best;
   };
   const Case laps[] = {{34420, 31420, 31420}, {65290, 30870, 30870}, {97290, 32000, 30870}};
   for (const Case& c : laps) {
-    gameTime = c.end - 5000;  // the first four checkpoints, then the line
-    for (int k = 0; k + 1 < checkpointCount; ++k) {
-      Place(user, checkpoints[k].X, checkpoints[k].Z);
-      RaceStep();
+    race.gameTime = c.end - 5000;  // the first four checkpoints, then the line
+    for (int k = 0; k + 1 < race.checkpointCount; ++k) {
+      Place(user, race.checkpoints[k].X, race.checkpoints[k].Z);
+      RaceStepShown();
     }
     EXPECT_EQ(LapTime(P(user)), c.last - 5000);
     EXPECT_EQ(RaceTime(P(user)), c.end - 5000 - raceStartTime);
-    gameTime = c.end;
-    Place(user, checkpoints[4].X, checkpoints[4].Z);
-    RaceStep();
+    race.gameTime = c.end;
+    Place(user, race.checkpoints[4].X, race.checkpoints[4].Z);
+    RaceStepShown();
     EXPECT_EQ(P(user).LastLap, c.last) << c.end;
     EXPECT_EQ(P(user).BestLap, c.best) << c.end;
     EXPECT_EQ(LapTime(P(user)), 0);
   }
   EXPECT_EQ(P(user).FinishTime, 97290);
-  gameTime = 120000;
+  race.gameTime = 120000;
   EXPECT_EQ(RaceTime(P(user)), 97290 - raceStartTime) << "the race time stops at the finish";
   EXPECT_EQ(LapTime(P(user)), 120000 - 97290) << "the lap clock runs on";
   EXPECT_EQ(RaceTime(P(computer)), 120000 - raceStartTime);
@@ -222,14 +229,14 @@ TEST_F(Race, LapTimesCountFromViaAndTheBestIsTheShortest) {
 
 TEST_F(Race, TheClockStandsBeforeViaAndWhenSetBack) {
   for (int32_t time : {0, 2999, 3000}) {
-    gameTime = time;
+    race.gameTime = time;
     EXPECT_EQ(LapTime(P(user)), 0) << time;
     EXPECT_EQ(RaceTime(P(user)), 0) << time;
   }
   P(user).LapStart = 50000;
-  gameTime = 40000;  // the console set the clock back
+  race.gameTime = 40000;  // the console set the clock back
   EXPECT_EQ(LapTime(P(user)), 0);
-  gameTime = INT32_MIN;
+  race.gameTime = INT32_MIN;
   P(user).LapStart = INT32_MAX;
   EXPECT_EQ(LapTime(P(user)), 0);
   EXPECT_EQ(RaceTime(P(user)), 0);
@@ -242,87 +249,87 @@ TEST_F(Race, FinishingOrderByFinishTimeThenRank) {
   };
   // Cars 2 and 4 finished in the same tick, 4 ahead; 1 and 5 still race, 5 ahead of 1.
   const Car cars[] = {{90000, 2, 6}, {-1, 0, 5}, {95000, 4, 1}, {80000, 1, 2}, {95000, 3, 3}, {-1, 0, 4}};
-  players.assign(6, Player{});
-  playerCount = 6;
+  race.players.assign(6, Player{});
+  race.playerCount = 6;
   for (size_t i = 0; i < 6; ++i) {
-    players[i].FinishTime = cars[i].finish;
-    players[i].FinishRank = cars[i].finishRank;
-    players[i].Rank = cars[i].rank;
+    race.players[i].FinishTime = cars[i].finish;
+    race.players[i].FinishRank = cars[i].finishRank;
+    race.players[i].Rank = cars[i].rank;
   }
   EXPECT_EQ(FinishingOrder(), (std::vector<int16_t>{3, 0, 4, 2, 5, 1}));
 }
 
 TEST_F(Race, WithoutCheckpointsNoProgress) {
-  for (int t = 0; t < 5; ++t) RaceStep();
+  for (int t = 0; t < 5; ++t) RaceStepShown();
   EXPECT_EQ(P(user).CheckpointsPassed, 0);
   EXPECT_EQ(P(user).Laps, 0);
 }
 
 TEST_F(Race, AMissingAlternativeCircleCannotBePassed) {
   FiveCheckpoints();
-  altCheckpoints.resize(2);
+  race.altCheckpoints.resize(2);
   Place(user, 0, 0);
-  RaceStep();
+  RaceStepShown();
   Place(user, 100, 50);  // the alternative of checkpoint 1 is there
-  RaceStep();
+  RaceStepShown();
   Place(user, 200, 0);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 3);
   Place(user, 300, 50);  // where the alternative of checkpoint 3 would be
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 3);
   Place(user, 300, 0);
-  RaceStep();
+  RaceStepShown();
   EXPECT_EQ(P(user).NextCheckpoint, 4);
 }
 
 TEST_F(Race, AStandingCarIsRepairedInTheBox) {
-  test::SetTargets(boxAreas, boxCount, {Circle(0, 0, 4)});
+  test::SetTargets(race.boxAreas, race.boxCount, {Circle(0, 0, 4)});
   P(user).Damage = 0.12f;
   const float expected[] = {0.07f, 0.02f, 0, 0};
   for (float d : expected) {
-    RaceStep();
+    RaceStepShown();
     EXPECT_NEAR(P(user).Damage, d, 1e-6);
-    EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 1);
+    EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 1);
   }
   EXPECT_FLOAT_EQ(P(user).CurMaxSpeed, P(user).MaxSpeed);
 }
 
 TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
-  test::SetTargets(boxAreas, boxCount, {Circle(0, 0, 4)});
+  test::SetTargets(race.boxAreas, race.boxCount, {Circle(0, 0, 4)});
   P(user).Damage = 0.12f;
-  RaceStep();
+  RaceStepShown();
   P(user).Speed = 0.001f;
-  RaceStep();
+  RaceStepShown();
   EXPECT_NEAR(P(user).Damage, 0.07f, 1e-6);
-  EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 0);
+  EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 0);
 }
 
 TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
-  test::SetTargets(boxAreas, boxCount, {Circle(500, 0, 4)});
+  test::SetTargets(race.boxAreas, race.boxCount, {Circle(500, 0, 4)});
   P(computer).Damage = 0.5f;
-  RaceStep();
+  RaceStepShown();
   EXPECT_NEAR(P(computer).Damage, 0.45f, 1e-6);
-  EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 0);
-  cameraTarget = computer;
-  RaceStep();
-  EXPECT_EQ(scene.screenRects[hudDamageBar].Visible, 1);
+  EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 0);
+  race.cameraTarget = computer;
+  RaceStepShown();
+  EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 1);
 }
 
 TEST_F(Race, RepairRecomputesTheValuesInForce) {
-  test::SetTargets(boxAreas, boxCount, {Circle(0, 0, 4)});
+  test::SetTargets(race.boxAreas, race.boxCount, {Circle(0, 0, 4)});
   P(user).Damage = 1.05f;
-  RaceStep();
+  RaceStepShown();
   EXPECT_NEAR(P(user).CurMaxSpeed, 5 / 2.0, 1e-5);
   EXPECT_NEAR(P(user).CurBrake, 0.2 / 2.0, 1e-6);
 }
 
 TEST_F(Race, GrassSlowsOnlyFastForwardCars) {
-  test::SetTargets(grassAreas, grassCount, {Circle(0, 0, 10)});
+  test::SetTargets(race.grassAreas, race.grassCount, {Circle(0, 0, 10)});
   struct Case { float speed, after; } cases[] = {{0.9f, 0.9f}, {1, 1}, {2, 1.96f}, {-2, -2}};
   for (const Case& c : cases) {
     P(user).Speed = c.speed;
-    RaceStep();
+    RaceStepShown();
     EXPECT_FLOAT_EQ(P(user).Speed, c.after) << c.speed;
   }
 }
@@ -330,31 +337,31 @@ TEST_F(Race, GrassSlowsOnlyFastForwardCars) {
 // The thresholds are the double constants 0.1 and 0.2: the floats written 0.1f and 0.2f lie just
 // above them, the floats just below them do not reach them.
 TEST_F(Race, WaterSlowsDamagesAndSplashes) {
-  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
   const float belowTenth = std::nextafter(0.1f, 0.0f), belowFifth = std::nextafter(0.2f, 0.0f);
   struct Case { float speed, after; int splashes; } cases[] = {
       {belowTenth, belowTenth, 0}, {0.1f, 0.1f, 2}, {belowFifth, belowFifth, 2}, {0.2f, 0.2f * 0.94f, 2}, {2, 1.88f, 2}};
   for (const Case& c : cases) {
     SetUp();
-    test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
-    gameTime = 25;
+    test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
+    race.gameTime = 25;
     P(user).Speed = c.speed;
-    RaceStep();
+    RaceStepShown();
     EXPECT_FLOAT_EQ(P(user).Speed, c.after) << c.speed;
     EXPECT_NEAR(P(user).Damage, 0.018, 1e-7);
     EXPECT_NEAR(P(user).CurMaxSpeed, 5 / 1.018, 1e-5);
-    EXPECT_EQ(particleCount, c.splashes) << c.speed;
+    EXPECT_EQ(race.particleCount, c.splashes) << c.speed;
   }
 }
 
 TEST_F(Race, SplashesBesideTheCarWithTheirLife) {
-  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
   CarOf(user).Yaw = 0.3f;
-  gameTime = 25;
+  race.gameTime = 25;
   P(user).Speed = 2;
-  RaceStep();
-  ASSERT_EQ(particleCount, 2);
-  const Particle& a = particles[0];
+  RaceStepShown();
+  ASSERT_EQ(race.particleCount, 2);
+  const Particle& a = race.particles[0];
   EXPECT_EQ(a.Kind, 2);
   EXPECT_EQ(a.Life, CInt(1.88 * 3 + 5));
   const Sprite& s = scene.sprites[a.SpriteIndex];
@@ -362,32 +369,32 @@ TEST_F(Race, SplashesBesideTheCarWithTheirLife) {
   EXPECT_NEAR(s.Z, std::sin(0.3), 1e-6);
   EXPECT_FLOAT_EQ(s.TexelSize, 0.02f);
   EXPECT_FLOAT_EQ(s.Opacity, 0.4f);
-  EXPECT_EQ(s.Image.Bits, waterSprite.Bits);
-  EXPECT_NEAR(scene.sprites[particles[1].SpriteIndex].X, -std::cos(0.3), 1e-6);
+  EXPECT_EQ(s.Image.Bits, race.waterSprite.Bits);
+  EXPECT_NEAR(scene.sprites[race.particles[1].SpriteIndex].X, -std::cos(0.3), 1e-6);
   EXPECT_EQ(P(user).NextSplashTime, CLng(70 / 2.88 + 25));
 }
 
 TEST_F(Race, SplashesComeEverySecondTickAtSpeedOne) {
-  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
+  test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
   std::vector<int> counts;
   for (int t = 1; t <= 8; ++t) {
-    gameTime = 25 * t;
+    race.gameTime = 25 * t;
     P(user).Speed = 1;
-    RaceStep();
-    counts.push_back(particleCount);
+    RaceStepShown();
+    counts.push_back(race.particleCount);
   }
   EXPECT_EQ(counts, (std::vector<int>{2, 2, 4, 4, 6, 6, 8, 8}));
 }
 
 TEST_F(Race, NoSplashesAtEffectsQualityZero) {
-  test::SetTargets(waterAreas, waterCount, {Circle(0, 0, 10)});
-  settings.effectsQuality = 0;
+  test::SetTargets(race.waterAreas, race.waterCount, {Circle(0, 0, 10)});
+  race.effectsQuality = 0;
   for (int t = 1; t <= 8; ++t) {
-    gameTime = 25 * t;
+    race.gameTime = 25 * t;
     P(user).Speed = 2;
-    RaceStep();
+    RaceStepShown();
   }
-  EXPECT_EQ(particleCount, 0);
+  EXPECT_EQ(race.particleCount, 0);
   EXPECT_NEAR(P(user).Damage, 8 * 0.018, 1e-5);
 }
 

@@ -35,20 +35,20 @@ inline const char* const trackScript = "data\\maps\\map_01\\map.loader";
 inline bool LoadRealTrack(const std::string& dataFolder) {
   SetBaseFolder(dataFolder);
   if (!FileExists(trackScript)) return false;
+  ResetGame();
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
-  LoadPicArray2D("data\\sprites\\smoke.bmp", smokeHeader, smokeSprite);
-  LoadPicArray2D("data\\sprites\\water.bmp", waterHeader, waterSprite);
-  LoadPicArray2D("data\\sprites\\fireR.bmp", fireRedHeader, fireRedSprite);
-  LoadPicArray2D("data\\sprites\\fireY.bmp", fireYellowHeader, fireYellowSprite);
+  LoadPicArray2D("data\\sprites\\smoke.bmp", race.smokeHeader, race.smokeSprite);
+  LoadPicArray2D("data\\sprites\\water.bmp", race.waterHeader, race.waterSprite);
+  LoadPicArray2D("data\\sprites\\fireR.bmp", race.fireRedHeader, race.fireRedSprite);
+  LoadPicArray2D("data\\sprites\\fireY.bmp", race.fireYellowHeader, race.fireYellowSprite);
   MakeTexture("data\\textures\\glass.bmp", ShowAfter());
-  damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", ShowAfter());
-  arrowObject = LoadObject("data\\models\\gps.3dm", ShowAfter());
-  cupObject = LoadObject("data\\models\\cup.3dm", ShowAfter());
+  race.damagedGlassTexture = MakeTexture("data\\textures\\glass_b.bmp", ShowAfter());
+  race.arrowObject = LoadObject("data\\models\\gps.3dm", ShowAfter());
+  race.cupObject = LoadObject("data\\models\\cup.3dm", ShowAfter());
   LoadMap(trackScript);
-  if (playerCount == 0 || checkpointCount == 0) return false;
-  carTemplate = scene.objects[players[0].CarObj];
+  if (race.playerCount == 0 || race.checkpointCount == 0) return false;
+  race.carTemplate = scene.objects[race.players[0].CarObj];
   return true;
 }
 
@@ -56,7 +56,7 @@ inline bool LoadRealTrack(const std::string& dataFolder) {
 // one of its steps failed (the game counts the fault and goes on with the next step).
 inline bool RaceTick() {
   const int64_t faults = StepFaultTotal();
-  GameT.elapsed = gameTime + 25;
+  race.GameT.elapsed = race.gameTime + 25;
   GameTick();
   return StepFaultTotal() == faults;
 }

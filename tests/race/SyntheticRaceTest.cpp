@@ -26,8 +26,8 @@ void OvalRace() {
     const double a = 3.141592653589793 * k / 6;
     ring.push_back(test::Circle(float(280 + 80 * std::cos(a)), float(200 - 80 * std::sin(a)), 12));
   }
-  test::SetTargets(checkpoints, checkpointCount, ring);
-  altCheckpoints = checkpoints;
+  test::SetTargets(race.checkpoints, race.checkpointCount, ring);
+  race.altCheckpoints = race.checkpoints;
   for (int16_t i = 0; i < 6; ++i) {
     test::CarSetup setup;
     setup.X = 200;
@@ -39,26 +39,26 @@ void OvalRace() {
     setup.WRS = 0.06f;
     setup.Control = 1;
     const int16_t p = test::AddCar(setup, 1, 4);
-    for (int16_t s = 0; s < 4; ++s) EditObjSfere(players[p].CarObj, s, 0, 0.5f, float(-1.8 + 1.2 * s), 0.9f);
+    for (int16_t s = 0; s < 4; ++s) EditObjSfere(race.players[p].CarObj, s, 0, 0.5f, float(-1.8 + 1.2 * s), 0.9f);
     test::CarOf(p).BoundRadius = 3;
   }
-  carTemplate = test::CarOf(0);
-  settings.lapCount = 2;
-  raceOver = false;
-  gameTime = 0;
-  MinZoom = 156;
+  race.carTemplate = test::CarOf(0);
+  race.lapCount = 2;
+  race.raceOver = false;
+  race.gameTime = 0;
+  camera.MinZoom = 156;
 }
 
 TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
   OvalRace();
   int touchingTicks[6][6] = {}, longestContact = 0, contacts = 0;
   float worstDamage = 0;
-  while (gameTime < 300000 &&
-         !std::all_of(players.begin(), players.begin() + playerCount, [](const Player& p) { return p.Laps >= settings.lapCount; })) {
-    ASSERT_TRUE(test::RaceTick()) << "at " << gameTime << " ms";
-    for (int16_t i = 0; i < playerCount; ++i) {
+  while (race.gameTime < 300000 &&
+         !std::all_of(race.players.begin(), race.players.begin() + race.playerCount, [](const Player& p) { return p.Laps >= settings.lapCount; })) {
+    ASSERT_TRUE(test::RaceTick()) << "at " << race.gameTime << " ms";
+    for (int16_t i = 0; i < race.playerCount; ++i) {
       ASSERT_TRUE(std::isfinite(test::CarOf(i).X) && std::isfinite(test::CarOf(i).Z));
-      for (int16_t j = int16_t(i + 1); j < playerCount; ++j) {
+      for (int16_t j = int16_t(i + 1); j < race.playerCount; ++j) {
         const bool touching = test::Touching(test::CarOf(i), test::CarOf(j));
         touchingTicks[i][j] = touching ? touchingTicks[i][j] + 1 : 0;
         contacts += touching;
@@ -66,16 +66,16 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
       }
     }
   }
-  for (int16_t i = 0; i < playerCount; ++i) {
-    EXPECT_GE(players[i].Laps, settings.lapCount) << "car " << i;
-    worstDamage = std::max(worstDamage, players[i].Damage);
+  for (int16_t i = 0; i < race.playerCount; ++i) {
+    EXPECT_GE(race.players[i].Laps, race.lapCount) << "car " << i;
+    worstDamage = std::max(worstDamage, race.players[i].Damage);
   }
-  EXPECT_TRUE(raceOver);
+  EXPECT_TRUE(race.raceOver);
   EXPECT_GT(worstDamage, 0);  // the faster cars behind catch up: contacts happen
   // Slow cars aiming at one checkpoint lean on each other for a while, but never stay glued.
   EXPECT_LE(longestContact, 400) << "two cars stayed in contact for more than ten seconds";
   std::printf("all finished at %.1f s; ticks with cars in contact after the step %d, longest %d; worst damage %.2f\n",
-              gameTime / 1000.0, contacts, longestContact, worstDamage);
+              race.gameTime / 1000.0, contacts, longestContact, worstDamage);
 }
 
 }  // namespace

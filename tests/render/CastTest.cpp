@@ -299,7 +299,7 @@ TEST_F(AnisotropicTaps, HalfTexelStepsRoundLikeTheRules) {
   const Case cases[] = {{1.570796f, 0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 1, 0.5f}, {1.570796f, 0.5f, 1}};
   for (const Case& c : cases) {
     PlaceCamera(150.5f, 4, 140.25f, c.yaw, -0.2f);
-    sinYaw = c.sin, cosYaw = c.cos;
+    camera.sinYaw = c.sin, camera.cosYaw = c.cos;
     render.TxtFilter = 2;
     render.casterLimit = 3;
     ApplyResolution(320, 241);

@@ -37,8 +37,8 @@ TEST_F(ApplyResolutionTest, MakesTheFrameTablesAndZoom) {
   EXPECT_EQ(render.depthBuffer.size(), 600u * 312u);
   EXPECT_EQ(render.centerX, 300);
   EXPECT_EQ(render.centerY, 156);
-  EXPECT_EQ(MinZoom, 156);
-  EXPECT_EQ(Zoom, 312);
+  EXPECT_EQ(camera.MinZoom, 156);
+  EXPECT_EQ(camera.Zoom, 312);
   EXPECT_EQ(renderWork.rowBase, 156);
   EXPECT_EQ(renderWork.rowAngle.size(), 312u + 156u);
   UseFrame(601, 313, 5, 2);  // integer halves

@@ -8,7 +8,7 @@ using namespace torvane;
 namespace {
 
 void PlaceCamera(float x, float y, float z, float yaw, float pitch) {
-  camX = x, camY = y, camZ = z, camYaw = yaw, camPitch = pitch;
+  camera.camX = x, camera.camY = y, camera.camZ = z, camera.camYaw = yaw, camera.camPitch = pitch;
   RefreshCameraTrig();
 }
 
@@ -96,11 +96,11 @@ TEST(ObjectToWorld, RotatesByYawThenPitchAndAddsTheOrigin) {
 
 TEST(RefreshCameraTrig, CachesTheFourValuesAsFloats) {
   PlaceCamera(0, 0, -14, 0, 0);
-  EXPECT_EQ(cosYaw, 1);
-  EXPECT_EQ(sinYaw, 0);
-  EXPECT_EQ(cosPitch, 1);
-  EXPECT_EQ(sinPitch, 0);
+  EXPECT_EQ(camera.cosYaw, 1);
+  EXPECT_EQ(camera.sinYaw, 0);
+  EXPECT_EQ(camera.cosPitch, 1);
+  EXPECT_EQ(camera.sinPitch, 0);
   PlaceCamera(0, 0, 0, 1.25f, -0.3f);
-  EXPECT_EQ(cosYaw, float(std::cos(double(1.25f))));
-  EXPECT_EQ(sinPitch, float(std::sin(double(-0.3f))));
+  EXPECT_EQ(camera.cosYaw, float(std::cos(double(1.25f))));
+  EXPECT_EQ(camera.sinPitch, float(std::sin(double(-0.3f))));
 }

@@ -208,8 +208,8 @@ TEST_F(Overlay, LinesThatLeaveTheFrameDrawTheSamePixelsAndStopThere) {
   DrawLine3D(a, b, 255, 0, 0);
   // The same pixels, stepped one by one as the rules say, for the part inside the frame.
   Vec3 ca = ToCameraSpace(a[0], a[1], a[2]), cb = ToCameraSpace(b[0], b[1], b[2]);
-  double sx0 = double(ca.X) / ca.Z * Zoom + render.centerX, sy0 = double(ca.Y) / ca.Z * Zoom + render.centerY;
-  double sx1 = double(cb.X) / cb.Z * Zoom + render.centerX, sy1 = double(cb.Y) / cb.Z * Zoom + render.centerY;
+  double sx0 = double(ca.X) / ca.Z * camera.Zoom + render.centerX, sy0 = double(ca.Y) / ca.Z * camera.Zoom + render.centerY;
+  double sx1 = double(cb.X) / cb.Z * camera.Zoom + render.centerX, sy1 = double(cb.Y) / cb.Z * camera.Zoom + render.centerY;
   double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
   ASSERT_GT(L, 1e6);
   size_t expected = 0;

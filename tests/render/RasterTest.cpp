@@ -111,8 +111,8 @@ TEST_F(Raster, NearClippingMakesNoneOneOrTwoTriangles) {
     auto drawn = After([&] { DrawTexturedTriangle(p0, p1, p2, 0, 0, 3, 0, 3, 3, texture); });
     // The same fills by hand: clip points at depth 0.01 keep the texel coordinates of their slot.
     auto project = [](float x, float y, float z, int32_t u, int32_t v) {
-      return ScreenVertex{int32_t(std::nearbyint(double(x) / z * Zoom + render.centerX)),
-                          int32_t(std::nearbyint(double(y) / z * Zoom + render.centerY)), z, u, v};
+      return ScreenVertex{int32_t(std::nearbyint(double(x) / z * camera.Zoom + render.centerX)),
+                          int32_t(std::nearbyint(double(y) / z * camera.Zoom + render.centerY)), z, u, v};
     };
     auto clip = [&](const float* nearP, const float* farP, int32_t u, int32_t v) {
       double s = (double(farP[2]) - 0.01f) / (double(farP[2]) - nearP[2]);

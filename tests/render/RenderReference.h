@@ -51,11 +51,12 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
   if (!sm.Bits) sm = g;
   if (!g.Bits) return false;
   size_t r = size_t(k + renderWork.rowBase);
-  float lat = float((double(x) - render.centerX) / Zoom);
+  float lat = float((double(x) - render.centerX) / camera.Zoom);
   float m = float(double(lat) * renderWork.rowSlant[r]);
   double ground = renderWork.rowGround[r];
-  double u = Nearest((double(camX) - double(sinYaw) * ground + double(cosYaw) * m) * render.groundScale);
-  double v = Nearest((double(cosYaw) * ground + camZ + double(sinYaw) * m) * render.groundScale);
+  double u =
+      Nearest((double(camera.camX) - double(camera.sinYaw) * ground + double(camera.cosYaw) * m) * render.groundScale);
+  double v = Nearest((double(camera.cosYaw) * ground + camera.camZ + double(camera.sinYaw) * m) * render.groundScale);
   uint8_t* px = FramePx(x, k);
   float f = renderWork.rowFilter[r];
   if (variant == 0 || variant == 1) {
@@ -67,8 +68,8 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
     return true;
   }
   if (!(u >= 15 && u < g.Width - 15 && v >= 15 && v < g.Height - 15)) return false;
-  double a = std::atan(double(lat)) + camYaw;
-  float stepU = float(double(sinYaw) * std::sin(a)), stepV = float(double(cosYaw) * std::cos(a));
+  double a = std::atan(double(lat)) + camera.camYaw;
+  float stepU = float(double(camera.sinYaw) * std::sin(a)), stepV = float(double(camera.cosYaw) * std::cos(a));
   auto T = [&](double p, double q, int c) { return int32_t(g.At(int32_t(Nearest(p)), int32_t(Nearest(q)))[c]); };
   int32_t n = int32_t(std::floor(f));
   for (int c = 0; c < 3; ++c) {
@@ -199,8 +200,8 @@ inline void DrawTriangle(const float* p0, const float* p1, const float* p2, cons
     return V{double(float((1 - s) * farV.x + s * nearV.x)), double(float((1 - s) * farV.y + s * nearV.y)), t, u, w};
   };
   auto screen = [](const V& c) {
-    return ScreenVertex{int32_t(Nearest(c.x / c.z * Zoom + render.centerX)),
-                        int32_t(Nearest(c.y / c.z * Zoom + render.centerY)), c.z, c.u, c.v};
+    return ScreenVertex{int32_t(Nearest(c.x / c.z * camera.Zoom + render.centerX)),
+                        int32_t(Nearest(c.y / c.z * camera.Zoom + render.centerY)), c.z, c.u, c.v};
   };
   auto fill = [&](const V& a, const V& b, const V& c) {
     if (texture) reference::FillTexturedTriangle(screen(a), screen(b), screen(c), *texture);

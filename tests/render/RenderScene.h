@@ -49,7 +49,7 @@ inline void MakeBackground(int32_t groundSize, int32_t skyWidth = 820, int32_t s
 }
 
 inline void PlaceCamera(float x, float y, float z, float yaw, float pitch) {
-  camX = x, camY = y, camZ = z, camYaw = yaw, camPitch = pitch;
+  camera.camX = x, camera.camY = y, camera.camZ = z, camera.camYaw = yaw, camera.camPitch = pitch;
   RefreshCameraTrig();
 }
 

@@ -69,11 +69,11 @@ void Type(const std::string& line) {
 struct Saved {
   Player players[2];
   Obj cars[2];
-  float minZoom = MinZoom, zoom = Zoom, radius = Radius;
-  int16_t filter = render.TxtFilter, user = userPlayer;
+  float minZoom = camera.MinZoom, zoom = camera.Zoom, radius = camera.Radius;
+  int16_t filter = render.TxtFilter, user = race.userPlayer;
   Saved() {
     for (int16_t p : tuned) {
-      players[p] = ::torvane::players.at(size_t(p));
+      players[p] = ::torvane::race.players.at(size_t(p));
       cars[p] = scene.objects.at(size_t(players[p].CarObj));
     }
   }
@@ -89,7 +89,7 @@ struct Saved {
       Type("\\set player " + n + " position " + Shortest(cars[p].X) + " " + Shortest(cars[p].Z));
       Obj& car = scene.objects.at(size_t(was.CarObj));
       car.Yaw = cars[p].Yaw, car.Pitch = cars[p].Pitch;
-      ::torvane::players.at(size_t(p)).Speed = 0;
+      ::torvane::race.players.at(size_t(p)).Speed = 0;
     }
     Type("\\set userplayer " + std::to_string(user));
     Type("\\set camera minzoom " + Shortest(minZoom));
@@ -106,8 +106,8 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
   const Property& property = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
   settings.frameRate = 5;  // the lowest the video options allow: the frames cost the most time here
-  RenderT.interval = 1000 / settings.frameRate;
-  headless::Click(cSTART);
+  shell.RenderT.interval = 1000 / settings.frameRate;
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(3500);
   const Saved saved;
   for (const std::string& value : extremes) {
@@ -115,7 +115,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     const bool perPlayer = property.object.find("{n}") != std::string::npos;
     for (int16_t p : perPlayer ? tuned : std::vector<int16_t>{0}) Type(Line(property, p, value));
     const std::string answer = ConsoleLineText();
-    ASSERT_TRUE(GameT.enabled) << "the race runs on";
+    ASSERT_TRUE(race.GameT.enabled) << "the race runs on";
     headless::KeyDown(settings.keyBinding[actAccelerate]);
     int quarter = 0;
     const int64_t frames = headless::recorded.lastFrame.Count;
@@ -129,7 +129,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
     ExpectRaceWentOn(paths, tuned);
     EXPECT_GE(headless::recorded.lastFrame.Count, frames + 45) << "frames were drawn; console: " << answer;
     for (int16_t p : tuned) {
-      const Player& car = players.at(size_t(p));
+      const Player& car = race.players.at(size_t(p));
       const Obj& body = scene.objects.at(size_t(car.CarObj));
       for (float v : {car.Speed, car.CurMaxSpeed, car.CurMaxSpeedR, car.CurAcceleration, car.CurBrake, body.X, body.Z,
                       body.Yaw})

@@ -231,7 +231,7 @@ void ExpectMessages(std::string text, const std::string& title) {
 
 void ExpectEnded() {
   EXPECT_TRUE(headless::QuitRequested());
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   ASSERT_EQ(headless::recorded.messages.size(), 1u) << MessageList();
   EXPECT_EQ(headless::recorded.messages[0].Text, audioFailure);
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
@@ -241,14 +241,14 @@ void ExpectEnded() {
 // camera view on every car in which the cars keep moving, the cup of the finish; then back to the
 // menu and out. Nothing new is reported on the way.
 void ExpectRaceRuns() {
-  ASSERT_TRUE(IsShownNow(Form1));
-  ASSERT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  ASSERT_TRUE(IsShownNow(shell.Form1));
+  ASSERT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Avvia partita");
   const size_t reported = headless::recorded.messages.size();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(3000);
-  if (playerCount > 0) players.at(size_t(userPlayer)).Control = 1;
-  for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
+  if (race.playerCount > 0) race.players.at(size_t(race.userPlayer)).Control = 1;
+  for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
   int quarter = 0;
   const CarPaths paths = RunRace(10000, [&] {
     if (++quarter % 6 != 0) return;
@@ -256,19 +256,19 @@ void ExpectRaceRuns() {
     headless::TapKey(settings.keyBinding[actNextPlayer]);
   });
   ExpectRaceWentOn(paths);
-  raceOver = true;
+  race.raceOver = true;
   headless::AdvanceTime(1000);
-  EXPECT_GE(gameTime, 13900);
+  EXPECT_GE(race.gameTime, 13900);
   EXPECT_GE(headless::recorded.lastFrame.Count, 250);
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
   EXPECT_EQ(headless::recorded.messages.size(), reported) << MessageList();
   // A track of a single checkpoint is finished by now: Enter closes the results table first.
   if (ResultsTableShown()) headless::TapKey(keyEnter);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Continua");
-  headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Continua");
+  headless::Click(shell.cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.path << " " << HarmName(c.harm); }

@@ -18,13 +18,13 @@ std::vector<int> RaceKeys() {
 
 // Back to the race whenever a key has opened the menu.
 void BackToRace() {
-  if (!RenderT.enabled && IsShownNow(cSTART)) headless::Click(cSTART);
+  if (!shell.RenderT.enabled && IsShownNow(shell.cSTART)) headless::Click(shell.cSTART);
 }
 
 TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(5);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   const std::vector<int> keys = RaceKeys();
   const std::string typed = "\\set player 0 damage 8 camera zoom 1e9 -0.5,x";
   std::mt19937 pick(424242u);
@@ -35,15 +35,15 @@ TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
     headless::AdvanceTime(double(pick() % 200));
     headless::KeyUp(key);
     BackToRace();
-    ASSERT_TRUE(headless::WindowLoaded(Form1)) << "step " << step;
+    ASSERT_TRUE(headless::WindowLoaded(shell.Form1)) << "step " << step;
   }
   BackToRace();
-  if (!GameT.enabled) headless::TapKey(keyPause);
+  if (!race.GameT.enabled) headless::TapKey(keyPause);
   const int64_t frames = headless::recorded.lastFrame.Count;
-  const int32_t reached = gameTime;
+  const int32_t reached = race.gameTime;
   headless::AdvanceTime(2000);
   EXPECT_GT(headless::recorded.lastFrame.Count, frames + 20);
-  EXPECT_GT(gameTime, reached);
+  EXPECT_GT(race.gameTime, reached);
   EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 

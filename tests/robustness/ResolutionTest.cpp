@@ -23,16 +23,16 @@ const Size sizes[] = {
 // From the race to the video options and back, with the given resolution text.
 void ChangeResolution(const std::string& text) {
   headless::TapKey(keyEscape);
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   ASSERT_TRUE(IsShownNow(panelVidOpt));
   platform.widgets.at(size_t(txtRes)).Caption = text;
   headless::Click(lblTxtFilter);  // the next filter
   headless::Click(lblEffQ);       // the next quality
   headless::Click(cVidOptOK);
-  if (!IsShownNow(cSTART) && IsShownNow(cOptOK)) headless::Click(cOptOK);
-  ASSERT_TRUE(IsShownNow(cSTART)) << MessageList();
-  headless::Click(cSTART);
+  if (!IsShownNow(shell.cSTART) && IsShownNow(cOptOK)) headless::Click(cOptOK);
+  ASSERT_TRUE(IsShownNow(shell.cSTART)) << MessageList();
+  headless::Click(shell.cSTART);
 }
 
 class MidRace : public ::testing::TestWithParam<Size> {};
@@ -40,9 +40,9 @@ class MidRace : public ::testing::TestWithParam<Size> {};
 TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
   const Size& size = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(4000);
-  for (int16_t p = 1; p < playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
+  for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
   for (int round = 0; round < 3; ++round) {  // each filter and three qualities in turn
     ChangeResolution(size.text);
     EXPECT_EQ(render.frameWidth, size.width);
@@ -51,7 +51,7 @@ TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
       const int64_t frames = headless::recorded.lastFrame.Count;
       headless::TapKey(settings.keyBinding[actChangeView]);
       headless::AdvanceTime(500);
-      EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "view " << cameraView << ", filter " << render.TxtFilter;
+      EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "view " << int(race.cameraView) << ", filter " << render.TxtFilter;
     }
     EXPECT_EQ(headless::recorded.lastFrame.Width, size.width);
     EXPECT_EQ(headless::recorded.lastFrame.Height, size.height);

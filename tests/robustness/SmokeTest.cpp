@@ -34,77 +34,79 @@ void DriveForTwentySeconds() {
 
 // Runs the race until the user's car has finished, at most `limitMs` of virtual time.
 bool RunToFinish(double limitMs) {
-  for (double t = 0; t < limitMs && !raceOver; t += 500) headless::AdvanceTime(500);
-  return raceOver;
+  for (double t = 0; t < limitMs && !race.raceOver; t += 500) headless::AdvanceTime(500);
+  return race.raceOver;
 }
 
 TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(7);  // the same race on every run
-  ASSERT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Avvia partita");
+  ASSERT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Avvia partita");
 
-  headless::Click(cSTART);
-  const Obj& car = scene.objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
+  headless::Click(shell.cSTART);
+  const Obj& car = scene.objects.at(size_t(race.players.at(size_t(race.userPlayer)).CarObj));
   const float startX = car.X, startZ = car.Z;
   DriveForTwentySeconds();
-  EXPECT_NEAR(gameTime, 20000, 50);
+  EXPECT_NEAR(race.gameTime, 20000, 50);
   EXPECT_GT(PlaneDistance(car.X, car.Z, startX, startZ), 20) << "the user's car was driven away from the grid";
   EXPECT_GE(headless::recorded.lastFrame.Count, 350);
 
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(cSTART)).Caption, "Continua");
-  EXPECT_FALSE(GameT.enabled);
-  const int32_t suspended = gameTime;
+  EXPECT_TRUE(IsShownNow(shell.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Continua");
+  EXPECT_FALSE(race.GameT.enabled);
+  const int32_t suspended = race.gameTime;
   headless::AdvanceTime(2000);
-  EXPECT_EQ(gameTime, suspended);
-  headless::Click(cSTART);
-  EXPECT_FALSE(IsShownNow(cSTART));
+  EXPECT_EQ(race.gameTime, suspended);
+  headless::Click(shell.cSTART);
+  EXPECT_FALSE(IsShownNow(shell.cSTART));
   headless::AdvanceTime(1000);
-  EXPECT_NEAR(gameTime, suspended + 1000, 30);
+  EXPECT_NEAR(race.gameTime, suspended + 1000, 30);
 
   headless::TapKey(keyPause);
-  EXPECT_TRUE(scene.labels.at(size_t(hudPause)).Visible);
-  const int32_t paused = gameTime;
+  EXPECT_TRUE(scene.labels.at(size_t(shell.hudPause)).Visible);
+  const int32_t paused = race.gameTime;
   const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
-  EXPECT_EQ(gameTime, paused);
+  EXPECT_EQ(race.gameTime, paused);
   EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "frames go on while paused";
   headless::TapKey(keyPause);
-  EXPECT_FALSE(scene.labels.at(size_t(hudPause)).Visible);
+  EXPECT_FALSE(scene.labels.at(size_t(shell.hudPause)).Visible);
 
   settings.lapCount = 1;
   // Repaired first: a car damaged beyond about 2 that has come to rest facing away from its
   // checkpoint cannot start again, which is looked at by the soak test.
-  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " damage 0");
-  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " control 1");
+  TypeConsoleLine("\\set player " + std::to_string(race.userPlayer) + " damage 0");
+  TypeConsoleLine("\\set player " + std::to_string(race.userPlayer) + " control 1");
   EXPECT_FALSE(ConsoleOpen()) << "a command that worked closes the console";
-  EXPECT_EQ(players.at(size_t(userPlayer)).Control, 1);
+  EXPECT_EQ(race.players.at(size_t(race.userPlayer)).Control, 1);
   ASSERT_TRUE(RunToFinish(240000)) << "the autopilot finishes one lap within four minutes; laps "
-                                   << players.at(size_t(userPlayer)).Laps << " next checkpoint "
-                                   << players.at(size_t(userPlayer)).NextCheckpoint << " passed "
-                                   << players.at(size_t(userPlayer)).CheckpointsPassed << " game time " << gameTime
-                                   << " frames " << headless::recorded.lastFrame.Count;
+                                   << race.players.at(size_t(race.userPlayer)).Laps << " next checkpoint "
+                                   << race.players.at(size_t(race.userPlayer)).NextCheckpoint << " passed "
+                                   << race.players.at(size_t(race.userPlayer)).CheckpointsPassed << " game time "
+                                   << race.gameTime << " frames " << headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
-  const Label& result = scene.labels.at(size_t(hudResult));
+  const Label& result = scene.labels.at(size_t(shell.hudResult));
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
-  EXPECT_EQ(cameraView, 5);
-  const Player& user = players.at(size_t(userPlayer));
-  EXPECT_EQ(scene.objects.at(size_t(cupObject)).Visible != 0, user.Rank <= 3)
+  EXPECT_EQ(race.cameraView, CameraView::Side);
+  const Player& user = race.players.at(size_t(race.userPlayer));
+  EXPECT_EQ(scene.objects.at(size_t(race.cupObject)).Visible != 0, user.Rank <= 3)
       << "the cup of the first three, rank " << user.Rank;
-  EXPECT_LT(PlaneDistance(scene.objects.at(size_t(cupObject)).X, scene.objects.at(size_t(cupObject)).Z, camX, camZ), 6)
+  EXPECT_LT(PlaneDistance(scene.objects.at(size_t(race.cupObject)).X, scene.objects.at(size_t(race.cupObject)).Z, camera.camX,
+                          camera.camZ),
+            6)
       << "the cup turns in front of the camera";
 
   EXPECT_TRUE(ResultsTableShown());
   headless::TapKey(keyEscape);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShownNow(cEXIT)) << "the first Escape only closes the results table";
+  EXPECT_FALSE(IsShownNow(shell.cEXIT)) << "the first Escape only closes the results table";
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(cEXIT));
-  headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_TRUE(IsShownNow(shell.cEXIT));
+  headless::Click(shell.cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
@@ -122,7 +124,7 @@ namespace {
 TEST(WholeGame, HardShakeOfTheDriverPictureStaysInsideTheCameraFrame) {
   headless::SetWebcamDeviceCount(1);
   ASSERT_TRUE(StartGame()) << MessageList();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(1000);
   ASSERT_TRUE(settings.webcamEnabled);
   headless::TapKey(keyPause);

@@ -34,7 +34,7 @@ float DamageFor(int16_t player) { return damageByPlayer[size_t(player) % std::si
 
 // Particles alive at once can be at most: per car and tick one emission of at most two particles
 // and one water splash of two, each living at most 25 ticks (water: 3 x speed + 5 ticks).
-size_t MostParticles() { return 1 + size_t(playerCount) * 4 * 25; }
+size_t MostParticles() { return 1 + size_t(race.playerCount) * 4 * 25; }
 
 struct Watch {
   std::vector<int32_t> lastProgress;  // game time at which each car last passed a checkpoint
@@ -47,8 +47,8 @@ struct Watch {
 // The longest leg between two checkpoints of the track.
 double LongestLeg() {
   double longest = 0;
-  for (int16_t k = 0; k < checkpointCount; ++k) {
-    const Sfere &a = checkpoints.at(size_t(k)), &b = checkpoints.at(size_t((k + 1) % checkpointCount));
+  for (int16_t k = 0; k < race.checkpointCount; ++k) {
+    const Sfere &a = race.checkpoints.at(size_t(k)), &b = race.checkpoints.at(size_t((k + 1) % race.checkpointCount));
     longest = std::max(longest, double(PlaneDistance(a.X, a.Z, b.X, b.Z)));
   }
   return longest;
@@ -62,7 +62,7 @@ int32_t AllowedWait(const Player& p) {
 }
 
 void SetAllDamage() {
-  for (int16_t p = 0; p < playerCount; ++p)
+  for (int16_t p = 0; p < race.playerCount; ++p)
     TypeConsoleLine("\\set player " + std::to_string(p) + " damage " + std::to_string(DamageFor(p)));
 }
 
@@ -72,16 +72,16 @@ bool CanDrive(const Player& p) { return p.CurAcceleration > 2 * p.CurDeceleratio
 
 void CheckCars(Watch& w) {
   const double worldWidth = render.groundHeader.bmWidth / render.groundScale, worldDepth = render.groundHeader.bmHeight / render.groundScale;
-  for (int16_t i = 0; i < playerCount; ++i) {
-    const Player& p = players.at(size_t(i));
+  for (int16_t i = 0; i < race.playerCount; ++i) {
+    const Player& p = race.players.at(size_t(i));
     const Obj& car = scene.objects.at(size_t(p.CarObj));
     EXPECT_TRUE(car.X >= 0 && car.X <= worldWidth && car.Z >= 0 && car.Z <= worldDepth)
-        << "car " << i << " left the map at (" << car.X << ", " << car.Z << ") at " << gameTime << " ms";
+        << "car " << i << " left the map at (" << car.X << ", " << car.Z << ") at " << race.gameTime << " ms";
     if (p.CheckpointsPassed != w.passed[size_t(i)] || !CanDrive(p)) {
       w.passed[size_t(i)] = p.CheckpointsPassed;
-      w.lastProgress[size_t(i)] = gameTime;
+      w.lastProgress[size_t(i)] = race.gameTime;
     }
-    const int32_t waiting = gameTime - w.lastProgress[size_t(i)], allowed = AllowedWait(p);
+    const int32_t waiting = race.gameTime - w.lastProgress[size_t(i)], allowed = AllowedWait(p);
     if (waiting - allowed > w.overrun)
       w.overrun = waiting - allowed, w.slowestWait = waiting, w.slowestAllowed = allowed, w.slowestPlayer = i;
   }
@@ -89,7 +89,7 @@ void CheckCars(Watch& w) {
 
 int16_t LeaderLaps() {
   int16_t laps = 0;
-  for (int16_t i = 0; i < playerCount; ++i) laps = std::max(laps, players.at(size_t(i)).Laps);
+  for (int16_t i = 0; i < race.playerCount; ++i) laps = std::max(laps, race.players.at(size_t(i)).Laps);
   return laps;
 }
 
@@ -99,36 +99,37 @@ void Soak(int16_t laps) {
   SetRandomSeed(11);
   settings.effectsQuality = 1.0f;
   settings.lapCount = 32000;
-  headless::Click(cSTART);
-  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " control 1");
-  ASSERT_EQ(players.at(size_t(userPlayer)).Control, 1);
+  headless::Click(shell.cSTART);
+  TypeConsoleLine("\\set player " + std::to_string(race.userPlayer) + " control 1");
+  ASSERT_EQ(race.players.at(size_t(race.userPlayer)).Control, 1);
   SetAllDamage();
   headless::AdvanceTime(10000);
   const int64_t startKb = ResidentKb();
   const size_t startSprites = scene.sprites.size();
-  Watch w{std::vector<int32_t>(size_t(playerCount), gameTime), std::vector<int16_t>(size_t(playerCount), 0)};
-  for (int16_t i = 0; i < playerCount; ++i) w.passed[size_t(i)] = players.at(size_t(i)).CheckpointsPassed;
+  Watch w{std::vector<int32_t>(size_t(race.playerCount), race.gameTime),
+          std::vector<int16_t>(size_t(race.playerCount), 0)};
+  for (int16_t i = 0; i < race.playerCount; ++i) w.passed[size_t(i)] = race.players.at(size_t(i)).CheckpointsPassed;
   size_t mostLive = 0;
   float hardestShake = 0;
-  const int32_t timeLimit = gameTime + int32_t(laps) * 240000;
-  while (LeaderLaps() < laps && gameTime < timeLimit && !::testing::Test::HasFailure()) {
+  const int32_t timeLimit = race.gameTime + int32_t(laps) * 240000;
+  while (LeaderLaps() < laps && race.gameTime < timeLimit && !::testing::Test::HasFailure()) {
     headless::AdvanceTime(5000);
     SetAllDamage();  // the service box repairs whoever stands in it
     headless::TapKey(settings.keyBinding[actChangeView]);  // every view, following each car in turn
     headless::TapKey(settings.keyBinding[actNextPlayer]);
     CheckCars(w);
-    mostLive = std::max(mostLive, size_t(particleCount));
+    mostLive = std::max(mostLive, size_t(race.particleCount));
     hardestShake = std::max(hardestShake, webcam.shakeAmplitude);
-    ASSERT_LE(particles.size(), MostParticles()) << "at " << gameTime << " ms";
-    ASSERT_LE(scene.sprites.size(), startSprites + MostParticles()) << "at " << gameTime << " ms";
+    ASSERT_LE(race.particles.size(), MostParticles()) << "at " << race.gameTime << " ms";
+    ASSERT_LE(scene.sprites.size(), startSprites + MostParticles()) << "at " << race.gameTime << " ms";
   }
-  EXPECT_GE(LeaderLaps(), laps) << "game time " << gameTime;
+  EXPECT_GE(LeaderLaps(), laps) << "game time " << race.gameTime;
   EXPECT_LE(w.overrun, 0) << "car " << w.slowestPlayer << " passed no checkpoint for " << w.slowestWait << " ms, "
                           << w.slowestAllowed << " ms allowed (now at checkpoint "
-                          << players.at(size_t(w.slowestPlayer)).NextCheckpoint << ")";
+                          << race.players.at(size_t(w.slowestPlayer)).NextCheckpoint << ")";
   EXPECT_GT(mostLive, 20u) << "smoke and fire were there all along";
   EXPECT_TRUE(settings.webcamEnabled);
-  EXPECT_GT(headless::recorded.lastFrame.Count, gameTime / 60) << "frames were drawn";
+  EXPECT_GT(headless::recorded.lastFrame.Count, race.gameTime / 60) << "frames were drawn";
   if (!memoryIsQuarantined) {
     EXPECT_LE(ResidentKb(), startKb + 16 * 1024) << "kB of memory after start-up: " << startKb;
   }
@@ -136,8 +137,9 @@ void Soak(int16_t laps) {
   std::printf(
       "soak: %d laps of the leader in %d ms of game time, %lld frames, %zu particles at most, "
       "driver picture shaken up to %.1f, %ld kB -> %ld kB\n",
-      LeaderLaps(), gameTime, static_cast<long long>(headless::recorded.lastFrame.Count), mostLive,
-      double(hardestShake), static_cast<long>(startKb), static_cast<long>(ResidentKb()));
+      LeaderLaps(), race.gameTime, static_cast<long long>(headless::recorded.lastFrame.Count), mostLive,
+      double(hardestShake),
+      static_cast<long>(startKb), static_cast<long>(ResidentKb()));
 }
 
 TEST(Soak, ThirtyLaps) { Soak(30); }

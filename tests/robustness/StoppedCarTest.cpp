@@ -28,11 +28,11 @@ TEST_P(StoppedCar, DrivesOnWithinTwentySeconds) {
   const Stop& s = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(3);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(15000);  // the field has spread out
   const int16_t car = 2;
   TypeConsoleLine("\\set player " + std::to_string(car) + " damage " + std::to_string(s.damage));
-  Player& p = players.at(size_t(car));
+  Player& p = race.players.at(size_t(car));
   Obj& o = scene.objects.at(size_t(p.CarObj));
   p.Speed = 0;
   o.Yaw = float(o.Yaw + s.turn);

@@ -24,7 +24,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 // Starts a race from `folder` and lets the countdown pass.
 void StartRace(const std::string& folder = TORVANE_DATA_DIR) {
   ASSERT_TRUE(StartGame(folder)) << MessageList();
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(3500);
 }
 
@@ -37,10 +37,10 @@ TEST(TickFreeze, AMapWithoutCheckpointsStillRaces) {
   script.erase(line, script.find('\n', line) + 1 - line);
   WriteText(map, script);
   StartRace(copy.string());
-  ASSERT_EQ(checkpointCount, 0);
+  ASSERT_EQ(race.checkpointCount, 0);
   ExpectRaceWentOn(RunRace(10000));
-  EXPECT_FALSE(camX == 0 && camY == 0 && camZ == -14) << "the camera follows the car";
-  EXPECT_EQ(scene.labels.at(size_t(hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
+  EXPECT_FALSE(camera.camX == 0 && camera.camY == 0 && camera.camZ == -14) << "the camera follows the car";
+  EXPECT_EQ(scene.labels.at(size_t(shell.hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
   fs::remove_all(copy);
 }
 
@@ -48,31 +48,31 @@ TEST(TickFreeze, TheRaceGoesOnPastTheFinishWithoutACup) {
   const fs::path copy = CopyOfData("no-cup");
   fs::remove(InCopy(copy, "data\\models\\cup.3dm"));
   StartRace(copy.string());
-  ASSERT_LT(cupObject, 0);
+  ASSERT_LT(race.cupObject, 0);
   headless::recorded.messages.clear();  // the missing model has been reported
   // The user's car one checkpoint short of the finish of a one-lap race.
   settings.lapCount = 1;
-  Player& user = players.at(size_t(userPlayer));
-  user.NextCheckpoint = int16_t(checkpointCount - 1);
-  const Sfere& last = checkpoints.at(size_t(checkpointCount - 1));
-  TypeConsoleLine("\\set player " + std::to_string(userPlayer) + " position " + std::to_string(last.X) + " " +
+  Player& user = race.players.at(size_t(race.userPlayer));
+  user.NextCheckpoint = int16_t(race.checkpointCount - 1);
+  const Sfere& last = race.checkpoints.at(size_t(race.checkpointCount - 1));
+  TypeConsoleLine("\\set player " + std::to_string(race.userPlayer) + " position " + std::to_string(last.X) + " " +
                   std::to_string(last.Z));
   headless::AdvanceTime(100);
-  ASSERT_TRUE(raceOver);
+  ASSERT_TRUE(race.raceOver);
   ExpectRaceWentOn(RunRace(10000));
-  EXPECT_GT(RunRace(2000).Length.at(size_t(userPlayer)), 1.0) << "the autopilot drives the user's car on";
+  EXPECT_GT(RunRace(2000).Length.at(size_t(race.userPlayer)), 1.0) << "the autopilot drives the user's car on";
   EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
   fs::remove_all(copy);
 }
 
 TEST(TickFreeze, AHugeTopSpeedLeavesTheEngineSoundInRangeAndCanBeUndone) {
   StartRace();
-  const Player before = players.at(0);
+  const Player before = race.players.at(0);
   TypeConsoleLine("\\set player 0 maxspeed 2000");
   TypeConsoleLine("\\set player 0 acceleration 100");
   headless::KeyDown(settings.keyBinding[actAccelerate]);
   ExpectRaceWentOn(RunRace(3000), {0});
-  const float fastest = players[0].Speed;
+  const float fastest = race.players[0].Speed;
   EXPECT_NEAR(fastest, speedLimit, 1) << "held at the speed limit, past the 1306 whose engine amplitude overflowed";
   EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * engineVolumeFactor));
   headless::KeyUp(settings.keyBinding[actAccelerate]);
@@ -81,7 +81,7 @@ TEST(TickFreeze, AHugeTopSpeedLeavesTheEngineSoundInRangeAndCanBeUndone) {
   headless::KeyDown(settings.keyBinding[actBrake]);
   ExpectRaceWentOn(RunRace(10000), {0});
   headless::KeyUp(settings.keyBinding[actBrake]);
-  EXPECT_LT(players[0].Speed, fastest - 40) << "the brake works on it again";
+  EXPECT_LT(race.players[0].Speed, fastest - 40) << "the brake works on it again";
 }
 
 TEST(TickFreeze, ANegativeDamageLeavesEveryValueFinite) {
@@ -92,7 +92,7 @@ TEST(TickFreeze, ANegativeDamageLeavesEveryValueFinite) {
   headless::KeyUp(settings.keyBinding[actAccelerate]);
   ExpectRaceWentOn(paths);
   EXPECT_GT(paths.Length.at(0), 10) << "the user's car drives";
-  const Player& p = players.at(0);
+  const Player& p = race.players.at(0);
   for (float v : {p.CurMaxSpeed, p.CurMaxSpeedR, p.CurAcceleration, p.CurBrake, p.Speed}) EXPECT_TRUE(std::isfinite(v));
   const Obj& car = scene.objects.at(size_t(p.CarObj));
   EXPECT_TRUE(std::isfinite(car.X) && std::isfinite(car.Z));

@@ -22,6 +22,7 @@
 #include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
+#include "shell/GameFixture.h"
 
 namespace torvane::robust {
 
@@ -35,14 +36,7 @@ inline std::string MessageList() {
 
 inline bool IsShownNow(int16_t widget) { return widget >= 0 && IsShown(widget); }
 
-// Starts the game from `folder` with two processors; false when the start-up ended the process.
-inline bool StartGame(const std::string& folder = TORVANE_DATA_DIR) {
-  SetBaseFolder(folder);
-  headless::SetProcessorCount(2);
-  if (!ProgramStart()) return false;
-  headless::AdvanceTime(1000);
-  return true;
-}
+using test::StartGame;
 
 // A private copy of the generated data tree (data and soundtracks), fresh for each call.
 inline fs::path CopyOfData(const std::string& name) {
@@ -67,11 +61,11 @@ inline void TypeConsoleLine(const std::string& line) {
   headless::KeyPress(13);
 }
 
-inline const std::string& ConsoleLineText() { return scene.labels.at(size_t(hudConsole)).Text; }
+inline const std::string& ConsoleLineText() { return scene.labels.at(size_t(console.hudConsole)).Text; }
 
 // Damage that keeps smoke (between 1 and 7) or fire (7 and more) coming from a car.
 inline void SetDamage(int16_t player, float damage) {
-  Player& p = players.at(size_t(player));
+  Player& p = race.players.at(size_t(player));
   p.Damage = damage;
   RecomputeWorkingValues(p);
 }
@@ -83,7 +77,7 @@ struct CarPaths {
 };
 
 inline std::pair<double, double> CarPlace(int16_t player) {
-  const Obj& o = scene.objects.at(size_t(players.at(size_t(player)).CarObj));
+  const Obj& o = scene.objects.at(size_t(race.players.at(size_t(player)).CarObj));
   return {o.X, o.Z};
 }
 
@@ -91,12 +85,12 @@ inline std::pair<double, double> CarPlace(int16_t player) {
 template <class Each>
 CarPaths RunRace(double ms, Each each) {
   CarPaths paths;
-  for (int16_t p = 0; p < playerCount; ++p) paths.Last.push_back(CarPlace(p));
+  for (int16_t p = 0; p < race.playerCount; ++p) paths.Last.push_back(CarPlace(p));
   paths.Length.assign(paths.Last.size(), 0);
   for (double run = 0; run < ms; run += 250) {
     headless::AdvanceTime(250);
     each();
-    for (int16_t p = 0; p < playerCount && size_t(p) < paths.Last.size(); ++p) {
+    for (int16_t p = 0; p < race.playerCount && size_t(p) < paths.Last.size(); ++p) {
       const auto [x, z] = CarPlace(p);
       paths.Length[size_t(p)] += std::hypot(x - paths.Last[size_t(p)].first, z - paths.Last[size_t(p)].second);
       paths.Last[size_t(p)] = {x, z};
@@ -118,13 +112,14 @@ inline std::string FaultList() {
 // covered some ground, the camera is somewhere (finite values), the HUD speed is a number of at
 // most six digits, and no step of a tick has failed.
 inline void ExpectRaceWentOn(const CarPaths& paths, const std::vector<int16_t>& tuned = {}) {
-  for (int16_t p = 0; p < playerCount && size_t(p) < paths.Length.size(); ++p) {
+  for (int16_t p = 0; p < race.playerCount && size_t(p) < paths.Length.size(); ++p) {
     const bool isTuned = std::find(tuned.begin(), tuned.end(), p) != tuned.end();
-    if (players.at(size_t(p)).Control == 0 || isTuned) continue;
+    if (race.players.at(size_t(p)).Control == 0 || isTuned) continue;
     EXPECT_GT(paths.Length[size_t(p)], 10.0) << "computer car " << p << " hardly moved";
   }
-  for (float v : {camX, camY, camZ, camYaw, camPitch, Zoom}) EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
-  const std::string& speed = scene.labels.at(size_t(hudSpeed)).Text;
+  for (float v : {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom})
+    EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
+  const std::string& speed = scene.labels.at(size_t(shell.hudSpeed)).Text;
   EXPECT_TRUE(!speed.empty() && speed.size() <= 6 && speed.find_first_not_of("0123456789") == std::string::npos)
       << "HUD speed \"" << speed << "\"";
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();

@@ -21,14 +21,14 @@ class AudioPanel : public ::testing::Test {
     Reset(scene);
     Reset(platform);
     sound.onTrackStarted = ShowTrackTitle;  // as the start-up wires it
-    Form1 = MakeWidget(wkWindow, -1, "Form1");
-    ShowWindow(Form1);
+    shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+    ShowWindow(shell.Form1);
     CreateAudioPanel();
     settings.effectsVolume = 1.0f;
     sound.musicOn = false;
     sound.trackList = {""};
     scene.labels.assign(1, Label{});
-    hudTrackTitle = 0;
+    shell.hudTrackTitle = 0;
   }
   static std::vector<int32_t> TickXs(int16_t picture) {
     std::vector<int32_t> xs;
@@ -41,7 +41,7 @@ class AudioPanel : public ::testing::Test {
 
 TEST_F(AudioPanel, IsBuiltHiddenWithTheBarsAndTheTickedMusicBox) {
   const Widget& panel = platform.widgets[size_t(panelAudOpt)];
-  EXPECT_EQ(panel.Parent, Form1);
+  EXPECT_EQ(panel.Parent, shell.Form1);
   EXPECT_FALSE(panel.Visible);
   EXPECT_EQ(panel.BackColor, 65536u * 32);
   EXPECT_TRUE(platform.widgets[size_t(chkMusic)].Checked);

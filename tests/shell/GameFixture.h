@@ -23,22 +23,26 @@ inline std::vector<std::string> MessageTexts() {
   return texts;
 }
 
+// Starts the game from a clean state and `dataFolder` with two processors, and lets the splash
+// end; false when the start-up ended the process.
+inline bool StartGame(const std::string& dataFolder = TORVANE_DATA_DIR) {
+  ResetGame();
+  SetBaseFolder(dataFolder);
+  headless::SetProcessorCount(2);
+  if (!ProgramStart()) return false;
+  headless::AdvanceTime(1000);
+  return true;
+}
+
 inline Widget& Control(int16_t index) { return platform.widgets.at(size_t(index)); }
 inline Label& HudText(int16_t index) { return scene.labels.at(size_t(index)); }
 
 class GameTest : public ::testing::Test {
  protected:
-  // Starts the game from `dataFolder` and lets the splash end; false when the start-up ended.
-  bool Start(const std::string& dataFolder = TORVANE_DATA_DIR) {
-    SetBaseFolder(dataFolder);
-    headless::SetProcessorCount(2);
-    if (!ProgramStart()) return false;
-    headless::AdvanceTime(1000);
-    return true;
-  }
+  bool Start(const std::string& dataFolder = TORVANE_DATA_DIR) { return StartGame(dataFolder); }
   void SetUp() override { ASSERT_TRUE(Start()) << ::testing::PrintToString(MessageTexts()); }
 
-  void StartRace() { headless::Click(cSTART); }
+  void StartRace() { headless::Click(shell.cSTART); }
   void TypeConsole(const std::string& text) { headless::TypeText(text); }
   // Opens the console with the backslash key (its typed character arrives while still closed).
   void OpenConsole() { headless::TapKey(keyConsole); }
@@ -47,7 +51,7 @@ class GameTest : public ::testing::Test {
     headless::TypeText(line.substr(1));
     headless::KeyPress(13);
   }
-  const std::string& ConsoleLine() { return HudText(hudConsole).Text; }
+  const std::string& ConsoleLine() { return HudText(console.hudConsole).Text; }
 };
 
 // The game started, with the controls panel open.
@@ -55,15 +59,15 @@ class ControlsPanelTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    headless::Click(cOPZIONI);
+    headless::Click(shell.cOPZIONI);
     headless::Click(cCtrOpt);
   }
 };
 
-// The same fixture without starting: tests that start the game themselves.
+// The same fixture without starting: tests that start the game themselves, from a clean state.
 class StartupTest : public GameTest {
  protected:
-  void SetUp() override {}
+  void SetUp() override { ResetGame(); }
 };
 
 }  // namespace torvane::test

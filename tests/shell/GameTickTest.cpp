@@ -14,12 +14,12 @@ namespace torvane::test {
 // Places every car `distance` to the right of its next checkpoint with `passed` checkpoints behind it.
 void PlaceCars(const std::vector<std::pair<int16_t, float>>& passedAndDistance) {
   for (size_t i = 0; i < passedAndDistance.size(); ++i) {
-    Player& p = players.at(i);
+    Player& p = race.players.at(i);
     p.NextCheckpoint = 0;
     p.CheckpointsPassed = passedAndDistance[i].first;
     Obj& car = scene.objects.at(size_t(p.CarObj));
-    car.X = checkpoints.at(0).X + passedAndDistance[i].second;
-    car.Z = checkpoints.at(0).Z;
+    car.X = race.checkpoints.at(0).X + passedAndDistance[i].second;
+    car.Z = race.checkpoints.at(0).Z;
   }
 }
 
@@ -49,25 +49,25 @@ TEST(GuardedStep, CountsEachStepAndTellsItsFirstFault) {
 }
 
 TEST_F(GameTest, RankingWithTies) {
-  ASSERT_EQ(playerCount, 6);
+  ASSERT_EQ(race.playerCount, 6);
   PlaceCars({{0, 10}, {0, 5}, {0, 5}, {0, 20}, {1, 50}, {0, 40}});
   RankPlayers();
   const int16_t expected[] = {4, 2, 2, 5, 1, 6};
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(players[i].Rank, expected[i]) << i;
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(race.players[i].Rank, expected[i]) << i;
 }
 
 TEST_F(GameTest, RankingUsesTheGroundPlaneOnly) {
   PlaceCars({{0, 10}, {0, 10}, {0, 30}, {0, 30}, {0, 30}, {0, 30}});
-  scene.objects.at(size_t(players[0].CarObj)).Y = 100;
+  scene.objects.at(size_t(race.players[0].CarObj)).Y = 100;
   RankPlayers();
-  EXPECT_EQ(players[0].Rank, 1);
-  EXPECT_EQ(players[1].Rank, 1);
-  EXPECT_EQ(players[2].Rank, 3);
+  EXPECT_EQ(race.players[0].Rank, 1);
+  EXPECT_EQ(race.players[1].Rank, 1);
+  EXPECT_EQ(race.players[2].Rank, 3);
 }
 
 TEST_F(GameTest, ShakeDecaysAndIsHeldWhileDriving) {
   settings.webcamEnabled = true;
-  Player& user = players.at(size_t(userPlayer));
+  Player& user = race.players.at(size_t(race.userPlayer));
   user.Speed = 0;
   webcam.shakeAmplitude = 0.5f;
   DecayShake();
@@ -82,19 +82,19 @@ TEST_F(GameTest, ShakeDecaysAndIsHeldWhileDriving) {
 
 TEST_F(GameTest, EngineValuesFollowTheFollowedCar) {
   StartRace();
-  cameraTarget = 2;
-  players[2].Speed = 1.5f;
+  race.cameraTarget = 2;
+  race.players[2].Speed = 1.5f;
   engineVolumeFactor = 20;
   GameTick();
-  EXPECT_FLOAT_EQ(sound.enginePitch, PitchForSpeed(players[2].Speed));
-  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(players[2].Speed) + 5) * 20.0));
+  EXPECT_FLOAT_EQ(sound.enginePitch, PitchForSpeed(race.players[2].Speed));
+  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(race.players[2].Speed) + 5) * 20.0));
 }
 
 TEST_F(GameTest, CupTurnsInFrontOfTheCameraAfterTheFinish) {
-  raceOver = true;
-  Obj& cup = scene.objects.at(size_t(cupObject));
+  race.raceOver = true;
+  Obj& cup = scene.objects.at(size_t(race.cupObject));
   const float yaw = cup.Yaw;
-  camPitch = 0.2f, camYaw = 1, camX = 3, camY = 2, camZ = -4;
+  camera.camPitch = 0.2f, camera.camYaw = 1, camera.camX = 3, camera.camY = 2, camera.camZ = -4;
   AnimateCup();
   EXPECT_FLOAT_EQ(cup.Yaw, yaw + 0.05f);
   EXPECT_FLOAT_EQ(cup.Pitch, 0.1f);
@@ -107,31 +107,33 @@ TEST_F(GameTest, CupTurnsInFrontOfTheCameraAfterTheFinish) {
 // travels several units a tick, does not leave it standing nearer than 5.
 TEST_F(GameTest, CupIsPlacedFromTheCameraOfItsOwnTick) {
   StartRace();
-  raceOver = true;
-  gameTime = GameT.elapsed = 5000;
-  cameraView = 5;
-  players.at(size_t(userPlayer)).Speed = 4;
+  race.raceOver = true;
+  race.gameTime = race.GameT.elapsed = 5000;
+  race.cameraView = CameraView::Side;
+  race.players.at(size_t(race.userPlayer)).Speed = 4;
   GameTick();
-  const Obj& cup = scene.objects.at(size_t(cupObject));
-  EXPECT_NEAR(cup.X, camX - 5 * std::sin(double(camYaw) + 0.4), 1e-4);
-  EXPECT_NEAR(cup.Z, camZ + 5 * std::cos(double(camYaw) + 0.4), 1e-4);
-  EXPECT_NEAR(PlaneDistance(cup.X, cup.Z, camX, camZ), 5, 1e-3);
+  const Obj& cup = scene.objects.at(size_t(race.cupObject));
+  EXPECT_NEAR(cup.X, camera.camX - 5 * std::sin(double(camera.camYaw) + 0.4), 1e-4);
+  EXPECT_NEAR(cup.Z, camera.camZ + 5 * std::cos(double(camera.camYaw) + 0.4), 1e-4);
+  EXPECT_NEAR(PlaneDistance(cup.X, cup.Z, camera.camX, camera.camZ), 5, 1e-3);
 }
 
 // The camera and arrow values a camera step leaves.
-struct CameraState {
+struct CameraAndArrow {
   float x, y, z, yaw, pitch, zoom, ax, ay, az, ayaw;
-  bool operator==(const CameraState&) const = default;
+  bool operator==(const CameraAndArrow&) const = default;
 };
 
-CameraState Snapshot() {
-  const Obj& arrow = scene.objects.at(size_t(arrowObject));
-  return {camX, camY, camZ, camYaw, camPitch, Zoom, arrow.X, arrow.Y, arrow.Z, arrow.Yaw};
+CameraAndArrow Snapshot() {
+  const Obj& arrow = scene.objects.at(size_t(race.arrowObject));
+  return {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch,
+          camera.Zoom, arrow.X,     arrow.Y,     arrow.Z,       arrow.Yaw};
 }
 
-void Restore(const CameraState& s) {
-  camX = s.x, camY = s.y, camZ = s.z, camYaw = s.yaw, camPitch = s.pitch, Zoom = s.zoom;
-  Obj& arrow = scene.objects.at(size_t(arrowObject));
+void Restore(const CameraAndArrow& s) {
+  camera.camX = s.x, camera.camY = s.y, camera.camZ = s.z, camera.camYaw = s.yaw, camera.camPitch = s.pitch,
+  camera.Zoom = s.zoom;
+  Obj& arrow = scene.objects.at(size_t(race.arrowObject));
   arrow.X = s.ax, arrow.Y = s.ay, arrow.Z = s.az, arrow.Yaw = s.ayaw;
   RefreshCameraTrig();
 }
@@ -163,20 +165,20 @@ TEST_F(GameTest, CameraDispatchTable) {
       {5, false, false, 1, SideView, StandardArrow},
       {6, false, false, 1, [](int16_t, float) { FixedView(); }, StandardArrow},
   };
-  cameraTarget = 1;
-  Player& p = players.at(1);
+  race.cameraTarget = 1;
+  Player& p = race.players.at(1);
   scene.objects.at(size_t(p.CarObj)).X += 30;  // away from where the camera starts
-  const CameraState start = Snapshot();
+  const CameraAndArrow start = Snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "view " << c.view << " back " << c.back << " brake " << c.brake << " speed "
                                       << c.speed);
-    cameraView = c.view;
-    keyLookBack = c.back;
-    keyBrake = c.brake;
+    race.cameraView = CameraView(c.view);
+    vehicles.keyLookBack = c.back;
+    vehicles.keyBrake = c.brake;
     p.Speed = c.speed;
     Restore(start);
     CameraStep();
-    const CameraState dispatched = Snapshot();
+    const CameraAndArrow dispatched = Snapshot();
     Restore(start);
     c.camera(p.CarObj, c.speed);
     c.arrow(1);
@@ -186,16 +188,16 @@ TEST_F(GameTest, CameraDispatchTable) {
 
 TEST_F(GameTest, NoTickWhilePausedKeepsRanksAndPositions) {
   StartRace();
-  GameT.elapsed = 3000;
+  race.GameT.elapsed = 3000;
   headless::AdvanceTime(500);
   headless::TapKey(keyPause);
-  const Obj car = scene.objects.at(size_t(players[1].CarObj));
-  const int16_t rank = players[1].Rank;
-  const float x = camX;
+  const Obj car = scene.objects.at(size_t(race.players[1].CarObj));
+  const int16_t rank = race.players[1].Rank;
+  const float x = camera.camX;
   headless::AdvanceTime(1000);
-  EXPECT_EQ(scene.objects.at(size_t(players[1].CarObj)).X, car.X);
-  EXPECT_EQ(players[1].Rank, rank);
-  EXPECT_EQ(camX, x);
+  EXPECT_EQ(scene.objects.at(size_t(race.players[1].CarObj)).X, car.X);
+  EXPECT_EQ(race.players[1].Rank, rank);
+  EXPECT_EQ(camera.camX, x);
 }
 
 }  // namespace torvane::test

@@ -57,7 +57,7 @@ TEST_F(RacePadTest, KeyboardAndPadsHoldEachFlagApart) {
   };
   for (const Step& s : steps) {
     s.act();
-    EXPECT_EQ(keyAccelerate, s.accelerate) << s.what;
+    EXPECT_EQ(vehicles.keyAccelerate, s.accelerate) << s.what;
   }
 }
 
@@ -70,16 +70,16 @@ TEST_F(RacePadTest, EveryDrivingInputHoldsItsFlag) {
   auto button = [this](PadButton b) { return [this, b](bool down) { down ? headless::PadButtonDown(pad, b) : headless::PadButtonUp(pad, b); }; };
   auto axis = [this](PadAxis a, int16_t value) { return [this, a, value](bool down) { Push(pad, a, down ? value : 0); }; };
   const Case cases[] = {
-      {"A", button(padA), &keyAccelerate},
-      {"right trigger", axis(padRightTrigger, 32767), &keyAccelerate},
-      {"B", button(padB), &keyBrake},
-      {"left trigger", axis(padLeftTrigger, 20000), &keyBrake},
-      {"d-pad left", button(padDpadLeft), &keyLeft},
-      {"stick left", axis(padLeftX, -32768), &keyLeft},
-      {"d-pad right", button(padDpadRight), &keyRight},
-      {"stick right", axis(padLeftX, 32767), &keyRight},
-      {"X", button(padX), &keyHandbrake},
-      {"Y", button(padY), &keyLookBack},
+      {"A", button(padA), &vehicles.keyAccelerate},
+      {"right trigger", axis(padRightTrigger, 32767), &vehicles.keyAccelerate},
+      {"B", button(padB), &vehicles.keyBrake},
+      {"left trigger", axis(padLeftTrigger, 20000), &vehicles.keyBrake},
+      {"d-pad left", button(padDpadLeft), &vehicles.keyLeft},
+      {"stick left", axis(padLeftX, -32768), &vehicles.keyLeft},
+      {"d-pad right", button(padDpadRight), &vehicles.keyRight},
+      {"stick right", axis(padLeftX, 32767), &vehicles.keyRight},
+      {"X", button(padX), &vehicles.keyHandbrake},
+      {"Y", button(padY), &vehicles.keyLookBack},
   };
   for (const Case& c : cases) {
     c.hold(true);
@@ -95,22 +95,22 @@ TEST_F(RacePadTest, TheStickSteersOnlyBeyondThirtyPerCent) {
       {9830, {false, false}},   {9831, {false, true}},   {32767, {false, true}}, {-5000, {false, false}}};
   for (const auto& [value, flags] : positions) {
     Push(pad, padLeftX, value);
-    EXPECT_EQ(keyLeft, flags.first) << value;
-    EXPECT_EQ(keyRight, flags.second) << value;
+    EXPECT_EQ(vehicles.keyLeft, flags.first) << value;
+    EXPECT_EQ(vehicles.keyRight, flags.second) << value;
   }
   Push(pad, padRightTrigger, 9830);
-  EXPECT_FALSE(keyAccelerate) << "a trigger within the dead zone";
+  EXPECT_FALSE(vehicles.keyAccelerate) << "a trigger within the dead zone";
   Push(pad, padRightTrigger, 9831);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
 }
 
 TEST_F(RacePadTest, TheDPadAndTheStickOfOnePadHoldSteeringTogether) {
   headless::PadButtonDown(pad, padDpadLeft);
   Push(pad, padLeftX, -20000);
   headless::PadButtonUp(pad, padDpadLeft);
-  EXPECT_TRUE(keyLeft) << "the stick still holds it";
+  EXPECT_TRUE(vehicles.keyLeft) << "the stick still holds it";
   Push(pad, padLeftX, 0);
-  EXPECT_FALSE(keyLeft);
+  EXPECT_FALSE(vehicles.keyLeft);
 }
 
 TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
@@ -121,85 +121,85 @@ TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
   Push(pad, padLeftX, -32768);
   Push(pad, padLeftTrigger, 32767);
   headless::UnplugPad(pad);
-  EXPECT_FALSE(keyAccelerate);
-  EXPECT_FALSE(keyBrake);
-  EXPECT_FALSE(keyHandbrake);
-  EXPECT_FALSE(keyLookBack);
-  EXPECT_TRUE(keyLeft) << "the key is still down";
+  EXPECT_FALSE(vehicles.keyAccelerate);
+  EXPECT_FALSE(vehicles.keyBrake);
+  EXPECT_FALSE(vehicles.keyHandbrake);
+  EXPECT_FALSE(vehicles.keyLookBack);
+  EXPECT_TRUE(vehicles.keyLeft) << "the key is still down";
   headless::KeyUp(leftArrow);
-  EXPECT_FALSE(keyLeft);
-  EXPECT_TRUE(padStates.empty());
+  EXPECT_FALSE(vehicles.keyLeft);
+  EXPECT_TRUE(shell.padStates.empty());
 
   const int32_t again = headless::PlugPad("Pad di prova");
   EXPECT_NE(again, pad) << "a pad plugged in again is a new pad";
   headless::PadButtonDown(again, padA);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::PadButtonUp(again, padA);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
 }
 
 TEST_F(RacePadTest, RaceActionsOfTheButtons) {
-  ASSERT_GT(playerCount, 2);
+  ASSERT_GT(race.playerCount, 2);
   headless::TapPadButton(pad, padLeftShoulder);
-  EXPECT_EQ(cameraTarget, playerCount - 1) << "previous from player 0 wraps to the last";
+  EXPECT_EQ(race.cameraTarget, race.playerCount - 1) << "previous from player 0 wraps to the last";
   headless::TapPadButton(pad, padRightShoulder);
-  EXPECT_EQ(cameraTarget, 0);
-  const int16_t view = cameraView;
+  EXPECT_EQ(race.cameraTarget, 0);
+  const int16_t view = int16_t(race.cameraView);
   headless::TapPadButton(pad, padBack);
-  EXPECT_EQ(cameraView, (view + 1) % 3);
+  EXPECT_EQ(race.cameraView, CameraView((view + 1) % drivingViewCount));
   headless::TapPadButton(pad, padStart);
-  EXPECT_FALSE(GameT.enabled);
-  EXPECT_TRUE(HudText(hudPause).Visible);
+  EXPECT_FALSE(race.GameT.enabled);
+  EXPECT_TRUE(HudText(shell.hudPause).Visible);
   headless::TapPadButton(pad, padStart);
-  EXPECT_TRUE(GameT.enabled);
-  Player& user = players.at(size_t(userPlayer));
+  EXPECT_TRUE(race.GameT.enabled);
+  Player& user = race.players.at(size_t(race.userPlayer));
   headless::TapPadButton(pad, padLeftStick);
   EXPECT_EQ(user.Control, 0) << "no autopilot before the finish";
-  raceOver = true;
+  race.raceOver = true;
   headless::TapPadButton(pad, padLeftStick);
   EXPECT_EQ(user.Control, 1);
   headless::TapPadButton(pad, padGuide);
-  EXPECT_FALSE(RenderT.enabled);
-  EXPECT_TRUE(IsShown(cSTART)) << "Guide opens the menu, as Escape";
+  EXPECT_FALSE(shell.RenderT.enabled);
+  EXPECT_TRUE(IsShown(shell.cSTART)) << "Guide opens the menu, as Escape";
 }
 
 TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
   OpenConsole();
   headless::PadButtonDown(pad, padA);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   headless::PadButtonUp(pad, padA);
   headless::TapPadButton(pad, padStart);
-  EXPECT_TRUE(GameT.enabled) << "no pause with the console open";
+  EXPECT_TRUE(race.GameT.enabled) << "no pause with the console open";
   headless::TapPadButton(pad, padGuide);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
-  EXPECT_TRUE(RenderT.enabled) << "the first Guide only closes the console";
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
+  EXPECT_TRUE(shell.RenderT.enabled) << "the first Guide only closes the console";
   headless::TapPadButton(pad, padGuide);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
   headless::PadButtonDown(pad, padA);  // chooses "Avvia partita"
-  ASSERT_TRUE(RenderT.enabled);
-  EXPECT_FALSE(keyAccelerate);
+  ASSERT_TRUE(shell.RenderT.enabled);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   Push(pad, padLeftX, -32768);
-  EXPECT_TRUE(keyLeft);
-  EXPECT_FALSE(keyAccelerate) << "A went down in the menu";
+  EXPECT_TRUE(vehicles.keyLeft);
+  EXPECT_FALSE(vehicles.keyAccelerate) << "A went down in the menu";
   headless::PadButtonUp(pad, padA);
   headless::PadButtonDown(pad, padA);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
 }
 
 TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
-  ASSERT_EQ(FocusedWidget(), cSTART);
+  ASSERT_EQ(FocusedWidget(), shell.cSTART);
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI);
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(Form1), panelOption);
+  ASSERT_EQ(TopLayer(shell.Form1), panelOption);
   headless::TapPadButton(pad, padDpadDown);
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(FocusedWidget(), cAudOpt);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(Form1), panelAudOpt);
+  ASSERT_EQ(TopLayer(shell.Form1), panelAudOpt);
   ASSERT_EQ(FocusedWidget(), picEffVol);
   settings.effectsVolume = 1.0f;
   headless::TapPadButton(pad, padDpadLeft);
@@ -207,13 +207,13 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   headless::TapPadButton(pad, padDpadRight);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 1.0f);
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(TopLayer(Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(TopLayer(Form1), -1);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI);
+  EXPECT_EQ(TopLayer(shell.Form1), -1);
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
   headless::TapPadButton(pad, padStart);
   headless::TapPadButton(pad, padGuide);
-  EXPECT_FALSE(RenderT.enabled) << "the race buttons do nothing in the menu";
+  EXPECT_FALSE(shell.RenderT.enabled) << "the race buttons do nothing in the menu";
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
@@ -285,10 +285,10 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   headless::Click(cOptOK);
   StartRace();
   headless::PadButtonDown(pad, padDpadUp);
-  EXPECT_TRUE(keyAccelerate) << "the new button drives";
+  EXPECT_TRUE(vehicles.keyAccelerate) << "the new button drives";
   headless::PadButtonUp(pad, padDpadUp);
   headless::PadButtonDown(pad, padA);
-  EXPECT_FALSE(keyAccelerate) << "the old one no more";
+  EXPECT_FALSE(vehicles.keyAccelerate) << "the old one no more";
 }
 
 TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
@@ -301,7 +301,7 @@ TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(headless::recorded.messages.size(), 1u) << "B is taken as the new button, and refused";
   EXPECT_EQ(Shown(padAccelerate), "A / RT");
-  EXPECT_EQ(TopLayer(Form1), panelCtrOpt) << "the panel stays open";
+  EXPECT_EQ(TopLayer(shell.Form1), panelCtrOpt) << "the panel stays open";
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(FocusedWidget(), cPadKey[padBrake]);
   headless::Click(cPadKey[padBrake]);

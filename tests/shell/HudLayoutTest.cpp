@@ -61,12 +61,12 @@ struct Element {
 // The laps counter and "Giri" beside it, narrow and wide.
 Box LapsCounter() {
   Box box;
-  Player& followed = players.at(size_t(cameraTarget));
+  Player& followed = race.players.at(size_t(race.cameraTarget));
   for (const auto& [laps, count] : {std::pair<int16_t, int16_t>{0, 5}, {9, 15}}) {
     followed.Laps = laps, settings.lapCount = count;
     UpdateHud();
-    box.Add(DrawnBox(hudLaps, {HudText(hudLaps).Text}));
-    box.Add(DrawnBox(hudLapsCaption, {"Giri"}));
+    box.Add(DrawnBox(shell.hudLaps, {HudText(shell.hudLaps).Text}));
+    box.Add(DrawnBox(shell.hudLapsCaption, {"Giri"}));
   }
   followed.Laps = 0, settings.lapCount = 5;
   return box;
@@ -75,21 +75,21 @@ Box LapsCounter() {
 // What can be on the screen with the lap clock, at its widest texts. The countdown is gone before
 // the lap clock shows, and the finishing message comes when it hides.
 std::vector<Element> OtherElements() {
-  const std::string cars = std::to_string(playerCount) + "/" + std::to_string(playerCount);
+  const std::string cars = std::to_string(race.playerCount) + "/" + std::to_string(race.playerCount);
   const LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
-  const ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
+  const ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
   std::vector<Element> elements = {
-      {"speed", DrawnBox(hudSpeed, {"888"})},
-      {"Km/h", DrawnBox(hudSpeedUnit, {"Km/h"})},
-      {"gear", DrawnBox(hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"})},
-      {"rank", DrawnBox(hudRank, {cars})},
+      {"speed", DrawnBox(shell.hudSpeed, {"888"})},
+      {"Km/h", DrawnBox(shell.hudSpeedUnit, {"Km/h"})},
+      {"gear", DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"})},
+      {"rank", DrawnBox(shell.hudRank, {cars})},
       {"laps", LapsCounter()},
-      {"fps", DrawnBox(hudFps, {"5 fps", "20 fps", "100 fps"})},
-      {"music title", DrawnBox(hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
-      {"console", DrawnBox(hudConsole, {"\\get player 0 bestlap", "Player(0).BestLap = 30870",
+      {"fps", DrawnBox(shell.hudFps, {"5 fps", "20 fps", "100 fps"})},
+      {"music title", DrawnBox(shell.hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
+      {"console", DrawnBox(console.hudConsole, {"\\get player 0 bestlap", "Player(0).BestLap = 30870",
                                         "Proprietà non specificata"})},
-      {"pause", DrawnBox(hudPause, {"PAUSA"})},
-      {"diagnostics", DrawnBox(hudDebug, {"Particles:\t888\r\nRender int:\t50"})},
+      {"pause", DrawnBox(shell.hudPause, {"PAUSA"})},
+      {"diagnostics", DrawnBox(console.hudDebug, {"Particles:\t888\r\nRender int:\t50"})},
       {"driver picture", {}},
       {"damage bar", {}}};
   elements[10].Drawn.Add(int(picture.X), int(picture.Y), int(picture.X) + 69, int(picture.Y) + 69);
@@ -102,8 +102,8 @@ TEST_F(GameTest, LapClockCoversNothingAtEverySize) {
     SCOPED_TRACE(size);
     Control(txtRes).Caption = size;
     cVidOptOK_Click();
-    const Element lap = {"lap time", DrawnBox(hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
-    const Element best = {"best lap", DrawnBox(hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};
+    const Element lap = {"lap time", DrawnBox(shell.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
+    const Element best = {"best lap", DrawnBox(shell.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};
     EXPECT_FALSE(lap.Drawn.Meets(best.Drawn)) << lap.Drawn << " " << best.Drawn;
     for (const Element& mine : {lap, best}) {
       EXPECT_FALSE(mine.Drawn.Empty()) << mine.Name;

@@ -21,18 +21,18 @@ void ExpectPlaces(const std::vector<Place>& places) {
 }
 
 TEST_F(GameTest, HudElementsAt600x312) {
-  ExpectPlaces({{"speed", &hudSpeed, 565, 13},        {"unit", &hudSpeedUnit, 599, 18},
-                {"gear", &hudGear, 599, 1},           {"rank", &hudRank, 599, 281},
-                {"laps", &hudLaps, 599, 262},         {"fps", &hudFps, 1, 292},
-                {"countdown", &hudCountdown, 300, 136}, {"result", &hudResult, 300, 136},
-                {"pause", &hudPause, 300, 234},       {"console", &hudConsole, 1, 272},
-                {"debug", &hudDebug, 599, 178},       {"title", &hudTrackTitle, 1, 15},
-                {"lap time", &hudLapTime, 599, 247},  {"best lap", &hudBestLap, 599, 232}});
-  EXPECT_EQ(HudText(hudLapsCaption).Y, 264);
+  ExpectPlaces({{"speed", &shell.hudSpeed, 565, 13},        {"unit", &shell.hudSpeedUnit, 599, 18},
+                {"gear", &shell.hudGear, 599, 1},           {"rank", &shell.hudRank, 599, 281},
+                {"laps", &shell.hudLaps, 599, 262},         {"fps", &shell.hudFps, 1, 292},
+                {"countdown", &shell.hudCountdown, 300, 136}, {"result", &shell.hudResult, 300, 136},
+                {"pause", &shell.hudPause, 300, 234},       {"console", &console.hudConsole, 1, 272},
+                {"debug", &console.hudDebug, 599, 178},       {"title", &shell.hudTrackTitle, 1, 15},
+                {"lap time", &shell.hudLapTime, 599, 247},  {"best lap", &shell.hudBestLap, 599, 232}});
+  EXPECT_EQ(HudText(shell.hudLapsCaption).Y, 264);
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).X, 5);
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 222);
-  EXPECT_EQ(scene.screenRects.at(size_t(hudDamageBar)).X, 0);
-  EXPECT_EQ(scene.screenRects.at(size_t(hudDamageBar)).Y, 3);
+  EXPECT_EQ(scene.screenRects.at(size_t(shell.hudDamageBar)).X, 0);
+  EXPECT_EQ(scene.screenRects.at(size_t(shell.hudDamageBar)).Y, 3);
 }
 
 TEST_F(GameTest, HudElementsLookAsCreated) {
@@ -45,25 +45,25 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
     uint8_t r, g, b;
     bool visible;
   };
-  const Look looks[] = {{&hudSpeedUnit, "Km/h", 1, 0.4f, 4, 255, 255, 255, true},
-                        {&hudSpeed, "0", 1, 0.9f, 4, 255, 255, 255, true},
-                        {&hudGear, "N", 1, 0.4f, 4, 255, 255, 255, true},
-                        {&hudRank, "0/0", 1, 0.9f, 4, 255, 255, 255, true},
-                        {&hudResult, "", 2, 1.0f, 4, 255, 255, 255, false},
-                        {&hudLapsCaption, "Giri", 1, 0.4f, 4, 255, 255, 255, true},
-                        {&hudLaps, "0/0", 1, 0.7f, 4, 255, 255, 255, true},
-                        {&hudFps, "0 fps", 0, 0.6f, 4, 200, 0, 0, true},
-                        {&hudCountdown, "", 2, 2.0f, 4, 255, 255, 255, true},
-                        {&hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
-                        {&hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
-                        {&hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
-                        {&hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false},
-                        {&hudLapTime, "Giro 0:00.00", 1, 0.4f, 4, 255, 255, 255, false},
-                        {&hudBestLap, "Migliore 0:00.00", 1, 0.4f, 4, 255, 255, 255, false}};
+  const Look looks[] = {{&shell.hudSpeedUnit, "Km/h", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&shell.hudSpeed, "0", 1, 0.9f, 4, 255, 255, 255, true},
+                        {&shell.hudGear, "N", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&shell.hudRank, "0/0", 1, 0.9f, 4, 255, 255, 255, true},
+                        {&shell.hudResult, "", 2, 1.0f, 4, 255, 255, 255, false},
+                        {&shell.hudLapsCaption, "Giri", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&shell.hudLaps, "0/0", 1, 0.7f, 4, 255, 255, 255, true},
+                        {&shell.hudFps, "0 fps", 0, 0.6f, 4, 200, 0, 0, true},
+                        {&shell.hudCountdown, "", 2, 2.0f, 4, 255, 255, 255, true},
+                        {&shell.hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
+                        {&console.hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
+                        {&shell.hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
+                        {&console.hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false},
+                        {&shell.hudLapTime, "Giro 0:00.00", 1, 0.4f, 4, 255, 255, 255, false},
+                        {&shell.hudBestLap, "Migliore 0:00.00", 1, 0.4f, 4, 255, 255, 255, false}};
   for (const Look& l : looks) {
     const Label& label = HudText(*l.label);
     SCOPED_TRACE(l.text);
-    if (*l.label != hudTrackTitle) {  // the music may have started
+    if (*l.label != shell.hudTrackTitle) {  // the music may have started
       EXPECT_EQ(label.Text, l.text);
       EXPECT_EQ(bool(label.Visible), l.visible);
     }
@@ -77,61 +77,61 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
   const LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
   EXPECT_EQ(picture.Header.bmWidth, 70);
   EXPECT_EQ(picture.Header.bmHeight, 70);
-  const ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
+  const ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
   EXPECT_EQ(bar.Width, 15);
   EXPECT_EQ(bar.Height, 8);
   EXPECT_FALSE(bar.Visible);
 }
 
 TEST_F(GameTest, HudFollowsAnotherResolution) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   Control(txtRes).Caption = "1024x768";
   headless::Click(cVidOptOK);
   ASSERT_EQ(render.frameWidth, 1024);
-  ExpectPlaces({{"speed", &hudSpeed, 989, 13},         {"unit", &hudSpeedUnit, 1023, 18},
-                {"gear", &hudGear, 1023, 1},           {"rank", &hudRank, 1023, 737},
-                {"laps", &hudLaps, 1023, 718},         {"fps", &hudFps, 1, 748},
-                {"countdown", &hudCountdown, 512, 364}, {"result", &hudResult, 512, 364},
-                {"pause", &hudPause, 512, 576},        {"console", &hudConsole, 1, 728},
-                {"debug", &hudDebug, 1023, 634},       {"caption", &hudLapsCaption, 984, 720},
-                {"title", &hudTrackTitle, 1, 15},      {"lap time", &hudLapTime, 1023, 703},
-                {"best lap", &hudBestLap, 1023, 688}});
+  ExpectPlaces({{"speed", &shell.hudSpeed, 989, 13},         {"unit", &shell.hudSpeedUnit, 1023, 18},
+                {"gear", &shell.hudGear, 1023, 1},           {"rank", &shell.hudRank, 1023, 737},
+                {"laps", &shell.hudLaps, 1023, 718},         {"fps", &shell.hudFps, 1, 748},
+                {"countdown", &shell.hudCountdown, 512, 364}, {"result", &shell.hudResult, 512, 364},
+                {"pause", &shell.hudPause, 512, 576},        {"console", &console.hudConsole, 1, 728},
+                {"debug", &console.hudDebug, 1023, 634},       {"caption", &shell.hudLapsCaption, 984, 720},
+                {"title", &shell.hudTrackTitle, 1, 15},      {"lap time", &shell.hudLapTime, 1023, 703},
+                {"best lap", &shell.hudBestLap, 1023, 688}});
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 678);
 }
 
 TEST_F(GameTest, PauseLabelHeightRoundsHalfToEven) {
   Control(txtRes).Caption = "640x202";  // 151.5 -> 152
   cVidOptOK_Click();
-  EXPECT_EQ(HudText(hudPause).Y, 152);
+  EXPECT_EQ(HudText(shell.hudPause).Y, 152);
   Control(txtRes).Caption = "640x206";  // 154.5 -> 154
   cVidOptOK_Click();
-  EXPECT_EQ(HudText(hudPause).Y, 154);
+  EXPECT_EQ(HudText(shell.hudPause).Y, 154);
 }
 
 TEST_F(GameTest, CountdownBoundaries) {
   const std::pair<int32_t, const char*> cases[] = {{0, "3"},    {999, "3"},    {1000, "2"},  {1999, "2"},
                                                    {2000, "1"}, {2999, "1"},   {3000, "Via!"}, {3999, "Via!"}};
   for (const auto& [time, text] : cases) {
-    gameTime = time;
+    race.gameTime = time;
     UpdateHud();
-    EXPECT_EQ(HudText(hudCountdown).Text, text) << time;
-    EXPECT_TRUE(HudText(hudCountdown).Visible) << time;
+    EXPECT_EQ(HudText(shell.hudCountdown).Text, text) << time;
+    EXPECT_TRUE(HudText(shell.hudCountdown).Visible) << time;
   }
-  gameTime = 4000;
+  race.gameTime = 4000;
   UpdateHud();
-  EXPECT_FALSE(HudText(hudCountdown).Visible);
-  gameTime = 0;
+  EXPECT_FALSE(HudText(shell.hudCountdown).Visible);
+  race.gameTime = 0;
   UpdateHud();
-  EXPECT_FALSE(HudText(hudCountdown).Visible) << "never shown again by the update";
+  EXPECT_FALSE(HudText(shell.hudCountdown).Visible) << "never shown again by the update";
 }
 
 TEST_F(GameTest, FrameRateColourThreshold) {
   const std::pair<int32_t, bool> cases[] = {{0, true}, {17, true}, {18, false}, {20, false}, {25, false}};
   for (const auto& [fps, red] : cases) {
-    fpsShown = fps;
+    shell.fpsShown = fps;
     UpdateFpsLabel();
-    const Label& label = HudText(hudFps);
+    const Label& label = HudText(shell.hudFps);
     EXPECT_EQ(label.Text, std::to_string(fps) + " fps");
     EXPECT_EQ(label.Red, red ? 200 : 0) << fps;
     EXPECT_EQ(label.Green, red ? 0 : 200) << fps;
@@ -147,10 +147,10 @@ TEST_F(GameTest, DamageBarTable) {
   };
   const Case cases[] = {{0, 0, 180, 0, 599},   {1, 0, 180, 0, 482},   {2, 230, 230, 0, 365}, {3, 230, 230, 0, 249},
                         {4, 180, 0, 0, 132},   {5, 180, 0, 0, 15},    {7, 180, 0, 0, 15},    {2.5f, 230, 230, 0, 307}};
-  ScreenRect& bar = scene.screenRects.at(size_t(hudDamageBar));
+  ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
   bar.Visible = 1;
   for (const Case& c : cases) {
-    players.at(size_t(cameraTarget)).Damage = c.damage;
+    race.players.at(size_t(race.cameraTarget)).Damage = c.damage;
     UpdateHud();
     EXPECT_EQ(bar.Red, c.r) << c.damage;
     EXPECT_EQ(bar.Green, c.g) << c.damage;
@@ -158,55 +158,55 @@ TEST_F(GameTest, DamageBarTable) {
     EXPECT_EQ(bar.Width, c.width) << c.damage;
   }
   bar.Visible = 0;
-  players.at(size_t(cameraTarget)).Damage = 0;
+  race.players.at(size_t(race.cameraTarget)).Damage = 0;
   UpdateHud();
   EXPECT_EQ(bar.Red, 230) << "a hidden bar is left alone";
 }
 
 TEST_F(GameTest, MusicTitleFadesInStaysAndFadesOut) {
-  Label& title = HudText(hudTrackTitle);
+  Label& title = HudText(shell.hudTrackTitle);
   const std::pair<int32_t, float> cases[] = {{0, 0},        {750, 0.5f},  {1499, 1499 / 1500.0f}, {1500, 1},
                                              {3499, 1},     {3500, 1},    {4250, 0.5f},           {4999, 1 / 1500.0f}};
   for (const auto& [e, opacity] : cases) {
     title.Visible = 1;
-    trackStartTime = 10000;
-    gameTime = 10000 + e;
+    shell.trackStartTime = 10000;
+    race.gameTime = 10000 + e;
     UpdateHud();
     EXPECT_TRUE(title.Visible) << e;
     EXPECT_NEAR(title.Opacity, opacity, 1e-6) << e;
   }
-  gameTime = 15000;
+  race.gameTime = 15000;
   UpdateHud();
   EXPECT_FALSE(title.Visible);
 }
 
 TEST_F(GameTest, SpeedGearRankAndLaps) {
-  Player& p = players.at(size_t(cameraTarget));
+  Player& p = race.players.at(size_t(race.cameraTarget));
   const std::pair<float, const char*> speeds[] = {{-0.5f, "18"}, {0, "0"}, {1, "36"}, {-0.51f, "19"}, {2.99f, "107"}};
   for (const auto& [speed, text] : speeds) {
     p.Speed = speed;
     UpdateHud();
-    EXPECT_EQ(HudText(hudSpeed).Text, text) << speed;
-    EXPECT_EQ(HudText(hudGear).Text, GearLetter(speed));
+    EXPECT_EQ(HudText(shell.hudSpeed).Text, text) << speed;
+    EXPECT_EQ(HudText(shell.hudGear).Text, GearLetter(speed));
   }
   p.Rank = 2;
   UpdateHud();
-  EXPECT_EQ(HudText(hudRank).Text, "2/" + std::to_string(playerCount));
+  EXPECT_EQ(HudText(shell.hudRank).Text, "2/" + std::to_string(race.playerCount));
   p.Laps = 0;
   UpdateHud();
-  EXPECT_EQ(HudText(hudLaps).Text, "1/5");
-  const int16_t narrow = HudText(hudLapsCaption).X;
+  EXPECT_EQ(HudText(shell.hudLaps).Text, "1/5");
+  const int16_t narrow = HudText(shell.hudLapsCaption).X;
   EXPECT_EQ(narrow, 600 - MeasureText(0.7f, "1/5", 4) - 6);
   p.Laps = 9;
   settings.lapCount = 15;
   UpdateHud();
-  EXPECT_EQ(HudText(hudLaps).Text, "10/15");
-  EXPECT_EQ(HudText(hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);
-  EXPECT_LT(HudText(hudLapsCaption).X, narrow);
-  raceOver = true;
+  EXPECT_EQ(HudText(shell.hudLaps).Text, "10/15");
+  EXPECT_EQ(HudText(shell.hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);
+  EXPECT_LT(HudText(shell.hudLapsCaption).X, narrow);
+  race.raceOver = true;
   p.Laps = 3;
   UpdateHud();
-  EXPECT_EQ(HudText(hudLaps).Text, "10/15") << "no laps update after the finish";
+  EXPECT_EQ(HudText(shell.hudLaps).Text, "10/15") << "no laps update after the finish";
 }
 
 TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
@@ -218,40 +218,40 @@ TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
 }
 
 TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
-  Player& p = players.at(size_t(cameraTarget));
-  const Label &lap = HudText(hudLapTime), &best = HudText(hudBestLap);
-  gameTime = 3500;
+  Player& p = race.players.at(size_t(race.cameraTarget));
+  const Label &lap = HudText(shell.hudLapTime), &best = HudText(shell.hudBestLap);
+  race.gameTime = 3500;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "the countdown still shows \"Via!\" there";
-  gameTime = 4000;
+  race.gameTime = 4000;
   p.LapStart = 3000;
   UpdateHud();
   EXPECT_TRUE(lap.Visible);
   EXPECT_EQ(lap.Text, "Giro 0:01.00");
   EXPECT_FALSE(best.Visible) << "no best lap before the first lap";
   p.Laps = 1, p.BestLap = 30870, p.LapStart = 33870;
-  gameTime = 65290;
+  race.gameTime = 65290;
   UpdateHud();
   EXPECT_EQ(lap.Text, "Giro 0:31.42");
   EXPECT_TRUE(best.Visible);
   EXPECT_EQ(best.Text, "Migliore 0:30.87");
-  cameraTarget = int16_t((cameraTarget + 1) % playerCount);
+  race.cameraTarget = int16_t((race.cameraTarget + 1) % race.playerCount);
   UpdateHud();
   EXPECT_FALSE(best.Visible) << "the next car has no lap yet";
-  raceOver = true;
-  scene.labels.at(size_t(hudLapTime)).Visible = 0;
+  race.raceOver = true;
+  scene.labels.at(size_t(shell.hudLapTime)).Visible = 0;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "hidden with the laps counter at the finish";
 }
 
 TEST_F(GameTest, DiagnosticsLine) {
-  HudText(hudDebug).Visible = 1;
+  HudText(console.hudDebug).Visible = 1;
   UpdateHud();
-  const std::string head = "Particles:\t" + std::to_string(particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
-  EXPECT_EQ(HudText(hudDebug).Text, head + "0");
+  const std::string head = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
+  EXPECT_EQ(HudText(console.hudDebug).Text, head + "0");
   for (int i = 0; i < 3; ++i) Guarded("a step", [] { throw std::out_of_range("none such"); });
   UpdateHud();
-  EXPECT_EQ(HudText(hudDebug).Text, head + "3");
+  EXPECT_EQ(HudText(console.hudDebug).Text, head + "3");
 }
 
 // The frames counted before the menu stopped the render clock belong to no measurement after it.
@@ -260,18 +260,18 @@ TEST_F(GameTest, TheFrameRateRightAfterTheMenuIsTheRealOne) {
   headless::AdvanceTime(2230);
   headless::TapKey(keyEscape);
   headless::AdvanceTime(5000);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   for (int tick = 0; tick < 30; ++tick) {
     headless::AdvanceTime(50);
-    EXPECT_EQ(HudText(hudFps).Text, "20 fps") << tick * 50 + 50 << " ms after the menu";
+    EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps") << tick * 50 + 50 << " ms after the menu";
   }
 }
 
 TEST_F(GameTest, FrameRateIsMeasuredEveryHalfSecond) {
   StartRace();
   headless::AdvanceTime(2000);
-  EXPECT_EQ(HudText(hudFps).Text, "20 fps");
-  EXPECT_EQ(HudText(hudFps).Green, 200);
+  EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps");
+  EXPECT_EQ(HudText(shell.hudFps).Green, 200);
 }
 
 }  // namespace torvane::test

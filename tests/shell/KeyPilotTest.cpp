@@ -19,9 +19,9 @@ struct Point {
 // The checkpoint chain, one point per unit, its corners rounded: the line the pilot follows.
 std::vector<Point> RacingLine() {
   std::vector<Point> line;
-  for (int i = 0; i < checkpointCount; ++i) {
-    const Sfere& a = checkpoints[size_t(i)];
-    const Sfere& b = checkpoints[size_t((i + 1) % checkpointCount)];
+  for (int i = 0; i < race.checkpointCount; ++i) {
+    const Sfere& a = race.checkpoints[size_t(i)];
+    const Sfere& b = race.checkpoints[size_t((i + 1) % race.checkpointCount)];
     const int steps = std::max(1, int(std::hypot(b.X - a.X, b.Z - a.Z)));
     for (int s = 0; s < steps; ++s) line.push_back({a.X + (b.X - a.X) * s / steps, a.Z + (b.Z - a.Z) * s / steps});
   }
@@ -91,26 +91,27 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   ASSERT_EQ(settings.lapCount, 1);
   StartRace();
   Pilot pilot;
-  const Player& user = players[size_t(userPlayer)];
+  const Player& user = race.players[size_t(race.userPlayer)];
   int32_t lastProgress = 0;
   int16_t passed = 0;
-  while (!raceOver && gameTime < 120000) {
+  while (!race.raceOver && race.gameTime < 120000) {
     pilot.Drive(user, scene.objects[size_t(user.CarObj)]);
     headless::AdvanceTime(25);
-    if (user.CheckpointsPassed != passed) passed = user.CheckpointsPassed, lastProgress = gameTime;
-    ASSERT_LT(gameTime - lastProgress, 20000) << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
+    if (user.CheckpointsPassed != passed) passed = user.CheckpointsPassed, lastProgress = race.gameTime;
+    ASSERT_LT(race.gameTime - lastProgress, 20000)
+        << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
   }
-  ASSERT_TRUE(raceOver) << "no finish after " << gameTime << " ms; laps " << user.Laps;
+  ASSERT_TRUE(race.raceOver) << "no finish after " << race.gameTime << " ms; laps " << user.Laps;
   EXPECT_EQ(user.Laps, 1);
   EXPECT_EQ(user.Control, 1) << "the computer takes the car over";
-  EXPECT_EQ(cameraView, 5);
-  const Label& result = HudText(hudResult);
+  EXPECT_EQ(race.cameraView, CameraView::Side);
+  const Label& result = HudText(shell.hudResult);
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato ", 0), 0u) << result.Text;
-  EXPECT_FALSE(HudText(hudLaps).Visible);
-  EXPECT_FALSE(HudText(hudLapsCaption).Visible);
-  EXPECT_EQ(scene.objects[size_t(cupObject)].Visible != 0, user.Rank <= 3);
-  std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, playerCount, gameTime / 1000.0,
+  EXPECT_FALSE(HudText(shell.hudLaps).Visible);
+  EXPECT_FALSE(HudText(shell.hudLapsCaption).Visible);
+  EXPECT_EQ(scene.objects[size_t(race.cupObject)].Visible != 0, user.Rank <= 3);
+  std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, race.playerCount, race.gameTime / 1000.0,
               double(user.Damage));
 
   // The autopilot drives on although the keys are still held.

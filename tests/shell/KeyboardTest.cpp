@@ -29,8 +29,9 @@ class RaceKeysTest : public GameTest {
 };
 
 TEST_F(RaceKeysTest, DrivingKeysHoldTheirFlags) {
-  const std::pair<int, bool*> keys[] = {{38, &keyAccelerate}, {40, &keyBrake},     {37, &keyLeft},
-                                        {39, &keyRight},      {32, &keyHandbrake}, {66, &keyLookBack}};
+  const std::pair<int, bool*> keys[] = {{38, &vehicles.keyAccelerate}, {40, &vehicles.keyBrake},
+                                        {37, &vehicles.keyLeft},       {39, &vehicles.keyRight},
+                                        {32, &vehicles.keyHandbrake},  {66, &vehicles.keyLookBack}};
   for (const auto& [code, flag] : keys) {
     headless::KeyDown(code);
     EXPECT_TRUE(*flag) << code;
@@ -44,20 +45,20 @@ TEST_F(RaceKeysTest, DrivingKeysHoldTheirFlags) {
 TEST_F(RaceKeysTest, ConsoleSwallowsDrivingKeysButTheirFlagsStay) {
   headless::KeyDown(38);
   OpenConsole();
-  ASSERT_TRUE(HudText(hudConsole).Visible);
+  ASSERT_TRUE(HudText(console.hudConsole).Visible);
   EXPECT_EQ(ConsoleLine(), "\\") << "the backslash of the opening stroke is not typed";
   headless::KeyUp(38);
-  EXPECT_TRUE(keyAccelerate) << "released with the console open";
+  EXPECT_TRUE(vehicles.keyAccelerate) << "released with the console open";
   headless::KeyDown(40);
-  EXPECT_FALSE(keyBrake);
+  EXPECT_FALSE(vehicles.keyBrake);
   headless::KeyUp(keyEscape);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
-  EXPECT_FALSE(IsShown(cSTART)) << "the first Escape only closes the console";
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
+  EXPECT_FALSE(IsShown(shell.cSTART)) << "the first Escape only closes the console";
   headless::KeyDown(38);
   headless::KeyUp(38);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(RaceKeysTest, ConsoleLineEditing) {
@@ -128,34 +129,34 @@ TEST_F(RaceKeysTest, APasteKeepsWhatTheConsoleLineHolds) {
 }
 
 TEST_F(RaceKeysTest, PlayerAndViewKeys) {
-  ASSERT_GT(playerCount, 2);
+  ASSERT_GT(race.playerCount, 2);
   headless::TapKey(34);
-  EXPECT_EQ(cameraTarget, playerCount - 1) << "previous from player 0 wraps to the last";
+  EXPECT_EQ(race.cameraTarget, race.playerCount - 1) << "previous from player 0 wraps to the last";
   headless::TapKey(33);
-  EXPECT_EQ(cameraTarget, 0) << "next from the last wraps to 0";
+  EXPECT_EQ(race.cameraTarget, 0) << "next from the last wraps to 0";
   headless::TapKey(33);
-  EXPECT_EQ(cameraTarget, 1);
+  EXPECT_EQ(race.cameraTarget, 1);
   for (int digit = 49; digit <= 55; ++digit) {
     headless::TapKey(digit);
-    EXPECT_EQ(cameraView, digit - 49);
+    EXPECT_EQ(race.cameraView, CameraView(digit - 49));
   }
   headless::TapKey(54);
   headless::TapKey(67);
-  EXPECT_EQ(cameraView, 0) << "change view from 5 gives 0";
+  EXPECT_EQ(race.cameraView, CameraView::Chase) << "change view from 5 gives 0";
   headless::TapKey(67);
-  EXPECT_EQ(cameraView, 1);
+  EXPECT_EQ(race.cameraView, CameraView::Interior);
   for (int digit : {56, 57, 48}) {
     headless::TapKey(digit);
-    EXPECT_EQ(cameraView, 1) << digit;
+    EXPECT_EQ(race.cameraView, CameraView::Interior) << digit;
   }
 }
 
 TEST_F(RaceKeysTest, AutopilotOnlyAfterTheFinish) {
-  Player& user = players.at(size_t(userPlayer));
+  Player& user = race.players.at(size_t(race.userPlayer));
   ASSERT_EQ(user.Control, 0);
   headless::TapKey(17);
   EXPECT_EQ(user.Control, 0);
-  raceOver = true;
+  race.raceOver = true;
   headless::TapKey(17);
   EXPECT_EQ(user.Control, 1);
   headless::TapKey(17);
@@ -167,22 +168,22 @@ TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
   settings.keyBinding[actHandbrake] = keyEscape;
   settings.keyBinding[actNextPlayer] = keyConsole;
   headless::KeyDown(keyPause);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::KeyUp(keyPause);
-  EXPECT_FALSE(keyAccelerate);
-  EXPECT_TRUE(GameT.enabled) << "P no longer pauses";
+  EXPECT_FALSE(vehicles.keyAccelerate);
+  EXPECT_TRUE(race.GameT.enabled) << "P no longer pauses";
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(IsShown(cSTART)) << "Escape no longer opens the menu";
+  EXPECT_FALSE(IsShown(shell.cSTART)) << "Escape no longer opens the menu";
   headless::TapKey(keyConsole);
-  EXPECT_EQ(cameraTarget, 1);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_EQ(race.cameraTarget, 1);
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
 }
 
 TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
   settings.keyBinding[actLookBack] = 38;  // accelerate comes first in both lists
   headless::KeyDown(38);
-  EXPECT_TRUE(keyAccelerate);
-  EXPECT_FALSE(keyLookBack);
+  EXPECT_TRUE(vehicles.keyAccelerate);
+  EXPECT_FALSE(vehicles.keyLookBack);
 }
 
 TEST_F(ControlsPanelTest, RowsTabsAndColours) {
@@ -247,7 +248,7 @@ TEST_F(ControlsPanelTest, RebindingTheAutopilotLikeAnyOther) {
 TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
   const int16_t label = cCtrKey[actAccelerate];
   headless::Click(label);
-  SetFocus(Form1);
+  SetFocus(shell.Form1);
   EXPECT_EQ(Control(label).Caption, "Freccia su");
   EXPECT_EQ(settings.keyBinding[actAccelerate], 38);
   headless::Click(label);
@@ -276,10 +277,10 @@ TEST_F(ControlsPanelTest, ANewBindingDrivesTheCar) {
   headless::Click(cOptOK);
   StartRace();
   headless::KeyDown(87);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::KeyUp(87);
   headless::KeyDown(38);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
 }
 
 }  // namespace torvane::test

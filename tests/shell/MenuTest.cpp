@@ -6,10 +6,14 @@
 namespace torvane::test {
 
 TEST_F(GameTest, MenuEntriesLook) {
-  const std::pair<int16_t*, const char*> entries[] = {
-      {&cSTART, "Avvia partita"}, {&cOPZIONI, "Opzioni"}, {&cCREDIT, "Crediti"}, {&cEXIT, "Esci"}};
-  const std::pair<int16_t*, int16_t*> shadows[] = {
-      {&cSTART, &cSTART2}, {&cOPZIONI, &cOPZIONI2}, {&cCREDIT, &cCREDIT2}, {&cEXIT, &cEXIT2}};
+  const std::pair<int16_t*, const char*> entries[] = {{&shell.cSTART, "Avvia partita"},
+                                                      {&shell.cOPZIONI, "Opzioni"},
+                                                      {&shell.cCREDIT, "Crediti"},
+                                                      {&shell.cEXIT, "Esci"}};
+  const std::pair<int16_t*, int16_t*> shadows[] = {{&shell.cSTART, &shell.cSTART2},
+                                                   {&shell.cOPZIONI, &shell.cOPZIONI2},
+                                                   {&shell.cCREDIT, &shell.cCREDIT2},
+                                                   {&shell.cEXIT, &shell.cEXIT2}};
   for (const auto& [entry, caption] : entries) {
     const Widget& e = Control(*entry);
     EXPECT_EQ(e.Caption, caption);
@@ -19,7 +23,7 @@ TEST_F(GameTest, MenuEntriesLook) {
     EXPECT_TRUE(e.Font.Bold);
     EXPECT_EQ(e.Alignment, 2);
     EXPECT_EQ(e.Width, 2415);
-    EXPECT_EQ(e.Height, *entry == cEXIT ? 375 : 495);
+    EXPECT_EQ(e.Height, *entry == shell.cEXIT ? 375 : 495);
   }
   for (const auto& [entry, shadow] : shadows) {
     EXPECT_EQ(Control(*shadow).Caption, Control(*entry).Caption);
@@ -28,16 +32,17 @@ TEST_F(GameTest, MenuEntriesLook) {
     EXPECT_EQ(Control(*shadow).Top, Control(*entry).Top + 30);
     EXPECT_LT(*shadow, *entry) << "the shadow lies under its entry";
   }
-  EXPECT_EQ(Control(cSTART).Top, 1080);
-  EXPECT_EQ(Control(cOPZIONI).Top, 1680);
-  EXPECT_EQ(Control(cCREDIT).Top, 2280);
+  EXPECT_EQ(Control(shell.cSTART).Top, 1080);
+  EXPECT_EQ(Control(shell.cOPZIONI).Top, 1680);
+  EXPECT_EQ(Control(shell.cCREDIT).Top, 2280);
 }
 
 TEST_F(GameTest, WindowStackingFollowsCreationOrder) {
-  const int16_t bottomToTop[] = {imgLogoBG, imgLogo,      cSTART2,      cSTART,      panelCredits, panelOption,
-                                 panelVidOpt, panelAudOpt, panelGameOpt, panelCtrOpt, panelWebcam};
+  const int16_t bottomToTop[] = {shell.imgLogoBG,    shell.imgLogo, shell.cSTART2, shell.cSTART,
+                                 shell.panelCredits, panelOption,   panelVidOpt,   panelAudOpt,
+                                 panelGameOpt,       panelCtrOpt,   panelWebcam};
   for (size_t i = 1; i < std::size(bottomToTop); ++i) EXPECT_LT(bottomToTop[i - 1], bottomToTop[i]) << i;
-  for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, Form1);
+  for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, shell.Form1);
 }
 
 struct Size {
@@ -47,50 +52,52 @@ struct Size {
 TEST_F(GameTest, LayoutAtSeveralSizes) {
   for (Size s : {Size{600, 312}, Size{800, 600}, Size{1024, 768}, Size{321, 241}, Size{1201, 899}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    MoveWindow(Form1, 0, 0, s.w * 15, s.h * 15);
+    MoveWindow(shell.Form1, 0, 0, s.w * 15, s.h * 15);
     const int32_t sw = s.w * 15, sh = s.h * 15;
-    EXPECT_EQ(viewWidth, s.w);
-    EXPECT_EQ(viewHeight, s.h);
-    for (int16_t entry : {cSTART, cOPZIONI, cCREDIT, cEXIT}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
-    EXPECT_EQ(Control(cEXIT).Top, sh - 750);
-    EXPECT_EQ(Control(cEXIT2).Top, sh - 720);
-    EXPECT_EQ(Control(cEXIT2).Left, (sw - 2415) / 2 + 30);
-    EXPECT_EQ(Control(imgLogo).Left, 120);
-    EXPECT_EQ(Control(imgLogo).Top, 120);
-    const Widget& bg = Control(imgLogoBG);
+    EXPECT_EQ(shell.viewWidth, s.w);
+    EXPECT_EQ(shell.viewHeight, s.h);
+    for (int16_t entry : {shell.cSTART, shell.cOPZIONI, shell.cCREDIT, shell.cEXIT})
+      EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
+    EXPECT_EQ(Control(shell.cEXIT).Top, sh - 750);
+    EXPECT_EQ(Control(shell.cEXIT2).Top, sh - 720);
+    EXPECT_EQ(Control(shell.cEXIT2).Left, (sw - 2415) / 2 + 30);
+    EXPECT_EQ(Control(shell.imgLogo).Left, 120);
+    EXPECT_EQ(Control(shell.imgLogo).Top, 120);
+    const Widget& bg = Control(shell.imgLogoBG);
     EXPECT_EQ(bg.Left, 0);
     EXPECT_EQ(bg.Top, 120 + 705 + 120);
     EXPECT_EQ(bg.Height, sh - 945);
     EXPECT_EQ(bg.Width, CLng(1.89 * (sh - 945)));
-    for (int16_t panel : {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, panelCredits}) {
+    for (int16_t panel :
+         {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
       EXPECT_EQ(Control(panel).Width, sw) << Control(panel).Name;
       EXPECT_EQ(Control(panel).Height, sh) << Control(panel).Name;
     }
-    for (int16_t ok : {cOptOK, cGameOptOK, cVidOptOK, cWebcamOK, cAudOptOK, cCtrOptOK, cCreditOK}) {
+    for (int16_t ok : {cOptOK, cGameOptOK, cVidOptOK, cWebcamOK, cAudOptOK, cCtrOptOK, shell.cCreditOK}) {
       EXPECT_EQ(Control(ok).Left, (sw - 2415) / 2) << Control(ok).Name;
       EXPECT_EQ(Control(ok).Top, sh - 750) << Control(ok).Name;
     }
     for (int16_t entry : {cGameOpt, cVidOpt, cAudOpt, cCtrOpt}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
-    for (int16_t line : lblCredit) EXPECT_EQ(Control(line).Width, sw);
+    for (int16_t line : shell.lblCredit) EXPECT_EQ(Control(line).Width, sw);
     EXPECT_EQ(Control(panelCamInfo).Left, sw - Control(panelCamInfo).Width - 120);
   }
 }
 
 TEST_F(GameTest, LayoutWaitsWhileMinimised) {
-  const int32_t left = Control(cSTART).Left;
-  SetWindowState(Form1, wsMinimised);
-  Control(Form1).Width = 20000;
+  const int32_t left = Control(shell.cSTART).Left;
+  SetWindowState(shell.Form1, wsMinimised);
+  Control(shell.Form1).Width = 20000;
   Form1_Resize();
-  EXPECT_EQ(Control(cSTART).Left, left);
+  EXPECT_EQ(Control(shell.cSTART).Left, left);
 }
 
 TEST_F(GameTest, LogoFlickerPattern) {
   std::string seen;
-  logoFlickerCount = 0;
-  Control(imgLogo).Visible = true;
+  shell.logoFlickerCount = 0;
+  Control(shell.imgLogo).Visible = true;
   for (int i = 0; i < 62 + 61; ++i) {
     LogoTick();
-    seen += Control(imgLogo).Visible ? '#' : '.';
+    seen += Control(shell.imgLogo).Visible ? '#' : '.';
   }
   const std::string first = std::string(21, '#') + "." + std::string(6, '#') + "......" + "###.###." +
                             std::string(19, '#') + "#";  // counts 0..61; 61 keeps the state
@@ -99,36 +106,36 @@ TEST_F(GameTest, LogoFlickerPattern) {
 }
 
 TEST_F(GameTest, LogoTimerRunsInTheMenuOnly) {
-  logoFlickerCount = 0;
-  Control(imgLogo).Visible = true;
+  shell.logoFlickerCount = 0;
+  Control(shell.imgLogo).Visible = true;
   headless::AdvanceTime(2100);
-  EXPECT_TRUE(Control(imgLogo).Visible) << "shown for the first 2.1 s";
+  EXPECT_TRUE(Control(shell.imgLogo).Visible) << "shown for the first 2.1 s";
   headless::AdvanceTime(100);
-  EXPECT_FALSE(Control(imgLogo).Visible);
+  EXPECT_FALSE(Control(shell.imgLogo).Visible);
   StartRace();
-  const int32_t count = logoFlickerCount;
+  const int32_t count = shell.logoFlickerCount;
   headless::AdvanceTime(1000);
-  EXPECT_EQ(logoFlickerCount, count);
+  EXPECT_EQ(shell.logoFlickerCount, count);
   headless::TapKey(keyEscape);
-  EXPECT_EQ(logoFlickerCount, count) << "the counter keeps its value";
+  EXPECT_EQ(shell.logoFlickerCount, count) << "the counter keeps its value";
   headless::AdvanceTime(100);
-  EXPECT_EQ(logoFlickerCount, count + 1);
+  EXPECT_EQ(shell.logoFlickerCount, count + 1);
 }
 
 TEST_F(GameTest, CreditsOpenAndClose) {
-  headless::Click(cCREDIT);
-  EXPECT_TRUE(IsShown(panelCredits));
-  EXPECT_EQ(Control(lblCredit[0]).Caption, "Crediti");
-  EXPECT_EQ(Control(lblCredit[1]).Caption, "Torvane 2");
-  EXPECT_EQ(Control(lblCredit[2]).Caption, "Realizzato da");
-  EXPECT_FALSE(Control(lblCredit[3]).Caption.empty());
-  headless::Click(cCreditOK);
-  EXPECT_FALSE(IsShown(panelCredits));
-  EXPECT_TRUE(IsShown(cCREDIT));
+  headless::Click(shell.cCREDIT);
+  EXPECT_TRUE(IsShown(shell.panelCredits));
+  EXPECT_EQ(Control(shell.lblCredit[0]).Caption, "Crediti");
+  EXPECT_EQ(Control(shell.lblCredit[1]).Caption, "Torvane 2");
+  EXPECT_EQ(Control(shell.lblCredit[2]).Caption, "Realizzato da");
+  EXPECT_FALSE(Control(shell.lblCredit[3]).Caption.empty());
+  headless::Click(shell.cCreditOK);
+  EXPECT_FALSE(IsShown(shell.panelCredits));
+  EXPECT_TRUE(IsShown(shell.cCREDIT));
 }
 
 TEST_F(GameTest, OptionsMenuReachesItsPanels) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   ASSERT_TRUE(IsShown(panelOption));
   const std::pair<int16_t*, int16_t*> opens[] = {
       {&cGameOpt, &panelGameOpt}, {&cVidOpt, &panelVidOpt}, {&cAudOpt, &panelAudOpt}, {&cCtrOpt, &panelCtrOpt}};
@@ -142,48 +149,48 @@ TEST_F(GameTest, OptionsMenuReachesItsPanels) {
 }
 
 TEST_F(GameTest, DraggingTheWindowByItsSurface) {
-  const int32_t left = Control(Form1).Left, top = Control(Form1).Top;
+  const int32_t left = Control(shell.Form1).Left, top = Control(shell.Form1).Top;
   const int32_t pressX = left / 15 + 10, pressY = top / 15 + 10;
   headless::SetCursorPos(pressX + 7, pressY + 3);  // the cursor has moved on when the press is handled
-  headless::MouseDown(Form1, mbLeft, 10, 10);
+  headless::MouseDown(shell.Form1, mbLeft, 10, 10);
   headless::SetCursorPos(pressX + 50, pressY + 20);
-  headless::MouseMove(Form1, mbLeft, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 50 * 15);
-  EXPECT_EQ(Control(Form1).Top, top + 20 * 15);
+  headless::MouseMove(shell.Form1, mbLeft, 60, 30);
+  EXPECT_EQ(Control(shell.Form1).Left, left + 50 * 15);
+  EXPECT_EQ(Control(shell.Form1).Top, top + 20 * 15);
   headless::SetCursorPos(pressX + 55, pressY + 22);  // a move the window did not report
-  headless::MouseUp(Form1, mbLeft, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 55 * 15) << "the release puts the window where the cursor ended";
-  EXPECT_EQ(Control(Form1).Top, top + 22 * 15);
+  headless::MouseUp(shell.Form1, mbLeft, 60, 30);
+  EXPECT_EQ(Control(shell.Form1).Left, left + 55 * 15) << "the release puts the window where the cursor ended";
+  EXPECT_EQ(Control(shell.Form1).Top, top + 22 * 15);
   headless::SetCursorPos(200, 200);
-  headless::MouseMove(Form1, 0, 60, 30);
-  EXPECT_EQ(Control(Form1).Left, left + 55 * 15) << "the drag ends with the button";
+  headless::MouseMove(shell.Form1, 0, 60, 30);
+  EXPECT_EQ(Control(shell.Form1).Left, left + 55 * 15) << "the drag ends with the button";
 }
 
 TEST_F(GameTest, DraggingByTheBackgroundPicture) {
-  const int32_t left = Control(Form1).Left, top = Control(Form1).Top;
-  const Widget& bg = Control(imgLogoBG);
+  const int32_t left = Control(shell.Form1).Left, top = Control(shell.Form1).Top;
+  const Widget& bg = Control(shell.imgLogoBG);
   const int32_t pressX = (left + bg.Left) / 15 + 4, pressY = (top + bg.Top) / 15 + 5;
-  headless::MouseDown(imgLogoBG, mbLeft, 4, 5);
+  headless::MouseDown(shell.imgLogoBG, mbLeft, 4, 5);
   headless::SetCursorPos(pressX - 30, pressY + 12);
-  headless::MouseMove(imgLogoBG, mbLeft, 0, 0);
-  EXPECT_EQ(Control(Form1).Left, left - 30 * 15);
-  EXPECT_EQ(Control(Form1).Top, top + 12 * 15);
+  headless::MouseMove(shell.imgLogoBG, mbLeft, 0, 0);
+  EXPECT_EQ(Control(shell.Form1).Left, left - 30 * 15);
+  EXPECT_EQ(Control(shell.Form1).Top, top + 12 * 15);
 }
 
 TEST_F(GameTest, NoDragInFullScreenNorFromAControl) {
   headless::SetCursorPos(100, 100);
-  headless::MouseDown(cSTART, mbLeft, 1, 1);
-  const int32_t left = Control(Form1).Left;
+  headless::MouseDown(shell.cSTART, mbLeft, 1, 1);
+  const int32_t left = Control(shell.Form1).Left;
   headless::SetCursorPos(300, 300);
-  headless::MouseMove(Form1, mbLeft, 5, 5);
-  EXPECT_EQ(Control(Form1).Left, left);
-  SetWindowState(Form1, wsMaximised);
+  headless::MouseMove(shell.Form1, mbLeft, 5, 5);
+  EXPECT_EQ(Control(shell.Form1).Left, left);
+  SetWindowState(shell.Form1, wsMaximised);
   headless::SetCursorPos(100, 100);
-  headless::MouseDown(Form1, mbLeft, 10, 10);
+  headless::MouseDown(shell.Form1, mbLeft, 10, 10);
   headless::SetCursorPos(150, 150);
-  headless::MouseMove(Form1, mbLeft, 60, 60);
-  EXPECT_EQ(Control(Form1).Left, 0);
-  EXPECT_EQ(Control(Form1).Top, 0);
+  headless::MouseMove(shell.Form1, mbLeft, 60, 60);
+  EXPECT_EQ(Control(shell.Form1).Left, 0);
+  EXPECT_EQ(Control(shell.Form1).Top, 0);
 }
 
 }  // namespace torvane::test

@@ -27,32 +27,32 @@ struct PanelCase {
 
 std::vector<PanelCase> PanelCases() {
   return {
-      {"options menu", {&cOPZIONI}, {&cGameOpt, &cVidOpt, &cAudOpt, &cCtrOpt, &cOptOK}, nullptr, &cOPZIONI},
-      {"game options", {&cOPZIONI, &cGameOpt}, {&txtLap, &cGameOptOK}, &panelOption, &cGameOpt},
-      {"video options", {&cOPZIONI, &cVidOpt},
+      {"options menu", {&shell.cOPZIONI}, {&cGameOpt, &cVidOpt, &cAudOpt, &cCtrOpt, &cOptOK}, nullptr, &shell.cOPZIONI},
+      {"game options", {&shell.cOPZIONI, &cGameOpt}, {&txtLap, &cGameOptOK}, &panelOption, &cGameOpt},
+      {"video options", {&shell.cOPZIONI, &cVidOpt},
        {&txtFreq, &txtRes, &chkFS, &lblEffQ, &lblTxtFilter, &cVidOptOK},  // no camera: the webcam row is disabled
        &panelOption, &cVidOpt},
-      {"audio options", {&cOPZIONI, &cAudOpt}, {&picEffVol, &chkMusic, &cAudOptOK}, &panelOption, &cAudOpt},
-      {"controls", {&cOPZIONI, &cCtrOpt},
+      {"audio options", {&shell.cOPZIONI, &cAudOpt}, {&picEffVol, &chkMusic, &cAudOptOK}, &panelOption, &cAudOpt},
+      {"controls", {&shell.cOPZIONI, &cCtrOpt},
        {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrPad, &cCtrKey[actAccelerate], &cCtrKey[actBrake], &cCtrKey[actSteerLeft],
         &cCtrKey[actSteerRight], &cCtrKey[actHandbrake], &cCtrOptOK},
        &panelOption, &cCtrOpt},
       // A clicked tab keeps the focus.
-      {"controls, Visuale", {&cOPZIONI, &cCtrOpt, &cCtrCam},
+      {"controls, Visuale", {&shell.cOPZIONI, &cCtrOpt, &cCtrCam},
        {&cCtrCam, &cCtrOth, &cCtrPad, &dCtrKey[4], &cCtrKey[actLookBack], &cCtrKey[actPrevPlayer], &cCtrKey[actNextPlayer],
         &cCtrKey[actChangeView], &cCtrOptOK, &cCtrMov},
        &panelOption, &cCtrOpt},
-      {"controls, Altri", {&cOPZIONI, &cCtrOpt, &cCtrOth},
+      {"controls, Altri", {&shell.cOPZIONI, &cCtrOpt, &cCtrOth},
        {&cCtrOth, &cCtrPad, &dCtrKey[0], &dCtrKey[1], &dCtrKey[2], &dCtrKey[3], &cCtrKey[actAutopilot],
         &cCtrKey[actChangeMusic], &cCtrOptOK, &cCtrMov, &cCtrCam},
        &panelOption, &cCtrOpt},
-      {"controls, Controller", {&cOPZIONI, &cCtrOpt, &cCtrPad},
+      {"controls, Controller", {&shell.cOPZIONI, &cCtrOpt, &cCtrPad},
        {&cCtrPad, &cPadKey[padAccelerate], &cPadKey[padBrake], &cPadKey[padSteerLeft], &cPadKey[padSteerRight],
         &cPadKey[padHandbrake], &cPadKey[padLookBack], &cPadKey[padChangeView], &cPadKey[padPrevPlayer],
         &cPadKey[padNextPlayer], &cPadKey[padPause], &cPadKey[padMenu], &cPadKey[padAutopilot],
         &cPadKey[padChangeMusic], &cCtrOptOK, &cCtrMov, &cCtrCam, &cCtrOth},
        &panelOption, &cCtrOpt},
-      {"credits", {&cCREDIT}, {&cCreditOK}, nullptr, &cCREDIT},
+      {"credits", {&shell.cCREDIT}, {&shell.cCreditOK}, nullptr, &shell.cCREDIT},
   };
 }
 
@@ -87,11 +87,11 @@ class NavigationTest : public GameTest {
 };
 
 TEST_F(NavigationTest, TheMainMenuStartsFocusedOnItsFirstEntry) {
-  EXPECT_EQ(FocusedWidget(), cSTART);
+  EXPECT_EQ(FocusedWidget(), shell.cSTART);
   std::vector<std::string> order = Walk([] { headless::TapKey(keyDown); }, 4);
   EXPECT_EQ(order, (std::vector<std::string>{"cSTART", "cOPZIONI", "cCREDIT", "cEXIT", "cSTART"}));
   headless::TapKey(keyUp);
-  EXPECT_EQ(FocusedWidget(), cEXIT) << "Up wraps to the last entry";
+  EXPECT_EQ(FocusedWidget(), shell.cEXIT) << "Up wraps to the last entry";
 }
 
 TEST_F(NavigationTest, FocusOrderAndEscapeInEveryPanel) {
@@ -113,10 +113,10 @@ TEST_F(NavigationTest, FocusOrderAndEscapeInEveryPanel) {
     EXPECT_EQ(Walk(ShiftTab, order.size()), shiftTab);
 
     headless::TapKey(keyEscape);
-    EXPECT_EQ(TopLayer(Form1), c.backLayer ? *c.backLayer : int16_t(-1));
+    EXPECT_EQ(TopLayer(shell.Form1), c.backLayer ? *c.backLayer : int16_t(-1));
     EXPECT_EQ(Name(FocusedWidget()), Name(*c.backFocus)) << "the focus goes back to what opened the panel";
     EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
-    while (TopLayer(Form1) >= 0) headless::TapKey(keyEscape);
+    while (TopLayer(shell.Form1) >= 0) headless::TapKey(keyEscape);
   }
 }
 
@@ -130,54 +130,54 @@ class WebcamNavigationTest : public NavigationTest {
 };
 
 TEST_F(WebcamNavigationTest, TheWebcamPanelGoesBackToTheVideoOptions) {
-  Open({&cOPZIONI, &cVidOpt});
+  Open({&shell.cOPZIONI, &cVidOpt});
   for (int i = 0; i < 6; ++i) headless::TapKey(keyDown);
   ASSERT_EQ(FocusedWidget(), cCamConfig) << "with a camera the webcam row is on the way";
   headless::TapKey(keyEnter);
-  ASSERT_EQ(TopLayer(Form1), panelWebcam);
+  ASSERT_EQ(TopLayer(shell.Form1), panelWebcam);
   EXPECT_EQ(Walk([] { headless::TapKey(keyDown); }, 2), (std::vector<std::string>{"cStartCamConf", "cWebcamOK", "cStartCamConf"}));
   headless::TapKey(keyEscape);
-  EXPECT_EQ(TopLayer(Form1), panelVidOpt);
+  EXPECT_EQ(TopLayer(shell.Form1), panelVidOpt);
   EXPECT_EQ(FocusedWidget(), cCamConfig);
-  EXPECT_FALSE(CaptureT.enabled) << "Escape stops the preview as OK does";
+  EXPECT_FALSE(shell.CaptureT.enabled) << "Escape stops the preview as OK does";
 }
 
 TEST_F(NavigationTest, EscapeInTheMainMenuResumesASuspendedRaceOnly) {
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(RenderT.enabled) << "before the first start there is no race to resume";
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_FALSE(shell.RenderT.enabled) << "before the first start there is no race to resume";
+  EXPECT_TRUE(IsShown(shell.cSTART));
   headless::KeyDown(keyEnter);
-  ASSERT_TRUE(RenderT.enabled) << "Enter on the first entry starts the race";
+  ASSERT_TRUE(shell.RenderT.enabled) << "Enter on the first entry starts the race";
   headless::KeyUp(keyEnter);
   headless::TapKey(keyEscape);
-  ASSERT_FALSE(RenderT.enabled);
-  EXPECT_EQ(Control(cSTART).Caption, "Continua");
-  EXPECT_EQ(FocusedWidget(), cSTART) << "back from the race the first entry has the focus";
+  ASSERT_FALSE(shell.RenderT.enabled);
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
+  EXPECT_EQ(FocusedWidget(), shell.cSTART) << "back from the race the first entry has the focus";
   headless::KeyDown(keyEscape);
-  EXPECT_TRUE(RenderT.enabled) << "Escape resumes as \"Continua\" does";
+  EXPECT_TRUE(shell.RenderT.enabled) << "Escape resumes as \"Continua\" does";
   headless::KeyUp(keyEscape);
-  EXPECT_TRUE(RenderT.enabled) << "the release of that Escape does not stop the race again";
+  EXPECT_TRUE(shell.RenderT.enabled) << "the release of that Escape does not stop the race again";
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(RenderT.enabled) << "the next Escape opens the menu";
+  EXPECT_FALSE(shell.RenderT.enabled) << "the next Escape opens the menu";
 }
 
 TEST_F(NavigationTest, EnterInAFieldConfirmsItsPanel) {
-  Open({&cOPZIONI, &cGameOpt});
+  Open({&shell.cOPZIONI, &cGameOpt});
   ASSERT_EQ(FocusedWidget(), txtLap);
   headless::TypeText("7");
   headless::TapKey(keyEnter);
   EXPECT_EQ(settings.lapCount, 7);
-  EXPECT_EQ(TopLayer(Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
   Open({&cGameOpt});
   headless::TypeText("0");
   headless::TapKey(keyEscape);
   ASSERT_EQ(MessageTexts(), (std::vector<std::string>{"Il numero di giri deve essere compreso tra 1 e 99"}));
-  EXPECT_EQ(TopLayer(Form1), panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
+  EXPECT_EQ(TopLayer(shell.Form1), panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
   EXPECT_EQ(settings.lapCount, 7);
 }
 
 TEST_F(NavigationTest, EnterAndSpaceChooseTheFocusedControl) {
-  Open({&cOPZIONI, &cVidOpt});
+  Open({&shell.cOPZIONI, &cVidOpt});
   SetFocus(chkFS);
   headless::TapKey(keyEnter);
   EXPECT_TRUE(Control(chkFS).Checked);
@@ -201,55 +201,55 @@ void Nav(NavCommand command) {
 TEST_F(NavigationTest, AnotherDeviceDrivesTheSameNavigation) {
   Nav(navNext);
   Nav(navChoose);
-  ASSERT_EQ(TopLayer(Form1), panelOption);
+  ASSERT_EQ(TopLayer(shell.Form1), panelOption);
   EXPECT_EQ(FocusedWidget(), cGameOpt);
   Nav(navPrevious);
   EXPECT_EQ(FocusedWidget(), cOptOK);
   Nav(navBack);
-  EXPECT_EQ(TopLayer(Form1), -1);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI);
-  Open({&cOPZIONI, &cCtrOpt});
+  EXPECT_EQ(TopLayer(shell.Form1), -1);
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
+  Open({&shell.cOPZIONI, &cCtrOpt});
   headless::Click(cCtrKey[actBrake]);
   Nav(navBack);
   EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù") << "a waiting key binding ends first";
-  EXPECT_EQ(TopLayer(Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
 }
 
 TEST_F(NavigationTest, AmongEntriesTheFocusFollowsThePointerButAFieldKeepsIt) {
-  headless::MouseMove(cCREDIT, 0, 5, 5);
-  EXPECT_EQ(FocusedWidget(), cCREDIT);
+  headless::MouseMove(shell.cCREDIT, 0, 5, 5);
+  EXPECT_EQ(FocusedWidget(), shell.cCREDIT);
   headless::TapKey(keyUp);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI) << "the keyboard goes on from there";
-  headless::MouseMove(cCREDIT, 0, 6, 6);
-  EXPECT_EQ(FocusedWidget(), cOPZIONI) << "moving within the same entry changes nothing";
-  Open({&cOPZIONI, &cGameOpt});
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI) << "the keyboard goes on from there";
+  headless::MouseMove(shell.cCREDIT, 0, 6, 6);
+  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI) << "moving within the same entry changes nothing";
+  Open({&shell.cOPZIONI, &cGameOpt});
   ASSERT_EQ(FocusedWidget(), txtLap);
   headless::MouseMove(cGameOptOK, 0, 5, 5);
   EXPECT_EQ(FocusedWidget(), txtLap);
-  headless::MouseMove(cSTART, 0, 5, 5);
+  headless::MouseMove(shell.cSTART, 0, 5, 5);
   EXPECT_EQ(FocusedWidget(), txtLap) << "nothing under an open panel takes the focus";
 }
 
 // The pointer of a fresh X session rests at the screen's centre, over "Crediti": the window that
 // appears under it, and a panel that opens under it, leave the focus where the menu puts it.
 TEST_F(NavigationTest, APointerAtRestTakesNoFocusAndEnterStartsTheRace) {
-  headless::PointerRestsOver(cCREDIT);
-  EXPECT_EQ(FocusedWidget(), cSTART);
+  headless::PointerRestsOver(shell.cCREDIT);
+  EXPECT_EQ(FocusedWidget(), shell.cSTART);
   headless::KeyDown(keyEnter);
-  EXPECT_TRUE(RenderT.enabled) << "Enter starts the race, not the credits";
-  EXPECT_FALSE(IsShown(panelCredits));
+  EXPECT_TRUE(shell.RenderT.enabled) << "Enter starts the race, not the credits";
+  EXPECT_FALSE(IsShown(shell.panelCredits));
 }
 
 TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
-  headless::PointerRestsOver(cCREDIT);
-  headless::MouseMove(cCREDIT, 0, 6, 6);
-  EXPECT_EQ(FocusedWidget(), cCREDIT) << "moved within the entry it rested on";
-  Open({&cCREDIT});
-  headless::PointerRestsOver(cCreditOK);
+  headless::PointerRestsOver(shell.cCREDIT);
+  headless::MouseMove(shell.cCREDIT, 0, 6, 6);
+  EXPECT_EQ(FocusedWidget(), shell.cCREDIT) << "moved within the entry it rested on";
+  Open({&shell.cCREDIT});
+  headless::PointerRestsOver(shell.cCreditOK);
   headless::TapKey(keyEscape);
-  ASSERT_EQ(TopLayer(Form1), -1);
-  EXPECT_EQ(FocusedWidget(), cCREDIT);
-  Open({&cOPZIONI});
+  ASSERT_EQ(TopLayer(shell.Form1), -1);
+  EXPECT_EQ(FocusedWidget(), shell.cCREDIT);
+  Open({&shell.cOPZIONI});
   headless::PointerRestsOver(cAudOpt);
   EXPECT_EQ(FocusedWidget(), cGameOpt) << "a panel opened under the resting pointer";
   headless::MouseMove(cAudOpt, 0, 7, 7);
@@ -257,7 +257,7 @@ TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
 }
 
 TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
-  Open({&cOPZIONI, &cAudOpt});
+  Open({&shell.cOPZIONI, &cAudOpt});
   ASSERT_EQ(FocusedWidget(), picEffVol);
   settings.effectsVolume = 1.0f;
   for (int i = 0; i < 3; ++i) headless::TapKey(37);
@@ -270,7 +270,7 @@ TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
 }
 
 TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
-  Open({&cOPZIONI, &cCtrOpt});
+  Open({&shell.cOPZIONI, &cCtrOpt});
   for (int16_t* tab : {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrPad}) {
     headless::Click(*tab);
     for (int16_t other : {cCtrMov, cCtrCam, cCtrOth, cCtrPad}) {
@@ -281,7 +281,7 @@ TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
 }
 
 TEST_F(NavigationTest, AKeyIsReboundFromTheKeyboard) {
-  Open({&cOPZIONI, &cCtrOpt});
+  Open({&shell.cOPZIONI, &cCtrOpt});
   for (int i = 0; i < 5; ++i) headless::TapKey(keyDown);  // past the four tabs and accelerate
   ASSERT_EQ(FocusedWidget(), cCtrKey[actBrake]);
   headless::TapKey(keyEnter);
@@ -317,7 +317,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       {actLookBack, 56, nullptr},
       {actChangeView, 38, nullptr},  // free since accelerate moved to W
   };
-  Open({&cOPZIONI, &cCtrOpt});
+  Open({&shell.cOPZIONI, &cCtrOpt});
   for (const Rebind& c : cases) {
     SCOPED_TRACE(std::string(actionCaptions[c.action]) + " " + std::to_string(c.key));
     headless::recorded.messages.clear();
@@ -336,7 +336,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       EXPECT_EQ(settings.keyBinding[c.action], c.key);
     }
     EXPECT_EQ(Control(cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));
-    EXPECT_EQ(rebindingLabel, -1);
+    EXPECT_EQ(shell.rebindingLabel, -1);
   }
 }
 

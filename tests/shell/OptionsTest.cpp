@@ -77,13 +77,13 @@ TEST_F(OptionsTest, FrameRateValidation) {
   for (const auto& [rate, warning] : refused) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), warning) << rate;
     EXPECT_EQ(settings.frameRate, 20);
-    EXPECT_EQ(RenderT.interval, 50);
+    EXPECT_EQ(shell.RenderT.interval, 50);
     EXPECT_TRUE(Control(panelVidOpt).Visible);
   }
   const std::pair<const char*, int> intervals[] = {{"5", 200}, {"20", 50}, {"30", 33}, {"7", 142}};
   for (const auto& [rate, interval] : intervals) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), "") << rate;
-    EXPECT_EQ(RenderT.interval, interval) << rate;
+    EXPECT_EQ(shell.RenderT.interval, interval) << rate;
     EXPECT_FALSE(Control(panelVidOpt).Visible);
   }
 }
@@ -123,17 +123,17 @@ TEST_F(OptionsTest, ResolutionValidation) {
     ConfirmVideo("20", text);
     const std::string shown = std::to_string(render.frameWidth) + "x" + std::to_string(render.frameHeight);
     EXPECT_EQ(shown, text);
-    EXPECT_EQ(Control(Form1).Width, render.frameWidth * 15);
-    EXPECT_EQ(Control(Form1).Height, render.frameHeight * 15);
-    EXPECT_EQ(viewWidth, render.frameWidth);
-    EXPECT_EQ(MinZoom, float(std::min(render.frameWidth / 2, render.frameHeight / 2)));
+    EXPECT_EQ(Control(shell.Form1).Width, render.frameWidth * 15);
+    EXPECT_EQ(Control(shell.Form1).Height, render.frameHeight * 15);
+    EXPECT_EQ(shell.viewWidth, render.frameWidth);
+    EXPECT_EQ(camera.MinZoom, float(std::min(render.frameWidth / 2, render.frameHeight / 2)));
   }
 }
 
 TEST_F(OptionsTest, ValidFrameRateStaysWhenTheResolutionIsRefused) {
   EXPECT_EQ(ConfirmVideo("10", "1280x720"), "La risoluzione orizzontale deve essere compresa tra 240 e 1200");
   EXPECT_EQ(settings.frameRate, 10);
-  EXPECT_EQ(RenderT.interval, 100);
+  EXPECT_EQ(shell.RenderT.interval, 100);
 }
 
 TEST_F(OptionsTest, UnchangedResolutionRebuildsNothing) {
@@ -153,7 +153,7 @@ TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
   EXPECT_EQ(render.frameWidth, 800);
   EXPECT_EQ(headless::recorded.lastFrame.Count, 0);
-  EXPECT_EQ(HudText(hudRank).X, 799);
+  EXPECT_EQ(HudText(shell.hudRank).X, 799);
 }
 
 TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
@@ -166,7 +166,7 @@ TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
   EXPECT_EQ(headless::recorded.lastFrame.Count, frames + 1);
   EXPECT_EQ(headless::recorded.lastFrame.Width, 800);
   EXPECT_EQ(headless::recorded.clearCount, clears + 1);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
@@ -174,9 +174,9 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   Control(chkFS).Checked = true;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
   EXPECT_TRUE(settings.fullScreen);
-  EXPECT_EQ(Control(Form1).State, wsMaximised);
-  EXPECT_EQ(viewWidth, 1280);
-  EXPECT_EQ(viewHeight, 1024);
+  EXPECT_EQ(Control(shell.Form1).State, wsMaximised);
+  EXPECT_EQ(shell.viewWidth, 1280);
+  EXPECT_EQ(shell.viewHeight, 1024);
   StartRace();
   headless::AdvanceTime(100);
   EXPECT_EQ(headless::recorded.lastFrame.Width, 640);
@@ -185,11 +185,11 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   headless::TapKey(keyEscape);
   Control(chkFS).Checked = false;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
-  EXPECT_EQ(Control(Form1).State, wsNormal);
-  EXPECT_EQ(Control(Form1).Width, 640 * 15);
-  EXPECT_EQ(Control(Form1).Height, 480 * 15);
-  EXPECT_EQ(viewWidth, 640);
-  EXPECT_EQ(viewHeight, 480);
+  EXPECT_EQ(Control(shell.Form1).State, wsNormal);
+  EXPECT_EQ(Control(shell.Form1).Width, 640 * 15);
+  EXPECT_EQ(Control(shell.Form1).Height, 480 * 15);
+  EXPECT_EQ(shell.viewWidth, 640);
+  EXPECT_EQ(shell.viewHeight, 480);
 }
 
 // A new size that fits on the screen brings the window wholly onto it; one that does not fit
@@ -205,18 +205,18 @@ TEST_F(OptionsTest, AResizedWindowThatFitsIsMovedOntoTheScreen) {
       {-30, 100, "320x240", 0, 100},    {10, 20, "1024x768", 0, 0},       {100, 100, "640x480", 100, 100},
   };
   for (const Case& c : cases) {
-    MoveWindow(Form1, c.Left * 15, c.Top * 15, 400 * 15, 300 * 15);
+    MoveWindow(shell.Form1, c.Left * 15, c.Top * 15, 400 * 15, 300 * 15);
     EXPECT_EQ(ConfirmVideo("20", c.Resolution), "") << c.Resolution;
-    EXPECT_EQ(Control(Form1).Left, c.NewLeft * 15) << c.Left << "," << c.Top << " " << c.Resolution;
-    EXPECT_EQ(Control(Form1).Top, c.NewTop * 15) << c.Left << "," << c.Top << " " << c.Resolution;
+    EXPECT_EQ(Control(shell.Form1).Left, c.NewLeft * 15) << c.Left << "," << c.Top << " " << c.Resolution;
+    EXPECT_EQ(Control(shell.Form1).Top, c.NewTop * 15) << c.Left << "," << c.Top << " " << c.Resolution;
   }
-  MoveWindow(Form1, 900 * 15, 700 * 15, 640 * 15, 480 * 15);
+  MoveWindow(shell.Form1, 900 * 15, 700 * 15, 640 * 15, 480 * 15);
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");  // the same size: the window stays where it was put
-  EXPECT_EQ(Control(Form1).Left, 900 * 15);
+  EXPECT_EQ(Control(shell.Form1).Left, 900 * 15);
 }
 
 TEST_F(OptionsTest, EffectsQualityCycle) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblEffQ).Caption, "alta");
   const std::pair<float, const char*> steps[] = {{0, "nessuno"}, {0.3f, "bassa"}, {0.5f, "media"}, {1, "alta"}};
@@ -231,7 +231,7 @@ TEST_F(OptionsTest, EffectsQualityCycle) {
 }
 
 TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblTxtFilter).Caption, "anisotropico");
   const std::pair<int16_t, const char*> steps[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
@@ -250,7 +250,7 @@ TEST_F(OptionsTest, OpeningTheVideoOptionsShowsTheCurrentValues) {
   settings.effectsQuality = 0.3f;
   settings.webcamEnabled = true;
   Control(txtFreq).Caption = "12";
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblTxtFilter).Caption, "lineare");
   EXPECT_EQ(Control(lblEffQ).Caption, "bassa");

@@ -8,17 +8,17 @@ namespace torvane::test {
 
 TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   StartRace();
-  EXPECT_TRUE(GameT.enabled);
-  EXPECT_TRUE(RenderT.enabled);
-  EXPECT_FALSE(tmrLogo.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
+  EXPECT_TRUE(shell.RenderT.enabled);
+  EXPECT_FALSE(shell.tmrLogo.enabled);
   EXPECT_NE(sound.waveOutHandle, -1);
-  EXPECT_EQ(headless::WindowCursor(Form1), cursorEmpty);
-  EXPECT_FALSE(IsShown(cSTART));
-  EXPECT_FALSE(IsShown(cSTART2));
-  EXPECT_FALSE(IsShown(imgLogo));
-  EXPECT_FALSE(IsShown(imgLogoBG));
-  EXPECT_EQ(Control(cSTART).Caption, "Continua");
-  EXPECT_EQ(Control(cSTART2).Caption, "Continua");
+  EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorEmpty);
+  EXPECT_FALSE(IsShown(shell.cSTART));
+  EXPECT_FALSE(IsShown(shell.cSTART2));
+  EXPECT_FALSE(IsShown(shell.imgLogo));
+  EXPECT_FALSE(IsShown(shell.imgLogoBG));
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
+  EXPECT_EQ(Control(shell.cSTART2).Caption, "Continua");
   headless::AdvanceTime(500);
   EXPECT_GT(headless::recorded.lastFrame.Count, 0);
   EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600);
@@ -32,12 +32,12 @@ TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
   headless::TapKey(keyPause);
   headless::TapKey(keyConsole);
   headless::KeyDown(38);
-  EXPECT_FALSE(keyAccelerate);
-  EXPECT_FALSE(HudText(hudPause).Visible);
-  EXPECT_FALSE(HudText(hudConsole).Visible);
+  EXPECT_FALSE(vehicles.keyAccelerate);
+  EXPECT_FALSE(HudText(shell.hudPause).Visible);
+  EXPECT_FALSE(HudText(console.hudConsole).Visible);
   headless::KeyUp(38);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
@@ -46,12 +46,12 @@ TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
   const intptr_t handle = sound.waveOutHandle;
   StartProcess();
   EXPECT_EQ(sound.waveOutHandle, handle);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   StopProcess();
-  EXPECT_FALSE(GameT.enabled);
-  EXPECT_FALSE(RenderT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
+  EXPECT_FALSE(shell.RenderT.enabled);
   EXPECT_EQ(sound.waveOutHandle, -1);
-  EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
+  EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorMenu);
   StopProcess();
   EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
@@ -61,42 +61,42 @@ TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   StartRace();
   headless::AdvanceTime(2000);
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(GameT.enabled);
-  EXPECT_TRUE(IsShown(cSTART));
-  EXPECT_TRUE(IsShown(cSTART2));
-  EXPECT_TRUE(IsShown(imgLogoBG));
-  EXPECT_EQ(Control(cSTART).Caption, "Continua");
-  EXPECT_TRUE(tmrLogo.enabled);
-  const int32_t reached = gameTime;
+  EXPECT_FALSE(race.GameT.enabled);
+  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART2));
+  EXPECT_TRUE(IsShown(shell.imgLogoBG));
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
+  EXPECT_TRUE(shell.tmrLogo.enabled);
+  const int32_t reached = race.gameTime;
   const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(3000);
-  EXPECT_EQ(gameTime, reached);
+  EXPECT_EQ(race.gameTime, reached);
   EXPECT_EQ(headless::recorded.lastFrame.Count, frames);
-  headless::Click(cSTART);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(1000);
-  EXPECT_NEAR(gameTime, reached + 1000, 25);
+  EXPECT_NEAR(race.gameTime, reached + 1000, 25);
 }
 
 TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
   StartRace();
   headless::AdvanceTime(1000);
   headless::TapKey(keyPause);
-  EXPECT_FALSE(GameT.enabled);
-  EXPECT_TRUE(RenderT.enabled);
-  EXPECT_TRUE(HudText(hudPause).Visible);
-  const int32_t frozen = gameTime;
+  EXPECT_FALSE(race.GameT.enabled);
+  EXPECT_TRUE(shell.RenderT.enabled);
+  EXPECT_TRUE(HudText(shell.hudPause).Visible);
+  const int32_t frozen = race.gameTime;
   const int64_t frames = headless::recorded.lastFrame.Count;
-  const std::string fps = HudText(hudFps).Text;
+  const std::string fps = HudText(shell.hudFps).Text;
   headless::AdvanceTime(2000);
-  EXPECT_EQ(gameTime, frozen);
-  EXPECT_EQ(GameT.elapsed, frozen);
+  EXPECT_EQ(race.gameTime, frozen);
+  EXPECT_EQ(race.GameT.elapsed, frozen);
   EXPECT_GE(headless::recorded.lastFrame.Count, frames + 35);
-  EXPECT_EQ(HudText(hudFps).Text, "20 fps");
+  EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps");
   headless::TapKey(keyPause);
-  EXPECT_TRUE(GameT.enabled);
-  EXPECT_FALSE(HudText(hudPause).Visible);
+  EXPECT_TRUE(race.GameT.enabled);
+  EXPECT_FALSE(HudText(shell.hudPause).Visible);
   headless::AdvanceTime(500);
-  EXPECT_GT(gameTime, frozen);
+  EXPECT_GT(race.gameTime, frozen);
 }
 
 TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
@@ -104,24 +104,24 @@ TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
   headless::AdvanceTime(500);
   headless::TapKey(keyPause);
   headless::TapKey(keyEscape);
-  headless::Click(cSTART);
-  EXPECT_TRUE(GameT.enabled);
-  EXPECT_FALSE(HudText(hudPause).Visible);
+  headless::Click(shell.cSTART);
+  EXPECT_TRUE(race.GameT.enabled);
+  EXPECT_FALSE(HudText(shell.hudPause).Visible);
 }
 
 TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   StartRace();
   headless::AdvanceTime(500);
-  RequestClose(Form1);
-  EXPECT_TRUE(headless::WindowLoaded(Form1));
-  EXPECT_TRUE(GameT.enabled);
+  RequestClose(shell.Form1);
+  EXPECT_TRUE(headless::WindowLoaded(shell.Form1));
+  EXPECT_TRUE(race.GameT.enabled);
   headless::TapKey(keyPause);
-  RequestClose(Form1);
-  EXPECT_TRUE(headless::WindowLoaded(Form1));
+  RequestClose(shell.Form1);
+  EXPECT_TRUE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(render.skyPicture.Bits != nullptr);
   headless::TapKey(keyEscape);
-  headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  headless::Click(shell.cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(render.skyPicture.Bits == nullptr);
   EXPECT_EQ(sound.savedWindowProc, 0);
@@ -129,18 +129,18 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
 }
 
 TEST_F(GameTest, ExitFromTheMenuCloses) {
-  headless::Click(cEXIT);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  headless::Click(shell.cEXIT);
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
 }
 
 TEST_F(GameTest, CarsWaitForTheCountdown) {
   StartRace();
-  const Obj& car = scene.objects.at(size_t(players.at(1).CarObj));
+  const Obj& car = scene.objects.at(size_t(race.players.at(1).CarObj));
   const float x = car.X, z = car.Z;
-  GameT.elapsed = 2950;
+  race.GameT.elapsed = 2950;
   headless::AdvanceTime(25);
-  EXPECT_LT(gameTime, 3000);
+  EXPECT_LT(race.gameTime, 3000);
   EXPECT_EQ(car.X, x);
   EXPECT_EQ(car.Z, z);
   headless::AdvanceTime(1000);
@@ -149,14 +149,14 @@ TEST_F(GameTest, CarsWaitForTheCountdown) {
 
 TEST_F(GameTest, HeldAccelerateMovesTheUserCarOnlyWhileHeld) {
   StartRace();
-  GameT.elapsed = 3000;
-  Player& user = players.at(size_t(userPlayer));
+  race.GameT.elapsed = 3000;
+  Player& user = race.players.at(size_t(race.userPlayer));
   headless::KeyDown(38);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::AdvanceTime(1000);
   EXPECT_GT(user.Speed, 0);
   headless::KeyUp(38);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
 }
 
 }  // namespace torvane::test
@@ -167,16 +167,16 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
   StartRace();
   headless::AdvanceTime(500);
   ProgramEnd();
-  EXPECT_FALSE(GameT.enabled);
+  EXPECT_FALSE(race.GameT.enabled);
   EXPECT_EQ(sound.waveOutHandle, -1);
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(render.skyPicture.Bits == nullptr);
   EXPECT_EQ(sound.savedWindowProc, 0);
 }
 
 TEST_F(GameTest, EndOfTheLoopAfterTheExitEntryClosesNothingTwice) {
-  headless::Click(cEXIT);
-  ASSERT_FALSE(headless::WindowLoaded(Form1));
+  headless::Click(shell.cEXIT);
+  ASSERT_FALSE(headless::WindowLoaded(shell.Form1));
   headless::recorded.messages.clear();
   ProgramEnd();
   EXPECT_TRUE(headless::recorded.messages.empty());

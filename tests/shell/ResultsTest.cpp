@@ -12,32 +12,32 @@ class ResultsTest : public GameTest {
   // the others are one or two laps from the end.
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_GE(playerCount, 4);
+    ASSERT_GE(race.playerCount, 4);
     settings.lapCount = 5;
     StartRace();
     headless::AdvanceTime(100);
     headless::TapKey(keyPause);
-    for (int16_t i = 0; i < playerCount; ++i) {
-      Player& p = players[size_t(i)];
+    for (int16_t i = 0; i < race.playerCount; ++i) {
+      Player& p = race.players[size_t(i)];
       p.Laps = 4, p.BestLap = 30000 + 100 * i, p.Rank = int16_t(i + 1);
     }
-    players[1].Laps = 5, players[1].FinishTime = 160000, players[1].FinishRank = 1;
-    Player& user = players[size_t(userPlayer)];
+    race.players[1].Laps = 5, race.players[1].FinishTime = 160000, race.players[1].FinishRank = 1;
+    Player& user = race.players[size_t(race.userPlayer)];
     user.Laps = 5, user.FinishTime = 161230, user.FinishRank = 2, user.BestLap = 29990;
-    players[3].Laps = 3;
-    players[2].Laps = 0;
-    raceOver = true;
-    HudText(hudResult).Text = "Sei arrivato secondo";
-    HudText(hudResult).Visible = 1;
+    race.players[3].Laps = 3;
+    race.players[2].Laps = 0;
+    race.raceOver = true;
+    HudText(shell.hudResult).Text = "Sei arrivato secondo";
+    HudText(shell.hudResult).Visible = 1;
     ShowResultsTable();
     headless::AdvanceTime(100);
   }
-  std::string Cell(size_t row, size_t column) { return HudText(resultsTable.Rows.at(row)[column]).Text; }
+  std::string Cell(size_t row, size_t column) { return HudText(shell.resultsTable.Rows.at(row)[column]).Text; }
   const ScreenRect& Rect(int16_t index) { return scene.screenRects.at(size_t(index)); }
 };
 
 TEST_F(ResultsTest, RowsInFinishingOrderWithTimesOrLapsToGo) {
-  ASSERT_EQ(userPlayer, 0);
+  ASSERT_EQ(race.userPlayer, 0);
   struct Expected {
     const char *place, *car, *time, *best;
   };
@@ -53,21 +53,21 @@ TEST_F(ResultsTest, RowsInFinishingOrderWithTimesOrLapsToGo) {
     EXPECT_EQ(Cell(r, 2), rows[r].time);
     EXPECT_EQ(Cell(r, 3), rows[r].best);
   }
-  for (size_t r = 5; r <= size_t(playerCount); ++r) EXPECT_EQ(Cell(r, 2), "+1 giro") << r;
+  for (size_t r = 5; r <= size_t(race.playerCount); ++r) EXPECT_EQ(Cell(r, 2), "+1 giro") << r;
   // Updated as the others finish: car 3 crosses the line.
-  players[3].Laps = 5, players[3].FinishTime = 170000, players[3].FinishRank = 3;
+  race.players[3].Laps = 5, race.players[3].FinishTime = 170000, race.players[3].FinishRank = 3;
   headless::AdvanceTime(100);
   EXPECT_EQ(Cell(3, 1), "Auto 4");
   EXPECT_EQ(Cell(3, 2), "2:47.00");
 }
 
 TEST_F(ResultsTest, TheUsersRowIsHighlighted) {
-  const Label& userCar = HudText(resultsTable.Rows.at(2)[1]);
-  const Label& otherCar = HudText(resultsTable.Rows.at(1)[1]);
+  const Label& userCar = HudText(shell.resultsTable.Rows.at(2)[1]);
+  const Label& otherCar = HudText(shell.resultsTable.Rows.at(1)[1]);
   EXPECT_EQ(userCar.Red, 255);
   EXPECT_EQ(userCar.Blue, 0) << "the user's row in yellow";
   EXPECT_EQ(otherCar.Blue, 255) << "the other rows in white";
-  const ScreenRect& bar = Rect(resultsTable.Highlight);
+  const ScreenRect& bar = Rect(shell.resultsTable.Highlight);
   EXPECT_TRUE(bar.Visible);
   EXPECT_LE(bar.Y, userCar.Y);
   EXPECT_GT(bar.Y + bar.Height, userCar.Y);
@@ -75,10 +75,10 @@ TEST_F(ResultsTest, TheUsersRowIsHighlighted) {
 }
 
 TEST_F(ResultsTest, EachCarWearsItsColourBesideItsName) {
-  for (size_t place = 1; place <= size_t(playerCount); ++place) {
+  for (size_t place = 1; place <= size_t(race.playerCount); ++place) {
     const int16_t car = int16_t(std::stoi(Cell(place, 1).substr(5)) - 1);
-    const Mesh& bonnet = scene.objects.at(size_t(players.at(size_t(car)).CarObj)).Meshes.at(0);
-    const ScreenRect& swatch = Rect(resultsTable.Swatches.at(place - 1));
+    const Mesh& bonnet = scene.objects.at(size_t(race.players.at(size_t(car)).CarObj)).Meshes.at(0);
+    const ScreenRect& swatch = Rect(shell.resultsTable.Swatches.at(place - 1));
     EXPECT_TRUE(swatch.Visible);
     EXPECT_EQ(swatch.Red, bonnet.Red) << place;
     EXPECT_EQ(swatch.Green, bonnet.Green) << place;
@@ -87,17 +87,17 @@ TEST_F(ResultsTest, EachCarWearsItsColourBesideItsName) {
 }
 
 TEST_F(ResultsTest, EscapeClosesTheTableAndOnlyTheNextEscapeOpensTheMenu) {
-  EXPECT_TRUE(Rect(resultsTable.Panel).Visible);
+  EXPECT_TRUE(Rect(shell.resultsTable.Panel).Visible);
   headless::TapKey(keyEscape);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShown(cSTART)) << "no menu on the Escape that closed the table";
-  EXPECT_FALSE(Rect(resultsTable.Panel).Visible);
-  EXPECT_FALSE(HudText(resultsTable.Rows.at(1)[1]).Visible);
+  EXPECT_FALSE(IsShown(shell.cSTART)) << "no menu on the Escape that closed the table";
+  EXPECT_FALSE(Rect(shell.resultsTable.Panel).Visible);
+  EXPECT_FALSE(HudText(shell.resultsTable.Rows.at(1)[1]).Visible);
   headless::AdvanceTime(200);
-  EXPECT_FALSE(Rect(resultsTable.Panel).Visible) << "it stays closed";
-  EXPECT_TRUE(HudText(hudResult).Visible) << "the finishing message stays";
+  EXPECT_FALSE(Rect(shell.resultsTable.Panel).Visible) << "it stays closed";
+  EXPECT_TRUE(HudText(shell.hudResult).Visible) << "the finishing message stays";
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 TEST_F(ResultsTest, EnterClosesTheTableButNotTheEnterOfAConsoleLine) {
@@ -106,7 +106,7 @@ TEST_F(ResultsTest, EnterClosesTheTableButNotTheEnterOfAConsoleLine) {
   EXPECT_TRUE(ResultsTableShown()) << "the Enter went to the console";
   headless::TapKey(keyEnter);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShown(cSTART));
+  EXPECT_FALSE(IsShown(shell.cSTART));
 }
 
 TEST_F(ResultsTest, EscapeInTheConsoleOnlyClosesTheConsole) {
@@ -125,15 +125,15 @@ TEST_F(ResultsTest, TheTableFitsUnderTheMessageAtEverySize) {
     Control(txtRes).Caption = size;
     cVidOptOK_Click();
     headless::AdvanceTime(100);
-    const ScreenRect& panel = Rect(resultsTable.Panel);
+    const ScreenRect& panel = Rect(shell.resultsTable.Panel);
     EXPECT_GE(panel.X, 0);
     EXPECT_LT(panel.X + panel.Width, render.frameWidth);
     EXPECT_GE(panel.Y, 0);
-    EXPECT_LT(panel.Y + panel.Height, HudText(hudResult).Y) << "under the finishing message";
+    EXPECT_LT(panel.Y + panel.Height, HudText(shell.hudResult).Y) << "under the finishing message";
     EXPECT_NEAR(panel.X + panel.Width / 2, render.frameWidth / 2, 1) << "centred";
-    const Label& first = HudText(resultsTable.Rows.at(1)[1]);
+    const Label& first = HudText(shell.resultsTable.Rows.at(1)[1]);
     EXPECT_GE(first.Scale, smallest - 1e-6f);
-    for (const auto& cells : resultsTable.Rows) {
+    for (const auto& cells : shell.resultsTable.Rows) {
       for (int16_t cell : cells) {
         const Label& l = HudText(cell);
         EXPECT_GT(l.Y, panel.Y);

@@ -98,7 +98,7 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
   const size_t halfBar = Ticks(picEffVol);
   DrawVolumeBar(picEffVol, 1.0f);
   ASSERT_NE(Ticks(picEffVol), halfBar);
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cAudOpt);
   EXPECT_EQ(Ticks(picEffVol), halfBar) << "the effects bar at the record's volume";
 }
@@ -106,7 +106,7 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
 TEST_F(SettingsTest, OpeningTheControlsShowsTheRecordsBindings) {
   settings.keyBinding[actLookBack] = 72;
   settings.padBinding[padPause] = {padA, AxisInput(padLeftY, true)};
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cCtrOpt);
   EXPECT_EQ(Control(cCtrKey[actLookBack]).Caption, "H");
   EXPECT_EQ(Control(cPadKey[padPause]).Caption, "A / Lev. \u2193");
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, OpeningTheVideoPanelShowsTheRecordsValues) {
   const std::pair<int16_t, const char*> filters[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
   for (const auto& [filter, name] : filters) {
     settings.TxtFilter = filter;
-    headless::Click(cOPZIONI);
+    headless::Click(shell.cOPZIONI);
     headless::Click(cVidOpt);
     EXPECT_EQ(Control(lblTxtFilter).Caption, name);
     headless::Click(cVidOptOK);
@@ -162,7 +162,7 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
        &cAudOptOK,
        [] { EXPECT_FALSE(settings.musicEnabled); }},
   };
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   for (const Confirmation& c : cases) {
     headless::Click(*c.Entry);
     c.FillWidgets();
@@ -174,7 +174,7 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
 
 // A refused value leaves the record as it was.
 TEST_F(SettingsTest, ARefusedValueLeavesTheRecord) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cGameOpt);
   Control(txtLap).Caption = "0";
   headless::Click(cGameOptOK);
@@ -197,12 +197,12 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
   settings.TxtFilter = 1;
   settings.casterLimit = 4;
   ApplyVideoSettings();
-  EXPECT_EQ(RenderT.interval, 100);
+  EXPECT_EQ(shell.RenderT.interval, 100);
   EXPECT_EQ(render.frameWidth, 800);
   EXPECT_EQ(render.frameHeight, 600);
   EXPECT_EQ(render.TxtFilter, 1);
   EXPECT_EQ(render.casterLimit, 4);
-  EXPECT_EQ(Control(Form1).Width, 800 * 15);
+  EXPECT_EQ(Control(shell.Form1).Width, 800 * 15);
 
   const std::pair<float, int16_t> volumes[] = {{0.2f, 5}, {0.6f, 15}, {1.0f, 25}};
   for (const auto& [volume, factor] : volumes) {
@@ -223,7 +223,7 @@ TEST_F(SettingsTest, TheConsolesFilterIsTheRecordsAndThePanelShowsIt) {
   EXPECT_EQ(settings.TxtFilter, 1);
   EXPECT_EQ(render.TxtFilter, 1);
   headless::TapKey(keyEscape);
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_EQ(Control(lblTxtFilter).Caption, "lineare");
   headless::Click(cVidOptOK);
@@ -239,9 +239,9 @@ TEST_F(SettingsTest, TheKeysActFromTheRecordNotFromTheLabel) {
   const std::pair<int, bool> keys[] = {{87, true}, {38, false}};
   for (const auto& [key, accelerates] : keys) {
     headless::KeyDown(key);
-    EXPECT_EQ(keyAccelerate, accelerates) << key;
+    EXPECT_EQ(vehicles.keyAccelerate, accelerates) << key;
     headless::KeyUp(key);
-    EXPECT_FALSE(keyAccelerate) << key;
+    EXPECT_FALSE(vehicles.keyAccelerate) << key;
   }
 }
 
@@ -251,17 +251,17 @@ TEST_F(SettingsTest, ThePadActsFromTheRecord) {
   settings.padBinding[padLookBack] = {noPadInput, noPadInput};
   StartRace();
   headless::PadButtonDown(pad, padA);
-  EXPECT_FALSE(keyAccelerate) << "A is no longer the accelerator";
+  EXPECT_FALSE(vehicles.keyAccelerate) << "A is no longer the accelerator";
   headless::PadButtonUp(pad, padA);
   headless::PadButtonDown(pad, padY);
-  EXPECT_TRUE(keyAccelerate);
+  EXPECT_TRUE(vehicles.keyAccelerate);
   headless::PadButtonUp(pad, padY);
-  EXPECT_FALSE(keyAccelerate);
+  EXPECT_FALSE(vehicles.keyAccelerate);
   headless::UnplugAllPads();
 }
 
 TEST_F(SettingsTest, ARebindingOnThePanelWritesTheRecord) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cCtrOpt);
   headless::Click(cCtrKey[actHandbrake]);
   headless::KeyDown(72);

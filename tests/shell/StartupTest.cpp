@@ -27,14 +27,14 @@ std::string DataWithout(const std::string& name, const std::string& gamePath) {
 
 TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
-  EXPECT_FALSE(headless::WindowLoaded(frmLogo));
-  EXPECT_TRUE(IsShown(Form1));
-  EXPECT_TRUE(IsShown(cSTART));
-  EXPECT_EQ(Control(cSTART).Caption, "Avvia partita");
-  EXPECT_FALSE(GameT.enabled);
-  EXPECT_FALSE(RenderT.enabled);
-  EXPECT_TRUE(tmrLogo.enabled);
-  EXPECT_EQ(headless::WindowCursor(Form1), cursorMenu);
+  EXPECT_FALSE(headless::WindowLoaded(shell.frmLogo));
+  EXPECT_TRUE(IsShown(shell.Form1));
+  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_EQ(Control(shell.cSTART).Caption, "Avvia partita");
+  EXPECT_FALSE(race.GameT.enabled);
+  EXPECT_FALSE(shell.RenderT.enabled);
+  EXPECT_TRUE(shell.tmrLogo.enabled);
+  EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorMenu);
 }
 
 TEST_F(GameTest, StartUpValues) {
@@ -43,27 +43,27 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_FLOAT_EQ(settings.effectsQuality, 1.0f);
   EXPECT_EQ(settings.lapCount, 5);
   EXPECT_EQ(settings.frameRate, 20);
-  EXPECT_EQ(RenderT.interval, 50);
+  EXPECT_EQ(shell.RenderT.interval, 50);
   EXPECT_EQ(render.frameWidth, 600);
   EXPECT_EQ(render.frameHeight, 312);
-  EXPECT_FLOAT_EQ(MinZoom, 156);
-  EXPECT_FLOAT_EQ(Zoom, 312);
-  EXPECT_EQ(viewWidth, 600);
-  EXPECT_EQ(viewHeight, 312);
-  EXPECT_EQ(Control(Form1).Width, 600 * 15);
-  EXPECT_EQ(Control(Form1).Height, 312 * 15);
+  EXPECT_FLOAT_EQ(camera.MinZoom, 156);
+  EXPECT_FLOAT_EQ(camera.Zoom, 312);
+  EXPECT_EQ(shell.viewWidth, 600);
+  EXPECT_EQ(shell.viewHeight, 312);
+  EXPECT_EQ(Control(shell.Form1).Width, 600 * 15);
+  EXPECT_EQ(Control(shell.Form1).Height, 312 * 15);
   EXPECT_EQ(lastCommand, "\\");
   EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_NE(sound.savedWindowProc, 0);
   EXPECT_FLOAT_EQ(sound.enginePitch, 0.1f);
   EXPECT_EQ(engineVolumeFactor, 25);
   EXPECT_TRUE(sound.musicOn);
-  EXPECT_GT(playerCount, 1);
+  EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(settings.keyBinding, defaultKeyCodes);
-  EXPECT_FLOAT_EQ(camZ, -14);
-  EXPECT_FLOAT_EQ(Radius, 14);
-  EXPECT_GE(cupObject, 0);
-  EXPECT_GE(arrowObject, 0);
+  EXPECT_FLOAT_EQ(camera.camZ, -14);
+  EXPECT_FLOAT_EQ(camera.Radius, 14);
+  EXPECT_GE(race.cupObject, 0);
+  EXPECT_GE(race.arrowObject, 0);
 }
 
 TEST_F(StartupTest, OneProcessorGivesLinearFilterAndHighQuality) {
@@ -80,20 +80,20 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceShowingNothing) {
   SetBaseFolder(TORVANE_DATA_DIR);
   EXPECT_FALSE(ProgramStart());
   EXPECT_TRUE(headless::recorded.messages.empty());
-  EXPECT_EQ(frmLogo, -1);
-  EXPECT_EQ(Form1, -1);
+  EXPECT_EQ(shell.frmLogo, -1);
+  EXPECT_EQ(shell.Form1, -1);
 }
 
 TEST_F(StartupTest, SplashStaysForOneSecond) {
   SetBaseFolder(TORVANE_DATA_DIR);
   ASSERT_TRUE(ProgramStart());
-  EXPECT_TRUE(IsShown(frmLogo));
-  EXPECT_FALSE(IsShown(Form1));
+  EXPECT_TRUE(IsShown(shell.frmLogo));
+  EXPECT_FALSE(IsShown(shell.Form1));
   headless::AdvanceTime(999);
-  EXPECT_TRUE(IsShown(frmLogo));
+  EXPECT_TRUE(IsShown(shell.frmLogo));
   headless::AdvanceTime(1);
-  EXPECT_FALSE(headless::WindowLoaded(frmLogo));
-  EXPECT_TRUE(IsShown(Form1));
+  EXPECT_FALSE(headless::WindowLoaded(shell.frmLogo));
+  EXPECT_TRUE(IsShown(shell.Form1));
 }
 
 TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
@@ -104,8 +104,8 @@ TEST_F(StartupTest, MissingEngineSampleEndsWithTheAudioMessage) {
             "Si è verificato un errore durante l'inizializzazione del modulo audio\r\nL'applicazione verrà chiusa");
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
   EXPECT_TRUE(headless::QuitRequested());
-  EXPECT_FALSE(headless::WindowLoaded(Form1));
-  EXPECT_EQ(playerCount, 0) << "the world is not loaded after the failure";
+  EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
+  EXPECT_EQ(race.playerCount, 0) << "the world is not loaded after the failure";
 }
 
 TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
@@ -114,8 +114,8 @@ TEST_F(StartupTest, MissingSkyIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(headless::recorded.messages.size(), 1u) << ::testing::PrintToString(MessageTexts());
   EXPECT_NE(headless::recorded.messages[0].Text.find(" in LoadPicArray2D"), std::string::npos)
       << headless::recorded.messages[0].Text;
-  EXPECT_TRUE(IsShown(Form1));
-  EXPECT_GT(playerCount, 1);
+  EXPECT_TRUE(IsShown(shell.Form1));
+  EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(render.frameWidth, 600);
 }
 
@@ -125,11 +125,11 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   ASSERT_FALSE(headless::recorded.messages.empty());
   EXPECT_NE(headless::recorded.messages[0].Text.find("map.loader in LoadMap"), std::string::npos)
       << headless::recorded.messages[0].Text;
-  EXPECT_TRUE(IsShown(Form1));
-  EXPECT_EQ(playerCount, 0);
-  headless::Click(cSTART);
+  EXPECT_TRUE(IsShown(shell.Form1));
+  EXPECT_EQ(race.playerCount, 0);
+  headless::Click(shell.cSTART);
   headless::AdvanceTime(5000);
-  EXPECT_EQ(gameTime, 5000);
+  EXPECT_EQ(race.gameTime, 5000);
   EXPECT_GT(headless::recorded.lastFrame.Count, 0);
   for (int key : {keyPause, keyPause, 33, 34, 67, 50, keyConsole, 17, 9}) headless::TapKey(key);
   headless::TypeText("get player 0 speed");
@@ -137,7 +137,7 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   headless::AdvanceTime(500);
   headless::TapKey(keyEscape);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }
 
 }  // namespace torvane::test

@@ -64,13 +64,13 @@ TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
   EXPECT_EQ(headless::recorded.messages[0].Text, CaptureErrorText(514));
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
   EXPECT_FALSE(scene.labelPics.at(size_t(webcam.driverPicture)).Visible);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
   headless::AdvanceTime(500);
   EXPECT_GT(headless::recorded.lastFrame.Count, 0);
 }
 
 TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_TRUE(Control(cCamConfig).Enabled);
   EXPECT_FALSE(IsShown(lblNoWebcam));
@@ -84,7 +84,7 @@ TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
 }
 
 TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
-  headless::Click(cOPZIONI);
+  headless::Click(shell.cOPZIONI);
   headless::Click(cVidOpt);
   EXPECT_FALSE(Control(chkWebcam).Enabled);
   EXPECT_FALSE(Control(cCamConfig).Enabled);
@@ -94,8 +94,8 @@ TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
   headless::Click(cCamConfig);
   EXPECT_FALSE(IsShown(panelWebcam));
   EXPECT_TRUE(headless::recorded.messages.empty());
-  EXPECT_EQ(NextTabStop(Form1, chkFS, 1), lblEffQ);
-  EXPECT_EQ(NextTabStop(Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
+  EXPECT_EQ(NextTabStop(shell.Form1, chkFS, 1), lblEffQ);
+  EXPECT_EQ(NextTabStop(shell.Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
 }
 
 }  // namespace torvane::test

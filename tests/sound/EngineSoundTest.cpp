@@ -143,9 +143,9 @@ class EngineRing : public ::testing::Test {
     Reset(sound);
     Reset(platform);
     passedOn.clear();
-    Form1 = MakeWidget(wkWindow, -1, "Form1");
-    SetWindowProc(Form1, OldProc);
-    sound.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+    shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+    SetWindowProc(shell.Form1, OldProc);
+    sound.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(shell.Form1, EngineWindowProc));
     UseIndexSample();
     sound.enginePitch = 1;
     sound.samplePos = 0;
@@ -153,7 +153,7 @@ class EngineRing : public ::testing::Test {
   }
 
   void Start() {
-    WaveOutOpen(Form1);
+    WaveOutOpen(shell.Form1);
     WaveOutPrepareHeader();
     WaveOutWrite();
   }
@@ -211,7 +211,7 @@ TEST_F(EngineRing, DoneMessagesAfterTheCloseAreOnlyPassedOn) {
   EXPECT_EQ(passedOn.size(), 2u + 4u);  // the reset returned all four
   EXPECT_EQ(sound.samplePos, pos);
   EXPECT_EQ(sound.waveBuffers, contents);
-  EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&sound.waveHeaders[0])), 42);
+  EXPECT_EQ(EngineWindowProc(shell.Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&sound.waveHeaders[0])), 42);
   EXPECT_EQ(sound.samplePos, pos);
 }
 
@@ -220,8 +220,8 @@ TEST_F(EngineRing, ForeignHeadersAndOtherMessagesArePassedOnUntouched) {
   WAVEHDR stranger;
   stranger.dwUser = 2;
   const float pos = sound.samplePos;
-  EXPECT_EQ(EngineWindowProc(Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&stranger)), 42);
-  EXPECT_EQ(EngineWindowProc(Form1, 0x200, 0, 0), 42);
+  EXPECT_EQ(EngineWindowProc(shell.Form1, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(&stranger)), 42);
+  EXPECT_EQ(EngineWindowProc(shell.Form1, 0x200, 0, 0), 42);
   EXPECT_EQ(sound.samplePos, pos);
   EXPECT_EQ(passedOn.size(), 1u);
   Stop();

@@ -6,6 +6,7 @@
 #include "platform/Headless.h"
 #include "platform/Music.h"
 #include "platform/Window.h"
+#include "race/modOggetti.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
@@ -31,7 +32,7 @@ class MusicFolder : public ::testing::Test {
     fs::create_directories(root / "soundtracks");
     SetBaseFolder(root.string());
     scene.labels.assign(2, Label{});
-    hudTrackTitle = 1;
+    shell.hudTrackTitle = 1;
     codes.clear();
     platform.onMusicDone = [this](int16_t code) { codes.push_back(code); };
   }
@@ -72,12 +73,12 @@ TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
   for (const char* name : {"a.mp3", "b.mp3", "c.wma"}) Touch(name);
   ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
   sound.trackIndex = 2;
-  gameTime = 1234;
+  race.gameTime = 1234;
   MusicCommand("");
   NextTrack(1);
   EXPECT_EQ(sound.trackIndex, 0);
   EXPECT_EQ(MusicLastCommand(), "play");
-  EXPECT_EQ(trackStartTime, 1234);
+  EXPECT_EQ(shell.trackStartTime, 1234);
   EXPECT_EQ(Title().Text, "a");
   EXPECT_EQ(Title().Opacity, 0);
   EXPECT_EQ(Title().Visible, 1);

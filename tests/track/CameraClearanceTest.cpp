@@ -41,10 +41,10 @@ bool Inside(const Obj& o, const std::vector<Box>& boxes, double x, double y, dou
 
 TEST(CameraClearanceTest, TheChaseCamerasStayOutOfTheScenery) {
   LoadTrack();
-  for (int i = 0; i < playerCount; ++i) players[size_t(i)].Control = 1;
-  settings.lapCount = 100;
+  for (int i = 0; i < race.playerCount; ++i) race.players[size_t(i)].Control = 1;
+  race.lapCount = 100;
   std::vector<bool> isCar(scene.objects.size(), false);
-  for (int i = 0; i < playerCount; ++i) isCar[size_t(players[size_t(i)].CarObj)] = true;
+  for (int i = 0; i < race.playerCount; ++i) isCar[size_t(race.players[size_t(i)].CarObj)] = true;
   std::vector<int16_t> scenery;
   std::vector<std::vector<Box>> boxes(scene.objects.size());
   for (size_t k = 0; k < scene.objects.size(); ++k) {
@@ -55,8 +55,8 @@ TEST(CameraClearanceTest, TheChaseCamerasStayOutOfTheScenery) {
   int inside = 0, samples = 0;
   for (int tick = 0; tick < 40 * 40; ++tick) {  // a lap and more of every car
     Tick();
-    for (int i = 0; i < playerCount; ++i) {
-      const Player& p = players[size_t(i)];
+    for (int i = 0; i < race.playerCount; ++i) {
+      const Player& p = race.players[size_t(i)];
       const Obj& o = scene.objects[size_t(p.CarObj)];
       const double d = 14 + 2 * double(p.Speed);
       for (const double back : {0.0, 3.141592}) {

@@ -30,8 +30,8 @@ bool Is(const Obj& o, const Kind& k) {
 }
 
 bool IsCar(size_t k) {
-  for (int i = 0; i < playerCount; ++i)
-    if (size_t(players[size_t(i)].CarObj) == k) return true;
+  for (int i = 0; i < race.playerCount; ++i)
+    if (size_t(race.players[size_t(i)].CarObj) == k) return true;
   return false;
 }
 
@@ -50,7 +50,7 @@ std::vector<size_t> All(const Kind& kind) {
 
 // Sets a car rolling at its top speed from (x, z) along heading yaw.
 void Launch(int player, double x, double z, double yaw) {
-  Player& p = players[size_t(player)];
+  Player& p = race.players[size_t(player)];
   Obj& o = scene.objects[size_t(p.CarObj)];
   o.X = float(x), o.Z = float(z), o.Yaw = float(yaw), o.Pitch = 0;
   p.Speed = p.CurMaxSpeed;
@@ -60,12 +60,12 @@ void Launch(int player, double x, double z, double yaw) {
 void Roll(int ticks) {
   for (int t = 0; t < ticks; ++t) {
     CollisionStep();
-    for (int i = 0; i < playerCount; ++i) AdvanceAndFriction(int16_t(i));
+    for (int i = 0; i < race.playerCount; ++i) AdvanceAndFriction(int16_t(i));
   }
 }
 
 double TopSpeedLeft(int player) {
-  const Player& p = players[size_t(player)];
+  const Player& p = race.players[size_t(player)];
   return double(p.CurMaxSpeed) / double(p.MaxSpeed);
 }
 
@@ -105,10 +105,10 @@ double CarCrash(double apart, double angle, double behind) {
   LoadTrack();
   for (size_t k = 0; k < scene.objects.size(); ++k)
     if (!IsCar(k)) scene.objects[k].X += 1e5f;
-  for (int i = 2; i < playerCount; ++i) scene.objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+  for (int i = 2; i < race.playerCount; ++i) scene.objects[size_t(race.players[size_t(i)].CarObj)].X += 1e5f;
   Launch(1, 300, 300, 0);
   Launch(0, 300 - apart, 300 - behind, angle);
-  if (behind > 0) players[1].Speed = 0;
+  if (behind > 0) race.players[1].Speed = 0;
   Roll(40 * 2);
   return std::min(TopSpeedLeft(0), TopSpeedLeft(1));
 }
@@ -141,25 +141,25 @@ TEST(CrashTest, AFullSpeedCrashHurtsButLeavesARace) {
 TEST(CrashTest, AWreckStillMoves) {
   LoadTrack();
   ParkAllBut(0);
-  Player& p = players[0];
+  Player& p = race.players[0];
   p.Damage = 50;
   RecomputeWorkingValues(p);
   Obj& o = scene.objects[size_t(p.CarObj)];
   const double x = o.X, z = o.Z;
-  keyAccelerate = true;
+  vehicles.keyAccelerate = true;
   for (int t = 0; t < 40 * 5; ++t) UserDrivingStep();
-  keyAccelerate = false;
+  vehicles.keyAccelerate = false;
   EXPECT_GT(std::hypot(o.X - x, o.Z - z), 5);
 }
 
 // The checkpoints where the line bends: a car that misses the bend there goes straight on.
 std::vector<std::pair<int, double>> Bends() {
   std::vector<std::pair<int, double>> out;
-  const int n = checkpointCount;
+  const int n = race.checkpointCount;
   for (int i = 0; i < n; ++i) {
-    const Sfere& a = checkpoints[size_t((i + n - 1) % n)];
-    const Sfere& b = checkpoints[size_t(i)];
-    const Sfere& c = checkpoints[size_t((i + 1) % n)];
+    const Sfere& a = race.checkpoints[size_t((i + n - 1) % n)];
+    const Sfere& b = race.checkpoints[size_t(i)];
+    const Sfere& c = race.checkpoints[size_t((i + 1) % n)];
     const double in = HeadingAlong(b.X - a.X, b.Z - a.Z), turn = NormaliseAngle(float(HeadingAlong(c.X - b.X, c.Z - b.Z) - in));
     if (std::fabs(turn) > 0.15) out.push_back({i, in});
   }
@@ -177,9 +177,9 @@ TEST(CrashTest, RunningOffTheTrackMeetsGravelOrTyresFirst) {
   for (auto [cp, heading] : bends) {
     LoadTrack();
     ParkAllBut(0);
-    const Sfere& c = checkpoints[size_t(cp)];
+    const Sfere& c = race.checkpoints[size_t(cp)];
     Launch(0, c.X, c.Z, heading);
-    Player& p = players[0];
+    Player& p = race.players[0];
     const Obj& car = scene.objects[size_t(p.CarObj)];
     bool soft = false;
     for (int t = 0; t < 40 * 10 && std::fabs(p.Speed) > 0.05; ++t) {

@@ -18,7 +18,7 @@ struct Seen {
 
 Seen Look(const Player& p) {
   const Obj& o = scene.objects[size_t(p.CarObj)];
-  const Sfere& c = checkpoints[size_t(p.NextCheckpoint)];
+  const Sfere& c = race.checkpoints[size_t(p.NextCheckpoint)];
   const double toward = HeadingAlong(c.X - o.X, c.Z - o.Z);
   return {NormaliseAngle(float(toward - o.Yaw)), p.Speed};
 }
@@ -26,11 +26,11 @@ Seen Look(const Player& p) {
 // Steers toward the arrow; lifts when it points well off the nose and brakes when it points far
 // off at speed, the way a player reads a turn coming.
 void Decide(const Seen& s) {
-  keyLeft = s.Arrow > 0.06;
-  keyRight = s.Arrow < -0.06;
+  vehicles.keyLeft = s.Arrow > 0.06;
+  vehicles.keyRight = s.Arrow < -0.06;
   const double off = std::fabs(s.Arrow);
-  keyBrake = off > 0.6 && s.Speed > 2.2;
-  keyAccelerate = !keyBrake && !(off > 0.3 && s.Speed > 3.2);
+  vehicles.keyBrake = off > 0.6 && s.Speed > 2.2;
+  vehicles.keyAccelerate = !vehicles.keyBrake && !(off > 0.3 && s.Speed > 3.2);
 }
 
 struct Drive {
@@ -41,8 +41,8 @@ struct Drive {
 Drive Pilot(int reactionMs, int laps) {
   LoadTrack();
   ParkAllBut(0);
-  settings.lapCount = 100;
-  Player& p = players[0];
+  race.lapCount = 100;
+  Player& p = race.players[0];
   std::deque<Seen> seen;
   Drive d;
   int lapStart = 0, lastHit = -100;
@@ -57,7 +57,7 @@ Drive Pilot(int reactionMs, int laps) {
     if (p.Damage > damage) lastHit = tick;
     if (p.Laps > before) d.LapTimes.push_back((tick - lapStart) * 0.025), lapStart = tick;
   }
-  keyLeft = keyRight = keyBrake = keyAccelerate = false;
+  vehicles.keyLeft = vehicles.keyRight = vehicles.keyBrake = vehicles.keyAccelerate = false;
   return d;
 }
 
@@ -73,9 +73,9 @@ double ComputerMeanLap() {
   for (int car = 1; car < 6; ++car) {
     LoadTrack();
     ParkAllBut(car);
-    settings.lapCount = 100;
+    race.lapCount = 100;
     int lapStart = 0;
-    const Player& p = players[size_t(car)];
+    const Player& p = race.players[size_t(car)];
     for (int tick = 0; tick < 40 * 60 * 3 && p.Laps < 3; ++tick) {
       const int16_t before = p.Laps;
       Tick();

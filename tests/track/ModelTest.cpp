@@ -19,7 +19,7 @@ double Reach(const Obj& o) {
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override { LoadTrack(); }
-  const Obj& Car(int player) { return scene.objects[size_t(players[size_t(player)].CarObj)]; }
+  const Obj& Car(int player) { return scene.objects[size_t(race.players[size_t(player)].CarObj)]; }
 };
 
 TEST_F(ModelTest, TheCarHasItsMeshesAndATexturedWindscreen) {
@@ -80,7 +80,7 @@ TEST_F(ModelTest, BoundRadiusEnclosesEveryModel) {
 
 TEST_F(ModelTest, EveryCarIsPlayerZerosModelInItsOwnColour) {
   const Obj& first = Car(0);
-  for (int p = 1; p < playerCount; ++p) {
+  for (int p = 1; p < race.playerCount; ++p) {
     const Obj& car = Car(p);
     ASSERT_EQ(car.MeshCount, first.MeshCount) << "player " << p;
     ASSERT_EQ(car.SfereCount, first.SfereCount) << "player " << p;

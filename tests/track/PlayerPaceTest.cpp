@@ -18,10 +18,10 @@ struct Pt {
 // averages.
 std::vector<Pt> CheckpointLine() {
   std::vector<Pt> line;
-  const int n = checkpointCount;
+  const int n = race.checkpointCount;
   for (int i = 0; i < n; ++i) {
-    const Sfere& a = checkpoints[size_t(i)];
-    const Sfere& b = checkpoints[size_t((i + 1) % n)];
+    const Sfere& a = race.checkpoints[size_t(i)];
+    const Sfere& b = race.checkpoints[size_t((i + 1) % n)];
     const int steps = std::max(1, int(std::hypot(b.X - a.X, b.Z - a.Z)));
     for (int s = 0; s < steps; ++s) line.push_back({a.X + (b.X - a.X) * s / steps, a.Z + (b.Z - a.Z) * s / steps});
   }
@@ -73,38 +73,38 @@ struct Driver {
     const double a = NormaliseAngle(float(HeadingAlong(aim.X - o.X, aim.Z - o.Z) - o.Yaw));
     const double turn = SteeringResponse(p.Speed) * p.CurWRS;
     const double deadband = std::max(turn / 2, 0.015);  // no needless steering: it costs speed
-    keyLeft = a > deadband;
-    keyRight = a < -deadband;
+    vehicles.keyLeft = a > deadband;
+    vehicles.keyRight = a < -deadband;
     bool brake = false;
     for (size_t k = 1; k < 150 && !brake; ++k) {
       const double u = CornerSpeed[(Near + k) % n];
       brake = v > u && (v * v - u * u) / (4 * (p.CurBrake + p.CurDeceleration)) + 2 > double(k);
     }
-    keyBrake = brake;
-    keyAccelerate = !brake;
+    vehicles.keyBrake = brake;
+    vehicles.keyAccelerate = !brake;
   }
 };
 
 double LapAlone(int player, int laps, bool user) {
   LoadTrack();
-  for (int i = 0; i < playerCount; ++i) {
-    if (i != player) scene.objects[size_t(players[size_t(i)].CarObj)].X += 10000;
-    players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
+  for (int i = 0; i < race.playerCount; ++i) {
+    if (i != player) scene.objects[size_t(race.players[size_t(i)].CarObj)].X += 10000;
+    race.players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
   }
-  userPlayer = int16_t(player);
-  settings.lapCount = 100;
-  Driver driver(players[size_t(player)]);
+  race.userPlayer = int16_t(player);
+  race.lapCount = 100;
+  Driver driver(race.players[size_t(player)]);
   int lastLap = 0, seen = 0;
   double best = 1e9;
-  for (int tick = 1; tick < 40 * 60 * 4 && players[size_t(player)].Laps < laps; ++tick) {
-    if (user) driver.Step(players[size_t(player)], scene.objects[size_t(players[size_t(player)].CarObj)]);
+  for (int tick = 1; tick < 40 * 60 * 4 && race.players[size_t(player)].Laps < laps; ++tick) {
+    if (user) driver.Step(race.players[size_t(player)], scene.objects[size_t(race.players[size_t(player)].CarObj)]);
     Tick();
-    if (players[size_t(player)].Laps > 0 && lastLap == 0) lastLap = tick;
-    if (players[size_t(player)].Laps > 1 && players[size_t(player)].Laps != seen) {
+    if (race.players[size_t(player)].Laps > 0 && lastLap == 0) lastLap = tick;
+    if (race.players[size_t(player)].Laps > 1 && race.players[size_t(player)].Laps != seen) {
       best = std::min(best, (tick - lastLap) * 0.025);
       lastLap = tick;
     }
-    seen = players[size_t(player)].Laps;
+    seen = race.players[size_t(player)].Laps;
   }
   return best;
 }

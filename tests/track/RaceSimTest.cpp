@@ -19,22 +19,22 @@ int placesGained = 0;  // in the last race: how often a car moved up the order
 
 std::vector<CarLog> Race(int laps, bool computerDrivesTheUser) {
   placesGained = 0;
-  if (computerDrivesTheUser) players[0].Control = 1;
-  settings.lapCount = 100;
-  std::vector<CarLog> logs(static_cast<size_t>(playerCount));
-  std::vector<int> lastLapTick(size_t(playerCount), 0), lapsSeen(size_t(playerCount), 0);
-  std::vector<int16_t> ranks(size_t(playerCount), 0);
+  if (computerDrivesTheUser) race.players[0].Control = 1;
+  race.lapCount = 100;
+  std::vector<CarLog> logs(static_cast<size_t>(race.playerCount));
+  std::vector<int> lastLapTick(size_t(race.playerCount), 0), lapsSeen(size_t(race.playerCount), 0);
+  std::vector<int16_t> ranks(size_t(race.playerCount), 0);
   for (int tick = 1; tick <= 40 * 60 * 4; ++tick) {
     Tick();
     RankPlayers();
-    for (int i = 0; i < playerCount; ++i) {
-      const int16_t r = players[size_t(i)].Rank;
+    for (int i = 0; i < race.playerCount; ++i) {
+      const int16_t r = race.players[size_t(i)].Rank;
       if (ranks[size_t(i)] != 0 && r < ranks[size_t(i)]) ++placesGained;
       ranks[size_t(i)] = r;
     }
     bool allDone = true;
-    for (int i = 0; i < playerCount; ++i) {
-      const Player& p = players[size_t(i)];
+    for (int i = 0; i < race.playerCount; ++i) {
+      const Player& p = race.players[size_t(i)];
       if (p.Control == 0) continue;
       CarLog& log = logs[size_t(i)];
       const Obj& o = scene.objects[size_t(p.CarObj)];
@@ -62,8 +62,8 @@ class RaceSimTest : public ::testing::Test {
 };
 
 TEST_F(RaceSimTest, AComputerCarAloneLapsAtRacePace) {
-  for (int i = 0; i < playerCount; ++i) scene.objects[size_t(players[size_t(i)].CarObj)].X += i == 1 ? 0 : 10000;
-  for (int i = 0; i < playerCount; ++i) players[size_t(i)].Control = i == 1 ? 1 : 0;
+  for (int i = 0; i < race.playerCount; ++i) scene.objects[size_t(race.players[size_t(i)].CarObj)].X += i == 1 ? 0 : 10000;
+  for (int i = 0; i < race.playerCount; ++i) race.players[size_t(i)].Control = i == 1 ? 1 : 0;
   const std::vector<CarLog> logs = Race(3, false);
   const CarLog& log = logs[1];
   ASSERT_EQ(log.LapTimes.size(), 3u);
@@ -77,15 +77,15 @@ TEST_F(RaceSimTest, AComputerCarAloneLapsAtRacePace) {
 // The grid is laid out so that the field gets away cleanly: nobody touches before every car has
 // passed the first checkpoint at the end of the start straight.
 TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
-  players[0].Control = 1;
+  race.players[0].Control = 1;
   bool everyonePassedTheFirst = false;
   for (int tick = 0; tick < 40 * 30 && !everyonePassedTheFirst; ++tick) {
     Tick();
     everyonePassedTheFirst = true;
-    for (int i = 0; i < playerCount; ++i) everyonePassedTheFirst &= players[size_t(i)].CheckpointsPassed > 0;
+    for (int i = 0; i < race.playerCount; ++i) everyonePassedTheFirst &= race.players[size_t(i)].CheckpointsPassed > 0;
   }
   EXPECT_TRUE(everyonePassedTheFirst);
-  for (int i = 0; i < playerCount; ++i) EXPECT_EQ(players[size_t(i)].Damage, 0) << "player " << i;
+  for (int i = 0; i < race.playerCount; ++i) EXPECT_EQ(race.players[size_t(i)].Damage, 0) << "player " << i;
 }
 
 // The whole field on autopilot races five laps at race pace without wrecking itself or getting
@@ -95,13 +95,14 @@ TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
 TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
   const std::vector<CarLog> logs = Race(5, true);
   std::printf("places gained %d\n", placesGained);
-  for (int i = 0; i < playerCount; ++i)
-    std::printf("player %d: damage %.2f, laps %zu, longest still %.1f s\n", i, double(players[size_t(i)].Damage),
+  for (int i = 0; i < race.playerCount; ++i)
+    std::printf("player %d: damage %.2f, laps %zu, longest still %.1f s\n", i, double(race.players[size_t(i)].Damage),
                 logs[size_t(i)].LapTimes.size(), logs[size_t(i)].LongestStill * 0.025);
   double first = 1e9, last = 0;
-  for (int i = 0; i < playerCount; ++i) {
+  for (int i = 0; i < race.playerCount; ++i) {
     const CarLog& log = logs[size_t(i)];
-    ASSERT_EQ(log.LapTimes.size(), 5u) << "player " << i << " damage " << players[size_t(i)].Damage << " stood still " << log.LongestStill;
+    ASSERT_EQ(log.LapTimes.size(), 5u) << "player " << i << " damage " << race.players[size_t(i)].Damage
+                                       << " stood still " << log.LongestStill;
     double total = 0;
     for (size_t l = 0; l < log.LapTimes.size(); ++l) {
       total += log.LapTimes[l];
@@ -112,7 +113,7 @@ TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
     EXPECT_LT(log.TicksOffAsphalt, log.Ticks / 20) << "player " << i;
     EXPECT_EQ(log.TicksInWater, 0) << "player " << i;
     EXPECT_LT(log.LongestStill, 40) << "player " << i;
-    EXPECT_LT(players[size_t(i)].Damage, 1) << "player " << i;
+    EXPECT_LT(race.players[size_t(i)].Damage, 1) << "player " << i;
     first = std::min(first, total), last = std::max(last, total);
   }
   EXPECT_LT(last - first, 15) << "the field finishes spread over more than half a lap";

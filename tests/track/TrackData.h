@@ -22,12 +22,11 @@ namespace torvane::test {
 inline const char* mapPath = "data\\maps\\map_01\\map.loader";
 
 inline void LoadTrack() {
+  ResetGame();
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
-  userPlayer = 0;
-  settings.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
+  settings.effectsQuality = race.effectsQuality = 0;  // no splash particles: their pictures are not loaded here
   SetRandomSeed(2026);
   headless::recorded.messages.clear();
   ShowFaults(LoadMap(mapPath));
@@ -35,8 +34,8 @@ inline void LoadTrack() {
 
 // One game tick with the countdown over: the cars drive from the first tick on.
 inline void Tick() {
-  gameTime = std::max(gameTime, 3000);
-  if (!RaceTick()) ADD_FAILURE() << "a step of the tick failed at " << gameTime << " ms";
+  race.gameTime = std::max(race.gameTime, 3000);
+  if (!RaceTick()) ADD_FAILURE() << "a step of the tick failed at " << race.gameTime << " ms";
 }
 
 enum class Ground { Asphalt, Line, Kerb, Grass, Gravel, Water, Paint, Other };
@@ -78,8 +77,8 @@ inline double HeadingAlong(double dx, double dz) { return -std::atan2(dx, dz); }
 
 // Moves every car but one's far off the map, where it meets nothing.
 inline void ParkAllBut(int player) {
-  for (int i = 0; i < playerCount; ++i)
-    if (i != player) scene.objects[size_t(players[size_t(i)].CarObj)].X += 1e5f;
+  for (int i = 0; i < race.playerCount; ++i)
+    if (i != player) scene.objects[size_t(race.players[size_t(i)].CarObj)].X += 1e5f;
 }
 
 }  // namespace torvane::test

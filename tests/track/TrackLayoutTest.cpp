@@ -13,26 +13,26 @@ class TrackLayoutTest : public ::testing::Test {
 
 TEST_F(TrackLayoutTest, LoadsWithoutAnyMessage) {
   for (const auto& m : headless::recorded.messages) ADD_FAILURE() << m.Title << ": " << m.Text;
-  EXPECT_EQ(playerCount, 6);
-  EXPECT_GE(checkpointCount, 20);
-  EXPECT_GE(altCheckpoints.size(), size_t(checkpointCount));
-  EXPECT_EQ(boxCount, 1);
-  EXPECT_GT(grassCount, 50);
-  EXPECT_GE(waterCount, 1);
+  EXPECT_EQ(race.playerCount, 6);
+  EXPECT_GE(race.checkpointCount, 20);
+  EXPECT_GE(race.altCheckpoints.size(), size_t(race.checkpointCount));
+  EXPECT_EQ(race.boxCount, 1);
+  EXPECT_GT(race.grassCount, 50);
+  EXPECT_GE(race.waterCount, 1);
   EXPECT_GT(render.groundHeader.bmWidth, 1500);
   EXPECT_GT(render.groundHeader.bmHeight, 1500);
 }
 
 TEST_F(TrackLayoutTest, OnlyPlayerZeroIsTheUsers) {
-  ASSERT_EQ(playerCount, 6);
-  EXPECT_EQ(players[0].Control, 0);
-  for (int i = 1; i < playerCount; ++i) EXPECT_NE(players[size_t(i)].Control, 0) << "player " << i;
+  ASSERT_EQ(race.playerCount, 6);
+  EXPECT_EQ(race.players[0].Control, 0);
+  for (int i = 1; i < race.playerCount; ++i) EXPECT_NE(race.players[size_t(i)].Control, 0) << "player " << i;
 }
 
 TEST_F(TrackLayoutTest, CheckpointsAndTheirAlternativesLieOnAsphalt) {
-  for (int i = 0; i < checkpointCount; ++i) {
-    const Sfere& c = checkpoints[size_t(i)];
-    const Sfere& a = altCheckpoints[size_t(i)];
+  for (int i = 0; i < race.checkpointCount; ++i) {
+    const Sfere& c = race.checkpoints[size_t(i)];
+    const Sfere& a = race.altCheckpoints[size_t(i)];
     EXPECT_TRUE(Drivable(GroundAt(c.X, c.Z))) << "checkpoint " << i << " at " << c.X << ", " << c.Z;
     EXPECT_TRUE(Drivable(GroundAt(a.X, a.Z))) << "alternative " << i << " at " << a.X << ", " << a.Z;
     EXPECT_GT(c.R, 7);
@@ -42,9 +42,9 @@ TEST_F(TrackLayoutTest, CheckpointsAndTheirAlternativesLieOnAsphalt) {
 
 // The computer drives straight from one checkpoint to the next: that line must keep to the asphalt.
 TEST_F(TrackLayoutTest, TheLineBetweenConsecutiveCheckpointsKeepsToTheAsphalt) {
-  for (int i = 0; i < checkpointCount; ++i) {
-    const Sfere& a = checkpoints[size_t(i)];
-    const Sfere& b = checkpoints[size_t((i + 1) % checkpointCount)];
+  for (int i = 0; i < race.checkpointCount; ++i) {
+    const Sfere& a = race.checkpoints[size_t(i)];
+    const Sfere& b = race.checkpoints[size_t((i + 1) % race.checkpointCount)];
     const double d = GroundDistance(a, b);
     for (double t = 0; t <= d; t += 0.5) {
       const double x = a.X + (b.X - a.X) * t / d, z = a.Z + (b.Z - a.Z) * t / d;
@@ -57,8 +57,9 @@ TEST_F(TrackLayoutTest, TheLineBetweenConsecutiveCheckpointsKeepsToTheAsphalt) {
 
 TEST_F(TrackLayoutTest, CheckpointsFollowOneAnotherAtSensibleDistances) {
   double lap = 0;
-  for (int i = 0; i < checkpointCount; ++i) {
-    const double d = GroundDistance(checkpoints[size_t(i)], checkpoints[size_t((i + 1) % checkpointCount)]);
+  for (int i = 0; i < race.checkpointCount; ++i) {
+    const double d =
+        GroundDistance(race.checkpoints[size_t(i)], race.checkpoints[size_t((i + 1) % race.checkpointCount)]);
     EXPECT_GT(d, 8) << "leg " << i;
     EXPECT_LT(d, 360) << "leg " << i;  // the start straight has a single one, at its end
     lap += d;
@@ -75,8 +76,8 @@ void ForCirclePoints(const Sfere& c, F f) {
 }
 
 TEST_F(TrackLayoutTest, GrassCirclesCoverRunOffNeverAsphaltOrWater) {
-  for (int i = 0; i < grassCount; ++i)
-    ForCirclePoints(grassAreas[size_t(i)], [&](double x, double z) {
+  for (int i = 0; i < race.grassCount; ++i)
+    ForCirclePoints(race.grassAreas[size_t(i)], [&](double x, double z) {
       const Ground g = GroundAt(x, z);
       EXPECT_FALSE(Drivable(g) || g == Ground::Water) << "grass circle " << i << " shows " << int(g) << " at " << x
                                                       << ", " << z;
@@ -96,8 +97,9 @@ TEST_F(TrackLayoutTest, TheRunOffBesideTheTrackIsCoveredByGrass) {
       if (nearTrack) continue;  // right at the edge a car is still half on the asphalt
       ++tested;
       bool covered = false;
-      for (int i = 0; i < grassCount && !covered; ++i)
-        covered = std::hypot(x - grassAreas[size_t(i)].X, z - grassAreas[size_t(i)].Z) < grassAreas[size_t(i)].R;
+      for (int i = 0; i < race.grassCount && !covered; ++i)
+        covered = std::hypot(x - race.grassAreas[size_t(i)].X, z - race.grassAreas[size_t(i)].Z) <
+                  race.grassAreas[size_t(i)].R;
       if (!covered) ++uncovered;
     }
   EXPECT_GT(tested, 1000);
@@ -105,16 +107,16 @@ TEST_F(TrackLayoutTest, TheRunOffBesideTheTrackIsCoveredByGrass) {
 }
 
 TEST_F(TrackLayoutTest, WaterCirclesShowThePond) {
-  ASSERT_GE(waterCount, 1);
-  for (int i = 0; i < waterCount; ++i)
-    ForCirclePoints(waterAreas[size_t(i)], [&](double x, double z) {
+  ASSERT_GE(race.waterCount, 1);
+  for (int i = 0; i < race.waterCount; ++i)
+    ForCirclePoints(race.waterAreas[size_t(i)], [&](double x, double z) {
       EXPECT_EQ(GroundAt(x, z), Ground::Water) << "water circle " << i << " at " << x << ", " << z;
     });
 }
 
 TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
-  ASSERT_EQ(boxCount, 1);
-  const Sfere& b = boxAreas[0];
+  ASSERT_EQ(race.boxCount, 1);
+  const Sfere& b = race.boxAreas[0];
   int paint = 0;
   ForCirclePoints(b, [&](double x, double z) {
     const Ground g = GroundAt(x, z);
@@ -122,8 +124,9 @@ TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
     if (g == Ground::Paint) ++paint;
   });
   EXPECT_GT(paint, 0) << "the box markings are not where the box is";
-  for (int i = 0; i < checkpointCount; ++i)
-    EXPECT_GT(GroundDistance(b, checkpoints[size_t(i)]), checkpoints[size_t(i)].R + b.R) << "checkpoint " << i;
+  for (int i = 0; i < race.checkpointCount; ++i)
+    EXPECT_GT(GroundDistance(b, race.checkpoints[size_t(i)]), race.checkpoints[size_t(i)].R + b.R)
+        << "checkpoint " << i;
 }
 
 // The world lies in the positive quadrant, inside the picture minus the 15 texels that the
@@ -147,13 +150,13 @@ TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
 }
 
 TEST_F(TrackLayoutTest, TheGridStandsOnAsphaltBehindTheFirstCheckpoint) {
-  for (int i = 0; i < playerCount; ++i) {
-    const Obj& o = scene.objects[size_t(players[size_t(i)].CarObj)];
+  for (int i = 0; i < race.playerCount; ++i) {
+    const Obj& o = scene.objects[size_t(race.players[size_t(i)].CarObj)];
     EXPECT_TRUE(Drivable(GroundAt(o.X, o.Z))) << "player " << i;
     // Facing the first checkpoint within a few degrees.
-    const double toX = checkpoints[0].X - o.X, toZ = checkpoints[0].Z - o.Z, d = std::hypot(toX, toZ);
+    const double toX = race.checkpoints[0].X - o.X, toZ = race.checkpoints[0].Z - o.Z, d = std::hypot(toX, toZ);
     EXPECT_GT((-std::sin(o.Yaw) * toX + std::cos(o.Yaw) * toZ) / d, 0.98) << "player " << i;
-    EXPECT_GT(d, checkpoints[0].R + 5) << "player " << i << " starts inside the first checkpoint";
+    EXPECT_GT(d, race.checkpoints[0].R + 5) << "player " << i << " starts inside the first checkpoint";
   }
 }
 

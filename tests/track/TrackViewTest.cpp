@@ -41,8 +41,8 @@ TEST_F(TrackViewTest, TheFixedViewShowsTheStartStraight) {
 }
 
 TEST_F(TrackViewTest, TheChaseViewOnTheGridShowsTheTrackAhead) {
-  const int16_t car = players[0].CarObj;
-  Settle([] { ChaseView(players[0].CarObj, 0); });
+  const int16_t car = race.players[0].CarObj;
+  Settle([] { ChaseView(race.players[0].CarObj, 0); });
   RenderFrame(-1, 0, 0);
   SaveFrame("track_chase.bmp");
   EXPECT_GT(AsphaltShare(), 0.15);

@@ -10,17 +10,17 @@ namespace {
 
 int16_t OwnerOf(size_t obj) {
   int16_t owner = -1;
-  for (int16_t p = 0; p < playerCount; ++p)
-    if (size_t(players[p].CarObj) == obj) owner = p;
+  for (int16_t p = 0; p < race.playerCount; ++p)
+    if (size_t(race.players[p].CarObj) == obj) owner = p;
   return owner;
 }
 
 void StrikeReference(int16_t p, int16_t obj, int16_t sfere, double share, bool cracks) {
-  players[p].Speed = float(players[p].Speed * (1 - share));
-  RecomputeWorkingValues(players[p]);
+  race.players[p].Speed = float(race.players[p].Speed * (1 - share));
+  RecomputeWorkingValues(race.players[p]);
   DentSphere(obj, sfere);
   if (sfere >= 6 && cracks && scene.objects[obj].Meshes.size() > 20)
-    scene.objects[obj].Meshes[20].TextureIndex = damagedGlassTexture;
+    scene.objects[obj].Meshes[20].TextureIndex = race.damagedGlassTexture;
 }
 
 void ResolveReference(size_t kIndex, size_t iIndex, int16_t j, int16_t i2, double s, double rsum) {
@@ -33,17 +33,17 @@ void ResolveReference(size_t kIndex, size_t iIndex, int16_t j, int16_t i2, doubl
   double share = 0, e = 0, speed = 0;
   if (pK >= 0 && pI >= 0) {
     share = std::fabs(std::atan(h)) / halfPiApprox;
-    speed = std::fabs(double(players[pK].Speed) + players[pI].Speed);
+    speed = std::fabs(double(race.players[pK].Speed) + race.players[pI].Speed);
   } else if (pK >= 0) {
     share = std::atan(b) / halfPiApprox;
-    speed = std::fabs(players[pK].Speed);
+    speed = std::fabs(race.players[pK].Speed);
   } else if (pI >= 0) {
     share = std::atan(1 / b) / halfPiApprox;
-    speed = std::fabs(players[pI].Speed);
+    speed = std::fabs(race.players[pI].Speed);
   }
   e = speed * share;
-  if (pI >= 0) players[pI].Damage = float(players[pI].Damage + e);
-  if (pK >= 0) players[pK].Damage = float(players[pK].Damage + e);
+  if (pI >= 0) race.players[pI].Damage = float(race.players[pI].Damage + e);
+  if (pK >= 0) race.players[pK].Damage = float(race.players[pK].Damage + e);
   if (pK >= 0)
     StrikeReference(pK, int16_t(kIndex), j, share, b * e > 1);
   else
@@ -112,7 +112,7 @@ void Crowd(uint32_t seed) {
       setup.Mass = 0.5f + Rnd();
       const int16_t p = test::AddCar(setup, 1, 3);
       Obj& o = test::CarOf(p);
-      for (int16_t s = 0; s < 3; ++s) EditObjSfere(players[p].CarObj, s, 0, 0.5f, float(s - 1) * 1.5f, 0.9f);
+      for (int16_t s = 0; s < 3; ++s) EditObjSfere(race.players[p].CarObj, s, 0, 0.5f, float(s - 1) * 1.5f, 0.9f);
       o.BoundRadius = 3;
     } else {
       const int16_t o = MakeObj(x, Rnd() * 2, z, Rnd() * 7, 0, 0, 2, 1, 0.2f + Rnd() * 8);
@@ -125,7 +125,7 @@ void Crowd(uint32_t seed) {
   scene.objects[7].X = scene.objects[8].X;
   scene.objects[7].Z = scene.objects[8].Z;
   KillObj(11);
-  carTemplate = test::CarOf(0);
+  race.carTemplate = test::CarOf(0);
 }
 
 struct Snapshot {
@@ -133,7 +133,9 @@ struct Snapshot {
   std::vector<Player> Players;
 };
 
-Snapshot Take() { return {scene.objects, std::vector<Player>(players.begin(), players.begin() + playerCount)}; }
+Snapshot Take() {
+  return {scene.objects, std::vector<Player>(race.players.begin(), race.players.begin() + race.playerCount)};
+}
 
 TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
   for (uint32_t seed : {1u, 2u, 3u, 99u}) {
@@ -146,7 +148,7 @@ TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
       ours.push_back(Take());
     }
     scene.objects = start.Objects;
-    std::copy(start.Players.begin(), start.Players.end(), players.begin());
+    std::copy(start.Players.begin(), start.Players.end(), race.players.begin());
     SetRandomSeed(seed * 7);
     for (int t = 0; t < 4; ++t) {
       CollisionStepReference();
@@ -160,7 +162,7 @@ TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
         ASSERT_EQ(a.Yaw, b.Yaw) << "seed " << seed << " tick " << t << " object " << o;
         ASSERT_EQ(a.Pitch, b.Pitch) << "seed " << seed << " tick " << t << " object " << o;
       }
-      for (int16_t p = 0; p < playerCount; ++p) {
+      for (int16_t p = 0; p < race.playerCount; ++p) {
         ASSERT_EQ(ours[t].Players[p].Speed, reference[t].Players[p].Speed) << "seed " << seed << " player " << p;
         ASSERT_EQ(ours[t].Players[p].Damage, reference[t].Players[p].Damage) << "seed " << seed << " player " << p;
       }

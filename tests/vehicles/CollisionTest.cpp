@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "shell/Settings.h"
+#include "shell/GameTick.h"
 #include "vehicles/TestScene.h"
 #include "webcam/WebcamState.h"
 
@@ -18,7 +19,7 @@ class Collisions : public ::testing::Test {
     test::EmptyWorld();
     settings.webcamEnabled = false;
     webcam.shakeAmplitude = 0;
-    damagedGlassTexture = 7;
+    race.damagedGlassTexture = 7;
   }
   // A car with `spheres` spheres of radius 1 at its origin, 21 meshes of 2 x 2 points, each
   // sphere linked to point (0, 0) of mesh s (sphere s dents mesh s).
@@ -30,14 +31,14 @@ class Collisions : public ::testing::Test {
     setup.Speed = speed;
     setup.Mass = mass;
     const int16_t p = AddCar(setup, 21, spheres);
-    const int16_t obj = players[p].CarObj;
+    const int16_t obj = race.players[p].CarObj;
     for (int16_t m = 0; m < 21; ++m) {
       EditObjMesh(obj, m, 2, 2, 0, 0);
       for (int16_t i = 0; i < 2; ++i)
         for (int16_t j = 0; j < 2; ++j) EditObjMeshPt(obj, m, i, j, 1, 1, 1, 0, 0);
     }
     for (int16_t s = 0; s < spheres; ++s) AddSfereLink(obj, s, s, 0, 0);
-    carTemplate = scene.objects[obj];
+    race.carTemplate = scene.objects[obj];
     return p;
   }
 };
@@ -48,11 +49,11 @@ TEST_F(Collisions, HeadOnLosesTheImpactShareAndTwistsOnlySlightly) {
   CollisionStep();
   const double share = 0.6391;
   const double e = 2 * share;
-  EXPECT_NEAR(players[a].Speed, 1 - share, 1e-3);
-  EXPECT_NEAR(players[b].Speed, 1 - share, 1e-3);
-  EXPECT_NEAR(players[a].Damage, e, 2e-3);
-  EXPECT_NEAR(players[b].Damage, e, 2e-3);
-  EXPECT_NEAR(players[a].CurMaxSpeed, 5 / (1 + players[a].Damage), 1e-5);
+  EXPECT_NEAR(race.players[a].Speed, 1 - share, 1e-3);
+  EXPECT_NEAR(race.players[b].Speed, 1 - share, 1e-3);
+  EXPECT_NEAR(race.players[a].Damage, e, 2e-3);
+  EXPECT_NEAR(race.players[b].Damage, e, 2e-3);
+  EXPECT_NEAR(race.players[a].CurMaxSpeed, 5 / (1 + race.players[a].Damage), 1e-5);
   // The twist: equal and opposite, within +-0.1.
   const double turnA = CarOf(a).Yaw - 0.0, turnB = CarOf(b).Yaw - 3.141592;
   EXPECT_LE(std::fabs(turnA), 0.1 + 1e-6);
@@ -67,10 +68,10 @@ TEST_F(Collisions, SideBySideNoDamageButPushedByTheImpactSpeed) {
   const int16_t a = Car(0, 0, 0, 2);
   const int16_t b = Car(1.5f, 0, 0, 2);
   CollisionStep();
-  EXPECT_EQ(players[a].Damage, 0);
-  EXPECT_EQ(players[b].Damage, 0);
-  EXPECT_EQ(players[a].Speed, 2);
-  EXPECT_EQ(players[b].Speed, 2);
+  EXPECT_EQ(race.players[a].Damage, 0);
+  EXPECT_EQ(race.players[b].Damage, 0);
+  EXPECT_EQ(race.players[a].Speed, 2);
+  EXPECT_EQ(race.players[b].Speed, 2);
   // The overlap (0.5) grown by the summed speeds (4 + 1).
   EXPECT_NEAR(CarOf(a).X, -0.5 * 5, 1e-4);
   EXPECT_NEAR(CarOf(b).X, 1.5 + 0.5 * 5, 1e-4);
@@ -82,8 +83,8 @@ TEST_F(Collisions, GrazingCarsPullTheirHeadingsTogether) {
   const int16_t b = Car(1.5f, 0, 0, 2);
   CollisionStep();
   const double share = std::atan(0.05) / 1.570796;  // h = 0.05
-  EXPECT_NEAR(players[a].Speed, 2 * (1 - share), 1e-5);
-  EXPECT_NEAR(players[b].Damage, 4 * share, 1e-5);
+  EXPECT_NEAR(race.players[a].Speed, 2 * (1 - share), 1e-5);
+  EXPECT_NEAR(race.players[b].Damage, 4 * share, 1e-5);
   EXPECT_NEAR(CarOf(a).Yaw, 0.05, 1e-6);
   EXPECT_NEAR(CarOf(b).Yaw, 0.05, 1e-6);
 }
@@ -99,8 +100,8 @@ TEST_F(Collisions, CarAgainstFiveTimesHeavierSceneryEitherWayRound) {
     if (!sceneryFirst) rock = AddScenery(1.5f, 0, 5);
     CollisionStep();
     const double e = 2 * share;
-    EXPECT_NEAR(players[car].Speed, 2 * (1 - share), 1e-5) << sceneryFirst;
-    EXPECT_NEAR(players[car].Damage, e, 1e-5);
+    EXPECT_NEAR(race.players[car].Speed, 2 * (1 - share), 1e-5) << sceneryFirst;
+    EXPECT_NEAR(race.players[car].Damage, e, 1e-5);
     const double depth = 0.5 * (2 + 1);
     EXPECT_NEAR(CarOf(car).X, -depth * 5, 1e-4) << sceneryFirst;
     EXPECT_NEAR(scene.objects[rock].X, 1.5 + depth / 5, 1e-4) << sceneryFirst;
@@ -115,7 +116,7 @@ TEST_F(Collisions, LightObjectIsClampedAndFlungFurther) {
   CollisionStep();
   const double share = std::atan(0.2) / 1.570796;
   ASSERT_NEAR(share, 0.1257, 1e-4);
-  EXPECT_NEAR(players[car].Speed, 2 * (1 - share), 1e-5);
+  EXPECT_NEAR(race.players[car].Speed, 2 * (1 - share), 1e-5);
   const double depth = 0.5 * 3;
   EXPECT_NEAR(CarOf(car).X, -depth * 0.2, 1e-4);
   EXPECT_NEAR(scene.objects[cone].X, 1.5 + depth * 5, 1e-4);
@@ -139,10 +140,10 @@ TEST_F(Collisions, WindscreenCracksFromSphereSixOnAboveTheThreshold) {
       {6, 1.9f, false}, // b * e = 0.95
       {7, 2.1f, true}};
   for (const Case& c : cases) {
-    test::EmptyWorld();
+    SetUp();
     const int16_t car = Car(0, 0, 0, c.speed, 1, int16_t(c.sphere + 1));
     // Only the struck sphere reaches the scenery.
-    for (int16_t s = 0; s < c.sphere; ++s) scene.objects[players[car].CarObj].Sferes[s].R = 0.01f;
+    for (int16_t s = 0; s < c.sphere; ++s) scene.objects[race.players[car].CarObj].Sferes[s].R = 0.01f;
     AddScenery(1.5f, 0, 1);
     CollisionStep();
     EXPECT_EQ(CarOf(car).Meshes[20].TextureIndex, c.cracked ? 7 : 0) << c.sphere << " " << c.speed;
@@ -151,7 +152,7 @@ TEST_F(Collisions, WindscreenCracksFromSphereSixOnAboveTheThreshold) {
 
 TEST_F(Collisions, OnlyTheFirstOverlappingSpherePairIsResolved) {
   const int16_t car = Car(0, 0, 0, 1, 1, 3);
-  scene.objects[players[car].CarObj].Sferes[0].X = -5;  // misses
+  scene.objects[race.players[car].CarObj].Sferes[0].X = -5;  // misses
   AddScenery(1.5f, 0, 1);
   CollisionStep();
   const Obj& o = CarOf(car);
@@ -162,7 +163,7 @@ TEST_F(Collisions, OnlyTheFirstOverlappingSpherePairIsResolved) {
 
 TEST_F(Collisions, DentsPullTowardTheIntactBodyAndNeverDeepen) {
   const int16_t car = Car(0, 0, 0, 1);
-  for (int t = 0; t < 20; ++t) DentSphere(players[car].CarObj, 0);
+  for (int t = 0; t < 20; ++t) DentSphere(race.players[car].CarObj, 0);
   const MeshPt& pt = MeshPoint(CarOf(car).Meshes[0], 0, 0);
   for (float v : {pt.X, pt.Y, pt.Z}) {
     EXPECT_GT(v, 0.8f - 1e-6f);
@@ -173,7 +174,7 @@ TEST_F(Collisions, DentsPullTowardTheIntactBodyAndNeverDeepen) {
 
 TEST_F(Collisions, LinksToMissingMeshesOrPointsAreSkipped) {
   const int16_t car = Car(0, 0, 0, 1, 1, 1);
-  const int16_t obj = players[car].CarObj;
+  const int16_t obj = race.players[car].CarObj;
   // Links as a careless model could leave them: a mesh, a row and a column that do not exist.
   Sfere& s = scene.objects[obj].Sferes[0];
   s.Links.resize(size_t(s.LinkCount));
@@ -181,8 +182,8 @@ TEST_F(Collisions, LinksToMissingMeshesOrPointsAreSkipped) {
     s.Links.push_back(link);
     ++s.LinkCount;
   }
-  carTemplate.Meshes.resize(1);
-  carTemplate.Meshes[0].Points.resize(2);  // the template lacks point (1, 1)
+  race.carTemplate.Meshes.resize(1);
+  race.carTemplate.Meshes[0].Points.resize(2);  // the template lacks point (1, 1)
   DentSphere(obj, 0);
   DentSphere(obj, 9);
   EXPECT_LT(MeshPoint(CarOf(car).Meshes[0], 0, 0).X, 1);
@@ -194,9 +195,9 @@ TEST_F(Collisions, WindscreenRuleSkipsACarWithoutMeshTwenty) {
   setup.Speed = 4;
   const int16_t car = AddCar(setup, 2, 8);
   AddScenery(1.5f, 0, 1);
-  for (int16_t s = 0; s < 7; ++s) scene.objects[players[car].CarObj].Sferes[s].R = 0.01f;
+  for (int16_t s = 0; s < 7; ++s) scene.objects[race.players[car].CarObj].Sferes[s].R = 0.01f;
   CollisionStep();
-  EXPECT_GT(players[car].Damage, 1);
+  EXPECT_GT(race.players[car].Damage, 1);
 }
 
 TEST_F(Collisions, ShakeFollowsTheUsersImpactUpToFour) {
@@ -209,6 +210,7 @@ TEST_F(Collisions, ShakeFollowsTheUsersImpactUpToFour) {
     Car(0, 0, 0, c.speed);
     AddScenery(1.5f, 0, 1);  // b = 1: e = speed / 2
     CollisionStep();
+    ShakeOnImpact();
     EXPECT_NEAR(webcam.shakeAmplitude, c.shake, 1e-5) << c.speed;
   }
 }
@@ -229,27 +231,27 @@ TEST_F(Collisions, ZeroOrNonFiniteMassCountsAsOne) {
     const int16_t car = Car(0, 0, 0, 2, mass);
     const int16_t rock = AddScenery(1.5f, 0, 1);
     CollisionStep();
-    EXPECT_NEAR(players[car].Speed, 1, 1e-5) << mass;  // atan(1) / (pi / 2) = 0.5
+    EXPECT_NEAR(race.players[car].Speed, 1, 1e-5) << mass;  // atan(1) / (pi / 2) = 0.5
     EXPECT_NEAR(scene.objects[rock].X, 1.5 + 0.5 * 3, 1e-4) << mass;
   }
 }
 
 TEST_F(Collisions, BroadOverlapAloneDoesNothing) {
   const int16_t car = Car(0, 0, 0, 2);
-  scene.objects[players[car].CarObj].BoundRadius = 10;
+  scene.objects[race.players[car].CarObj].BoundRadius = 10;
   const int16_t rock = AddScenery(3, 0, 1);
   CollisionStep();
-  EXPECT_EQ(players[car].Speed, 2);
+  EXPECT_EQ(race.players[car].Speed, 2);
   EXPECT_EQ(scene.objects[rock].X, 3);
 }
 
 TEST_F(Collisions, TooFarForTheBoundingSpheresDoesNothing) {
   const int16_t car = Car(0, 0, 0, 2);
-  scene.objects[players[car].CarObj].BoundRadius = 0.1f;  // spheres would touch, bounds do not
+  scene.objects[race.players[car].CarObj].BoundRadius = 0.1f;  // spheres would touch, bounds do not
   AddScenery(1.5f, 0, 1);
   scene.objects.back().BoundRadius = 0.1f;
   CollisionStep();
-  EXPECT_EQ(players[car].Speed, 2);
+  EXPECT_EQ(race.players[car].Speed, 2);
 }
 
 TEST_F(Collisions, HiddenObjectsCollideFreeSlotsDoNot) {
@@ -257,13 +259,13 @@ TEST_F(Collisions, HiddenObjectsCollideFreeSlotsDoNot) {
   const int16_t hidden = AddScenery(1.5f, 0, 1);
   scene.objects[hidden].Visible = 0;
   CollisionStep();
-  EXPECT_LT(players[car].Speed, 2);
-  const float speed = players[car].Speed;
+  EXPECT_LT(race.players[car].Speed, 2);
+  const float speed = race.players[car].Speed;
   CarOf(car).X = 0;
   scene.objects[hidden].X = 1.5f;
   KillObj(hidden);
   CollisionStep();
-  EXPECT_EQ(players[car].Speed, speed);
+  EXPECT_EQ(race.players[car].Speed, speed);
 }
 
 TEST_F(Collisions, ObjectsFarOffOrNowhereDoNotUpsetTheRest) {
@@ -272,7 +274,7 @@ TEST_F(Collisions, ObjectsFarOffOrNowhereDoNotUpsetTheRest) {
   const int16_t car = Car(0, 0, 0, 2);
   const int16_t rock = AddScenery(1.5f, 0, 1);
   CollisionStep();
-  EXPECT_LT(players[car].Speed, 2);
+  EXPECT_LT(race.players[car].Speed, 2);
   EXPECT_GT(scene.objects[rock].X, 1.5f);
   EXPECT_TRUE(std::isnan(scene.objects[lost].X));
   EXPECT_EQ(scene.objects[far].X, 1e30f);
@@ -281,11 +283,11 @@ TEST_F(Collisions, ObjectsFarOffOrNowhereDoNotUpsetTheRest) {
 TEST_F(Collisions, SpheresFollowTheObjectsTurn) {
   // A sphere 3 ahead of a car turned by pi/2 sits at x = -3.
   const int16_t car = Car(0, 0, 1.570796f, 2);
-  scene.objects[players[car].CarObj].Sferes[0].Z = 3;
-  scene.objects[players[car].CarObj].BoundRadius = 5;
+  scene.objects[race.players[car].CarObj].Sferes[0].Z = 3;
+  scene.objects[race.players[car].CarObj].BoundRadius = 5;
   const int16_t rock = AddScenery(-4.5f, 0, 1);
   CollisionStep();
-  EXPECT_LT(players[car].Speed, 2);
+  EXPECT_LT(race.players[car].Speed, 2);
   EXPECT_LT(scene.objects[rock].X, -4.5f);
 }
 

@@ -35,9 +35,9 @@ class Driver : public ::testing::Test {
   void Course(double d1, double a1, double a2) {
     const double h = CarOf(car).Yaw;
     const Sfere c = Ahead(100, 100, h + a1, d1);
-    test::SetTargets(checkpoints, checkpointCount, {c, Ahead(c.X, c.Z, h + a2, 40)});
+    test::SetTargets(race.checkpoints, race.checkpointCount, {c, Ahead(c.X, c.Z, h + a2, 40)});
   }
-  Player& P() { return players[car]; }
+  Player& P() { return race.players[car]; }
   int16_t car = 0;
 };
 
@@ -107,7 +107,7 @@ TEST_F(Driver, NeverTurnsPastTheCheckpoint) {
   Course(50, 0.01, 0);
   P().Speed = 1;  // t = SteeringResponse(1.05) * 0.05, far above 0.01
   ComputerDriverStep();
-  const Sfere& c = checkpoints[0];
+  const Sfere& c = race.checkpoints[0];
   const Obj& o = CarOf(car);
   const double heading = -std::atan2(double(c.X) - o.X, double(c.Z) - o.Z);
   EXPECT_NEAR(NormaliseAngle(float(heading - o.Yaw)), 0, 1.5e-3);
@@ -131,8 +131,8 @@ TEST_F(Driver, CannotStartFacingAwayWhenFrictionBeatsAcceleration) {
 
 TEST_F(Driver, OnTheCheckpointItOnlyRollsOn) {
   Course(50, 0, 0);
-  CarOf(car).X = checkpoints[0].X;
-  CarOf(car).Z = checkpoints[0].Z;
+  CarOf(car).X = race.checkpoints[0].X;
+  CarOf(car).Z = race.checkpoints[0].Z;
   P().Speed = 1;
   ComputerDriverStep();
   EXPECT_FLOAT_EQ(P().Speed, 0.99f);
@@ -145,7 +145,7 @@ TEST_F(Driver, TheLastCheckpointLooksOnToTheFirst) {
   const double h = 0.4;
   const Sfere last = Ahead(100, 100, h, 30);
   const Sfere first = Ahead(last.X, last.Z, h + 2.5, 40);
-  test::SetTargets(checkpoints, checkpointCount, {first, Ahead(100, 100, h, 200), last});
+  test::SetTargets(race.checkpoints, race.checkpointCount, {first, Ahead(100, 100, h, 200), last});
   P().NextCheckpoint = 2;
   P().Speed = 3;
   ComputerDriverStep();
@@ -153,7 +153,7 @@ TEST_F(Driver, TheLastCheckpointLooksOnToTheFirst) {
 }
 
 TEST_F(Driver, ASingleCheckpointGivesNoBendAhead) {
-  test::SetTargets(checkpoints, checkpointCount, {Ahead(100, 100, 0.4, 30)});
+  test::SetTargets(race.checkpoints, race.checkpointCount, {Ahead(100, 100, 0.4, 30)});
   P().Speed = 3;
   ComputerDriverStep();
   EXPECT_NEAR(P().Speed, 3 + 0.05f - 0.01f, 1e-5);
@@ -173,12 +173,12 @@ TEST_F(Driver, WithoutCheckpointsItDrivesStraightOn) {
 
 TEST_F(Driver, UsersCarOnAutopilotIgnoresTheKeys) {
   Course(50, 0, 0);
-  keyBrake = true;
+  vehicles.keyBrake = true;
   P().Speed = 1;
   ComputerDriverStep();
   UserDrivingStep();
   EXPECT_NEAR(P().Speed, 1.04f, 1e-6);
-  keyBrake = false;
+  vehicles.keyBrake = false;
 }
 
 TEST_F(Driver, UserDrivenCarsAreLeftAlone) {
@@ -196,7 +196,7 @@ TEST_F(Driver, DrivesARingOfCheckpoints) {
     const double a = k * 2 * 3.141592653589793 / 12;
     ring.push_back(test::Circle(float(128 + 60 * std::cos(a)), float(128 + 60 * std::sin(a)), 8));
   }
-  test::SetTargets(checkpoints, checkpointCount, ring);
+  test::SetTargets(race.checkpoints, race.checkpointCount, ring);
   CarOf(car).X = 128 + 60;
   CarOf(car).Z = 128 - 20;
   CarOf(car).Yaw = 0;

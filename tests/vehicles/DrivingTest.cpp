@@ -34,20 +34,21 @@ class UserDriving : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EmptyWorld();
-    keyAccelerate = keyBrake = keyLeft = keyRight = keyHandbrake = keyLookBack = false;
-    steerLean = 0;
+    vehicles.keyAccelerate = vehicles.keyBrake = vehicles.keyLeft = vehicles.keyRight = vehicles.keyHandbrake =
+        vehicles.keyLookBack = false;
+    vehicles.steerLean = 0;
     test::GreyGround(64, 64);
     CarSetup setup;
     setup.X = 30;
     setup.Z = 30;
     car = test::AddCar(setup);
   }
-  Player& P() { return players[car]; }
+  Player& P() { return race.players[car]; }
   int16_t car = 0;
 };
 
 TEST_F(UserDriving, AcceleratorFromRestSpinsTheWheelsUntilPointFour) {
-  keyAccelerate = true;
+  vehicles.keyAccelerate = true;
   UserDrivingStep();
   EXPECT_FLOAT_EQ(P().Speed, 0.05f - 0.01f);
   EXPECT_EQ(test::DarkenedTexels(), 2);
@@ -59,7 +60,7 @@ TEST_F(UserDriving, AcceleratorFromRestSpinsTheWheelsUntilPointFour) {
 
 // Wheel spin belongs to gathering speed: a car held at a top speed below 0.4 lays no marks.
 TEST_F(UserDriving, AtATopSpeedBelowPointFourTheWheelsDoNotSpin) {
-  keyAccelerate = true;
+  vehicles.keyAccelerate = true;
   P().CurMaxSpeed = 0.3f;
   P().Speed = 0.3f;
   UserDrivingStep();
@@ -86,8 +87,8 @@ TEST_F(UserDriving, MarksAtTheThresholdsOfTheDoubleConstants) {
   for (const Case& c : cases) {
     test::GreyGround(64, 64);
     CarOf(car).X = 30, CarOf(car).Z = 30, CarOf(car).Yaw = 0;
-    keyAccelerate = c.accelerate;
-    keyLeft = c.left;
+    vehicles.keyAccelerate = c.accelerate;
+    vehicles.keyLeft = c.left;
     P().Speed = c.speed;
     P().CurAcceleration = c.acceleration;
     P().CurBrake = c.brake;
@@ -107,7 +108,7 @@ TEST_F(UserDriving, SpeedAndHeadingStayInRange) {
   };
   for (const Case& c : cases) {
     SetUp();
-    keyAccelerate = c.accelerate, keyBrake = c.brake, keyLeft = true;
+    vehicles.keyAccelerate = c.accelerate, vehicles.keyBrake = c.brake, vehicles.keyLeft = true;
     P().Speed = 1;
     P().CurMaxSpeed = P().CurMaxSpeedR = c.top;
     P().CurAcceleration = P().CurBrake = c.acceleration;
@@ -124,14 +125,14 @@ TEST_F(UserDriving, SpeedAndHeadingStayInRange) {
 }
 
 TEST_F(UserDriving, AtTopSpeedOnlyFrictionActs) {
-  keyAccelerate = true;
+  vehicles.keyAccelerate = true;
   P().Speed = P().CurMaxSpeed;
   UserDrivingStep();
   EXPECT_FLOAT_EQ(P().Speed, 5 - 0.01f);
 }
 
 TEST_F(UserDriving, AcceleratorBrakesACarRollingBackwards) {
-  keyAccelerate = true;
+  vehicles.keyAccelerate = true;
   P().CurBrake = 0.3f;
   P().Speed = -0.1f;
   UserDrivingStep();
@@ -144,7 +145,7 @@ TEST_F(UserDriving, AcceleratorBrakesACarRollingBackwards) {
 }
 
 TEST_F(UserDriving, BrakeMarksOnlyAboveTwoAndAHalf) {
-  keyBrake = true;
+  vehicles.keyBrake = true;
   P().Speed = 3.0f;
   UserDrivingStep();
   EXPECT_FLOAT_EQ(P().Speed, 2.8f - 0.01f);
@@ -157,7 +158,7 @@ TEST_F(UserDriving, BrakeMarksOnlyAboveTwoAndAHalf) {
 }
 
 TEST_F(UserDriving, BrakeAtRestReversesUpToTheReverseTopSpeed) {
-  keyBrake = true;
+  vehicles.keyBrake = true;
   UserDrivingStep();
   EXPECT_FLOAT_EQ(P().Speed, -0.05f + 0.01f);
   EXPECT_EQ(test::DarkenedTexels(), 0);  // reversing lays no marks
@@ -172,26 +173,26 @@ TEST_F(UserDriving, BrakeAtRestReversesUpToTheReverseTopSpeed) {
 }
 
 TEST_F(UserDriving, AcceleratorWinsOverBrakeAndLeftOverRight) {
-  keyAccelerate = keyBrake = true;
-  keyLeft = keyRight = true;
+  vehicles.keyAccelerate = vehicles.keyBrake = true;
+  vehicles.keyLeft = vehicles.keyRight = true;
   P().Speed = 1;
   UserDrivingStep();
   const float turn = SteeringResponse(1.05f) * 0.05f;
   EXPECT_NEAR(CarOf(car).Yaw, turn, 1e-6);
   EXPECT_NEAR(P().Speed, 1.05f * 0.99f - 0.01f, 1e-6);
-  EXPECT_NEAR(steerLean, 0.01f, 1e-7);
+  EXPECT_NEAR(vehicles.steerLean, 0.01f, 1e-7);
 }
 
 TEST_F(UserDriving, InReverseTheLeftKeyTurnsTheOtherWay) {
-  keyLeft = true;
+  vehicles.keyLeft = true;
   P().Speed = -1;
   UserDrivingStep();
   EXPECT_NEAR(CarOf(car).Yaw, -0.05f, 1e-6);
-  EXPECT_EQ(steerLean, 0);  // the interior camera does not lean while reversing
+  EXPECT_EQ(vehicles.steerLean, 0);  // the interior camera does not lean while reversing
 }
 
 TEST_F(UserDriving, HandbrakeWithLeftDoublesTheTurnAndDrags) {
-  keyLeft = keyHandbrake = true;
+  vehicles.keyLeft = vehicles.keyHandbrake = true;
   P().Speed = 2;
   P().CurBrake = 0.4f;
   UserDrivingStep();
@@ -202,7 +203,7 @@ TEST_F(UserDriving, HandbrakeWithLeftDoublesTheTurnAndDrags) {
 }
 
 TEST_F(UserDriving, HandbrakeAloneSlidesEitherWayWithoutTheTurnCost) {
-  keyHandbrake = true;
+  vehicles.keyHandbrake = true;
   P().CurBrake = 0.4f;
   bool left = false, right = false;
   for (int t = 0; t < 40; ++t) {
@@ -219,7 +220,7 @@ TEST_F(UserDriving, HandbrakeAloneSlidesEitherWayWithoutTheTurnCost) {
 }
 
 TEST_F(UserDriving, HandbrakeStopsASlowCarWithoutMarks) {
-  keyHandbrake = true;
+  vehicles.keyHandbrake = true;
   P().CurBrake = 0.4f;
   P().Speed = 0.05f;
   UserDrivingStep();
@@ -228,30 +229,30 @@ TEST_F(UserDriving, HandbrakeStopsASlowCarWithoutMarks) {
 }
 
 TEST_F(UserDriving, CorneringFastMarksLightly) {
-  keyRight = true;
+  vehicles.keyRight = true;
   P().Speed = 3;
   UserDrivingStep();
   EXPECT_EQ(test::DarkenedTexels(), 2);
   EXPECT_EQ(test::GroundByte(31, 30), GreyAfter(0.9f));
-  EXPECT_NEAR(steerLean, -0.01f, 1e-7);
+  EXPECT_NEAR(vehicles.steerLean, -0.01f, 1e-7);
 }
 
 TEST_F(UserDriving, SteerLeanStopsNearItsLimitAndDecays) {
-  keyLeft = true;
+  vehicles.keyLeft = true;
   P().Speed = 1;
   for (int t = 0; t < 60; ++t) UserDrivingStep();
-  EXPECT_GE(steerLean, 0.3499f);
-  EXPECT_LT(steerLean, 0.361f);
-  keyLeft = false;
-  const float lean = steerLean;
+  EXPECT_GE(vehicles.steerLean, 0.3499f);
+  EXPECT_LT(vehicles.steerLean, 0.361f);
+  vehicles.keyLeft = false;
+  const float lean = vehicles.steerLean;
   UserDrivingStep();
-  EXPECT_FLOAT_EQ(steerLean, lean * 0.8f);
+  EXPECT_FLOAT_EQ(vehicles.steerLean, lean * 0.8f);
 }
 
 TEST_F(UserDriving, AutopilotCarIgnoresTheKeys) {
   P().Control = 1;
   P().Speed = 1;
-  keyAccelerate = keyLeft = true;
+  vehicles.keyAccelerate = vehicles.keyLeft = true;
   UserDrivingStep();
   EXPECT_EQ(P().Speed, 1);
   EXPECT_EQ(CarOf(car).Yaw, 0);

@@ -13,17 +13,14 @@
 namespace torvane::test {
 
 inline void EmptyWorld() {
+  ResetGame();
   InitSceneStore();
   InitRaceTables();
-  playerCount = 0;
-  userPlayer = 0;
-  cameraTarget = 0;
-  checkpoints.assign(1, Sfere{});
-  altCheckpoints.assign(1, Sfere{});
-  boxAreas.assign(1, Sfere{});
-  grassAreas.assign(1, Sfere{});
-  waterAreas.assign(1, Sfere{});
-  checkpointCount = boxCount = grassCount = waterCount = 0;
+  race.checkpoints.assign(1, Sfere{});
+  race.altCheckpoints.assign(1, Sfere{});
+  race.boxAreas.assign(1, Sfere{});
+  race.grassAreas.assign(1, Sfere{});
+  race.waterAreas.assign(1, Sfere{});
   SetRandomSeed(12345);
 }
 
@@ -40,9 +37,9 @@ inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfer
   const int16_t obj = MakeObj(setup.X, 0, setup.Z, setup.Yaw, 0, meshCount, sfereCount, 1, setup.Mass);
   for (int16_t s = 0; s < sfereCount; ++s) EditObjSfere(obj, s, 0, 0, 0, 1);
   scene.objects[obj].BoundRadius = 1.5f;
-  const int16_t i = playerCount;
-  if (players.size() <= size_t(i)) players.resize(size_t(i) + 1);
-  Player& p = players[i];
+  const int16_t i = race.playerCount;
+  if (race.players.size() <= size_t(i)) race.players.resize(size_t(i) + 1);
+  Player& p = race.players[i];
   p = Player{};
   p.CarObj = obj;
   p.MaxSpeed = p.CurMaxSpeed = setup.MaxSpeed;
@@ -54,11 +51,11 @@ inline int16_t AddCar(const CarSetup& setup, int16_t meshCount = 1, int16_t sfer
   p.Speed = setup.Speed;
   p.CornerFactor = 1;
   p.Control = setup.Control;
-  playerCount = int16_t(i + 1);
+  race.playerCount = int16_t(i + 1);
   return i;
 }
 
-inline Obj& CarOf(int16_t player) { return scene.objects[players[player].CarObj]; }
+inline Obj& CarOf(int16_t player) { return scene.objects[race.players[player].CarObj]; }
 
 // A piece of scenery with one sphere of the given radius at its origin.
 inline int16_t AddScenery(float x, float z, float mass, float r = 1) {
@@ -105,8 +102,10 @@ inline int DarkenedTexels(uint8_t grey = 200) {
 
 // A tiny shared picture for the particle sprites.
 inline void SmallPictures() {
-  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&smokeHeader, &smokeSprite}, {&waterHeader, &waterSprite},
-                             {&fireRedHeader, &fireRedSprite}, {&fireYellowHeader, &fireYellowSprite}}) {
+  for (auto [header, pic] : {std::pair<BITMAP*, PicArray2D*>{&race.smokeHeader, &race.smokeSprite},
+                             {&race.waterHeader, &race.waterSprite},
+                             {&race.fireRedHeader, &race.fireRedSprite},
+                             {&race.fireYellowHeader, &race.fireYellowSprite}}) {
     *header = BITMAP{};
     header->bmWidth = header->bmHeight = 2;
     header->bmWidthBytes = 8;
@@ -118,14 +117,14 @@ inline void SmallPictures() {
 // HUD elements the race step shows and hides.
 inline void SmallHud() {
   scene.labels.assign(5, Label{});
-  hudResult = 0;
-  hudLapsCaption = 1;
-  hudLaps = 2;
-  hudLapTime = 3;
-  hudBestLap = 4;
+  shell.hudResult = 0;
+  shell.hudLapsCaption = 1;
+  shell.hudLaps = 2;
+  shell.hudLapTime = 3;
+  shell.hudBestLap = 4;
   scene.labels[1].Visible = scene.labels[2].Visible = scene.labels[3].Visible = scene.labels[4].Visible = 1;
   scene.screenRects.assign(1, ScreenRect{});
-  hudDamageBar = 0;
+  shell.hudDamageBar = 0;
 }
 
 }  // namespace torvane::test

@@ -24,16 +24,16 @@ struct ArrowLook {
 };
 
 ArrowLook LookAtArrow() {
-  const std::vector<bool> mask = ObjectPixels(arrowObject);
+  const std::vector<bool> mask = ObjectPixels(race.arrowObject);
   return {Bounds(mask), std::count(mask.begin(), mask.end(), true)};
 }
 
 // The labels shown while racing that the arrow might reach, each while it shows; the pause line
 // always, since the player may pause at any moment.
 std::vector<int16_t> LabelsInTheWay() {
-  std::vector<int16_t> in = {hudPause};
-  for (int16_t l : {hudCountdown, hudRank, hudLaps, hudLapsCaption, hudFps, hudSpeed, hudSpeedUnit, hudGear,
-                    hudTrackTitle})
+  std::vector<int16_t> in = {shell.hudPause};
+  for (int16_t l : {shell.hudCountdown, shell.hudRank, shell.hudLaps, shell.hudLapsCaption, shell.hudFps,
+                    shell.hudSpeed, shell.hudSpeedUnit, shell.hudGear, shell.hudTrackTitle})
     if (scene.labels.at(size_t(l)).Visible && !scene.labels.at(size_t(l)).Text.empty()) in.push_back(l);
   return in;
 }
@@ -49,20 +49,20 @@ TEST_F(ArrowView, OverALapItReadsAsASolidShapeClearOfTheLabels) {
   ApplyResolution(600, 312);
   PlaceHud();
   Submit("\\set player 0 control 1");
-  const Player& user = players.at(size_t(userPlayer));
+  const Player& user = race.players.at(size_t(race.userPlayer));
   int32_t narrowest = 1 << 30, flattest = 1 << 30, samples = 0;
   int64_t fewest = 1 << 30;
   double slimmest = 1;  // height over width
-  while (user.Laps < 1 && gameTime < 120000) {
+  while (user.Laps < 1 && race.gameTime < 120000) {
     headless::AdvanceTime(500);
     const ArrowLook look = LookAtArrow();
     ++samples;
-    ASSERT_FALSE(look.Bounds.Empty()) << "no arrow at " << gameTime << " ms";
+    ASSERT_FALSE(look.Bounds.Empty()) << "no arrow at " << race.gameTime << " ms";
     narrowest = std::min(narrowest, look.Bounds.Width());
     flattest = std::min(flattest, look.Bounds.Height());
     fewest = std::min(fewest, look.Pixels);
     slimmest = std::min(slimmest, double(look.Bounds.Height()) / look.Bounds.Width());
-    EXPECT_EQ(Overlapped(look.Bounds), "") << "at " << gameTime << " ms";
+    EXPECT_EQ(Overlapped(look.Bounds), "") << "at " << race.gameTime << " ms";
   }
   EXPECT_GE(user.Laps, 1) << "the lap did not end";
   std::printf("arrow over a lap at 600x312, %d frames: at least %d px wide, %d px tall, %lld px, %.2f as tall as wide\n",
@@ -89,12 +89,13 @@ TEST_F(ArrowView, OnTheGridItFloatsBetweenTheCountdownAndThePauseLine) {
     headless::AdvanceTime(100);  // a frame at the new size: the countdown label is measured as drawn
     const ArrowLook look = LookAtArrow();
     ASSERT_FALSE(look.Bounds.Empty()) << s.Width << "x" << s.Height;
-    EXPECT_EQ(Overlapped(look.Bounds), "") << s.Width << "x" << s.Height << " at " << gameTime << " ms";
-    EXPECT_GT(look.Bounds.Bottom, LabelBox(hudCountdown).Top) << s.Width << "x" << s.Height;
-    EXPECT_LT(look.Bounds.Top, LabelBox(hudPause).Bottom) << s.Width << "x" << s.Height;
+    EXPECT_EQ(Overlapped(look.Bounds), "") << s.Width << "x" << s.Height << " at " << race.gameTime << " ms";
+    EXPECT_GT(look.Bounds.Bottom, LabelBox(shell.hudCountdown).Top) << s.Width << "x" << s.Height;
+    EXPECT_LT(look.Bounds.Top, LabelBox(shell.hudPause).Bottom) << s.Width << "x" << s.Height;
     std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width, s.Height,
-                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(hudCountdown).Top - 1,
-                scene.labels.at(size_t(hudCountdown)).Text.c_str(), LabelBox(hudPause).Bottom - look.Bounds.Top - 1);
+                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(shell.hudCountdown).Top - 1,
+                scene.labels.at(size_t(shell.hudCountdown)).Text.c_str(),
+                LabelBox(shell.hudPause).Bottom - look.Bounds.Top - 1);
     SaveFrame("arrow_grid_" + std::to_string(s.Width) + ".bmp");
   }
 }

@@ -25,22 +25,23 @@ class FinishCupView : public GameTest, public ::testing::WithParamInterface<Plac
   // The user's car on the last checkpoint of its last lap with rank - 1 rivals ahead on the count of
   // checkpoints passed: the next tick is the finish, in that place.
   void FinishInPlace(int16_t rank) {
-    raceOver = false;  // start-up leaves it as an earlier test in this process did
+    race.raceOver = false;  // start-up leaves it as an earlier test in this process did
     StartRace();
     headless::AdvanceTime(4500);
     settings.lapCount = 1;
-    Player& user = players.at(size_t(userPlayer));
+    Player& user = race.players.at(size_t(race.userPlayer));
     user.Laps = 0;
-    user.NextCheckpoint = int16_t(checkpointCount - 1);
-    user.CheckpointsPassed = int16_t(checkpointCount - 1);
+    user.NextCheckpoint = int16_t(race.checkpointCount - 1);
+    user.CheckpointsPassed = int16_t(race.checkpointCount - 1);
     int16_t ahead = 0;
-    for (int16_t p = 0; p < playerCount; ++p)
-      if (p != userPlayer) players.at(size_t(p)).CheckpointsPassed = int16_t(ahead++ < rank - 1 ? 10 * checkpointCount : 0);
+    for (int16_t p = 0; p < race.playerCount; ++p)
+      if (p != race.userPlayer)
+        race.players.at(size_t(p)).CheckpointsPassed = int16_t(ahead++ < rank - 1 ? 10 * race.checkpointCount : 0);
     Obj& car = scene.objects.at(size_t(user.CarObj));
-    car.X = checkpoints.at(size_t(user.NextCheckpoint)).X;
-    car.Z = checkpoints.at(size_t(user.NextCheckpoint)).Z;
+    car.X = race.checkpoints.at(size_t(user.NextCheckpoint)).X;
+    car.Z = race.checkpoints.at(size_t(user.NextCheckpoint)).Z;
     headless::AdvanceTime(25);
-    ASSERT_TRUE(raceOver);
+    ASSERT_TRUE(race.raceOver);
     ASSERT_EQ(user.Rank, rank);
   }
 };
@@ -52,7 +53,7 @@ bool MedalColoured(Rgb8 pixel, Rgb8 medal) {
 
 // The share of the frame's pixels where the cup shows its medal colour.
 double MedalShare(Rgb8 medal) {
-  const std::vector<bool> cup = ObjectPixels(cupObject);
+  const std::vector<bool> cup = ObjectPixels(race.cupObject);
   int64_t n = 0;
   for (int32_t y = 0; y < render.frameHeight; ++y)
     for (int32_t x = 0; x < render.frameWidth; ++x)
@@ -61,7 +62,7 @@ double MedalShare(Rgb8 medal) {
 }
 
 std::string BowlPointOutside() {
-  const Obj& cup = scene.objects.at(size_t(cupObject));
+  const Obj& cup = scene.objects.at(size_t(race.cupObject));
   for (int16_t m : bowlMeshes)
     for (const MeshPt& p : cup.Meshes.at(size_t(m)).Points)
       if (!PointInFrame(cup, p)) return "a point of mesh " + std::to_string(m) + " at height " + std::to_string(p.Y);
@@ -75,7 +76,7 @@ struct Size {
 TEST_P(FinishCupView, TheBowlIsWholeInTheFrameInTheSideAndChaseViews) {
   const Place place = GetParam();
   FinishInPlace(place.Rank);
-  EXPECT_EQ(cameraView, 5) << "the finish shows the side view";
+  EXPECT_EQ(race.cameraView, CameraView::Side) << "the finish shows the side view";
   for (const Size s : {Size{600, 312}, Size{1024, 768}, Size{1200, 900}}) {
     ApplyResolution(s.Width, s.Height);
     PlaceHud();
@@ -87,7 +88,7 @@ TEST_P(FinishCupView, TheBowlIsWholeInTheFrameInTheSideAndChaseViews) {
       double least = 1;
       for (int k = 0; k < 21; ++k) {  // a whole turn: 0.05 radians a tick, 6 ticks apart
         headless::AdvanceTime(150);
-        EXPECT_EQ(BowlPointOutside(), "") << where << ", cup turned to " << scene.objects.at(size_t(cupObject)).Yaw;
+        EXPECT_EQ(BowlPointOutside(), "") << where << ", cup turned to " << scene.objects.at(size_t(race.cupObject)).Yaw;
         least = std::min(least, MedalShare(place.Medal));
       }
       EXPECT_GT(least, 0.01) << where << ": too little of the medal colour shows";

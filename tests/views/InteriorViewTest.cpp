@@ -24,8 +24,8 @@ struct Upper {
 };
 
 Upper LookAtOwnCar(int32_t fromRow) {
-  const Obj& car = scene.objects.at(size_t(players.at(size_t(userPlayer)).CarObj));
-  const std::vector<bool> own = ObjectPixels(players.at(size_t(userPlayer)).CarObj);
+  const Obj& car = scene.objects.at(size_t(race.players.at(size_t(race.userPlayer)).CarObj));
+  const std::vector<bool> own = ObjectPixels(race.players.at(size_t(race.userPlayer)).CarObj);
   Upper u;
   for (int32_t y = fromRow; y < render.frameHeight; ++y)
     for (int32_t x = 0; x < render.frameWidth; ++x) {
@@ -45,8 +45,8 @@ class InteriorView : public GameTest {
     StartRace();
     headless::TapKey(keyDigitOne + 1);  // view 2 on the keys
     headless::AdvanceTime(1500);
-    ASSERT_EQ(cameraView, 1);
-    ASSERT_EQ(players.at(size_t(userPlayer)).Damage, 0);
+    ASSERT_EQ(race.cameraView, CameraView::Interior);
+    ASSERT_EQ(race.players.at(size_t(race.userPlayer)).Damage, 0);
   }
 
   void ExpectClean(const std::string& where) {
@@ -68,8 +68,8 @@ class InteriorView : public GameTest {
 TEST_F(InteriorView, OnTheGridTheCarShowsNoStreaksAndNoRoof) { ExpectClean("grid"); }
 
 TEST_F(InteriorView, InTheServiceBoxTheCarShowsNoStreaksAndNoRoof) {
-  const Sfere& box = boxAreas.at(0);
-  Submit("\\set player " + std::to_string(userPlayer) + " position " + std::to_string(box.X) + " " +
+  const Sfere& box = race.boxAreas.at(0);
+  Submit("\\set player " + std::to_string(race.userPlayer) + " position " + std::to_string(box.X) + " " +
          std::to_string(box.Z));
   headless::AdvanceTime(500);
   ExpectClean("box");

@@ -110,7 +110,7 @@ inline bool PointInFrame(const Obj& o, const MeshPt& p) {
   const Vec3 w = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
   const Vec3 c = ToCameraSpace(w.X, w.Y, w.Z);
   if (c.Z <= render.nearLimit) return false;
-  const double col = c.X / c.Z * Zoom + render.centerX, row = c.Y / c.Z * Zoom + render.centerY;
+  const double col = c.X / c.Z * camera.Zoom + render.centerX, row = c.Y / c.Z * camera.Zoom + render.centerY;
   return col >= 0 && col < render.frameWidth && row >= 0 && row < render.frameHeight;
 }
 

@@ -13,6 +13,7 @@ struct Size {
 };
 
 TEST(SkyView, NoFrameShowsASun) {
+  ResetGame();
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
   render.groundHeader = BITMAP{};  // no ground picture: every pixel of the frame shows the sky
@@ -26,7 +27,7 @@ TEST(SkyView, NoFrameShowsASun) {
     ApplyResolution(s.Width, s.Height);
     double brightest = 0;
     for (int k = 0; k < 63; ++k) {
-      camX = 0, camY = 7, camZ = 0, camYaw = float(k) * 0.1f, camPitch = -0.1f;
+      camera.camX = 0, camera.camY = 7, camera.camZ = 0, camera.camYaw = float(k) * 0.1f, camera.camPitch = -0.1f;
       RefreshCameraTrig();
       RenderFrame(0, 0, 0);
       for (int32_t y = 0; y < render.frameHeight; ++y)

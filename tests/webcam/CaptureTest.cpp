@@ -150,8 +150,8 @@ class Configuration : public Camera {
 
   void SetUp() override {
     Camera::SetUp();
-    Form1 = MakeWidget(wkWindow, -1, "Form1");
-    ShowWindow(Form1);
+    shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+    ShowWindow(shell.Form1);
     CreateWebcamPanel();
     BITMAPINFOHEADER inside;
     inside.biWidth = 107;
@@ -161,16 +161,16 @@ class Configuration : public Camera {
     webcam.insideHeader.bmWidth = 107;
     webcam.insideHeader.bmHeight = 80;
     webcam.insideHeader.bmWidthBytes = WidthBytes(107);
-    CaptureT.interval = 40;
-    CaptureT.tick = CaptureTick;
-    RegisterTimer(CaptureT);
+    shell.CaptureT.interval = 40;
+    shell.CaptureT.tick = CaptureTick;
+    RegisterTimer(shell.CaptureT);
     webcam.camConfigState = 0;
     webcam.prevWidth = webcam.prevHeight = 0;
     webcam.bgWidth = webcam.bgHeight = 0;
   }
   void TearDown() override {
-    CaptureT.enabled = false;
-    UnregisterTimer(CaptureT);
+    shell.CaptureT.enabled = false;
+    UnregisterTimer(shell.CaptureT);
     Camera::TearDown();
   }
   void Run(double ms) {
@@ -192,7 +192,7 @@ TEST_F(Configuration, StillRoomIsStoredAfterTheWaits) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
   EXPECT_TRUE(platform.widgets[size_t(panelWebcam)].Visible);
-  EXPECT_TRUE(CaptureT.enabled);
+  EXPECT_TRUE(shell.CaptureT.enabled);
   Run(200);
   EXPECT_EQ(webcam.camConfigState, 0);
   EXPECT_FALSE(platform.widgets[size_t(picWebcam)].PicBits.empty());  // the preview runs
@@ -247,7 +247,7 @@ TEST_F(Configuration, FailedStartShowsTheErrorAndLeavesThePanelWithoutPreview) {
   EXPECT_EQ(headless::recorded.messages[0].Text, "Periferica non pronta o già in uso");
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
   EXPECT_TRUE(platform.widgets[size_t(panelWebcam)].Visible);
-  EXPECT_FALSE(CaptureT.enabled);
+  EXPECT_FALSE(shell.CaptureT.enabled);
 }
 
 // A step of the panel's tick that fails is counted like a game step, not passed over unseen, and
@@ -265,7 +265,7 @@ TEST_F(Configuration, AFailingStepIsCounted) {
   EXPECT_GE(core.stepFaults[0].Count, 2);
   EXPECT_NE(told.find("torvane: PollCapture failed: Overflow (error 6)"), std::string::npos) << told;
   EXPECT_TRUE(headless::recorded.messages.empty());
-  EXPECT_TRUE(CaptureT.enabled);
+  EXPECT_TRUE(shell.CaptureT.enabled);
   core.stepFaults.clear();
 }
 
@@ -275,7 +275,7 @@ TEST_F(Configuration, OkStopsThePreviewAndKeepsTheState) {
   headless::Click(cStartCamConf);
   Run(300);
   headless::Click(cWebcamOK);
-  EXPECT_FALSE(CaptureT.enabled);
+  EXPECT_FALSE(shell.CaptureT.enabled);
   EXPECT_FALSE(platform.widgets[size_t(panelWebcam)].Visible);
   EXPECT_EQ(webcam.camConfigState, 2);
   EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);  // capture was ended

@@ -48,7 +48,7 @@ class VirtualPadGame : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);  // the single-instance lock of this run alone
     SetBaseFolder(TORVANE_DATA_DIR);
     ASSERT_TRUE(ProgramStart());
-    ASSERT_TRUE(PumpUntil([] { return IsShown(cSTART); }));
+    ASSERT_TRUE(PumpUntil([] { return IsShown(shell.cSTART); }));
   }
   void TearDown() override {
     sdl::UnplugVirtualPad(pad);
@@ -83,39 +83,40 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   EXPECT_EQ(platform.widgets.at(size_t(lblPadName)).Caption, "Controller: Pad virtuale");
 
   Tap(padA);  // "Avvia partita", the first entry
-  ASSERT_TRUE(PumpUntil([] { return RenderT.enabled; }, 3));
-  ASSERT_TRUE(PumpUntil([] { return gameTime > 3200; }, 10)) << "past the countdown";
+  ASSERT_TRUE(PumpUntil([] { return shell.RenderT.enabled; }, 3));
+  ASSERT_TRUE(PumpUntil([] { return race.gameTime > 3200; }, 10)) << "past the countdown";
 
-  Axis(padLeftX, -32768, &keyLeft, true);
-  Axis(padLeftX, 0, &keyLeft, false);
-  Button(padDpadRight, true, &keyRight, true);
-  Button(padDpadRight, false, &keyRight, false);
-  Axis(padRightTrigger, 32767, &keyAccelerate, true);
-  Player& user = players.at(size_t(userPlayer));
+  Axis(padLeftX, -32768, &vehicles.keyLeft, true);
+  Axis(padLeftX, 0, &vehicles.keyLeft, false);
+  Button(padDpadRight, true, &vehicles.keyRight, true);
+  Button(padDpadRight, false, &vehicles.keyRight, false);
+  Axis(padRightTrigger, 32767, &vehicles.keyAccelerate, true);
+  Player& user = race.players.at(size_t(race.userPlayer));
   EXPECT_TRUE(PumpUntil([&user] { return user.Speed > 1; }, 5)) << "the car speeds up";
-  Axis(padRightTrigger, 0, &keyAccelerate, false);
-  Button(padB, true, &keyBrake, true);
-  Button(padB, false, &keyBrake, false);
+  Axis(padRightTrigger, 0, &vehicles.keyAccelerate, false);
+  Button(padB, true, &vehicles.keyBrake, true);
+  Button(padB, false, &vehicles.keyBrake, false);
 
   Tap(padStart);
-  EXPECT_FALSE(GameT.enabled) << "paused";
+  EXPECT_FALSE(race.GameT.enabled) << "paused";
   Tap(padStart);
-  EXPECT_TRUE(GameT.enabled);
+  EXPECT_TRUE(race.GameT.enabled);
 
-  Axis(padLeftTrigger, 32767, &keyBrake, true);
-  Button(padX, true, &keyHandbrake, true);
-  Axis(padLeftX, 32767, &keyRight, true);
-  Button(padY, true, &keyLookBack, true);
+  Axis(padLeftTrigger, 32767, &vehicles.keyBrake, true);
+  Button(padX, true, &vehicles.keyHandbrake, true);
+  Axis(padLeftX, 32767, &vehicles.keyRight, true);
+  Button(padY, true, &vehicles.keyLookBack, true);
   sdl::UnplugVirtualPad(pad);
   ASSERT_TRUE(PumpUntil([] { return platform.connectedPads.empty(); }));
-  for (bool* flag : {&keyAccelerate, &keyBrake, &keyLeft, &keyRight, &keyHandbrake, &keyLookBack})
+  for (bool* flag : {&vehicles.keyAccelerate, &vehicles.keyBrake, &vehicles.keyLeft, &vehicles.keyRight,
+                     &vehicles.keyHandbrake, &vehicles.keyLookBack})
     EXPECT_FALSE(*flag) << "every flag of the pad pulled out is released";
   EXPECT_EQ(platform.widgets.at(size_t(lblPadName)).Caption, "Nessun controller collegato");
 
   Plug();
-  Button(padA, true, &keyAccelerate, true);
-  Button(padA, false, &keyAccelerate, false);
+  Button(padA, true, &vehicles.keyAccelerate, true);
+  Button(padA, false, &vehicles.keyAccelerate, false);
   Tap(padGuide);
-  EXPECT_FALSE(RenderT.enabled) << "Guide opens the menu";
-  EXPECT_TRUE(IsShown(cSTART));
+  EXPECT_FALSE(shell.RenderT.enabled) << "Guide opens the menu";
+  EXPECT_TRUE(IsShown(shell.cSTART));
 }

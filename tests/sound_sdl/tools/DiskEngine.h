@@ -17,9 +17,9 @@ inline bool HearEngineOnDisk(int argc, char** argv, torvane::WindowProc behind) 
   }
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", argv[1], 1);
-  Form1 = MakeWidget(wkWindow, -1, "Form1");
-  SetWindowProc(Form1, behind);
-  sound.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(Form1, EngineWindowProc));
+  shell.Form1 = MakeWidget(wkWindow, -1, "Form1");
+  SetWindowProc(shell.Form1, behind);
+  sound.savedWindowProc = reinterpret_cast<intptr_t>(SetWindowProc(shell.Form1, EngineWindowProc));
   return true;
 }
 

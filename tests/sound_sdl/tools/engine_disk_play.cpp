@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     sound.engineSample[k] = int16_t(std::lround(100 * std::sin(2 * 3.14159265358979 * 16 * double(k) / 1024)));
   sound.enginePitch = 0.5f;
   sound.engineAmplitude = 125;
-  WaveOutOpen(Form1);
+  WaveOutOpen(shell.Form1);
   if (sound.waveOutHandle == -1) return 1;
   WaveOutPrepareHeader();
   WaveOutWrite();

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < sound.engineSample.size(); ++k) sound.engineSample[k] = int16_t(k % 100 + 1);
   sound.enginePitch = 0.1f, sound.engineAmplitude = 0;  // as the start-up leaves them
 
-  WaveOutOpen(Form1);  // the race starts: StartProcess
+  WaveOutOpen(shell.Form1);  // the race starts: StartProcess
   if (sound.waveOutHandle == -1) return 1;
   WaveOutPrepareHeader();
   WaveOutWrite();
