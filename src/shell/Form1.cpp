@@ -19,9 +19,11 @@
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
 #include "sound/Music.h"
+#include "sound/SoundState.h"
 #include "sound/waveOut_Module.h"
 #include "vehicles/modDinamica.h"
 #include "webcam/modEffects.h"
+#include "webcam/WebcamState.h"
 #include "webcam/modEscapi.h"
 
 namespace torvane {
@@ -193,12 +195,14 @@ void ResetGame() {
   Reset(vehicles);
   Reset(race);
   Reset(camera);
-  // The zoom follows the frame size: a frame made anew makes it anew. (Until the renderer's own
-  // record comes, whose Reset covers this.)
-  render.frameWidth = render.frameHeight = 0;
+  Reset(settings);
+  Reset(render);  // joins the casting pool and empties the renderer's working tables too
+  // Sound and webcam close their devices through the platform, so it goes after them.
+  Reset(sound);
+  Reset(webcam);
+  Reset(scene);
   Reset(core);
-  // Still to come from their owners, in this order: Reset(settings), Reset(render) and
-  // Reset(renderWork), Reset(sound), Reset(webcam), Reset(scene), and Reset(platform) last.
+  Reset(platform);
 }
 
 bool ProgramStart() {

@@ -43,7 +43,7 @@ void OvalRace() {
     test::CarOf(p).BoundRadius = 3;
   }
   race.carTemplate = test::CarOf(0);
-  race.lapCount = 2;
+  settings.lapCount = 2;  // the tick hands it to the race
   race.raceOver = false;
   race.gameTime = 0;
   camera.MinZoom = 156;

@@ -25,8 +25,9 @@ inline std::vector<std::string> MessageTexts() {
 
 // Starts the game from a clean state and `dataFolder` with two processors, and lets the splash
 // end; false when the start-up ended the process.
+// Starts the game as the program does; the game's records are already clean (every test starts
+// from ResetGame), and what the test arranged on the machine before stays.
 inline bool StartGame(const std::string& dataFolder = TORVANE_DATA_DIR) {
-  ResetGame();
   SetBaseFolder(dataFolder);
   headless::SetProcessorCount(2);
   if (!ProgramStart()) return false;
