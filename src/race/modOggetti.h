@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "platform/Timer.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
 
 namespace torvane {

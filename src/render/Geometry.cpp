@@ -86,10 +86,4 @@ float NormaliseAngle(float a) {
   return float(v);
 }
 
-void SplitColor(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue) {
-  red = uint8_t(color % 256);
-  green = uint8_t((color / 256) % 256);
-  blue = uint8_t((color / 65536) % 256);
-}
-
 }  // namespace torvane

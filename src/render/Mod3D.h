@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,6 +96,5 @@ float Extent3(float a, float b, float c);
 float DirectionAngle(float y, float x);
 double OctantAngle(double y, double x);
 float NormaliseAngle(float a);
-void SplitColor(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue);
 
 }  // namespace torvane

@@ -1,5 +1,4 @@
 // The scene tables and the operations that create, edit and release their entries.
-#include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 
 namespace torvane {

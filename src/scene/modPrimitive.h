@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 #include <vector>
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "core/Core.h"
 
 namespace torvane {

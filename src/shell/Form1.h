@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "platform/Timer.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
 #include "shell/Gamepad.h"
 #include "shell/Keyboard.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 #include "platform/Files.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "core/Core.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"

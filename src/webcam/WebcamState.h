@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "platform/Webcam.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 
 namespace torvane {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "webcam/WebcamState.h"
 
 namespace torvane {

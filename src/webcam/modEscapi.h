@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "platform/Webcam.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "webcam/WebcamState.h"
 
 namespace torvane {

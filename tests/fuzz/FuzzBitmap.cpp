@@ -9,7 +9,7 @@
 
 #include "platform/Files.h"
 #include "platform/Headless.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "shell/Faults.h"
 
 namespace {

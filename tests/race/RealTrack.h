@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include "platform/Files.h"
 #include "platform/Headless.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "shell/ShownFaults.h"
 
 using namespace torvane;

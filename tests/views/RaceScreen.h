@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "render/Mod3D.h"
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
 #include "vehicles/modDinamica.h"
 

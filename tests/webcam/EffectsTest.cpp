@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 #include "webcam/modEffects.h"
 
 using namespace torvane;

@@ -54,5 +54,7 @@ int32_t WidthBytes(int32_t width);
 Faults MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic);
 Faults LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic);
 void PicArrayKill(PicArray2D& pic);
+// A colour value (red + 256 green + 65536 blue) as its three parts.
+void SplitColor(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue);
 
 }  // namespace torvane

@@ -1,4 +1,4 @@
-#include "render/ModBitmap.h"
+#include "scene/ModBitmap.h"
 
 #include <cstring>
 #include <limits>
@@ -98,5 +98,11 @@ Faults LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic) 
 }
 
 void PicArrayKill(PicArray2D& pic) { pic.Bits.reset(); }
+
+void SplitColor(int32_t color, uint8_t& red, uint8_t& green, uint8_t& blue) {
+  red = uint8_t(color % 256);
+  green = uint8_t((color / 256) % 256);
+  blue = uint8_t((color / 65536) % 256);
+}
 
 }  // namespace torvane

@@ -1,0 +1,61 @@
+// The module layers: an include may point into its own folder or into a lower layer, never up,
+// so that each layer builds and can be understood with only what lies beneath it.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Top to bottom: shell > console > vehicles > race > sound, webcam > render > scene > platform > core.
+const std::map<std::string, int> layerOf = {
+    {"core", 1},  {"platform", 2}, {"scene", 3}, {"render", 4},  {"sound", 5},
+    {"webcam", 5}, {"race", 6},    {"vehicles", 7}, {"console", 8}, {"shell", 9},
+};
+
+// Every "#include "folder/..." of a source file, by the folder it names.
+std::vector<std::string> IncludedFolders(const fs::path& file) {
+  static const std::regex include(R"(^\s*#\s*include\s*"([a-z]+)/)");
+  std::vector<std::string> folders;
+  std::ifstream in(file);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, include)) folders.push_back(m[1]);
+  return folders;
+}
+
+TEST(Layers, NoIncludePointsUpward) {
+  const fs::path src = fs::path(TORVANE_SOURCE_DIR) / "src";
+  int files = 0;
+  for (const auto& [folder, layer] : layerOf) {
+    ASSERT_TRUE(fs::is_directory(src / folder)) << folder;
+    for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".h" && ext != ".cpp") continue;
+      ++files;
+      for (const std::string& to : IncludedFolders(entry.path())) {
+        if (to == folder) continue;
+        const auto target = layerOf.find(to);
+        EXPECT_TRUE(target != layerOf.end() && target->second < layer)
+            << fs::relative(entry.path(), src).string() << " includes " << to << "/";
+      }
+    }
+  }
+  EXPECT_GT(files, 100);
+}
+
+// Every folder of src/ has its place in the table, so a new module cannot slip past the check.
+TEST(Layers, EveryModuleFolderHasALayer) {
+  for (const auto& entry : fs::directory_iterator(fs::path(TORVANE_SOURCE_DIR) / "src")) {
+    if (!entry.is_directory()) continue;
+    EXPECT_TRUE(layerOf.count(entry.path().filename().string())) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace torvane
