@@ -28,7 +28,7 @@ int32_t PixelsY(int32_t twips) { return twips / std::max(1, TwipsPerPixelY()); }
 
 void SetEffectsVolume(float volume) {
   settings.effectsVolume = std::clamp(volume, 0.2f, 1.0f);
-  DrawVolumeBar(picEffVol, settings.effectsVolume);
+  DrawVolumeBar(shell.picEffVol, settings.effectsVolume);
 }
 
 }  // namespace
@@ -46,39 +46,39 @@ void DrawVolumeBar(int16_t picture, float fraction) {
 }
 
 void CreateAudioPanel() {
-  panelAudOpt = MakePanel("panelAudOpt");
-  MakeTitle(panelAudOpt, "Label8", "Opzioni audio", 3615);
+  shell.panelAudOpt = MakePanel("panelAudOpt");
+  MakeTitle(shell.panelAudOpt, "Label8", "Opzioni audio", 3615);
 
-  MakeRowLabel(panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
-  picEffVol = MakeVolumeBar(panelAudOpt, "picEffVol", 2400, 840);
-  W(picEffVol).OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
-  W(picEffVol).TabStop = true;
-  W(picEffVol).OnKeyDown = EffectsBarKey;
+  MakeRowLabel(shell.panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
+  shell.picEffVol = MakeVolumeBar(shell.panelAudOpt, "picEffVol", 2400, 840);
+  W(shell.picEffVol).OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
+  W(shell.picEffVol).TabStop = true;
+  W(shell.picEffVol).OnKeyDown = EffectsBarKey;
 
-  chkMusic = MakeControl(wkCheckBox, panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
-  Widget& chk = W(chkMusic);
+  shell.chkMusic = MakeControl(wkCheckBox, shell.panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
+  Widget& chk = W(shell.chkMusic);
   chk.Caption = "Musica";
   chk.ForeColor = whiteColour;
   chk.BackColor = panelColour;
   chk.BoxRight = true;
-  picMusVol = MakeVolumeBar(panelAudOpt, "picMusVol", 2400, 1200);
-  W(picMusVol).Enabled = false;
+  shell.picMusVol = MakeVolumeBar(shell.panelAudOpt, "picMusVol", 2400, 1200);
+  W(shell.picMusVol).Enabled = false;
 
-  cAudOptOK = MakeButton(panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
+  shell.cAudOptOK = MakeButton(shell.panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
   ShowAudioSettings();
 }
 
-void ShowAudioSettings() { W(chkMusic).Checked = settings.musicEnabled; }
+void ShowAudioSettings() { W(shell.chkMusic).Checked = settings.musicEnabled; }
 
 void OpenAudioOptions() {
-  DrawVolumeBar(picEffVol, settings.effectsVolume);
-  DrawVolumeBar(picMusVol, 1.0f);
-  W(panelAudOpt).Visible = true;
+  DrawVolumeBar(shell.picEffVol, settings.effectsVolume);
+  DrawVolumeBar(shell.picMusVol, 1.0f);
+  W(shell.panelAudOpt).Visible = true;
 }
 
 void EffectsBarMouseMove(int buttons, int x) {
   if (buttons != mbLeft) return;
-  const int32_t w = PixelsX(W(picEffVol).Width);
+  const int32_t w = PixelsX(W(shell.picEffVol).Width);
   if (w > 0) SetEffectsVolume(float(x) / float(w));
 }
 
@@ -89,9 +89,9 @@ void EffectsBarKey(int keyCode) {
 }
 
 void ConfirmAudioOptions() {
-  settings.musicEnabled = W(chkMusic).Checked;
+  settings.musicEnabled = W(shell.chkMusic).Checked;
   ApplyAudioSettings();
-  W(panelAudOpt).Visible = false;
+  W(shell.panelAudOpt).Visible = false;
 }
 
 }  // namespace torvane

@@ -144,7 +144,7 @@ void UpdateDriverPicture() {
 void StartupSteps() {
   StartupSettings();
   PlacePanels();
-  lastCommand = "\\";
+  shell.lastCommand = "\\";
   ShowFaults(LoadFont("data\\fonts\\Font_01", shell.tPic));
   InitSceneStore();
   InitRaceTables();
@@ -238,7 +238,7 @@ void InitVideo() {
     webcam.webcamFrameInfo.biBitCount = 24;
     ShowFaults(MakePicArray2D(webcam.webcamFrameInfo, webcam.webcamFrame));
     const int32_t devices = setupESCAPI();
-    W(chkWebcam).Enabled = devices != 0;
+    W(shell.chkWebcam).Enabled = devices != 0;
     settings.webcamEnabled = devices > 0;
     ShowVideoSettings();
   });

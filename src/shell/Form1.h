@@ -14,10 +14,6 @@
 
 namespace torvane {
 
-// Race state.
-inline int16_t engineVolumeFactor = 25;
-inline std::string lastCommand = "\\";
-
 // The shell's own state: its windows and clocks, the frame-rate meter, the window drag and the
 // keys the menus had.
 struct ShellState {
@@ -63,6 +59,26 @@ struct ShellState {
   int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0, hudLaps = 0,
           hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudPause = 0;
   int16_t hudLapTime = 0, hudBestLap = 0;
+  int16_t engineVolumeFactor = 25;  // the engine's loudness, from the effects volume
+  std::string lastCommand = "\\";   // the console line
+  // The option panels' widget indices, -1 until made.
+  int16_t panelOption = -1, cGameOpt = -1, cVidOpt = -1, cAudOpt = -1, cCtrOpt = -1, cOptOK = -1;
+  int16_t panelGameOpt = -1, txtLap = -1, cGameOptOK = -1;
+  int16_t panelVidOpt = -1, txtFreq = -1, txtRes = -1, chkFS = -1, lblEffQ = -1, lblTxtFilter = -1,
+          chkWebcam = -1, cCamConfig = -1, cVidOptOK = -1, lblNoWebcam = -1;
+  int16_t panelAudOpt = -1, cAudOptOK = -1, chkMusic = -1, picEffVol = -1, picMusVol = -1;
+  int16_t panelWebcam = -1, picWebcam = -1, panelCamInfo = -1, cStartCamConf = -1, cWebcamOK = -1;
+  int16_t panelCtrOpt = -1, cCtrMov = -1, cCtrCam = -1, cCtrOth = -1, panelCtrMov = -1, panelCtrCam = -1,
+          panelCtrOth = -1, cCtrOptOK = -1;
+  // Controls of the controls panel (widget indices, -1 until made): the key labels, showing the
+  // bound key's name (Caption) and code (Tag); the fixed-key labels; the hidden key-capture field.
+  std::array<int16_t, bindableActionCount> cCtrKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::array<int16_t, 5> dCtrKey = {-1, -1, -1, -1, -1};
+  int16_t txtRecKey = -1;
+  // The pad tab (widget indices, -1 until made): its tab, sub-panel, the pad's name, the labels
+  // showing each action's inputs.
+  int16_t cCtrPad = -1, panelCtrPad = -1, lblPadName = -1;
+  std::array<int16_t, padActionCount> cPadKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 inline ShellState shell;
 void Reset(ShellState& state);

@@ -56,7 +56,7 @@ void ShowFinish(int16_t rank) {
 void EngineSoundValues() {
   const float speed = FollowedPlayer().Speed;
   sound.enginePitch = PitchForSpeed(speed);
-  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * engineVolumeFactor);
+  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * shell.engineVolumeFactor);
 }
 
 }  // namespace

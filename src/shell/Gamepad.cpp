@@ -73,7 +73,7 @@ void MenuInput(int16_t input) {
     case padDpadLeft:
     case padDpadRight: {
       const int16_t focused = FocusedWidget();
-      if (focused < 0 || focused == shell.Form1 || focused == txtRecKey || !W(focused).OnKeyDown) break;
+      if (focused < 0 || focused == shell.Form1 || focused == shell.txtRecKey || !W(focused).OnKeyDown) break;
       W(focused).OnKeyDown(input == padDpadLeft ? keyLeftArrow : keyRightArrow);
       break;
     }
@@ -171,15 +171,15 @@ std::string PadNamesCaption() {
 }
 
 void RefreshPadTab() {
-  if (lblPadName >= 0) W(lblPadName).Caption = PadNamesCaption();
+  if (shell.lblPadName >= 0) W(shell.lblPadName).Caption = PadNamesCaption();
 }
 
 void PadLabelClick(int16_t action) {
   if (action < 0 || action >= padActionCount) return;
   EndRebinding();  // another label waiting, of a key or a pad action, ends first
   shell.padRebinding = action;
-  W(cPadKey[size_t(action)]).Caption = waitingForButtonCaption;
-  SetFocus(txtRecKey);  // a key pressed meanwhile ends the wait
+  W(shell.cPadKey[size_t(action)]).Caption = waitingForButtonCaption;
+  SetFocus(shell.txtRecKey);  // a key pressed meanwhile ends the wait
 }
 
 void RecPadInput(int16_t input) {
@@ -190,12 +190,12 @@ void RecPadInput(int16_t input) {
   PadInputs& inputs = settings.padBinding[size_t(action)];
   if (!refused) (IsAxisInput(input) ? inputs.Axis : inputs.Button) = input;
   EndPadRebinding();
-  SetFocus(cPadKey[size_t(action)]);
+  SetFocus(shell.cPadKey[size_t(action)]);
   if (refused) WarnAlreadyBound("Il pulsante " + PadInputName(input), WithoutColon(padActionCaptions[size_t(owner)]));
 }
 
 void ShowPadBinding(int16_t action) {
-  const int16_t label = cPadKey[size_t(action)];
+  const int16_t label = shell.cPadKey[size_t(action)];
   if (label >= 0) W(label).Caption = PadInputsName(settings.padBinding[size_t(action)]);
 }
 

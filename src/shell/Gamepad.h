@@ -56,10 +56,6 @@ struct PadInputState {
 };
 // padStates, the state of each pad, is in the shell record (shell/Form1.h).
 
-// The pad tab (widget indices, -1 until made): its tab, sub-panel, the pad's name, the labels
-// showing each action's inputs. The action waiting for its new input is shell.padRebinding.
-inline int16_t cCtrPad = -1, panelCtrPad = -1, lblPadName = -1;
-inline std::array<int16_t, padActionCount> cPadKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 inline const std::string waitingForButtonCaption = "Premi un pulsante...";
 inline const std::string noPadCaption = "Nessun controller collegato";
 

@@ -98,7 +98,7 @@ void ConsoleKeyUp(int keyCode) {
   if (keyCode == keyEscape)
     ConsoleLabel().Visible = 0;
   else if (keyCode == keyRecall)
-    ConsoleLabel().Text = lastCommand;
+    ConsoleLabel().Text = shell.lastCommand;
 }
 
 bool Continues(char byte) { return (uint8_t(byte) & 0xC0) == 0x80; }
@@ -234,8 +234,8 @@ void EditConsoleLine(int charCode) {
     case 22: line = PastedLine(); break;
     case 13:
       if (line.size() > 1) {
-        lastCommand = line;
-        RunConsoleLine(lastCommand);  // the line itself is rewritten by the answer
+        shell.lastCommand = line;
+        RunConsoleLine(shell.lastCommand);  // the line itself is rewritten by the answer
         settings.TxtFilter = render.TxtFilter;  // a filter set from the console is the user's choice
       }
       break;
@@ -248,7 +248,7 @@ void EditConsoleLine(int charCode) {
 
 void ShowKeyBinding(int16_t index) {
   const int16_t code = settings.keyBinding.at(size_t(index));
-  Widget& label = platform.widgets.at(size_t(cCtrKey.at(size_t(index))));
+  Widget& label = platform.widgets.at(size_t(shell.cCtrKey.at(size_t(index))));
   label.Caption = KeyName(code);
   label.Tag = std::to_string(code);
 }
@@ -274,13 +274,13 @@ void KeyLabelClick(int16_t index) {
   // A rebinding still waiting on another label ends first, showing its old key again.
   if (shell.rebindingLabel >= 0 && shell.rebindingLabel != index) EndRebinding();
   shell.rebindingLabel = index;
-  platform.widgets.at(size_t(cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
-  SetFocus(txtRecKey);
+  platform.widgets.at(size_t(shell.cCtrKey[size_t(index)])).Caption = waitingForKeyCaption;
+  SetFocus(shell.txtRecKey);
 }
 
 void RecKeyDown(int keyCode) {
   if (shell.padRebinding >= 0) {
-    const int16_t label = cPadKey[size_t(shell.padRebinding)];
+    const int16_t label = shell.cPadKey[size_t(shell.padRebinding)];
     EndPadRebinding();  // a key while a pad action waits for its button: the old one stays
     SetFocus(label);
     return;
@@ -290,7 +290,7 @@ void RecKeyDown(int keyCode) {
   const std::string owner = KeyOwner(keyCode, index);
   if (owner.empty()) settings.keyBinding[size_t(index)] = int16_t(keyCode);
   EndRebinding();
-  SetFocus(cCtrKey[size_t(index)]);  // the keyboard goes on from the label
+  SetFocus(shell.cCtrKey[size_t(index)]);  // the keyboard goes on from the label
   if (!owner.empty()) WarnAlreadyBound("Il tasto " + KeyName(keyCode), owner);
 }
 

@@ -51,11 +51,6 @@ constexpr int keyEnter = 13;
 // The keys of the menus and the volume bar.
 constexpr int keyTab = 9, keyUp = 38, keyDown = 40, keyLeftArrow = 37, keyRightArrow = 39;
 
-// Controls of the controls panel (widget indices, -1 until made): the key labels, showing the
-// bound key's name (Caption) and code (Tag); the fixed-key labels; the hidden key-capture field.
-inline std::array<int16_t, bindableActionCount> cCtrKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-inline std::array<int16_t, 5> dCtrKey = {-1, -1, -1, -1, -1};
-inline int16_t txtRecKey = -1;
 
 void Form1_KeyDown(int keyCode);
 void Form1_KeyUp(int keyCode);

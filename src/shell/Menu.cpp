@@ -88,13 +88,13 @@ struct PanelButton {
   int16_t* panel;
   int16_t* ok;
 };
-const PanelButton panelButtons[] = {{&panelOption, &cOptOK},  {&panelGameOpt, &cGameOptOK}, {&panelVidOpt, &cVidOptOK},
-                                    {&panelWebcam, &cWebcamOK}, {&panelAudOpt, &cAudOptOK},   {&panelCtrOpt, &cCtrOptOK},
+const PanelButton panelButtons[] = {{&shell.panelOption, &shell.cOptOK},  {&shell.panelGameOpt, &shell.cGameOptOK}, {&shell.panelVidOpt, &shell.cVidOptOK},
+                                    {&shell.panelWebcam, &shell.cWebcamOK}, {&shell.panelAudOpt, &shell.cAudOptOK},   {&shell.panelCtrOpt, &shell.cCtrOptOK},
                                     {&shell.panelCredits, &shell.cCreditOK}};
 
 void LayoutOptionsMenu() {
-  const int32_t left = (W(panelOption).Width - W(cOptOK).Width) / 2;
-  for (int16_t entry : {cGameOpt, cVidOpt, cAudOpt, cCtrOpt}) W(entry).Left = left;
+  const int32_t left = (W(shell.panelOption).Width - W(shell.cOptOK).Width) / 2;
+  for (int16_t entry : {shell.cGameOpt, shell.cVidOpt, shell.cAudOpt, shell.cCtrOpt}) W(entry).Left = left;
 }
 
 void LayoutPanels(int32_t sw, int32_t sh) {
@@ -278,7 +278,7 @@ void cSTART_Click() {
 }
 
 void cOPZIONI_Click() {
-  Trap("cOPZIONI_Click", [] { W(panelOption).Visible = true; });
+  Trap("cOPZIONI_Click", [] { W(shell.panelOption).Visible = true; });
 }
 
 void cCREDIT_Click() {

@@ -52,7 +52,7 @@ int16_t MakeClickableValue(int16_t panel, const std::string& name, const std::st
 }
 
 int16_t MakeTab(const std::string& name, const std::string& caption, int32_t left, int16_t subPanel) {
-  int16_t w = MakeButton(panelCtrOpt, name, caption, left, 720, [subPanel] { ShowControlsTab(subPanel); });
+  int16_t w = MakeButton(shell.panelCtrOpt, name, caption, left, 720, [subPanel] { ShowControlsTab(subPanel); });
   W(w).Width = 1095;
   W(w).Height = 255;
   W(w).Font.Size = 8.25f;
@@ -60,7 +60,7 @@ int16_t MakeTab(const std::string& name, const std::string& caption, int32_t lef
 }
 
 int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible, int columns = 1) {
-  int16_t w = MakeControl(wkPanel, panelCtrOpt, name, 120, 1080, columns * subPanelWidth, height);
+  int16_t w = MakeControl(wkPanel, shell.panelCtrOpt, name, 120, 1080, columns * subPanelWidth, height);
   W(w).BackColor = panelColour;
   W(w).Visible = visible;
   return w;
@@ -71,7 +71,7 @@ int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible, int 
 int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const std::string& tag,
                    const std::string& keyName, bool bindable, const std::string& tip, int column = 0) {
   const int32_t top = 120 + 240 * row, left = column * subPanelWidth;
-  const int32_t keyLeft = subPanel == panelCtrMov ? 1680 : 1800;
+  const int32_t keyLeft = subPanel == shell.panelCtrMov ? 1680 : 1800;
   const std::string place = std::to_string(row) + (column > 0 ? "_" + std::to_string(column) : "");
   int16_t c = MakeRowLabel(subPanel, W(subPanel).Name + "Caption" + place, caption, left + 120, top, 1695);
   W(c).ToolTip = tip;
@@ -87,62 +87,62 @@ int16_t MakeKeyRow(int16_t subPanel, int row, const std::string& caption, const 
 }
 
 void BindableRow(int16_t subPanel, int row, BindableAction action, const std::string& tip = "") {
-  cCtrKey[action] = MakeKeyRow(subPanel, row, actionCaptions[action], "", "", true, tip);
-  W(cCtrKey[action]).OnClick = [action] { KeyLabelClick(action); };
+  shell.cCtrKey[action] = MakeKeyRow(subPanel, row, actionCaptions[action], "", "", true, tip);
+  W(shell.cCtrKey[action]).OnClick = [action] { KeyLabelClick(action); };
 }
 
 void FixedRow(int16_t subPanel, int row, int index, const std::string& tag, const std::string& keyName) {
-  dCtrKey.at(size_t(index)) = MakeKeyRow(subPanel, row, fixedKeyCaptions.at(size_t(index)), tag, keyName, false, "");
-  W(dCtrKey[size_t(index)]).OnClick = FixedKeyClick;
+  shell.dCtrKey.at(size_t(index)) = MakeKeyRow(subPanel, row, fixedKeyCaptions.at(size_t(index)), tag, keyName, false, "");
+  W(shell.dCtrKey[size_t(index)]).OnClick = FixedKeyClick;
 }
 
 void MovementRows() {
-  BindableRow(panelCtrMov, 0, actAccelerate);
-  BindableRow(panelCtrMov, 1, actBrake);
-  BindableRow(panelCtrMov, 2, actSteerLeft);
-  BindableRow(panelCtrMov, 3, actSteerRight);
-  BindableRow(panelCtrMov, 4, actHandbrake);
+  BindableRow(shell.panelCtrMov, 0, actAccelerate);
+  BindableRow(shell.panelCtrMov, 1, actBrake);
+  BindableRow(shell.panelCtrMov, 2, actSteerLeft);
+  BindableRow(shell.panelCtrMov, 3, actSteerRight);
+  BindableRow(shell.panelCtrMov, 4, actHandbrake);
 }
 
 void ViewRows() {
-  FixedRow(panelCtrCam, 0, 4, "1-7", "1 - 7");
-  BindableRow(panelCtrCam, 1, actLookBack);
-  BindableRow(panelCtrCam, 2, actPrevPlayer);
-  BindableRow(panelCtrCam, 3, actNextPlayer);
-  BindableRow(panelCtrCam, 4, actChangeView, "(solo per la guida)");
+  FixedRow(shell.panelCtrCam, 0, 4, "1-7", "1 - 7");
+  BindableRow(shell.panelCtrCam, 1, actLookBack);
+  BindableRow(shell.panelCtrCam, 2, actPrevPlayer);
+  BindableRow(shell.panelCtrCam, 3, actNextPlayer);
+  BindableRow(shell.panelCtrCam, 4, actChangeView, "(solo per la guida)");
 }
 
 void OtherRows() {
-  FixedRow(panelCtrOth, 0, 0, "27", "ESC");
-  FixedRow(panelCtrOth, 1, 1, "220", "\\");
-  FixedRow(panelCtrOth, 2, 2, "27", "ESC");
-  FixedRow(panelCtrOth, 3, 3, "80", "P");
-  BindableRow(panelCtrOth, 4, actAutopilot, "(solo a gara completa)");
-  BindableRow(panelCtrOth, 5, actChangeMusic, "(solo a gara completa)");
+  FixedRow(shell.panelCtrOth, 0, 0, "27", "ESC");
+  FixedRow(shell.panelCtrOth, 1, 1, "220", "\\");
+  FixedRow(shell.panelCtrOth, 2, 2, "27", "ESC");
+  FixedRow(shell.panelCtrOth, 3, 3, "80", "P");
+  BindableRow(shell.panelCtrOth, 4, actAutopilot, "(solo a gara completa)");
+  BindableRow(shell.panelCtrOth, 5, actChangeMusic, "(solo a gara completa)");
 }
 
 // The pad tab: the names of the pads plugged in, then the actions in two columns.
 constexpr int padRowsPerColumn = 7;
 
 void PadRows() {
-  lblPadName = MakeRowLabel(panelCtrPad, "lblPadName", PadNamesCaption(), 120, 120, 2 * subPanelWidth - 240);
+  shell.lblPadName = MakeRowLabel(shell.panelCtrPad, "lblPadName", PadNamesCaption(), 120, 120, 2 * subPanelWidth - 240);
   for (int16_t a = 0; a < padActionCount; ++a) {
     const int column = a / padRowsPerColumn, row = 1 + a % padRowsPerColumn;
-    cPadKey[size_t(a)] = MakeKeyRow(panelCtrPad, row, padActionCaptions[size_t(a)], "", "", true, "", column);
-    W(cPadKey[size_t(a)]).OnClick = [a] { PadLabelClick(a); };
+    shell.cPadKey[size_t(a)] = MakeKeyRow(shell.panelCtrPad, row, padActionCaptions[size_t(a)], "", "", true, "", column);
+    W(shell.cPadKey[size_t(a)]).OnClick = [a] { PadLabelClick(a); };
   }
 }
 
 void ShowVideoValues() {
-  W(lblTxtFilter).Caption = TxtFilterName(settings.TxtFilter);
-  W(lblEffQ).Caption = EffectsQualityName(settings.effectsQuality);
-  W(chkWebcam).Checked = settings.webcamEnabled;
+  W(shell.lblTxtFilter).Caption = TxtFilterName(settings.TxtFilter);
+  W(shell.lblEffQ).Caption = EffectsQualityName(settings.effectsQuality);
+  W(shell.chkWebcam).Checked = settings.webcamEnabled;
   RefreshWebcamRow();
 }
 
 // The resolution text: false after its warning.
 bool ReadResolution(double& width, double& height) {
-  const std::string r = W(txtRes).Caption;
+  const std::string r = W(shell.txtRes).Caption;
   const size_t x = r.find('x');
   if (x == std::string::npos) {
     Warn("La risoluzione deve essere nel formato WxH");
@@ -167,7 +167,7 @@ bool ReadResolution(double& width, double& height) {
 // resolution's text then says.
 bool ReadFrameRate() {
   double rate = 0;
-  if (!ParsePlainDecimal(W(txtFreq).Caption, rate)) {
+  if (!ParsePlainDecimal(W(shell.txtFreq).Caption, rate)) {
     Warn("La frequenza di aggiornamento deve essere un numero");
     return false;
   }
@@ -207,89 +207,89 @@ float NextEffectsQuality(float quality) {
 }
 
 void CreateOptionsMenu() {
-  panelOption = MakePanel("panelOption");
-  MakeTitle(panelOption, "Label12", "Opzioni", 2295);
-  cGameOpt = MakeButton(panelOption, "cGameOpt", "Opzioni di gioco", 240, 960, [] { W(panelGameOpt).Visible = true; });
-  cVidOpt = MakeButton(panelOption, "cVidOpt", "Opzioni video", 240, 1440, cVidOpt_Click);
-  cAudOpt = MakeButton(panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
+  shell.panelOption = MakePanel("panelOption");
+  MakeTitle(shell.panelOption, "Label12", "Opzioni", 2295);
+  shell.cGameOpt = MakeButton(shell.panelOption, "cGameOpt", "Opzioni di gioco", 240, 960, [] { W(shell.panelGameOpt).Visible = true; });
+  shell.cVidOpt = MakeButton(shell.panelOption, "cVidOpt", "Opzioni video", 240, 1440, cVidOpt_Click);
+  shell.cAudOpt = MakeButton(shell.panelOption, "cAudOpt", "Opzioni audio", 240, 1920, [] {
     Trap("cAudOpt_Click", OpenAudioOptions);
   });
-  cCtrOpt = MakeButton(panelOption, "cCtrOpt", "Controlli", 240, 2520, [] {
+  shell.cCtrOpt = MakeButton(shell.panelOption, "cCtrOpt", "Controlli", 240, 2520, [] {
     ShowKeySettings();
-    W(panelCtrOpt).Visible = true;
+    W(shell.panelCtrOpt).Visible = true;
   });
-  cOptOK = MakeButton(panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
+  shell.cOptOK = MakeButton(shell.panelOption, "cOptOK", "OK", 240, 3600, cOptOK_Click);
 }
 
 void CreateGameOptions() {
-  panelGameOpt = MakePanel("panelGameOpt");
-  MakeTitle(panelGameOpt, "Label7", "Opzioni di gioco", 4095);
-  MakeRowLabel(panelGameOpt, "Label3", "Numero giri:", 240, 840, 2055);
-  txtLap = MakeValueBox(panelGameOpt, "txtLap", "", 840);
-  cGameOptOK = MakeButton(panelGameOpt, "cGameOptOK", "OK", 840, 3600, cGameOptOK_Click);
+  shell.panelGameOpt = MakePanel("panelGameOpt");
+  MakeTitle(shell.panelGameOpt, "Label7", "Opzioni di gioco", 4095);
+  MakeRowLabel(shell.panelGameOpt, "Label3", "Numero giri:", 240, 840, 2055);
+  shell.txtLap = MakeValueBox(shell.panelGameOpt, "txtLap", "", 840);
+  shell.cGameOptOK = MakeButton(shell.panelGameOpt, "cGameOptOK", "OK", 840, 3600, cGameOptOK_Click);
   ShowGameSettings();
 }
 
-void ShowGameSettings() { W(txtLap).Caption = std::to_string(settings.lapCount); }
+void ShowGameSettings() { W(shell.txtLap).Caption = std::to_string(settings.lapCount); }
 
 void CreateVideoOptions() {
-  panelVidOpt = MakePanel("panelVidOpt");
-  MakeTitle(panelVidOpt, "Label5", "Opzioni video", 3615);
-  MakeRowLabel(panelVidOpt, "Label2", "Frequenza fotogrammi:", 240, 840, 2055);
-  txtFreq = MakeValueBox(panelVidOpt, "txtFreq", "", 840);
-  MakeRowLabel(panelVidOpt, "Label6", "Risoluzione:", 240, 1200, 2055);
-  txtRes = MakeControl(wkComboBox, panelVidOpt, "txtRes", 2400, 1200, 1215, 315);
-  W(txtRes).Items = {"320x240", "640x480", "600x312", "800x600", "1024x768"};
-  chkFS = MakeCheckBox(panelVidOpt, "chkFS", "Schermo intero", 1560, 3015);
-  W(chkFS).BoxRight = true;
-  MakeRowLabel(panelVidOpt, "Label28", "Qualità effetti:", 240, 1920, 2055);
-  lblEffQ = MakeClickableValue(panelVidOpt, "lblEffQ", "", 1920, lblEffQ_Click);
-  MakeRowLabel(panelVidOpt, "Label21", "Filtro texture:", 240, 2280, 2055);
-  lblTxtFilter = MakeClickableValue(panelVidOpt, "lblTxtFilter", "", 2280, lblTxtFilter_Click);
-  chkWebcam = MakeCheckBox(panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
-  W(chkWebcam).OnClick = RefreshWebcamRow;
-  cCamConfig = MakeClickableValue(panelVidOpt, "cCamConfig", "configura...", 2640, [] {
-    if (W(chkWebcam).Checked) CamConfigClick();
+  shell.panelVidOpt = MakePanel("panelVidOpt");
+  MakeTitle(shell.panelVidOpt, "Label5", "Opzioni video", 3615);
+  MakeRowLabel(shell.panelVidOpt, "Label2", "Frequenza fotogrammi:", 240, 840, 2055);
+  shell.txtFreq = MakeValueBox(shell.panelVidOpt, "txtFreq", "", 840);
+  MakeRowLabel(shell.panelVidOpt, "Label6", "Risoluzione:", 240, 1200, 2055);
+  shell.txtRes = MakeControl(wkComboBox, shell.panelVidOpt, "txtRes", 2400, 1200, 1215, 315);
+  W(shell.txtRes).Items = {"320x240", "640x480", "600x312", "800x600", "1024x768"};
+  shell.chkFS = MakeCheckBox(shell.panelVidOpt, "chkFS", "Schermo intero", 1560, 3015);
+  W(shell.chkFS).BoxRight = true;
+  MakeRowLabel(shell.panelVidOpt, "Label28", "Qualità effetti:", 240, 1920, 2055);
+  shell.lblEffQ = MakeClickableValue(shell.panelVidOpt, "lblEffQ", "", 1920, lblEffQ_Click);
+  MakeRowLabel(shell.panelVidOpt, "Label21", "Filtro texture:", 240, 2280, 2055);
+  shell.lblTxtFilter = MakeClickableValue(shell.panelVidOpt, "lblTxtFilter", "", 2280, lblTxtFilter_Click);
+  shell.chkWebcam = MakeCheckBox(shell.panelVidOpt, "chkWebcam", "Abilita webcam", 2640, 2040);
+  W(shell.chkWebcam).OnClick = RefreshWebcamRow;
+  shell.cCamConfig = MakeClickableValue(shell.panelVidOpt, "cCamConfig", "configura...", 2640, [] {
+    if (W(shell.chkWebcam).Checked) CamConfigClick();
   });
-  lblNoWebcam = MakeRowLabel(panelVidOpt, "lblNoWebcam", "Nessuna webcam trovata", 240, 2895, 3015);
-  W(lblNoWebcam).ForeColor = lightGreyColour;
-  W(lblNoWebcam).Visible = false;
-  cVidOptOK = MakeButton(panelVidOpt, "cVidOptOK", "OK", 720, 3600, cVidOptOK_Click);
+  shell.lblNoWebcam = MakeRowLabel(shell.panelVidOpt, "lblNoWebcam", "Nessuna webcam trovata", 240, 2895, 3015);
+  W(shell.lblNoWebcam).ForeColor = lightGreyColour;
+  W(shell.lblNoWebcam).Visible = false;
+  shell.cVidOptOK = MakeButton(shell.panelVidOpt, "cVidOptOK", "OK", 720, 3600, cVidOptOK_Click);
   ShowVideoSettings();
 }
 
 void ShowVideoSettings() {
-  W(txtFreq).Caption = std::to_string(settings.frameRate);
-  W(txtRes).Caption = std::to_string(settings.resolutionWidth) + "x" + std::to_string(settings.resolutionHeight);
-  W(chkFS).Checked = settings.fullScreen;
+  W(shell.txtFreq).Caption = std::to_string(settings.frameRate);
+  W(shell.txtRes).Caption = std::to_string(settings.resolutionWidth) + "x" + std::to_string(settings.resolutionHeight);
+  W(shell.chkFS).Checked = settings.fullScreen;
   ShowVideoValues();
 }
 
 void CreateControls() {
-  panelCtrOpt = MakePanel("panelCtrOpt");
-  MakeTitle(panelCtrOpt, "label9", "Controlli", 2415);
-  panelCtrMov = MakeSubPanel("panelCtrMov", 1335, true);
-  panelCtrCam = MakeSubPanel("panelCtrCam", 1335, false);
-  panelCtrOth = MakeSubPanel("panelCtrOth", 1575, false);
-  panelCtrPad = MakeSubPanel("panelCtrPad", 120 + 240 * (1 + padRowsPerColumn), false, 2);
-  cCtrMov = MakeTab("cCtrMov", "Movimento", 240, panelCtrMov);
-  cCtrCam = MakeTab("cCtrCam", "Visuale", 1440, panelCtrCam);
-  cCtrOth = MakeTab("cCtrOth", "Altri", 2640, panelCtrOth);
-  cCtrPad = MakeTab("cCtrPad", "Controller", 3840, panelCtrPad);
+  shell.panelCtrOpt = MakePanel("panelCtrOpt");
+  MakeTitle(shell.panelCtrOpt, "label9", "Controlli", 2415);
+  shell.panelCtrMov = MakeSubPanel("panelCtrMov", 1335, true);
+  shell.panelCtrCam = MakeSubPanel("panelCtrCam", 1335, false);
+  shell.panelCtrOth = MakeSubPanel("panelCtrOth", 1575, false);
+  shell.panelCtrPad = MakeSubPanel("panelCtrPad", 120 + 240 * (1 + padRowsPerColumn), false, 2);
+  shell.cCtrMov = MakeTab("cCtrMov", "Movimento", 240, shell.panelCtrMov);
+  shell.cCtrCam = MakeTab("cCtrCam", "Visuale", 1440, shell.panelCtrCam);
+  shell.cCtrOth = MakeTab("cCtrOth", "Altri", 2640, shell.panelCtrOth);
+  shell.cCtrPad = MakeTab("cCtrPad", "Controller", 3840, shell.panelCtrPad);
   MovementRows();
   ViewRows();
   OtherRows();
   PadRows();
-  ShowControlsTab(panelCtrMov);
-  txtRecKey = MakeControl(wkTextBox, panelCtrOpt, "txtRecKey", 0, 0, 495, 285);
-  W(txtRecKey).ReadOnly = true;
-  W(txtRecKey).Border = false;
-  W(txtRecKey).TabStop = false;  // it gets the focus only while a key label waits
-  W(txtRecKey).OnKeyDown = RecKeyDown;
-  W(txtRecKey).OnLostFocus = EndRebinding;
-  cCtrOptOK = MakeButton(panelCtrOpt, "cCtrOptOK", "OK", 240, 3600, [] {
+  ShowControlsTab(shell.panelCtrMov);
+  shell.txtRecKey = MakeControl(wkTextBox, shell.panelCtrOpt, "txtRecKey", 0, 0, 495, 285);
+  W(shell.txtRecKey).ReadOnly = true;
+  W(shell.txtRecKey).Border = false;
+  W(shell.txtRecKey).TabStop = false;  // it gets the focus only while a key label waits
+  W(shell.txtRecKey).OnKeyDown = RecKeyDown;
+  W(shell.txtRecKey).OnLostFocus = EndRebinding;
+  shell.cCtrOptOK = MakeButton(shell.panelCtrOpt, "cCtrOptOK", "OK", 240, 3600, [] {
     EndRebinding();
-    W(panelCtrOpt).Visible = false;
+    W(shell.panelCtrOpt).Visible = false;
   });
   ShowKeySettings();
 }
@@ -302,33 +302,33 @@ void ShowKeySettings() {
 void PlacePanels() {
   W(shell.Form1).BackColor = blackColour;
   for (int16_t panel :
-       {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
+       {shell.panelOption, shell.panelGameOpt, shell.panelVidOpt, shell.panelWebcam, shell.panelAudOpt, shell.panelCtrOpt, shell.panelCredits}) {
     W(panel).Left = 0;
     W(panel).Top = 0;
   }
-  for (int16_t sub : {panelCtrCam, panelCtrOth, panelCtrPad}) {
-    W(sub).Left = W(panelCtrMov).Left;
-    W(sub).Top = W(panelCtrMov).Top;
+  for (int16_t sub : {shell.panelCtrCam, shell.panelCtrOth, shell.panelCtrPad}) {
+    W(sub).Left = W(shell.panelCtrMov).Left;
+    W(sub).Top = W(shell.panelCtrMov).Top;
   }
-  for (int16_t sub : {panelCtrMov, panelCtrCam, panelCtrOth, panelCtrPad}) W(sub).BackColor = W(panelCtrOpt).BackColor;
-  for (int16_t bar : {picEffVol, picMusVol}) W(bar).BackColor = W(panelAudOpt).BackColor;
-  W(panelCamInfo).BackColor = W(panelWebcam).BackColor;
-  W(txtRecKey).Left -= W(txtRecKey).Width;
+  for (int16_t sub : {shell.panelCtrMov, shell.panelCtrCam, shell.panelCtrOth, shell.panelCtrPad}) W(sub).BackColor = W(shell.panelCtrOpt).BackColor;
+  for (int16_t bar : {shell.picEffVol, shell.picMusVol}) W(bar).BackColor = W(shell.panelAudOpt).BackColor;
+  W(shell.panelCamInfo).BackColor = W(shell.panelWebcam).BackColor;
+  W(shell.txtRecKey).Left -= W(shell.txtRecKey).Width;
   SetWindowCursor(shell.Form1, cursorMenu);
 }
 
-void cOptOK_Click() { W(panelOption).Visible = false; }
+void cOptOK_Click() { W(shell.panelOption).Visible = false; }
 
 void cGameOptOK_Click() {
   Trap("cGameOptOK_Click", [] {
     double laps = 0;
-    if (!ParsePlainDecimal(W(txtLap).Caption, laps)) {
+    if (!ParsePlainDecimal(W(shell.txtLap).Caption, laps)) {
       Warn("Il numero di giri deve essere un numero");
     } else if (laps < 1 || laps > 99) {
       Warn("Il numero di giri deve essere compreso tra 1 e 99");
     } else {
       settings.lapCount = CInt(laps);
-      W(panelGameOpt).Visible = false;
+      W(shell.panelGameOpt).Visible = false;
     }
   });
 }
@@ -338,19 +338,19 @@ void cGameOptOK_Click() {
 void cVidOpt_Click() {
   Trap("cVidOpt_Click", [] {
     ShowVideoValues();
-    W(panelVidOpt).Visible = true;
+    W(shell.panelVidOpt).Visible = true;
   });
 }
 
 void lblEffQ_Click() {
   settings.effectsQuality = NextEffectsQuality(settings.effectsQuality);
-  W(lblEffQ).Caption = EffectsQualityName(settings.effectsQuality);
+  W(shell.lblEffQ).Caption = EffectsQualityName(settings.effectsQuality);
 }
 
 void lblTxtFilter_Click() {
   settings.TxtFilter = NextTxtFilter(settings.TxtFilter);
   ApplyTextureFilter();
-  W(lblTxtFilter).Caption = TxtFilterName(settings.TxtFilter);
+  W(shell.lblTxtFilter).Caption = TxtFilterName(settings.TxtFilter);
 }
 
 void cVidOptOK_Click() {
@@ -359,17 +359,17 @@ void cVidOptOK_Click() {
     if (!ReadFrameRate() || !ReadResolution(width, height)) return;
     settings.resolutionWidth = CLng(width);
     settings.resolutionHeight = CLng(height);
-    settings.fullScreen = W(chkFS).Checked;
+    settings.fullScreen = W(shell.chkFS).Checked;
     ApplyVideoSettings();
-    settings.webcamEnabled = W(chkWebcam).Checked;
-    W(panelVidOpt).Visible = false;
+    settings.webcamEnabled = W(shell.chkWebcam).Checked;
+    W(shell.panelVidOpt).Visible = false;
   });
 }
 
 void ShowControlsTab(int16_t subPanel) {
   EndRebinding();
   const std::pair<int16_t, int16_t> tabs[] = {
-      {cCtrMov, panelCtrMov}, {cCtrCam, panelCtrCam}, {cCtrOth, panelCtrOth}, {cCtrPad, panelCtrPad}};
+      {shell.cCtrMov, shell.panelCtrMov}, {shell.cCtrCam, shell.panelCtrCam}, {shell.cCtrOth, shell.panelCtrOth}, {shell.cCtrPad, shell.panelCtrPad}};
   RefreshPadTab();
   for (const auto& [tab, sub] : tabs) {
     W(sub).Visible = sub == subPanel;
@@ -379,8 +379,8 @@ void ShowControlsTab(int16_t subPanel) {
 }
 
 void RefreshWebcamRow() {
-  W(cCamConfig).Enabled = W(chkWebcam).Enabled && W(chkWebcam).Checked;
-  W(lblNoWebcam).Visible = !W(chkWebcam).Enabled;
+  W(shell.cCamConfig).Enabled = W(shell.chkWebcam).Enabled && W(shell.chkWebcam).Checked;
+  W(shell.lblNoWebcam).Visible = !W(shell.chkWebcam).Enabled;
 }
 
 }  // namespace torvane

@@ -64,7 +64,7 @@ void ApplyTextureFilter() { render.TxtFilter = settings.TxtFilter; }
 
 void ApplyAudioSettings() {
   SwitchMusic(settings.musicEnabled);
-  engineVolumeFactor = CInt(settings.effectsVolume * 25.0);
+  shell.engineVolumeFactor = CInt(settings.effectsVolume * 25.0);
 }
 
 }  // namespace torvane

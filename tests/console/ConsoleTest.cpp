@@ -276,7 +276,7 @@ TEST_F(ConsoleTest, EnterInTheConsoleRunsTheLine) {
   HudText(console.hudConsole).Visible = 0;
   Submit("\\set camera radius 20");
   EXPECT_FLOAT_EQ(camera.Radius, 20);
-  EXPECT_EQ(lastCommand, "\\set camera radius 20");
+  EXPECT_EQ(shell.lastCommand, "\\set camera radius 20");
   EXPECT_FALSE(Open());
 }
 

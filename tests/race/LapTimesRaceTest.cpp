@@ -56,7 +56,7 @@ class LapTimesRace : public GameTest {
 
 TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
   SetRandomSeed(7);  // the same race every run
-  Control(txtLap).Caption = "3";
+  Control(shell.txtLap).Caption = "3";
   cGameOptOK_Click();
   ASSERT_EQ(settings.lapCount, 3);
   for (Player& p : race.players) p.Control = 1;

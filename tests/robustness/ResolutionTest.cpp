@@ -24,13 +24,13 @@ const Size sizes[] = {
 void ChangeResolution(const std::string& text) {
   headless::TapKey(keyEscape);
   headless::Click(shell.cOPZIONI);
-  headless::Click(cVidOpt);
-  ASSERT_TRUE(IsShownNow(panelVidOpt));
-  platform.widgets.at(size_t(txtRes)).Caption = text;
-  headless::Click(lblTxtFilter);  // the next filter
-  headless::Click(lblEffQ);       // the next quality
-  headless::Click(cVidOptOK);
-  if (!IsShownNow(shell.cSTART) && IsShownNow(cOptOK)) headless::Click(cOptOK);
+  headless::Click(shell.cVidOpt);
+  ASSERT_TRUE(IsShownNow(shell.panelVidOpt));
+  platform.widgets.at(size_t(shell.txtRes)).Caption = text;
+  headless::Click(shell.lblTxtFilter);  // the next filter
+  headless::Click(shell.lblEffQ);       // the next quality
+  headless::Click(shell.cVidOptOK);
+  if (!IsShownNow(shell.cSTART) && IsShownNow(shell.cOptOK)) headless::Click(shell.cOptOK);
   ASSERT_TRUE(IsShownNow(shell.cSTART)) << MessageList();
   headless::Click(shell.cSTART);
 }

@@ -40,23 +40,23 @@ class AudioPanel : public ::testing::Test {
 }  // namespace
 
 TEST_F(AudioPanel, IsBuiltHiddenWithTheBarsAndTheTickedMusicBox) {
-  const Widget& panel = platform.widgets[size_t(panelAudOpt)];
+  const Widget& panel = platform.widgets[size_t(shell.panelAudOpt)];
   EXPECT_EQ(panel.Parent, shell.Form1);
   EXPECT_FALSE(panel.Visible);
   EXPECT_EQ(panel.BackColor, 65536u * 32);
-  EXPECT_TRUE(platform.widgets[size_t(chkMusic)].Checked);
-  EXPECT_EQ(platform.widgets[size_t(chkMusic)].Caption, "Musica");
-  EXPECT_FALSE(platform.widgets[size_t(picMusVol)].Enabled);
-  EXPECT_TRUE(platform.widgets[size_t(picEffVol)].Enabled);
-  for (int16_t bar : {picEffVol, picMusVol}) {
+  EXPECT_TRUE(platform.widgets[size_t(shell.chkMusic)].Checked);
+  EXPECT_EQ(platform.widgets[size_t(shell.chkMusic)].Caption, "Musica");
+  EXPECT_FALSE(platform.widgets[size_t(shell.picMusVol)].Enabled);
+  EXPECT_TRUE(platform.widgets[size_t(shell.picEffVol)].Enabled);
+  for (int16_t bar : {shell.picEffVol, shell.picMusVol}) {
     EXPECT_EQ(platform.widgets[size_t(bar)].Width, 975);
     EXPECT_EQ(platform.widgets[size_t(bar)].Height, 255);
     EXPECT_EQ(platform.widgets[size_t(bar)].LineColor, 176u + 256 * 255 + 65536 * 255);
     EXPECT_EQ(platform.widgets[size_t(bar)].LineWidth, 2);
   }
-  EXPECT_EQ(platform.widgets[size_t(cAudOptOK)].Left, 720);
-  EXPECT_EQ(platform.widgets[size_t(cAudOptOK)].Top, 3600);
-  EXPECT_EQ(platform.widgets[size_t(cAudOptOK)].Caption, "OK");
+  EXPECT_EQ(platform.widgets[size_t(shell.cAudOptOK)].Left, 720);
+  EXPECT_EQ(platform.widgets[size_t(shell.cAudOptOK)].Top, 3600);
+  EXPECT_EQ(platform.widgets[size_t(shell.cAudOptOK)].Caption, "OK");
 }
 
 TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
@@ -70,9 +70,9 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
       {0.02f, {}},
   };
   for (const Case& c : cases) {
-    DrawVolumeBar(picEffVol, c.fraction);
-    EXPECT_EQ(TickXs(picEffVol), c.xs) << c.fraction;
-    for (const DrawnLine& l : platform.widgets[size_t(picEffVol)].Lines) {
+    DrawVolumeBar(shell.picEffVol, c.fraction);
+    EXPECT_EQ(TickXs(shell.picEffVol), c.xs) << c.fraction;
+    for (const DrawnLine& l : platform.widgets[size_t(shell.picEffVol)].Lines) {
       EXPECT_EQ(l.X2, l.X1);
       EXPECT_EQ(l.Y1, 17);  // from the bottom edge
       EXPECT_EQ(l.Y2, int32_t(std::nearbyint(17.0 - l.X1 * 17.0 / 65.0)));
@@ -83,9 +83,9 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
 TEST_F(AudioPanel, OpeningDrawsBothBarsAndShowsThePanel) {
   settings.effectsVolume = 0.2f;
   OpenAudioOptions();
-  EXPECT_TRUE(platform.widgets[size_t(panelAudOpt)].Visible);
-  EXPECT_EQ(TickXs(picEffVol).size(), 3u);
-  EXPECT_EQ(TickXs(picMusVol).size(), 16u);
+  EXPECT_TRUE(platform.widgets[size_t(shell.panelAudOpt)].Visible);
+  EXPECT_EQ(TickXs(shell.picEffVol).size(), 3u);
+  EXPECT_EQ(TickXs(shell.picMusVol).size(), 16u);
 }
 
 TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
@@ -103,27 +103,27 @@ TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
   };
   OpenAudioOptions();
   for (const Case& c : cases) {
-    headless::MouseMove(picEffVol, c.buttons, c.x, 5);
+    headless::MouseMove(shell.picEffVol, c.buttons, c.x, 5);
     EXPECT_FLOAT_EQ(settings.effectsVolume, c.volume) << c.buttons << " at " << c.x;
   }
-  EXPECT_EQ(TickXs(picEffVol).size(), 10u);  // redrawn at 0.6: n = 39
-  headless::MouseDown(picEffVol, mbLeft, 10, 5);
+  EXPECT_EQ(TickXs(shell.picEffVol).size(), 10u);  // redrawn at 0.6: n = 39
+  headless::MouseDown(shell.picEffVol, mbLeft, 10, 5);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.6f);  // a click without moving changes nothing
-  headless::MouseMove(picMusVol, mbLeft, 10, 5);  // the music bar is disabled
+  headless::MouseMove(shell.picMusVol, mbLeft, 10, 5);  // the music bar is disabled
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.6f);
-  EXPECT_EQ(TickXs(picMusVol).size(), 16u);
+  EXPECT_EQ(TickXs(shell.picMusVol).size(), 16u);
 }
 
 TEST_F(AudioPanel, ConfirmingSetsTheEngineFactorOnlyThen) {
   const std::vector<std::pair<int, int16_t>> cases = {{10, 5}, {1000, 25}, {39, 15}};
   for (const auto& [x, factor] : cases) {
-    engineVolumeFactor = 99;
+    shell.engineVolumeFactor = 99;
     EffectsBarMouseMove(mbLeft, x);
-    EXPECT_EQ(engineVolumeFactor, 99);
-    platform.widgets[size_t(panelAudOpt)].Visible = true;
-    headless::Click(cAudOptOK);
-    EXPECT_EQ(engineVolumeFactor, factor);
-    EXPECT_FALSE(platform.widgets[size_t(panelAudOpt)].Visible);
+    EXPECT_EQ(shell.engineVolumeFactor, 99);
+    platform.widgets[size_t(shell.panelAudOpt)].Visible = true;
+    headless::Click(shell.cAudOptOK);
+    EXPECT_EQ(shell.engineVolumeFactor, factor);
+    EXPECT_FALSE(platform.widgets[size_t(shell.panelAudOpt)].Visible);
   }
 }
 
@@ -140,7 +140,7 @@ TEST_F(AudioPanel, MusicBoxStartsAndStopsTheMusicOnce) {
   ConfirmAudioOptions();  // ticked again: the playing track goes on
   EXPECT_EQ(MusicLastCommand(), "play");
 
-  platform.widgets[size_t(chkMusic)].Checked = false;
+  platform.widgets[size_t(shell.chkMusic)].Checked = false;
   ConfirmAudioOptions();
   EXPECT_FALSE(sound.musicOn);
   EXPECT_EQ(MusicLastCommand(), "close");

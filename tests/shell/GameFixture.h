@@ -61,7 +61,7 @@ class ControlsPanelTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     headless::Click(shell.cOPZIONI);
-    headless::Click(cCtrOpt);
+    headless::Click(shell.cCtrOpt);
   }
 };
 

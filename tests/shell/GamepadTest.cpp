@@ -194,20 +194,20 @@ TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
   headless::TapPadButton(pad, padDpadDown);
   EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(shell.Form1), panelOption);
+  ASSERT_EQ(TopLayer(shell.Form1), shell.panelOption);
   headless::TapPadButton(pad, padDpadDown);
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), cAudOpt);
+  EXPECT_EQ(FocusedWidget(), shell.cAudOpt);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(shell.Form1), panelAudOpt);
-  ASSERT_EQ(FocusedWidget(), picEffVol);
+  ASSERT_EQ(TopLayer(shell.Form1), shell.panelAudOpt);
+  ASSERT_EQ(FocusedWidget(), shell.picEffVol);
   settings.effectsVolume = 1.0f;
   headless::TapPadButton(pad, padDpadLeft);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.9f) << "Left on the volume bar, as the arrow key";
   headless::TapPadButton(pad, padDpadRight);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 1.0f);
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), shell.panelOption);
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(TopLayer(shell.Form1), -1);
   EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
@@ -221,25 +221,25 @@ class PadTabTest : public ControlsPanelTest {
  protected:
   void SetUp() override {
     ControlsPanelTest::SetUp();
-    headless::Click(cCtrPad);
+    headless::Click(shell.cCtrPad);
     headless::recorded.messages.clear();
   }
   void TearDown() override { headless::UnplugAllPads(); }
-  const std::string& Shown(PadAction action) { return Control(cPadKey[action]).Caption; }
+  const std::string& Shown(PadAction action) { return Control(shell.cPadKey[action]).Caption; }
 };
 
 TEST_F(PadTabTest, TheTabNamesThePadsPluggedIn) {
-  EXPECT_TRUE(IsShown(panelCtrPad));
-  EXPECT_FALSE(IsShown(panelCtrMov));
-  EXPECT_EQ(Control(lblPadName).Caption, "Nessun controller collegato");
+  EXPECT_TRUE(IsShown(shell.panelCtrPad));
+  EXPECT_FALSE(IsShown(shell.panelCtrMov));
+  EXPECT_EQ(Control(shell.lblPadName).Caption, "Nessun controller collegato");
   const int32_t first = headless::PlugPad("Xbox 360 Controller");
-  EXPECT_EQ(Control(lblPadName).Caption, "Controller: Xbox 360 Controller");
+  EXPECT_EQ(Control(shell.lblPadName).Caption, "Controller: Xbox 360 Controller");
   const int32_t second = headless::PlugPad("PS4 Controller");
-  EXPECT_EQ(Control(lblPadName).Caption, "Controller: Xbox 360 Controller, PS4 Controller");
+  EXPECT_EQ(Control(shell.lblPadName).Caption, "Controller: Xbox 360 Controller, PS4 Controller");
   headless::UnplugPad(first);
-  EXPECT_EQ(Control(lblPadName).Caption, "Controller: PS4 Controller");
+  EXPECT_EQ(Control(shell.lblPadName).Caption, "Controller: PS4 Controller");
   headless::UnplugPad(second);
-  EXPECT_EQ(Control(lblPadName).Caption, "Nessun controller collegato");
+  EXPECT_EQ(Control(shell.lblPadName).Caption, "Nessun controller collegato");
 }
 
 TEST_F(PadTabTest, TheDefaultsAsTheLabelsShowThem) {
@@ -251,24 +251,24 @@ TEST_F(PadTabTest, TheDefaultsAsTheLabelsShowThem) {
       {padChangeMusic, "R3"}};
   for (const auto& [action, text] : shown) EXPECT_EQ(Shown(action), text) << padActionCaptions[action];
   for (int16_t a = 0; a < padActionCount; ++a)
-    EXPECT_EQ(Control(cPadKey[size_t(a)]).Parent, panelCtrPad) << padActionCaptions[size_t(a)];
+    EXPECT_EQ(Control(shell.cPadKey[size_t(a)]).Parent, shell.panelCtrPad) << padActionCaptions[size_t(a)];
 }
 
 TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   const int32_t pad = headless::PlugPad("Pad di prova");
-  headless::Click(cPadKey[padAccelerate]);
+  headless::Click(shell.cPadKey[padAccelerate]);
   EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
   headless::TapPadButton(pad, padDpadUp);
   EXPECT_EQ(settings.padBinding[padAccelerate].Button, padDpadUp);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / RT") << "a button replaces the button, the trigger stays";
-  EXPECT_EQ(FocusedWidget(), cPadKey[padAccelerate]);
+  EXPECT_EQ(FocusedWidget(), shell.cPadKey[padAccelerate]);
 
-  headless::Click(cPadKey[padAccelerate]);
+  headless::Click(shell.cPadKey[padAccelerate]);
   Push(pad, padRightY, -32768);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "an axis replaces the axis";
   Push(pad, padRightY, 0);
 
-  headless::Click(cPadKey[padAccelerate]);
+  headless::Click(shell.cPadKey[padAccelerate]);
   headless::TapPadButton(pad, padX);
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text, "Il pulsante X è già assegnato a \"Freno a mano\"");
@@ -276,13 +276,13 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconWarning);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑");
 
-  headless::Click(cPadKey[padAccelerate]);
+  headless::Click(shell.cPadKey[padAccelerate]);
   headless::TapKey(83);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "a key ends the wait and keeps the inputs";
   EXPECT_EQ(settings.keyBinding[actBrake], 40) << "and rebinds no key";
 
-  headless::Click(cCtrOptOK);
-  headless::Click(cOptOK);
+  headless::Click(shell.cCtrOptOK);
+  headless::Click(shell.cOptOK);
   StartRace();
   headless::PadButtonDown(pad, padDpadUp);
   EXPECT_TRUE(vehicles.keyAccelerate) << "the new button drives";
@@ -293,31 +293,31 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
 
 TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
   const int32_t pad = headless::PlugPad("Pad di prova");
-  SetFocus(cCtrPad);
+  SetFocus(shell.cCtrPad);
   headless::TapPadButton(pad, padDpadDown);
-  ASSERT_EQ(FocusedWidget(), cPadKey[padAccelerate]);
+  ASSERT_EQ(FocusedWidget(), shell.cPadKey[padAccelerate]);
   headless::TapPadButton(pad, padA);
   EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(headless::recorded.messages.size(), 1u) << "B is taken as the new button, and refused";
   EXPECT_EQ(Shown(padAccelerate), "A / RT");
-  EXPECT_EQ(TopLayer(shell.Form1), panelCtrOpt) << "the panel stays open";
+  EXPECT_EQ(TopLayer(shell.Form1), shell.panelCtrOpt) << "the panel stays open";
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), cPadKey[padBrake]);
-  headless::Click(cPadKey[padBrake]);
-  headless::Click(cCtrMov);
+  EXPECT_EQ(FocusedWidget(), shell.cPadKey[padBrake]);
+  headless::Click(shell.cPadKey[padBrake]);
+  headless::Click(shell.cCtrMov);
   EXPECT_EQ(Shown(padBrake), "B / LT") << "another tab ends the wait";
-  EXPECT_TRUE(IsShown(panelCtrMov));
-  EXPECT_FALSE(IsShown(panelCtrPad));
+  EXPECT_TRUE(IsShown(shell.panelCtrMov));
+  EXPECT_FALSE(IsShown(shell.panelCtrPad));
 }
 
 TEST_F(PadTabTest, AKeyBindingWaitingEndsWithAPadButton) {
   const int32_t pad = headless::PlugPad("Pad di prova");
-  headless::Click(cCtrMov);
-  headless::Click(cCtrKey[actBrake]);
-  ASSERT_EQ(Control(cCtrKey[actBrake]).Caption, "Premi un tasto...");
+  headless::Click(shell.cCtrMov);
+  headless::Click(shell.cCtrKey[actBrake]);
+  ASSERT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Premi un tasto...");
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù");
+  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Freccia giù");
   EXPECT_EQ(settings.keyBinding[actBrake], downArrow);
 }
 

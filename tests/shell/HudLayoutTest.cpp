@@ -100,7 +100,7 @@ std::vector<Element> OtherElements() {
 TEST_F(GameTest, LapClockCoversNothingAtEverySize) {
   for (const char* size : {"240x200", "600x312", "1024x768", "1200x900"}) {
     SCOPED_TRACE(size);
-    Control(txtRes).Caption = size;
+    Control(shell.txtRes).Caption = size;
     cVidOptOK_Click();
     const Element lap = {"lap time", DrawnBox(shell.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
     const Element best = {"best lap", DrawnBox(shell.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};

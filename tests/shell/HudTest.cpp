@@ -85,9 +85,9 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
 
 TEST_F(GameTest, HudFollowsAnotherResolution) {
   headless::Click(shell.cOPZIONI);
-  headless::Click(cVidOpt);
-  Control(txtRes).Caption = "1024x768";
-  headless::Click(cVidOptOK);
+  headless::Click(shell.cVidOpt);
+  Control(shell.txtRes).Caption = "1024x768";
+  headless::Click(shell.cVidOptOK);
   ASSERT_EQ(render.frameWidth, 1024);
   ExpectPlaces({{"speed", &shell.hudSpeed, 989, 13},         {"unit", &shell.hudSpeedUnit, 1023, 18},
                 {"gear", &shell.hudGear, 1023, 1},           {"rank", &shell.hudRank, 1023, 737},
@@ -101,10 +101,10 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
 }
 
 TEST_F(GameTest, PauseLabelHeightRoundsHalfToEven) {
-  Control(txtRes).Caption = "640x202";  // 151.5 -> 152
+  Control(shell.txtRes).Caption = "640x202";  // 151.5 -> 152
   cVidOptOK_Click();
   EXPECT_EQ(HudText(shell.hudPause).Y, 152);
-  Control(txtRes).Caption = "640x206";  // 154.5 -> 154
+  Control(shell.txtRes).Caption = "640x206";  // 154.5 -> 154
   cVidOptOK_Click();
   EXPECT_EQ(HudText(shell.hudPause).Y, 154);
 }

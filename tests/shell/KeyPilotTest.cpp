@@ -86,7 +86,7 @@ class KeyPilotTest : public GameTest {
 
 TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   SetRandomSeed(seed);  // the same race every run
-  Control(txtLap).Caption = "1";
+  Control(shell.txtLap).Caption = "1";
   cGameOptOK_Click();
   ASSERT_EQ(settings.lapCount, 1);
   StartRace();

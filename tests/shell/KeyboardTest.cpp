@@ -70,7 +70,7 @@ TEST_F(RaceKeysTest, ConsoleLineEditing) {
   for (int i = 0; i < 5; ++i) headless::KeyPress(8);
   EXPECT_EQ(ConsoleLine(), "\\") << "the backslash stays";
   headless::KeyPress(13);
-  EXPECT_EQ(lastCommand, "\\") << "a lone backslash is not run";
+  EXPECT_EQ(shell.lastCommand, "\\") << "a lone backslash is not run";
   headless::TypeText("àb");
   headless::KeyPress(8);
   headless::KeyPress(8);
@@ -89,7 +89,7 @@ TEST_F(RaceKeysTest, ConsoleLineEditing) {
   EXPECT_EQ(ConsoleLine(), "\\");
   headless::TypeText("help");
   headless::KeyPress(13);
-  EXPECT_EQ(lastCommand, "\\help");
+  EXPECT_EQ(shell.lastCommand, "\\help");
   EXPECT_EQ(ConsoleLine().substr(0, 4), "SET ");
   headless::KeyPress('x');
   EXPECT_EQ(ConsoleLine(), "\\x") << "typing over an answer starts a new line";
@@ -124,7 +124,7 @@ TEST_F(RaceKeysTest, APasteKeepsWhatTheConsoleLineHolds) {
   EXPECT_EQ(GetClipboardText(), "\\get game time " + std::string(240, 'x')) << "the note is not copied";
   headless::KeyPress(22);
   headless::KeyPress(13);
-  EXPECT_EQ(lastCommand, "\\get game time " + std::string(240, 'x')) << "nor run";
+  EXPECT_EQ(shell.lastCommand, "\\get game time " + std::string(240, 'x')) << "nor run";
   EXPECT_EQ(ConsoleLine().substr(0, 12), "Game.Time = ");
 }
 
@@ -187,48 +187,48 @@ TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
 }
 
 TEST_F(ControlsPanelTest, RowsTabsAndColours) {
-  EXPECT_TRUE(IsShown(panelCtrMov));
-  EXPECT_FALSE(IsShown(panelCtrCam));
-  headless::Click(cCtrOth);
-  EXPECT_TRUE(IsShown(panelCtrOth));
-  EXPECT_FALSE(IsShown(panelCtrMov));
+  EXPECT_TRUE(IsShown(shell.panelCtrMov));
+  EXPECT_FALSE(IsShown(shell.panelCtrCam));
+  headless::Click(shell.cCtrOth);
+  EXPECT_TRUE(IsShown(shell.panelCtrOth));
+  EXPECT_FALSE(IsShown(shell.panelCtrMov));
   const char* captions[] = {"CTRL", "Tab", "B", "Pag giù", "Pag su", "C",
                             "Freccia su", "Freccia giù", "Freccia sinistra", "Freccia destra", "Spazio"};
   for (int i = 0; i < bindableActionCount; ++i) {
-    EXPECT_EQ(Control(cCtrKey[size_t(i)]).Caption, captions[i]);
-    EXPECT_EQ(Control(cCtrKey[size_t(i)]).Tag, std::to_string(defaultKeyCodes[size_t(i)]));
-    EXPECT_EQ(Control(cCtrKey[size_t(i)]).ForeColor, 0xFFFFFFu);
-    EXPECT_EQ(Control(cCtrKey[size_t(i)]).Alignment, 1);
+    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Caption, captions[i]);
+    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Tag, std::to_string(defaultKeyCodes[size_t(i)]));
+    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).ForeColor, 0xFFFFFFu);
+    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Alignment, 1);
   }
   const std::pair<const char*, const char*> fixed[] = {{"27", "ESC"}, {"220", "\\"}, {"27", "ESC"}, {"80", "P"},
                                                        {"1-7", "1 - 7"}};
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(Control(dCtrKey[i]).Tag, fixed[i].first);
-    EXPECT_EQ(Control(dCtrKey[i]).Caption, fixed[i].second);
-    EXPECT_EQ(Control(dCtrKey[i]).ForeColor, 192u + 256 * 192 + 65536 * 192);
+    EXPECT_EQ(Control(shell.dCtrKey[i]).Tag, fixed[i].first);
+    EXPECT_EQ(Control(shell.dCtrKey[i]).Caption, fixed[i].second);
+    EXPECT_EQ(Control(shell.dCtrKey[i]).ForeColor, 192u + 256 * 192 + 65536 * 192);
   }
-  EXPECT_EQ(Control(cCtrKey[actAccelerate]).Top, 120);
-  EXPECT_EQ(Control(cCtrKey[actHandbrake]).Top, 120 + 4 * 240);
-  EXPECT_EQ(Control(cCtrKey[actAccelerate]).Left, 1680);
-  EXPECT_EQ(Control(cCtrKey[actLookBack]).Left, 1800);
-  EXPECT_EQ(Control(cCtrKey[actChangeMusic]).Top, 120 + 5 * 240);
-  EXPECT_LT(Control(txtRecKey).Left + Control(txtRecKey).Width, 1) << "the capture field lies out of sight";
-  headless::Click(cCtrOptOK);
-  EXPECT_FALSE(IsShown(panelCtrOpt));
-  headless::Click(cCtrOpt);
-  EXPECT_TRUE(IsShown(panelCtrOth)) << "the last chosen tab";
+  EXPECT_EQ(Control(shell.cCtrKey[actAccelerate]).Top, 120);
+  EXPECT_EQ(Control(shell.cCtrKey[actHandbrake]).Top, 120 + 4 * 240);
+  EXPECT_EQ(Control(shell.cCtrKey[actAccelerate]).Left, 1680);
+  EXPECT_EQ(Control(shell.cCtrKey[actLookBack]).Left, 1800);
+  EXPECT_EQ(Control(shell.cCtrKey[actChangeMusic]).Top, 120 + 5 * 240);
+  EXPECT_LT(Control(shell.txtRecKey).Left + Control(shell.txtRecKey).Width, 1) << "the capture field lies out of sight";
+  headless::Click(shell.cCtrOptOK);
+  EXPECT_FALSE(IsShown(shell.panelCtrOpt));
+  headless::Click(shell.cCtrOpt);
+  EXPECT_TRUE(IsShown(shell.panelCtrOth)) << "the last chosen tab";
 }
 
 TEST_F(ControlsPanelTest, RebindingByKey) {
-  const int16_t label = cCtrKey[actAccelerate];
+  const int16_t label = shell.cCtrKey[actAccelerate];
   headless::Click(label);
   EXPECT_EQ(Control(label).Caption, "Premi un tasto...");
-  EXPECT_EQ(FocusedWidget(), txtRecKey);
+  EXPECT_EQ(FocusedWidget(), shell.txtRecKey);
   headless::TapKey(87);
   EXPECT_EQ(Control(label).Tag, "87");
   EXPECT_EQ(Control(label).Caption, "W");
   EXPECT_EQ(settings.keyBinding[actAccelerate], 87);
-  EXPECT_EQ(Control(txtRecKey).Caption, "") << "nothing is typed into the capture field";
+  EXPECT_EQ(Control(shell.txtRecKey).Caption, "") << "nothing is typed into the capture field";
   headless::TapKey(65);
   EXPECT_EQ(settings.keyBinding[actAccelerate], 87) << "no rebinding waits any more";
   headless::Click(label);
@@ -238,43 +238,43 @@ TEST_F(ControlsPanelTest, RebindingByKey) {
 }
 
 TEST_F(ControlsPanelTest, RebindingTheAutopilotLikeAnyOther) {
-  headless::Click(cCtrOth);
-  headless::Click(cCtrKey[actAutopilot]);
+  headless::Click(shell.cCtrOth);
+  headless::Click(shell.cCtrKey[actAutopilot]);
   headless::KeyDown(65);
   EXPECT_EQ(settings.keyBinding[actAutopilot], 65);
-  EXPECT_EQ(Control(cCtrKey[actAutopilot]).Caption, "A");
+  EXPECT_EQ(Control(shell.cCtrKey[actAutopilot]).Caption, "A");
 }
 
 TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
-  const int16_t label = cCtrKey[actAccelerate];
+  const int16_t label = shell.cCtrKey[actAccelerate];
   headless::Click(label);
   SetFocus(shell.Form1);
   EXPECT_EQ(Control(label).Caption, "Freccia su");
   EXPECT_EQ(settings.keyBinding[actAccelerate], 38);
   headless::Click(label);
-  headless::Click(cCtrKey[actBrake]);
+  headless::Click(shell.cCtrKey[actBrake]);
   EXPECT_EQ(Control(label).Caption, "Freccia su") << "a second label ends the first rebinding";
-  headless::Click(cCtrCam);
-  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù") << "changing tab ends it too";
+  headless::Click(shell.cCtrCam);
+  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Freccia giù") << "changing tab ends it too";
   headless::KeyDown(90);
   EXPECT_EQ(settings.keyBinding[actBrake], 40);
 }
 
 TEST_F(ControlsPanelTest, FixedKeyShowsTheMessage) {
-  headless::Click(cCtrOth);
-  headless::Click(dCtrKey[3]);
+  headless::Click(shell.cCtrOth);
+  headless::Click(shell.dCtrKey[3]);
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text, "Non è possibile modificare il tasto associato a questa azione");
   EXPECT_EQ(headless::recorded.messages[0].Title, "Opzioni");
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconInformation);
-  EXPECT_EQ(Control(dCtrKey[3]).Caption, "P");
+  EXPECT_EQ(Control(shell.dCtrKey[3]).Caption, "P");
 }
 
 TEST_F(ControlsPanelTest, ANewBindingDrivesTheCar) {
-  headless::Click(cCtrKey[actAccelerate]);
+  headless::Click(shell.cCtrKey[actAccelerate]);
   headless::KeyDown(87);
-  headless::Click(cCtrOptOK);
-  headless::Click(cOptOK);
+  headless::Click(shell.cCtrOptOK);
+  headless::Click(shell.cOptOK);
   StartRace();
   headless::KeyDown(87);
   EXPECT_TRUE(vehicles.keyAccelerate);

@@ -39,8 +39,8 @@ TEST_F(GameTest, MenuEntriesLook) {
 
 TEST_F(GameTest, WindowStackingFollowsCreationOrder) {
   const int16_t bottomToTop[] = {shell.imgLogoBG,    shell.imgLogo, shell.cSTART2, shell.cSTART,
-                                 shell.panelCredits, panelOption,   panelVidOpt,   panelAudOpt,
-                                 panelGameOpt,       panelCtrOpt,   panelWebcam};
+                                 shell.panelCredits, shell.panelOption,   shell.panelVidOpt,   shell.panelAudOpt,
+                                 shell.panelGameOpt,       shell.panelCtrOpt,   shell.panelWebcam};
   for (size_t i = 1; i < std::size(bottomToTop); ++i) EXPECT_LT(bottomToTop[i - 1], bottomToTop[i]) << i;
   for (int16_t w : bottomToTop) EXPECT_EQ(Control(w).Parent, shell.Form1);
 }
@@ -69,17 +69,17 @@ TEST_F(GameTest, LayoutAtSeveralSizes) {
     EXPECT_EQ(bg.Height, sh - 945);
     EXPECT_EQ(bg.Width, CLng(1.89 * (sh - 945)));
     for (int16_t panel :
-         {panelOption, panelGameOpt, panelVidOpt, panelWebcam, panelAudOpt, panelCtrOpt, shell.panelCredits}) {
+         {shell.panelOption, shell.panelGameOpt, shell.panelVidOpt, shell.panelWebcam, shell.panelAudOpt, shell.panelCtrOpt, shell.panelCredits}) {
       EXPECT_EQ(Control(panel).Width, sw) << Control(panel).Name;
       EXPECT_EQ(Control(panel).Height, sh) << Control(panel).Name;
     }
-    for (int16_t ok : {cOptOK, cGameOptOK, cVidOptOK, cWebcamOK, cAudOptOK, cCtrOptOK, shell.cCreditOK}) {
+    for (int16_t ok : {shell.cOptOK, shell.cGameOptOK, shell.cVidOptOK, shell.cWebcamOK, shell.cAudOptOK, shell.cCtrOptOK, shell.cCreditOK}) {
       EXPECT_EQ(Control(ok).Left, (sw - 2415) / 2) << Control(ok).Name;
       EXPECT_EQ(Control(ok).Top, sh - 750) << Control(ok).Name;
     }
-    for (int16_t entry : {cGameOpt, cVidOpt, cAudOpt, cCtrOpt}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
+    for (int16_t entry : {shell.cGameOpt, shell.cVidOpt, shell.cAudOpt, shell.cCtrOpt}) EXPECT_EQ(Control(entry).Left, (sw - 2415) / 2);
     for (int16_t line : shell.lblCredit) EXPECT_EQ(Control(line).Width, sw);
-    EXPECT_EQ(Control(panelCamInfo).Left, sw - Control(panelCamInfo).Width - 120);
+    EXPECT_EQ(Control(shell.panelCamInfo).Left, sw - Control(shell.panelCamInfo).Width - 120);
   }
 }
 
@@ -136,16 +136,16 @@ TEST_F(GameTest, CreditsOpenAndClose) {
 
 TEST_F(GameTest, OptionsMenuReachesItsPanels) {
   headless::Click(shell.cOPZIONI);
-  ASSERT_TRUE(IsShown(panelOption));
+  ASSERT_TRUE(IsShown(shell.panelOption));
   const std::pair<int16_t*, int16_t*> opens[] = {
-      {&cGameOpt, &panelGameOpt}, {&cVidOpt, &panelVidOpt}, {&cAudOpt, &panelAudOpt}, {&cCtrOpt, &panelCtrOpt}};
+      {&shell.cGameOpt, &shell.panelGameOpt}, {&shell.cVidOpt, &shell.panelVidOpt}, {&shell.cAudOpt, &shell.panelAudOpt}, {&shell.cCtrOpt, &shell.panelCtrOpt}};
   for (const auto& [button, panel] : opens) {
     headless::Click(*button);
     EXPECT_TRUE(IsShown(*panel)) << Control(*panel).Name;
     Control(*panel).Visible = false;
   }
-  headless::Click(cOptOK);
-  EXPECT_FALSE(IsShown(panelOption));
+  headless::Click(shell.cOptOK);
+  EXPECT_FALSE(IsShown(shell.panelOption));
 }
 
 TEST_F(GameTest, DraggingTheWindowByItsSurface) {

@@ -27,31 +27,31 @@ struct PanelCase {
 
 std::vector<PanelCase> PanelCases() {
   return {
-      {"options menu", {&shell.cOPZIONI}, {&cGameOpt, &cVidOpt, &cAudOpt, &cCtrOpt, &cOptOK}, nullptr, &shell.cOPZIONI},
-      {"game options", {&shell.cOPZIONI, &cGameOpt}, {&txtLap, &cGameOptOK}, &panelOption, &cGameOpt},
-      {"video options", {&shell.cOPZIONI, &cVidOpt},
-       {&txtFreq, &txtRes, &chkFS, &lblEffQ, &lblTxtFilter, &cVidOptOK},  // no camera: the webcam row is disabled
-       &panelOption, &cVidOpt},
-      {"audio options", {&shell.cOPZIONI, &cAudOpt}, {&picEffVol, &chkMusic, &cAudOptOK}, &panelOption, &cAudOpt},
-      {"controls", {&shell.cOPZIONI, &cCtrOpt},
-       {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrPad, &cCtrKey[actAccelerate], &cCtrKey[actBrake], &cCtrKey[actSteerLeft],
-        &cCtrKey[actSteerRight], &cCtrKey[actHandbrake], &cCtrOptOK},
-       &panelOption, &cCtrOpt},
+      {"options menu", {&shell.cOPZIONI}, {&shell.cGameOpt, &shell.cVidOpt, &shell.cAudOpt, &shell.cCtrOpt, &shell.cOptOK}, nullptr, &shell.cOPZIONI},
+      {"game options", {&shell.cOPZIONI, &shell.cGameOpt}, {&shell.txtLap, &shell.cGameOptOK}, &shell.panelOption, &shell.cGameOpt},
+      {"video options", {&shell.cOPZIONI, &shell.cVidOpt},
+       {&shell.txtFreq, &shell.txtRes, &shell.chkFS, &shell.lblEffQ, &shell.lblTxtFilter, &shell.cVidOptOK},  // no camera: the webcam row is disabled
+       &shell.panelOption, &shell.cVidOpt},
+      {"audio options", {&shell.cOPZIONI, &shell.cAudOpt}, {&shell.picEffVol, &shell.chkMusic, &shell.cAudOptOK}, &shell.panelOption, &shell.cAudOpt},
+      {"controls", {&shell.cOPZIONI, &shell.cCtrOpt},
+       {&shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad, &shell.cCtrKey[actAccelerate], &shell.cCtrKey[actBrake], &shell.cCtrKey[actSteerLeft],
+        &shell.cCtrKey[actSteerRight], &shell.cCtrKey[actHandbrake], &shell.cCtrOptOK},
+       &shell.panelOption, &shell.cCtrOpt},
       // A clicked tab keeps the focus.
-      {"controls, Visuale", {&shell.cOPZIONI, &cCtrOpt, &cCtrCam},
-       {&cCtrCam, &cCtrOth, &cCtrPad, &dCtrKey[4], &cCtrKey[actLookBack], &cCtrKey[actPrevPlayer], &cCtrKey[actNextPlayer],
-        &cCtrKey[actChangeView], &cCtrOptOK, &cCtrMov},
-       &panelOption, &cCtrOpt},
-      {"controls, Altri", {&shell.cOPZIONI, &cCtrOpt, &cCtrOth},
-       {&cCtrOth, &cCtrPad, &dCtrKey[0], &dCtrKey[1], &dCtrKey[2], &dCtrKey[3], &cCtrKey[actAutopilot],
-        &cCtrKey[actChangeMusic], &cCtrOptOK, &cCtrMov, &cCtrCam},
-       &panelOption, &cCtrOpt},
-      {"controls, Controller", {&shell.cOPZIONI, &cCtrOpt, &cCtrPad},
-       {&cCtrPad, &cPadKey[padAccelerate], &cPadKey[padBrake], &cPadKey[padSteerLeft], &cPadKey[padSteerRight],
-        &cPadKey[padHandbrake], &cPadKey[padLookBack], &cPadKey[padChangeView], &cPadKey[padPrevPlayer],
-        &cPadKey[padNextPlayer], &cPadKey[padPause], &cPadKey[padMenu], &cPadKey[padAutopilot],
-        &cPadKey[padChangeMusic], &cCtrOptOK, &cCtrMov, &cCtrCam, &cCtrOth},
-       &panelOption, &cCtrOpt},
+      {"controls, Visuale", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrCam},
+       {&shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad, &shell.dCtrKey[4], &shell.cCtrKey[actLookBack], &shell.cCtrKey[actPrevPlayer], &shell.cCtrKey[actNextPlayer],
+        &shell.cCtrKey[actChangeView], &shell.cCtrOptOK, &shell.cCtrMov},
+       &shell.panelOption, &shell.cCtrOpt},
+      {"controls, Altri", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrOth},
+       {&shell.cCtrOth, &shell.cCtrPad, &shell.dCtrKey[0], &shell.dCtrKey[1], &shell.dCtrKey[2], &shell.dCtrKey[3], &shell.cCtrKey[actAutopilot],
+        &shell.cCtrKey[actChangeMusic], &shell.cCtrOptOK, &shell.cCtrMov, &shell.cCtrCam},
+       &shell.panelOption, &shell.cCtrOpt},
+      {"controls, Controller", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrPad},
+       {&shell.cCtrPad, &shell.cPadKey[padAccelerate], &shell.cPadKey[padBrake], &shell.cPadKey[padSteerLeft], &shell.cPadKey[padSteerRight],
+        &shell.cPadKey[padHandbrake], &shell.cPadKey[padLookBack], &shell.cPadKey[padChangeView], &shell.cPadKey[padPrevPlayer],
+        &shell.cPadKey[padNextPlayer], &shell.cPadKey[padPause], &shell.cPadKey[padMenu], &shell.cPadKey[padAutopilot],
+        &shell.cPadKey[padChangeMusic], &shell.cCtrOptOK, &shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth},
+       &shell.panelOption, &shell.cCtrOpt},
       {"credits", {&shell.cCREDIT}, {&shell.cCreditOK}, nullptr, &shell.cCREDIT},
   };
 }
@@ -130,15 +130,15 @@ class WebcamNavigationTest : public NavigationTest {
 };
 
 TEST_F(WebcamNavigationTest, TheWebcamPanelGoesBackToTheVideoOptions) {
-  Open({&shell.cOPZIONI, &cVidOpt});
+  Open({&shell.cOPZIONI, &shell.cVidOpt});
   for (int i = 0; i < 6; ++i) headless::TapKey(keyDown);
-  ASSERT_EQ(FocusedWidget(), cCamConfig) << "with a camera the webcam row is on the way";
+  ASSERT_EQ(FocusedWidget(), shell.cCamConfig) << "with a camera the webcam row is on the way";
   headless::TapKey(keyEnter);
-  ASSERT_EQ(TopLayer(shell.Form1), panelWebcam);
+  ASSERT_EQ(TopLayer(shell.Form1), shell.panelWebcam);
   EXPECT_EQ(Walk([] { headless::TapKey(keyDown); }, 2), (std::vector<std::string>{"cStartCamConf", "cWebcamOK", "cStartCamConf"}));
   headless::TapKey(keyEscape);
-  EXPECT_EQ(TopLayer(shell.Form1), panelVidOpt);
-  EXPECT_EQ(FocusedWidget(), cCamConfig);
+  EXPECT_EQ(TopLayer(shell.Form1), shell.panelVidOpt);
+  EXPECT_EQ(FocusedWidget(), shell.cCamConfig);
   EXPECT_FALSE(shell.CaptureT.enabled) << "Escape stops the preview as OK does";
 }
 
@@ -162,28 +162,28 @@ TEST_F(NavigationTest, EscapeInTheMainMenuResumesASuspendedRaceOnly) {
 }
 
 TEST_F(NavigationTest, EnterInAFieldConfirmsItsPanel) {
-  Open({&shell.cOPZIONI, &cGameOpt});
-  ASSERT_EQ(FocusedWidget(), txtLap);
+  Open({&shell.cOPZIONI, &shell.cGameOpt});
+  ASSERT_EQ(FocusedWidget(), shell.txtLap);
   headless::TypeText("7");
   headless::TapKey(keyEnter);
   EXPECT_EQ(settings.lapCount, 7);
-  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
-  Open({&cGameOpt});
+  EXPECT_EQ(TopLayer(shell.Form1), shell.panelOption);
+  Open({&shell.cGameOpt});
   headless::TypeText("0");
   headless::TapKey(keyEscape);
   ASSERT_EQ(MessageTexts(), (std::vector<std::string>{"Il numero di giri deve essere compreso tra 1 e 99"}));
-  EXPECT_EQ(TopLayer(shell.Form1), panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
+  EXPECT_EQ(TopLayer(shell.Form1), shell.panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
   EXPECT_EQ(settings.lapCount, 7);
 }
 
 TEST_F(NavigationTest, EnterAndSpaceChooseTheFocusedControl) {
-  Open({&shell.cOPZIONI, &cVidOpt});
-  SetFocus(chkFS);
+  Open({&shell.cOPZIONI, &shell.cVidOpt});
+  SetFocus(shell.chkFS);
   headless::TapKey(keyEnter);
-  EXPECT_TRUE(Control(chkFS).Checked);
+  EXPECT_TRUE(Control(shell.chkFS).Checked);
   headless::TapKey(32);
-  EXPECT_FALSE(Control(chkFS).Checked);
-  SetFocus(lblTxtFilter);
+  EXPECT_FALSE(Control(shell.chkFS).Checked);
+  SetFocus(shell.lblTxtFilter);
   const int16_t filter = render.TxtFilter;
   headless::TapKey(32);
   EXPECT_EQ(render.TxtFilter, NextTxtFilter(filter)) << "Space clicks a button-like label";
@@ -201,18 +201,18 @@ void Nav(NavCommand command) {
 TEST_F(NavigationTest, AnotherDeviceDrivesTheSameNavigation) {
   Nav(navNext);
   Nav(navChoose);
-  ASSERT_EQ(TopLayer(shell.Form1), panelOption);
-  EXPECT_EQ(FocusedWidget(), cGameOpt);
+  ASSERT_EQ(TopLayer(shell.Form1), shell.panelOption);
+  EXPECT_EQ(FocusedWidget(), shell.cGameOpt);
   Nav(navPrevious);
-  EXPECT_EQ(FocusedWidget(), cOptOK);
+  EXPECT_EQ(FocusedWidget(), shell.cOptOK);
   Nav(navBack);
   EXPECT_EQ(TopLayer(shell.Form1), -1);
   EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
-  Open({&shell.cOPZIONI, &cCtrOpt});
-  headless::Click(cCtrKey[actBrake]);
+  Open({&shell.cOPZIONI, &shell.cCtrOpt});
+  headless::Click(shell.cCtrKey[actBrake]);
   Nav(navBack);
-  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Freccia giù") << "a waiting key binding ends first";
-  EXPECT_EQ(TopLayer(shell.Form1), panelOption);
+  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Freccia giù") << "a waiting key binding ends first";
+  EXPECT_EQ(TopLayer(shell.Form1), shell.panelOption);
 }
 
 TEST_F(NavigationTest, AmongEntriesTheFocusFollowsThePointerButAFieldKeepsIt) {
@@ -222,12 +222,12 @@ TEST_F(NavigationTest, AmongEntriesTheFocusFollowsThePointerButAFieldKeepsIt) {
   EXPECT_EQ(FocusedWidget(), shell.cOPZIONI) << "the keyboard goes on from there";
   headless::MouseMove(shell.cCREDIT, 0, 6, 6);
   EXPECT_EQ(FocusedWidget(), shell.cOPZIONI) << "moving within the same entry changes nothing";
-  Open({&shell.cOPZIONI, &cGameOpt});
-  ASSERT_EQ(FocusedWidget(), txtLap);
-  headless::MouseMove(cGameOptOK, 0, 5, 5);
-  EXPECT_EQ(FocusedWidget(), txtLap);
+  Open({&shell.cOPZIONI, &shell.cGameOpt});
+  ASSERT_EQ(FocusedWidget(), shell.txtLap);
+  headless::MouseMove(shell.cGameOptOK, 0, 5, 5);
+  EXPECT_EQ(FocusedWidget(), shell.txtLap);
   headless::MouseMove(shell.cSTART, 0, 5, 5);
-  EXPECT_EQ(FocusedWidget(), txtLap) << "nothing under an open panel takes the focus";
+  EXPECT_EQ(FocusedWidget(), shell.txtLap) << "nothing under an open panel takes the focus";
 }
 
 // The pointer of a fresh X session rests at the screen's centre, over "Crediti": the window that
@@ -250,15 +250,15 @@ TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
   ASSERT_EQ(TopLayer(shell.Form1), -1);
   EXPECT_EQ(FocusedWidget(), shell.cCREDIT);
   Open({&shell.cOPZIONI});
-  headless::PointerRestsOver(cAudOpt);
-  EXPECT_EQ(FocusedWidget(), cGameOpt) << "a panel opened under the resting pointer";
-  headless::MouseMove(cAudOpt, 0, 7, 7);
-  EXPECT_EQ(FocusedWidget(), cAudOpt);
+  headless::PointerRestsOver(shell.cAudOpt);
+  EXPECT_EQ(FocusedWidget(), shell.cGameOpt) << "a panel opened under the resting pointer";
+  headless::MouseMove(shell.cAudOpt, 0, 7, 7);
+  EXPECT_EQ(FocusedWidget(), shell.cAudOpt);
 }
 
 TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
-  Open({&shell.cOPZIONI, &cAudOpt});
-  ASSERT_EQ(FocusedWidget(), picEffVol);
+  Open({&shell.cOPZIONI, &shell.cAudOpt});
+  ASSERT_EQ(FocusedWidget(), shell.picEffVol);
   settings.effectsVolume = 1.0f;
   for (int i = 0; i < 3; ++i) headless::TapKey(37);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.7f);
@@ -266,14 +266,14 @@ TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.2f) << "not below the bar's lowest";
   headless::TapKey(39);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.3f);
-  EXPECT_FALSE(Control(picEffVol).Lines.empty()) << "the bar is drawn again";
+  EXPECT_FALSE(Control(shell.picEffVol).Lines.empty()) << "the bar is drawn again";
 }
 
 TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
-  Open({&shell.cOPZIONI, &cCtrOpt});
-  for (int16_t* tab : {&cCtrMov, &cCtrCam, &cCtrOth, &cCtrPad}) {
+  Open({&shell.cOPZIONI, &shell.cCtrOpt});
+  for (int16_t* tab : {&shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad}) {
     headless::Click(*tab);
-    for (int16_t other : {cCtrMov, cCtrCam, cCtrOth, cCtrPad}) {
+    for (int16_t other : {shell.cCtrMov, shell.cCtrCam, shell.cCtrOth, shell.cCtrPad}) {
       EXPECT_EQ(Control(other).BackColor, other == *tab ? openTabColour : buttonColour) << Name(other);
       EXPECT_EQ(Control(other).ForeColor, other == *tab ? panelColour : whiteColour) << Name(other);
     }
@@ -281,20 +281,20 @@ TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
 }
 
 TEST_F(NavigationTest, AKeyIsReboundFromTheKeyboard) {
-  Open({&shell.cOPZIONI, &cCtrOpt});
+  Open({&shell.cOPZIONI, &shell.cCtrOpt});
   for (int i = 0; i < 5; ++i) headless::TapKey(keyDown);  // past the four tabs and accelerate
-  ASSERT_EQ(FocusedWidget(), cCtrKey[actBrake]);
+  ASSERT_EQ(FocusedWidget(), shell.cCtrKey[actBrake]);
   headless::TapKey(keyEnter);
-  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "Premi un tasto...");
+  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Premi un tasto...");
   headless::TapKey(keyDown);  // every key is taken while the label waits, Down too
   EXPECT_EQ(settings.keyBinding[actBrake], 40) << "its own key again: nothing changes";
-  EXPECT_EQ(FocusedWidget(), cCtrKey[actBrake]) << "the keyboard goes on from the label";
+  EXPECT_EQ(FocusedWidget(), shell.cCtrKey[actBrake]) << "the keyboard goes on from the label";
   headless::TapKey(keyEnter);
   headless::TapKey(83);
   EXPECT_EQ(settings.keyBinding[actBrake], 83);
-  EXPECT_EQ(Control(cCtrKey[actBrake]).Caption, "S");
+  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "S");
   headless::TapKey(keyDown);
-  EXPECT_EQ(FocusedWidget(), cCtrKey[actSteerLeft]);
+  EXPECT_EQ(FocusedWidget(), shell.cCtrKey[actSteerLeft]);
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
@@ -317,7 +317,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       {actLookBack, 56, nullptr},
       {actChangeView, 38, nullptr},  // free since accelerate moved to W
   };
-  Open({&shell.cOPZIONI, &cCtrOpt});
+  Open({&shell.cOPZIONI, &shell.cCtrOpt});
   for (const Rebind& c : cases) {
     SCOPED_TRACE(std::string(actionCaptions[c.action]) + " " + std::to_string(c.key));
     headless::recorded.messages.clear();
@@ -335,7 +335,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       EXPECT_TRUE(headless::recorded.messages.empty());
       EXPECT_EQ(settings.keyBinding[c.action], c.key);
     }
-    EXPECT_EQ(Control(cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));
+    EXPECT_EQ(Control(shell.cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));
     EXPECT_EQ(shell.rebindingLabel, -1);
   }
 }

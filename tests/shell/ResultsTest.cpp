@@ -122,7 +122,7 @@ TEST_F(ResultsTest, TheTableFitsUnderTheMessageAtEverySize) {
       {"240x200", 0.25f}, {"600x312", 0.35f}, {"1024x768", 0.6f}, {"1200x900", 0.6f}};
   for (const auto& [size, smallest] : sizes) {
     SCOPED_TRACE(size);
-    Control(txtRes).Caption = size;
+    Control(shell.txtRes).Caption = size;
     cVidOptOK_Click();
     headless::AdvanceTime(100);
     const ScreenRect& panel = Rect(shell.resultsTable.Panel);

@@ -51,21 +51,21 @@ class SettingsTest : public GameTest {
 };
 
 TEST_F(SettingsTest, AfterStartUpThePanelsShowTheStartUpRecord) {
-  ExpectShown({{"laps", &txtLap, "5"},
-               {"frame rate", &txtFreq, "20"},
-               {"resolution", &txtRes, "600x312"},
-               {"full screen", &chkFS, "off"},
-               {"effects quality", &lblEffQ, "alta"},
-               {"texture filter", &lblTxtFilter, "anisotropico"},
-               {"webcam (no device here)", &chkWebcam, "off"},
-               {"music", &chkMusic, "on"}});
+  ExpectShown({{"laps", &shell.txtLap, "5"},
+               {"frame rate", &shell.txtFreq, "20"},
+               {"resolution", &shell.txtRes, "600x312"},
+               {"full screen", &shell.chkFS, "off"},
+               {"effects quality", &shell.lblEffQ, "alta"},
+               {"texture filter", &shell.lblTxtFilter, "anisotropico"},
+               {"webcam (no device here)", &shell.chkWebcam, "off"},
+               {"music", &shell.chkMusic, "on"}});
   for (size_t a = 0; a < size_t(bindableActionCount); ++a) {
     const int16_t code = settings.keyBinding[a];
-    EXPECT_EQ(Control(cCtrKey[a]).Caption, KeyName(code)) << actionCaptions[a];
-    EXPECT_EQ(Control(cCtrKey[a]).Tag, std::to_string(code)) << actionCaptions[a];
+    EXPECT_EQ(Control(shell.cCtrKey[a]).Caption, KeyName(code)) << actionCaptions[a];
+    EXPECT_EQ(Control(shell.cCtrKey[a]).Tag, std::to_string(code)) << actionCaptions[a];
   }
   for (size_t a = 0; a < size_t(padActionCount); ++a)
-    EXPECT_EQ(Control(cPadKey[a]).Caption, PadInputsName(settings.padBinding[a])) << padActionCaptions[a];
+    EXPECT_EQ(Control(shell.cPadKey[a]).Caption, PadInputsName(settings.padBinding[a])) << padActionCaptions[a];
 }
 
 TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
@@ -81,35 +81,35 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
   settings.keyBinding[actAccelerate] = 87;
   settings.padBinding[padBrake] = {padX, noPadInput};
   ShowAllSettings();
-  ExpectShown({{"laps", &txtLap, "7"},
-               {"frame rate", &txtFreq, "12"},
-               {"resolution", &txtRes, "800x600"},
-               {"full screen", &chkFS, "on"},
-               {"effects quality", &lblEffQ, "bassa"},
-               {"texture filter", &lblTxtFilter, "nessuno"},
-               {"webcam", &chkWebcam, "on"},
-               {"music", &chkMusic, "off"},
-               {"accelerate key", &cCtrKey[actAccelerate], "W"},
-               {"brake key", &cCtrKey[actBrake], "Freccia giù"},
-               {"pad brake", &cPadKey[padBrake], "X"},
-               {"pad accelerate", &cPadKey[padAccelerate], "A / RT"}});
-  EXPECT_EQ(Control(cCtrKey[actAccelerate]).Tag, "87");
-  DrawVolumeBar(picEffVol, 0.5f);
-  const size_t halfBar = Ticks(picEffVol);
-  DrawVolumeBar(picEffVol, 1.0f);
-  ASSERT_NE(Ticks(picEffVol), halfBar);
+  ExpectShown({{"laps", &shell.txtLap, "7"},
+               {"frame rate", &shell.txtFreq, "12"},
+               {"resolution", &shell.txtRes, "800x600"},
+               {"full screen", &shell.chkFS, "on"},
+               {"effects quality", &shell.lblEffQ, "bassa"},
+               {"texture filter", &shell.lblTxtFilter, "nessuno"},
+               {"webcam", &shell.chkWebcam, "on"},
+               {"music", &shell.chkMusic, "off"},
+               {"accelerate key", &shell.cCtrKey[actAccelerate], "W"},
+               {"brake key", &shell.cCtrKey[actBrake], "Freccia giù"},
+               {"pad brake", &shell.cPadKey[padBrake], "X"},
+               {"pad accelerate", &shell.cPadKey[padAccelerate], "A / RT"}});
+  EXPECT_EQ(Control(shell.cCtrKey[actAccelerate]).Tag, "87");
+  DrawVolumeBar(shell.picEffVol, 0.5f);
+  const size_t halfBar = Ticks(shell.picEffVol);
+  DrawVolumeBar(shell.picEffVol, 1.0f);
+  ASSERT_NE(Ticks(shell.picEffVol), halfBar);
   headless::Click(shell.cOPZIONI);
-  headless::Click(cAudOpt);
-  EXPECT_EQ(Ticks(picEffVol), halfBar) << "the effects bar at the record's volume";
+  headless::Click(shell.cAudOpt);
+  EXPECT_EQ(Ticks(shell.picEffVol), halfBar) << "the effects bar at the record's volume";
 }
 
 TEST_F(SettingsTest, OpeningTheControlsShowsTheRecordsBindings) {
   settings.keyBinding[actLookBack] = 72;
   settings.padBinding[padPause] = {padA, AxisInput(padLeftY, true)};
   headless::Click(shell.cOPZIONI);
-  headless::Click(cCtrOpt);
-  EXPECT_EQ(Control(cCtrKey[actLookBack]).Caption, "H");
-  EXPECT_EQ(Control(cPadKey[padPause]).Caption, "A / Lev. \u2193");
+  headless::Click(shell.cCtrOpt);
+  EXPECT_EQ(Control(shell.cCtrKey[actLookBack]).Caption, "H");
+  EXPECT_EQ(Control(shell.cPadKey[padPause]).Caption, "A / Lev. \u2193");
 }
 
 // Opening the video panel shows the record's values (the texts keep what was typed).
@@ -118,10 +118,10 @@ TEST_F(SettingsTest, OpeningTheVideoPanelShowsTheRecordsValues) {
   for (const auto& [filter, name] : filters) {
     settings.TxtFilter = filter;
     headless::Click(shell.cOPZIONI);
-    headless::Click(cVidOpt);
-    EXPECT_EQ(Control(lblTxtFilter).Caption, name);
-    headless::Click(cVidOptOK);
-    headless::Click(cOptOK);
+    headless::Click(shell.cVidOpt);
+    EXPECT_EQ(Control(shell.lblTxtFilter).Caption, name);
+    headless::Click(shell.cVidOptOK);
+    headless::Click(shell.cOptOK);
   }
 }
 
@@ -136,19 +136,19 @@ struct Confirmation {
 TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
   const Confirmation cases[] = {
       {"game",
-       &cGameOpt,
-       [] { Control(txtLap).Caption = "9"; },
-       &cGameOptOK,
+       &shell.cGameOpt,
+       [] { Control(shell.txtLap).Caption = "9"; },
+       &shell.cGameOptOK,
        [] { EXPECT_EQ(settings.lapCount, 9); }},
       {"video",
-       &cVidOpt,
+       &shell.cVidOpt,
        [] {
-         Control(txtFreq).Caption = "25";
-         Control(txtRes).Caption = "640x480";
-         Control(chkFS).Checked = true;
-         Control(chkWebcam).Checked = true;
+         Control(shell.txtFreq).Caption = "25";
+         Control(shell.txtRes).Caption = "640x480";
+         Control(shell.chkFS).Checked = true;
+         Control(shell.chkWebcam).Checked = true;
        },
-       &cVidOptOK,
+       &shell.cVidOptOK,
        [] {
          EXPECT_EQ(settings.frameRate, 25);
          EXPECT_EQ(settings.resolutionWidth, 640);
@@ -157,9 +157,9 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
          EXPECT_TRUE(settings.webcamEnabled);
        }},
       {"audio",
-       &cAudOpt,
-       [] { Control(chkMusic).Checked = false; },
-       &cAudOptOK,
+       &shell.cAudOpt,
+       [] { Control(shell.chkMusic).Checked = false; },
+       &shell.cAudOptOK,
        [] { EXPECT_FALSE(settings.musicEnabled); }},
   };
   headless::Click(shell.cOPZIONI);
@@ -175,16 +175,16 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
 // A refused value leaves the record as it was.
 TEST_F(SettingsTest, ARefusedValueLeavesTheRecord) {
   headless::Click(shell.cOPZIONI);
-  headless::Click(cGameOpt);
-  Control(txtLap).Caption = "0";
-  headless::Click(cGameOptOK);
+  headless::Click(shell.cGameOpt);
+  Control(shell.txtLap).Caption = "0";
+  headless::Click(shell.cGameOptOK);
   EXPECT_EQ(settings.lapCount, 5);
-  Control(txtLap).Caption = "5";
-  headless::Click(cGameOptOK);
-  headless::Click(cVidOpt);
-  Control(txtFreq).Caption = "15";
-  Control(txtRes).Caption = "640x1000";
-  headless::Click(cVidOptOK);
+  Control(shell.txtLap).Caption = "5";
+  headless::Click(shell.cGameOptOK);
+  headless::Click(shell.cVidOpt);
+  Control(shell.txtFreq).Caption = "15";
+  Control(shell.txtRes).Caption = "640x1000";
+  headless::Click(shell.cVidOptOK);
   EXPECT_EQ(settings.frameRate, 15) << "a valid rate is taken before the resolution is read";
   EXPECT_EQ(settings.resolutionWidth, 600);
   EXPECT_EQ(settings.resolutionHeight, 312);
@@ -208,7 +208,7 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
   for (const auto& [volume, factor] : volumes) {
     settings.effectsVolume = volume;
     ApplyAudioSettings();
-    EXPECT_EQ(engineVolumeFactor, factor) << volume;
+    EXPECT_EQ(shell.engineVolumeFactor, factor) << volume;
   }
   ASSERT_TRUE(sound.musicOn);
   settings.musicEnabled = false;
@@ -224,9 +224,9 @@ TEST_F(SettingsTest, TheConsolesFilterIsTheRecordsAndThePanelShowsIt) {
   EXPECT_EQ(render.TxtFilter, 1);
   headless::TapKey(keyEscape);
   headless::Click(shell.cOPZIONI);
-  headless::Click(cVidOpt);
-  EXPECT_EQ(Control(lblTxtFilter).Caption, "lineare");
-  headless::Click(cVidOptOK);
+  headless::Click(shell.cVidOpt);
+  EXPECT_EQ(Control(shell.lblTxtFilter).Caption, "lineare");
+  headless::Click(shell.cVidOptOK);
   EXPECT_EQ(render.TxtFilter, 1) << "the video panel's OK keeps the console's filter";
 }
 
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, TheConsolesFilterIsTheRecordsAndThePanelShowsIt) {
 // no longer decides anything.
 TEST_F(SettingsTest, TheKeysActFromTheRecordNotFromTheLabel) {
   settings.keyBinding[actAccelerate] = 87;
-  Control(cCtrKey[actAccelerate]).Tag = "38";
+  Control(shell.cCtrKey[actAccelerate]).Tag = "38";
   StartRace();
   const std::pair<int, bool> keys[] = {{87, true}, {38, false}};
   for (const auto& [key, accelerates] : keys) {
@@ -262,11 +262,11 @@ TEST_F(SettingsTest, ThePadActsFromTheRecord) {
 
 TEST_F(SettingsTest, ARebindingOnThePanelWritesTheRecord) {
   headless::Click(shell.cOPZIONI);
-  headless::Click(cCtrOpt);
-  headless::Click(cCtrKey[actHandbrake]);
+  headless::Click(shell.cCtrOpt);
+  headless::Click(shell.cCtrKey[actHandbrake]);
   headless::KeyDown(72);
   EXPECT_EQ(settings.keyBinding[actHandbrake], 72);
-  EXPECT_EQ(Control(cCtrKey[actHandbrake]).Caption, "H");
+  EXPECT_EQ(Control(shell.cCtrKey[actHandbrake]).Caption, "H");
 }
 
 TEST(SettingsReset, GivesBackTheStartUpValues) {

@@ -52,11 +52,11 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_EQ(shell.viewHeight, 312);
   EXPECT_EQ(Control(shell.Form1).Width, 600 * 15);
   EXPECT_EQ(Control(shell.Form1).Height, 312 * 15);
-  EXPECT_EQ(lastCommand, "\\");
+  EXPECT_EQ(shell.lastCommand, "\\");
   EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_NE(sound.savedWindowProc, 0);
   EXPECT_FLOAT_EQ(sound.enginePitch, 0.1f);
-  EXPECT_EQ(engineVolumeFactor, 25);
+  EXPECT_EQ(shell.engineVolumeFactor, 25);
   EXPECT_TRUE(sound.musicOn);
   EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(settings.keyBinding, defaultKeyCodes);

@@ -15,8 +15,8 @@ class WebcamRaceTest : public GameTest {
 };
 
 TEST_F(WebcamRaceTest, ADeviceEnablesAndTicksTheWebcamBox) {
-  EXPECT_TRUE(Control(chkWebcam).Enabled);
-  EXPECT_TRUE(Control(chkWebcam).Checked);
+  EXPECT_TRUE(Control(shell.chkWebcam).Enabled);
+  EXPECT_TRUE(Control(shell.chkWebcam).Checked);
   EXPECT_TRUE(settings.webcamEnabled);
 }
 
@@ -52,7 +52,7 @@ TEST_F(WebcamRaceTest, ShakenWindowStaysNearItsPlace) {
 }
 
 TEST_F(GameTest, WithoutAWebcamTheDriverPictureIsHidden) {
-  EXPECT_FALSE(Control(chkWebcam).Enabled);
+  EXPECT_FALSE(Control(shell.chkWebcam).Enabled);
   StartRace();
   EXPECT_FALSE(scene.labelPics.at(size_t(webcam.driverPicture)).Visible);
 }
@@ -71,31 +71,31 @@ TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
 
 TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
   headless::Click(shell.cOPZIONI);
-  headless::Click(cVidOpt);
-  EXPECT_TRUE(Control(cCamConfig).Enabled);
-  EXPECT_FALSE(IsShown(lblNoWebcam));
-  headless::Click(chkWebcam);
-  EXPECT_FALSE(Control(cCamConfig).Enabled) << "shown disabled while unticked";
-  headless::Click(cCamConfig);
-  EXPECT_FALSE(IsShown(panelWebcam));
-  headless::Click(chkWebcam);
-  headless::Click(cCamConfig);
-  EXPECT_TRUE(IsShown(panelWebcam));
+  headless::Click(shell.cVidOpt);
+  EXPECT_TRUE(Control(shell.cCamConfig).Enabled);
+  EXPECT_FALSE(IsShown(shell.lblNoWebcam));
+  headless::Click(shell.chkWebcam);
+  EXPECT_FALSE(Control(shell.cCamConfig).Enabled) << "shown disabled while unticked";
+  headless::Click(shell.cCamConfig);
+  EXPECT_FALSE(IsShown(shell.panelWebcam));
+  headless::Click(shell.chkWebcam);
+  headless::Click(shell.cCamConfig);
+  EXPECT_TRUE(IsShown(shell.panelWebcam));
 }
 
 TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
   headless::Click(shell.cOPZIONI);
-  headless::Click(cVidOpt);
-  EXPECT_FALSE(Control(chkWebcam).Enabled);
-  EXPECT_FALSE(Control(cCamConfig).Enabled);
-  ASSERT_TRUE(IsShown(lblNoWebcam));
-  EXPECT_EQ(Control(lblNoWebcam).Caption, "Nessuna webcam trovata");
-  EXPECT_GT(Control(lblNoWebcam).Top, Control(chkWebcam).Top) << "under the webcam row";
-  headless::Click(cCamConfig);
-  EXPECT_FALSE(IsShown(panelWebcam));
+  headless::Click(shell.cVidOpt);
+  EXPECT_FALSE(Control(shell.chkWebcam).Enabled);
+  EXPECT_FALSE(Control(shell.cCamConfig).Enabled);
+  ASSERT_TRUE(IsShown(shell.lblNoWebcam));
+  EXPECT_EQ(Control(shell.lblNoWebcam).Caption, "Nessuna webcam trovata");
+  EXPECT_GT(Control(shell.lblNoWebcam).Top, Control(shell.chkWebcam).Top) << "under the webcam row";
+  headless::Click(shell.cCamConfig);
+  EXPECT_FALSE(IsShown(shell.panelWebcam));
   EXPECT_TRUE(headless::recorded.messages.empty());
-  EXPECT_EQ(NextTabStop(shell.Form1, chkFS, 1), lblEffQ);
-  EXPECT_EQ(NextTabStop(shell.Form1, lblTxtFilter, 1), cVidOptOK) << "the keyboard passes the disabled row by";
+  EXPECT_EQ(NextTabStop(shell.Form1, shell.chkFS, 1), shell.lblEffQ);
+  EXPECT_EQ(NextTabStop(shell.Form1, shell.lblTxtFilter, 1), shell.cVidOptOK) << "the keyboard passes the disabled row by";
 }
 
 }  // namespace torvane::test

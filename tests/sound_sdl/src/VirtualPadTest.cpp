@@ -80,7 +80,7 @@ class VirtualPadGame : public ::testing::Test {
 TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Plug();
   EXPECT_EQ(platform.connectedPads[0].Name, "Pad virtuale");
-  EXPECT_EQ(platform.widgets.at(size_t(lblPadName)).Caption, "Controller: Pad virtuale");
+  EXPECT_EQ(platform.widgets.at(size_t(shell.lblPadName)).Caption, "Controller: Pad virtuale");
 
   Tap(padA);  // "Avvia partita", the first entry
   ASSERT_TRUE(PumpUntil([] { return shell.RenderT.enabled; }, 3));
@@ -111,7 +111,7 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   for (bool* flag : {&vehicles.keyAccelerate, &vehicles.keyBrake, &vehicles.keyLeft, &vehicles.keyRight,
                      &vehicles.keyHandbrake, &vehicles.keyLookBack})
     EXPECT_FALSE(*flag) << "every flag of the pad pulled out is released";
-  EXPECT_EQ(platform.widgets.at(size_t(lblPadName)).Caption, "Nessun controller collegato");
+  EXPECT_EQ(platform.widgets.at(size_t(shell.lblPadName)).Caption, "Nessun controller collegato");
 
   Plug();
   Button(padA, true, &vehicles.keyAccelerate, true);
