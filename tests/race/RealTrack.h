@@ -33,9 +33,9 @@ inline const char* const trackScript = "data\\maps\\map_01\\map.loader";
 
 // Loads pictures, glass, arrow, cup and the map; false when the generated track is missing.
 inline bool LoadRealTrack(const std::string& dataFolder) {
+  ResetGame();  // before the folder is set: the reset gives the platform back its own
   SetBaseFolder(dataFolder);
   if (!FileExists(trackScript)) return false;
-  ResetGame();
   InitSceneStore();
   InitRaceTables();
   LoadPicArray2D("data\\sprites\\smoke.bmp", race.smokeHeader, race.smokeSprite);
