@@ -1,5 +1,5 @@
-// The application shell: the two windows, race state, start-up, the clocks, start / stop / pause,
-// the render tick and the close. The user's settings are in shell/Settings.h.
+// The application shell: the two windows, the shell's state, start-up, the clocks, start / stop /
+// pause, the render tick and the close. The user's settings are in shell/Settings.h.
 #pragma once
 #include <array>
 #include <bitset>
@@ -14,8 +14,8 @@
 
 namespace torvane {
 
-// The shell's own state: its windows and clocks, the frame-rate meter, the window drag and the
-// keys the menus had.
+// The shell's own state: its windows and clocks, the frame-rate meter, the window drag, the
+// keys the menus had, the console line and the widget indices of its panels.
 struct ShellState {
   // Windows (indices in the widget table).
   int16_t Form1 = -1, frmLogo = -1, tPic = -1;
