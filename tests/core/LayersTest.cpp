@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 namespace torvane {
@@ -18,14 +17,23 @@ const std::map<std::string, int> layerOf = {
     {"webcam", 5}, {"race", 6},    {"vehicles", 7}, {"console", 8}, {"shell", 9},
 };
 
-// Every "#include "folder/..." of a source file, by the folder it names.
+// The folder a line's `#include "folder/..."` names; empty for any other line.
+std::string IncludedFolder(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t slash = line.find('/', i + 1), quote = line.find('"', i + 1);
+  return slash < quote ? line.substr(i + 1, slash - i - 1) : "";
+}
+
 std::vector<std::string> IncludedFolders(const fs::path& file) {
-  static const std::regex include(R"(^\s*#\s*include\s*"([a-z]+)/)");
   std::vector<std::string> folders;
   std::ifstream in(file);
-  std::smatch m;
   for (std::string line; std::getline(in, line);)
-    if (std::regex_search(line, m, include)) folders.push_back(m[1]);
+    if (const std::string folder = IncludedFolder(line); !folder.empty()) folders.push_back(folder);
   return folders;
 }
 
