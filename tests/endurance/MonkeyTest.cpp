@@ -1,7 +1,7 @@
 // A player hammering every key the race knows, in any order, for minutes: the game never stops
 // drawing, never shows a message box, and the menu always brings the race back.
 #include <random>
-#include "WholeGame.h"
+#include "robustness/WholeGame.h"
 #include "platform/Timer.h"
 #include "shell/Settings.h"
 

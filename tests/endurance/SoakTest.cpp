@@ -2,7 +2,7 @@
 // bounded, the cars stay on the map and keep going, the memory stays where it was after start-up.
 #include <algorithm>
 #include <climits>
-#include "WholeGame.h"
+#include "robustness/WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/Settings.h"
