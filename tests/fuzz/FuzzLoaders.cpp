@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Write("in.loader", text), faults = LoadMap("in.loader");
       break;
     case 2:
-      Write("in.txt", text), LoadTargets(checkpoints, "in.txt", faults);
+      Write("in.txt", text), LoadTargets(race.checkpoints, "in.txt", faults);
       break;
     case 3:
       Write("in.txt", text), MakePlayer("in.txt", 0, faults);
