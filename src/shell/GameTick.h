@@ -7,8 +7,6 @@ namespace torvane {
 
 void GameTick();
 void RankPlayers();
-// Shows what the race step recorded for the screen: the damage bar over a repair, the finish.
-void ShowRaceEvents();
 void AnimateCup();
 // The driver picture shakes with the user's latest impact of the collision step, while it is shown.
 void ShakeOnImpact();

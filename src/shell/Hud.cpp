@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
@@ -164,7 +165,38 @@ void UpdateTrackTitle() {
     title.Visible = 0;
 }
 
+void SetLabelShown(int16_t label, bool shown) {
+  if (label >= 0 && size_t(label) < scene.labels.size()) scene.labels[size_t(label)].Visible = shown ? 1 : 0;
+}
+
+std::string ResultText(int16_t rank) {
+  switch (rank) {
+    case 1: return "Sei arrivato primo";
+    case 2: return "Sei arrivato secondo";
+    case 3: return "Sei arrivato terzo";
+    default: return "Sei arrivato " + std::to_string(rank) + "°";
+  }
+}
+
+void ShowFinish(int16_t rank) {
+  if (shell.hudResult >= 0 && size_t(shell.hudResult) < scene.labels.size())
+    scene.labels[size_t(shell.hudResult)].Text = ResultText(rank);
+  SetLabelShown(shell.hudLapTime, false);
+  SetLabelShown(shell.hudBestLap, false);
+  SetLabelShown(shell.hudResult, true);
+  SetLabelShown(shell.hudLapsCaption, false);
+  SetLabelShown(shell.hudLaps, false);
+  ShowResultsTable();
+}
+
 }  // namespace
+
+void ShowRaceEvents() {
+  if (race.damageBarToShow >= 0 && shell.hudDamageBar >= 0 && size_t(shell.hudDamageBar) < scene.screenRects.size())
+    scene.screenRects[size_t(shell.hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
+  race.damageBarToShow = -1;
+  if (race.finishRankToShow != 0) ShowFinish(std::exchange(race.finishRankToShow, int16_t(0)));
+}
 
 void ShowTrackTitle(const std::string& title) {
   shell.trackStartTime = race.gameTime;

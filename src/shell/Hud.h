@@ -16,6 +16,8 @@ void PlaceHud();
 void UpdateFpsLabel();
 void UpdateHud();
 // A music track has started: its title fades in over the race from now on.
+// Shows what the race step recorded for the screen: the damage bar over a repair, the finish.
+void ShowRaceEvents();
 void ShowTrackTitle(const std::string& title);
 
 // A race time in milliseconds as m:ss.cc (hundredths truncated), minutes without a limit.

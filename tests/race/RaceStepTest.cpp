@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "shell/GameTick.h"
+#include "shell/Hud.h"
 #include "shell/Results.h"
 #include "shell/Settings.h"
 #include "vehicles/TestScene.h"

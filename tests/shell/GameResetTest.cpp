@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "render/Camera.h"
 #include "shell/GameTick.h"
+#include "shell/Hud.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
