@@ -120,8 +120,33 @@ TEST(PlayerPaceTest, TheQuickestComputerCarIsAboutAsFastAsAGoodPlayer) {
   EXPECT_GE(player, 25);
   EXPECT_LE(player, 40);
   EXPECT_NEAR(quickest, player, 0.06 * player);
+  // The field is spread in pace on purpose (about 0.6 s a lap from one car to the next), so that
+  // no computer car catches the one ahead; still no car is a lap-long walkover.
   EXPECT_GT(slowest, quickest);
-  EXPECT_LT(slowest, quickest * 1.06);
+  EXPECT_LT(slowest, quickest * 1.10);
+}
+
+// Every car, driven with the accelerator held from the back of the grid down the start straight,
+// reaches its top speed in force in 5 to 7 s: quick enough to feel, slow enough to see it build.
+TEST(PlayerPaceTest, EveryCarReachesTopSpeedInFiveToSevenSeconds) {
+  for (int player = 0; player < 6; ++player) {
+    LoadTrack();
+    const Obj back = scene.objects[size_t(race.players[2].CarObj)];  // the last slot
+    ParkAllBut(player);
+    Obj& o = scene.objects[size_t(race.players[size_t(player)].CarObj)];
+    o.X = back.X, o.Z = back.Z, o.Yaw = back.Yaw;
+    for (Player& p : race.players) p.Control = 1;
+    race.players[size_t(player)].Control = 0;
+    race.userPlayer = int16_t(player);
+    vehicles.keyAccelerate = true;
+    const Player& p = race.players[size_t(player)];
+    int ticks = 0;
+    while (ticks < 40 * 10 && p.Speed < p.CurMaxSpeed - p.CurDeceleration) Tick(), ++ticks;
+    vehicles.keyAccelerate = false;
+    std::printf("player %d: top speed %.2f in %.2f s\n", player, double(p.CurMaxSpeed), ticks * 0.025);
+    EXPECT_GE(ticks, 5 * 40) << "player " << player;  // ticks of 25 ms
+    EXPECT_LE(ticks, 7 * 40) << "player " << player;
+  }
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
 }
 
 // The whole field on autopilot races five laps at race pace without wrecking itself or getting
-// stuck, and finishes close together. How often the places change is printed: with every car
-// aiming at the same checkpoint centres, cars of one pace that meet rub each other to wrecks, so
-// the grid keeps them apart in order of pace and the places hardly change.
+// stuck. How often the places change is printed: with every car aiming at the same checkpoint
+// centres, cars of one pace that meet rub each other to wrecks, so the grid and the spread of
+// pace keep them apart in order of pace and the places hardly change.
 TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
   const std::vector<CarLog> logs = Race(5, true);
   std::printf("places gained %d\n", placesGained);
@@ -116,7 +116,23 @@ TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
     EXPECT_LT(race.players[size_t(i)].Damage, 1) << "player " << i;
     first = std::min(first, total), last = std::max(last, total);
   }
-  EXPECT_LT(last - first, 15) << "the field finishes spread over more than half a lap";
+  EXPECT_LT(last - first, 25) << "the field finishes spread over more than two thirds of a lap";
+}
+
+// The game seeds its generator from the clock, so the cornering factors differ from race to race.
+// Whatever they draw, the five computer cars keep out of each other's way and all finish clean.
+TEST_F(RaceSimTest, TheComputerFieldFinishesCleanWhateverTheDraws) {
+  for (int seed = 1; seed <= 8; ++seed) {
+    LoadTrack();
+    SetRandomSeed(seed);
+    scene.objects[size_t(race.players[0].CarObj)].X += 10000;  // the user has driven off elsewhere
+    const std::vector<CarLog> logs = Race(5, false);
+    for (int i = 1; i < race.playerCount; ++i) {
+      EXPECT_EQ(logs[size_t(i)].LapTimes.size(), 5u) << "seed " << seed << " player " << i;
+      EXPECT_LT(race.players[size_t(i)].Damage, 1) << "seed " << seed << " player " << i;
+      EXPECT_LT(logs[size_t(i)].LongestStill, 40) << "seed " << seed << " player " << i;
+    }
+  }
 }
 
 }  // namespace

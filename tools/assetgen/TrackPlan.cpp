@@ -56,7 +56,7 @@ const std::vector<GridSlot>& GridSlots() {
     std::vector<GridSlot> v;
     // A long way apart, staggered: with no thought for one another the drivers would pile into
     // the first slow corner three abreast; this way the field strings out before it.
-    for (int k = 0; k < 6; ++k) v.push_back({Layout().StartS - 8 - 45.0 * k, k % 2 == 0 ? 4.0 : -4.0});
+    for (int k = 0; k < 6; ++k) v.push_back({Layout().StartS - 8 - 53.0 * k, k % 2 == 0 ? 4.0 : -4.0});
     return v;
   }();
   return slots;
