@@ -44,15 +44,15 @@ sleep 4  # the countdown
 standing=$(shot standing)
 sleep 0.8
 still=$(shot still)
-expect "$(region_changed "$standing" "$still" 80 40 520 272)" '<' 0.01 "speed read-out of the car standing"
+expect "$(text_changed "$standing" "$still" 80 40 520 272)" '<' 0.01 "speed read-out of the car standing"
 
 pad axis righttrigger 32767
 sleep 1.2
 driving=$(shot driving)
 sleep 1.2
 faster=$(shot faster)
-expect "$(region_changed "$still" "$driving" 80 40 520 272)" '>' 0.02 "speed read-out once the trigger is in"
-expect "$(region_changed "$driving" "$faster" 80 40 520 272)" '>' 0.02 "speed read-out still climbing"
+expect "$(text_changed "$still" "$driving" 80 40 520 272)" '>' 0.02 "speed read-out once the trigger is in"
+expect "$(text_changed "$driving" "$faster" 80 40 520 272)" '>' 0.02 "speed read-out still climbing"
 expect "$(changed_fraction "$still" "$faster")" '>' 0.1 "the car moved off"
 
 # Off the throttle and on the brake, then Back: the interior view.
