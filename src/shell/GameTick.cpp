@@ -115,7 +115,7 @@ void GameTick() {
   Guarded("CollisionStep", CollisionStep);
   ShakeOnImpact();
   Guarded("ParticleStep", ParticleStep);
-  if (race.gameTime >= 3000) {
+  if (race.gameTime >= raceStartTime) {
     Guarded("ComputerDriverStep", ComputerDriverStep);
     Guarded("UserDrivingStep", UserDrivingStep);
   }

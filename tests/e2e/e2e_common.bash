@@ -182,28 +182,21 @@ matching_fraction() {
     -format '%[fx:mean]' info:
 }
 
-# Fraction of pixels that differ between the same region of two screenshots: a b w h x y.
+# Fraction of pixels that differ between the same region of two screenshots: a b w h x y, then
+# any convert options that filter both crops before they are compared.
 region_changed() {
   local a b n
   a=$(mktemp --suffix=.png) b=$(mktemp --suffix=.png)
-  convert "$1" -crop "$3x$4+$((win_x + $5))+$((win_y + $6))" +repage "$a"
-  convert "$2" -crop "$3x$4+$((win_x + $5))+$((win_y + $6))" +repage "$b"
+  convert "$1" -crop "$3x$4+$((win_x + $5))+$((win_y + $6))" +repage "${@:7}" "$a"
+  convert "$2" -crop "$3x$4+$((win_x + $5))+$((win_y + $6))" +repage "${@:7}" "$b"
   n=$(compare -metric AE -fuzz 8% "$a" "$b" null: 2>&1 || true)
   rm -f "$a" "$b"
   awk -v n="${n%% *}" -v t=$(($3 * $4)) 'BEGIN { printf "%.4f", n / t }'
 }
 
-# Fraction of pixels of a region where the white HUD text differs between two screenshots: a b w h
-# x y. The text is drawn over the world, so a car driving by behind it changes nothing here.
-text_changed() {
-  local a b n
-  a=$(mktemp --suffix=.png) b=$(mktemp --suffix=.png)
-  convert "$1" -crop "$3x$4+$((win_x + $5))+$((win_y + $6))" +repage -fx 'r>0.98&&g>0.98&&b>0.98' "$a"
-  convert "$2" -crop "$3x$4+$((win_x + $5))+$((win_y + $6))" +repage -fx 'r>0.98&&g>0.98&&b>0.98' "$b"
-  n=$(compare -metric AE "$a" "$b" null: 2>&1 || true)
-  rm -f "$a" "$b"
-  awk -v n="${n%% *}" -v t=$(($3 * $4)) 'BEGIN { printf "%.4f", n / t }'
-}
+# The same for the white HUD text alone: a b w h x y. The text is drawn over the world, so a car
+# driving by behind it changes nothing here.
+text_changed() { region_changed "$@" -fx 'r>0.98&&g>0.98&&b>0.98'; }
 
 focus_game() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -85,13 +85,23 @@ struct Driver {
   }
 };
 
-double LapAlone(int player, int laps, bool user) {
+// The track with one car on it, the others parked; the keys drive it when user is set, the
+// computer driver otherwise. It starts from its own grid slot, or from that of player slotOf.
+Player& Alone(int player, bool user, int slotOf = -1) {
   LoadTrack();
-  for (int i = 0; i < race.playerCount; ++i) {
-    if (i != player) scene.objects[size_t(race.players[size_t(i)].CarObj)].X += 10000;
-    race.players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
+  Obj& o = scene.objects[size_t(race.players[size_t(player)].CarObj)];
+  if (slotOf >= 0) {
+    const Obj& slot = scene.objects[size_t(race.players[size_t(slotOf)].CarObj)];
+    o.X = slot.X, o.Z = slot.Z, o.Yaw = slot.Yaw;
   }
+  ParkAllBut(player);
+  for (int i = 0; i < race.playerCount; ++i) race.players[size_t(i)].Control = uint8_t(i == player && user ? 0 : 1);
   race.userPlayer = int16_t(player);
+  return race.players[size_t(player)];
+}
+
+double LapAlone(int player, int laps, bool user) {
+  Alone(player, user);
   race.lapCount = 100;
   Driver driver(race.players[size_t(player)]);
   int lastLap = 0, seen = 0;
@@ -130,16 +140,8 @@ TEST(PlayerPaceTest, TheQuickestComputerCarIsAboutAsFastAsAGoodPlayer) {
 // reaches its top speed in force in 5 to 7 s: quick enough to feel, slow enough to see it build.
 TEST(PlayerPaceTest, EveryCarReachesTopSpeedInFiveToSevenSeconds) {
   for (int player = 0; player < 6; ++player) {
-    LoadTrack();
-    const Obj back = scene.objects[size_t(race.players[2].CarObj)];  // the last slot
-    ParkAllBut(player);
-    Obj& o = scene.objects[size_t(race.players[size_t(player)].CarObj)];
-    o.X = back.X, o.Z = back.Z, o.Yaw = back.Yaw;
-    for (Player& p : race.players) p.Control = 1;
-    race.players[size_t(player)].Control = 0;
-    race.userPlayer = int16_t(player);
+    const Player& p = Alone(player, true, 2);  // player 2 starts last
     vehicles.keyAccelerate = true;
-    const Player& p = race.players[size_t(player)];
     int ticks = 0;
     while (ticks < 40 * 10 && p.Speed < p.CurMaxSpeed - p.CurDeceleration) Tick(), ++ticks;
     vehicles.keyAccelerate = false;

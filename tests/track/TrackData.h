@@ -34,7 +34,7 @@ inline void LoadTrack() {
 
 // One game tick with the countdown over: the cars drive from the first tick on.
 inline void Tick() {
-  race.gameTime = std::max(race.gameTime, 3000);
+  race.gameTime = std::max(race.gameTime, raceStartTime);
   if (!RaceTick()) ADD_FAILURE() << "a step of the tick failed at " << race.gameTime << " ms";
 }
 
