@@ -31,7 +31,8 @@ void OvalRace() {
   for (int16_t i = 0; i < 6; ++i) {
     test::CarSetup setup;
     setup.X = 200;
-    setup.Z = float(180 - 10 * i);
+    setup.Z = float(180 - 5 * i);  // nose to tail, touching, the ones behind already rolling
+    setup.Speed = float(0.4 * i);
     setup.MaxSpeed = float(3 + 0.05 * i);
     setup.Acceleration = 0.08f;
     setup.Deceleration = 0.005f;
@@ -71,7 +72,7 @@ TEST(SyntheticRace, SixCarsInTrafficFinishAndEveryContactResolves) {
     worstDamage = std::max(worstDamage, race.players[i].Damage);
   }
   EXPECT_TRUE(race.raceOver);
-  EXPECT_GT(worstDamage, 0);  // the faster cars behind catch up: contacts happen
+  EXPECT_GT(worstDamage, 0);  // the cars start in contact: collisions happen
   // Slow cars aiming at one checkpoint lean on each other for a while, but never stay glued.
   EXPECT_LE(longestContact, 400) << "two cars stayed in contact for more than ten seconds";
   std::printf("all finished at %.1f s; ticks with cars in contact after the step %d, longest %d; worst damage %.2f\n",

@@ -1,37 +1,12 @@
-// A newcomer at the wheel: a pilot that sees only what the race screen shows (where the arrow
-// points against the car's own heading, and the speed), decides every 100 ms, reacts late and
-// holds every key for at least 100 ms, drives the user's car with the game's own keys.
+// The newcomer's pilot alone on the track: clean laps near the computer drivers' pace.
 #include <gtest/gtest.h>
-#include <deque>
-#include "TrackData.h"
+#include "track/HumanPilot.h"
 #include "shell/Keyboard.h"
 #include "shell/Settings.h"
 
 namespace torvane::test {
 
 namespace {
-
-struct Seen {
-  double Arrow = 0;  // the arrow's heading against the car's, radians, positive to the left
-  double Speed = 0;
-};
-
-Seen Look(const Player& p) {
-  const Obj& o = scene.objects[size_t(p.CarObj)];
-  const Sfere& c = race.checkpoints[size_t(p.NextCheckpoint)];
-  const double toward = HeadingAlong(c.X - o.X, c.Z - o.Z);
-  return {NormaliseAngle(float(toward - o.Yaw)), p.Speed};
-}
-
-// Steers toward the arrow; lifts when it points well off the nose and brakes when it points far
-// off at speed, the way a player reads a turn coming.
-void Decide(const Seen& s) {
-  vehicles.keyLeft = s.Arrow > 0.06;
-  vehicles.keyRight = s.Arrow < -0.06;
-  const double off = std::fabs(s.Arrow);
-  vehicles.keyBrake = off > 0.6 && s.Speed > 2.2;
-  vehicles.keyAccelerate = !vehicles.keyBrake && !(off > 0.3 && s.Speed > 3.2);
-}
 
 struct Drive {
   std::vector<double> LapTimes;
@@ -43,13 +18,12 @@ Drive Pilot(int reactionMs, int laps) {
   ParkAllBut(0);
   race.lapCount = 100;
   Player& p = race.players[0];
-  std::deque<Seen> seen;
+  HumanPilot pilot;
+  pilot.ReactionMs = reactionMs;
   Drive d;
   int lapStart = 0, lastHit = -100;
   for (int tick = 0; tick < 40 * 60 * 5 && int(d.LapTimes.size()) < laps; ++tick) {
-    seen.push_back(Look(p));
-    if (int(seen.size()) > reactionMs / 25 + 1) seen.pop_front();
-    if (tick % 4 == 0) Decide(seen.front());
+    pilot.BeforeTick(p);
     const float damage = p.Damage;
     const int16_t before = p.Laps;
     Tick();
@@ -57,7 +31,7 @@ Drive Pilot(int reactionMs, int laps) {
     if (p.Damage > damage) lastHit = tick;
     if (p.Laps > before) d.LapTimes.push_back((tick - lapStart) * 0.025), lapStart = tick;
   }
-  vehicles.keyLeft = vehicles.keyRight = vehicles.keyBrake = vehicles.keyAccelerate = false;
+  HumanPilot::LetGo();
   return d;
 }
 

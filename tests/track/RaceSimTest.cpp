@@ -89,9 +89,9 @@ TEST_F(RaceSimTest, TheFieldGetsAwayCleanly) {
 }
 
 // The whole field on autopilot races five laps at race pace without wrecking itself or getting
-// stuck. How often the places change is printed: with every car aiming at the same checkpoint
-// centres, cars of one pace that meet rub each other to wrecks, so the grid and the spread of
-// pace keep them apart in order of pace and the places hardly change.
+// stuck. How often the places change is printed: the grid is in reverse order of pace, so the
+// quicker cars catch the slower ones and pass them, and a lap spent behind a slower car on its
+// way past costs a few seconds; the best lap of every car is still at race pace.
 TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
   const std::vector<CarLog> logs = Race(5, true);
   std::printf("places gained %d\n", placesGained);
@@ -103,13 +103,15 @@ TEST_F(RaceSimTest, TheWholeFieldRacesFiveLapsAtRacePace) {
     const CarLog& log = logs[size_t(i)];
     ASSERT_EQ(log.LapTimes.size(), 5u) << "player " << i << " damage " << race.players[size_t(i)].Damage
                                        << " stood still " << log.LongestStill;
-    double total = 0;
+    double total = 0, best = 1e9;
     for (size_t l = 0; l < log.LapTimes.size(); ++l) {
       total += log.LapTimes[l];
       if (l == 0) continue;  // the standing start
+      best = std::min(best, log.LapTimes[l]);
       EXPECT_GE(log.LapTimes[l], 25) << "player " << i << " lap " << l;
-      EXPECT_LE(log.LapTimes[l], 40) << "player " << i << " lap " << l;
+      EXPECT_LE(log.LapTimes[l], 48) << "player " << i << " lap " << l << ": held up for too long";
     }
+    EXPECT_LE(best, 40) << "player " << i;
     EXPECT_LT(log.TicksOffAsphalt, log.Ticks / 20) << "player " << i;
     EXPECT_EQ(log.TicksInWater, 0) << "player " << i;
     EXPECT_LT(log.LongestStill, 40) << "player " << i;

@@ -22,18 +22,16 @@ struct Team {
 };
 
 // Player 0 is the user's car, with mid-field values, starting third. The computer cars start in
-// order of pace, the quickest on pole, a long way apart: they all drive at the checkpoints'
-// centres, and two cars of the same pace that meet lock together and rub each other to wrecks.
-// The pull away from rest (5.0 s to top speed on pole, 6.9 s at the back) is what keeps them
-// apart on the first lap, whatever the cornering factors draw; with closer values a car caught
-// the one ahead at the chicane or the hairpin in about half of all races.
+// reverse order of pace, the slowest on pole and the quickest at the back, so that the field
+// catches itself up and races: the drivers keep their distance and pass. The grid slots stay a
+// long way apart, so the field strings out before turn 1 instead of arriving three abreast.
 const std::vector<Team>& Teams() {
   static const std::vector<Team> teams = {
       {ColorValue(206, 24, 20), ColorValue(245, 245, 245), 0.041f, 4.8f, 1.2f, 0.0281f, 0.12f, 0.005f, 0, 2},
-      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.044f, 5.0f, 1.2f, 0.030f, 0.13f, 0.005f, 1, 0},
-      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.0365f, 4.5f, 1.2f, 0.0213f, 0.115f, 0.005f, 1, 5},
-      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.0425f, 4.9f, 1.2f, 0.029f, 0.125f, 0.005f, 1, 1},
-      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.038f, 4.6f, 1.2f, 0.0226f, 0.12f, 0.005f, 1, 4},
+      {ColorValue(24, 70, 200), ColorValue(250, 210, 20), 0.0365f, 4.55f, 1.2f, 0.0213f, 0.115f, 0.005f, 1, 0},
+      {ColorValue(240, 196, 0), ColorValue(30, 30, 30), 0.044f, 5.0f, 1.2f, 0.030f, 0.13f, 0.005f, 1, 5},
+      {ColorValue(20, 140, 60), ColorValue(245, 245, 245), 0.038f, 4.65f, 1.2f, 0.0226f, 0.12f, 0.005f, 1, 1},
+      {ColorValue(235, 235, 235), ColorValue(200, 20, 20), 0.0425f, 4.9f, 1.2f, 0.029f, 0.125f, 0.005f, 1, 4},
       {ColorValue(250, 110, 10), ColorValue(20, 40, 120), 0.0395f, 4.7f, 1.2f, 0.0245f, 0.12f, 0.005f, 1, 3},
   };
   return teams;
