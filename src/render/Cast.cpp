@@ -291,12 +291,8 @@ bool PastDeadline() {
 // passes first.
 bool AwaitSharedRows() {
   auto ready = [] { return renderWork.castRowsReady.load(std::memory_order_acquire); };
-  const auto spinEnd = std::chrono::steady_clock::now() + renderWork.rowsSpin;
-  for (int32_t spin = 1; !ready(); ++spin) {
-    if (spin % 256 == 0 && (PastDeadline() || std::chrono::steady_clock::now() >= spinEnd)) break;
-    CpuRelax();
-  }
-  if (ready()) return true;
+  if (SpinFor(std::min(renderWork.rowsSpin, renderWork.castDeadline - std::chrono::steady_clock::now()), ready))
+    return true;
   std::unique_lock<std::mutex> hold(renderWork.pool.lock);
   if (renderWork.pool.rows.wait_until(hold, renderWork.castDeadline, ready)) return true;
   hold.unlock();

@@ -38,9 +38,12 @@ bool FrameSettled(const WorkerPool& pool) {
 void RunHelper(WorkerPool& pool, int32_t index, uint32_t seen) {
   std::unique_lock<std::mutex> hold(pool.lock);
   for (;;) {
-    pool.call.wait(hold, [&] { return pool.quit || pool.frame != seen; });
+    hold.unlock();
+    SpinFor(briefSpin, [&] { return pool.frame.load(std::memory_order_relaxed) != seen; });
+    hold.lock();
+    pool.call.wait(hold, [&] { return pool.quit || pool.frame.load(std::memory_order_relaxed) != seen; });
     if (pool.quit) return;
-    seen = pool.frame;
+    seen = pool.frame.load(std::memory_order_relaxed);
     if (!pool.open || index >= pool.called) continue;
     ++pool.casting;
     int variant = pool.variant;
@@ -58,7 +61,7 @@ int32_t EnsureHelpers(WorkerPool& pool, int32_t n) {
   try {
     while (int32_t(pool.threads.size()) < n) {
       int32_t index = int32_t(pool.threads.size());
-      pool.threads.emplace_back([&pool, index, now = pool.frame] { RunHelper(pool, index, now); });
+      pool.threads.emplace_back([&pool, index, now = pool.frame.load()] { RunHelper(pool, index, now); });
     }
   } catch (const std::system_error&) {
   }
@@ -77,7 +80,7 @@ void ReleaseCast(WorkerPool& pool, int variant) {
   StartSharedCast(pooled + 1, deadline);
   {
     std::lock_guard<std::mutex> hold(pool.lock);
-    ++pool.frame;
+    pool.frame.store(pool.frame.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     pool.variant = variant;
     pool.called = pooled;
     pool.unanswered.store(pooled, std::memory_order_relaxed);
@@ -91,7 +94,7 @@ void ReleaseCast(WorkerPool& pool, int variant) {
 // leaves within one chunk). A helper that never comes costs this frame its deadline, no more.
 void FinishCast(WorkerPool& pool) {
   CastClaimedColumns(pool.variant, 0);
-  for (int spin = 0; spin < 4096 && pool.unanswered.load(std::memory_order_acquire) > 0; ++spin) CpuRelax();
+  SpinFor(briefSpin, [&] { return pool.unanswered.load(std::memory_order_acquire) == 0; });
   std::unique_lock<std::mutex> hold(pool.lock);
   pool.waiting = true;
   if (!pool.done.wait_until(hold, renderWork.castDeadline, [&] { return FrameSettled(pool); })) {
@@ -280,7 +283,7 @@ WorkerPool::~WorkerPool() { StopPool(*this); }
 
 void Reset(RenderWorkState& state) {
   StopPool(state.pool);
-  state.pool.frame = 0;
+  state.pool.frame.store(0);
   state.pool.variant = 0;
   state.pool.called = 0;
   state.pool.casting = 0;

@@ -60,7 +60,9 @@ struct WorkerPool {
   std::condition_variable done;  // the frame's thread: its helpers have left
   std::condition_variable rows;  // casters: the frame's rows are ready
   std::vector<std::thread> threads;
-  uint32_t frame = 0;    // the number of the frame called last
+  // The number of the frame called last. Changed under the lock; a helper spins on it briefly
+  // without, then sleeps on `call` under the lock.
+  std::atomic<uint32_t> frame{0};
   int variant = 0;       // this frame's texture filter
   int32_t called = 0;    // helpers 0 .. called - 1 cast this frame
   int32_t casting = 0;   // helpers inside the frame now
@@ -77,6 +79,7 @@ struct WorkerPool {
 
 constexpr size_t cacheLine = 64;
 constexpr std::chrono::nanoseconds defaultRowsSpin = std::chrono::microseconds(100);
+constexpr std::chrono::nanoseconds briefSpin = std::chrono::microseconds(20);
 
 // The groups that threads share during a frame start on their own cache lines: what the casters
 // read on every row must not share a line with what the claims or the frame's thread write
@@ -123,6 +126,17 @@ inline void CpuRelax() {
 #if defined(__SSE2__)
   _mm_pause();
 #endif
+}
+// Spins while `done` is false, for at most `budget`; true once `done` holds. Waits that are
+// usually short spin before they sleep: a sleep and its wake cost more than a short wait.
+template <class Done>
+bool SpinFor(std::chrono::nanoseconds budget, Done done) {
+  const auto end = std::chrono::steady_clock::now() + budget;
+  for (int32_t spin = 1; !done(); ++spin) {
+    if (spin % 64 == 0 && std::chrono::steady_clock::now() >= end) return done();
+    CpuRelax();
+  }
+  return true;
 }
 void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point deadline);
 void SetUpCastRows(int variant);
