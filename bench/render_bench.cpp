@@ -194,7 +194,7 @@ void SpinAgainstSleep(benchmark::State& state, bool loaded) {
   for (auto _ : state) {
     for (int turn = 0; turn < 2; ++turn) {
       int mode = (turn + int(state.iterations() & 1)) % 2;  // 0 spins, 1 sleeps; first in turns
-      renderWork.rowsSpin = mode == 0 ? std::chrono::hours(1) : defaultRowsSpin;
+      renderWork.rowsSpin = mode == 0 ? std::chrono::hours(1) : shortWaitSpin;
       double cpuStart = RendererCpuMs();
       auto start = Clock::now();
       RenderFrame(-1, 0, 0);
@@ -202,7 +202,7 @@ void SpinAgainstSleep(benchmark::State& state, bool loaded) {
       cpu[mode] += RendererCpuMs() - cpuStart;
     }
   }
-  renderWork.rowsSpin = defaultRowsSpin;
+  renderWork.rowsSpin = shortWaitSpin;
   const double n = double(state.iterations());
   double spinMs = std::chrono::duration<double, std::milli>(wall[0]).count() / n;
   double sleepMs = std::chrono::duration<double, std::milli>(wall[1]).count() / n;

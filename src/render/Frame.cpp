@@ -39,7 +39,7 @@ void RunHelper(WorkerPool& pool, int32_t index, uint32_t seen) {
   std::unique_lock<std::mutex> hold(pool.lock);
   for (;;) {
     hold.unlock();
-    SpinFor(briefSpin, [&] { return pool.frame.load(std::memory_order_relaxed) != seen; });
+    SpinFor(nextFrameSpin, [&] { return pool.frame.load(std::memory_order_relaxed) != seen; });
     hold.lock();
     pool.call.wait(hold, [&] { return pool.quit || pool.frame.load(std::memory_order_relaxed) != seen; });
     if (pool.quit) return;
@@ -94,7 +94,7 @@ void ReleaseCast(WorkerPool& pool, int variant) {
 // leaves within one chunk). A helper that never comes costs this frame its deadline, no more.
 void FinishCast(WorkerPool& pool) {
   CastClaimedColumns(pool.variant, 0);
-  SpinFor(briefSpin, [&] { return pool.unanswered.load(std::memory_order_acquire) == 0; });
+  SpinFor(shortWaitSpin, [&] { return pool.unanswered.load(std::memory_order_acquire) == 0; });
   std::unique_lock<std::mutex> hold(pool.lock);
   pool.waiting = true;
   if (!pool.done.wait_until(hold, renderWork.castDeadline, [&] { return FrameSettled(pool); })) {
@@ -300,7 +300,7 @@ void Reset(RenderWorkState& state) {
   state.castDeadline = {};
   state.castStop.store(false);
   state.castRowsReady.store(false);
-  state.rowsSpin = defaultRowsSpin;
+  state.rowsSpin = shortWaitSpin;
   state.castRows = {};
   state.pendingFills = {};
   state.queueFills = false;

@@ -78,8 +78,11 @@ struct WorkerPool {
 };
 
 constexpr size_t cacheLine = 64;
-constexpr std::chrono::nanoseconds defaultRowsSpin = std::chrono::microseconds(100);
-constexpr std::chrono::nanoseconds briefSpin = std::chrono::microseconds(20);
+// How long a thread spins before it sleeps: on a wait that is usually short (the rows, the last
+// helpers of a frame), and on the helpers' wait for the next frame, which is short only when
+// frames follow each other at once.
+constexpr std::chrono::nanoseconds shortWaitSpin = std::chrono::microseconds(100);
+constexpr std::chrono::nanoseconds nextFrameSpin = std::chrono::microseconds(20);
 
 // The groups that threads share during a frame start on their own cache lines: what the casters
 // read on every row must not share a line with what the claims or the frame's thread write
@@ -105,7 +108,7 @@ struct RenderWorkState {
   // A caster that finds them not ready spins for rowsSpin (the rows take less on a quiet
   // machine), then sleeps on the pool's `rows` until they are or the deadline passes.
   std::atomic<bool> castRowsReady{false};
-  std::chrono::nanoseconds rowsSpin = defaultRowsSpin;
+  std::chrono::nanoseconds rowsSpin = shortWaitSpin;
   std::vector<RowSetup> castRows;
   // While queueFills is set, the two Draw...TriangleAt operations queue their fills in
   // pendingFills instead of filling.
