@@ -49,14 +49,20 @@ void CastFrames(long rounds, std::atomic<long>& done, std::atomic<long>& broken)
   }
 }
 
+struct StressOutcome {
+  bool pinned = true;
+  long done = 0, broken = 0;
+  uint64_t shutOut = 0;  // helpers that missed a frame: with a long deadline, only a lost call
+};
+
 // Runs `rounds` frames on a thread of its own, pinned to `cores` processors, and watches it: a
 // wait that is never woken ends the program with the frame it stopped at, rather than hanging
 // the suite.
-long CastPinned(int cores, long rounds, long& broken) {
-  std::atomic<long> done{0}, bad{0};
+StressOutcome CastPinned(int cores, long rounds) {
+  std::atomic<long> done{0}, broken{0};
   std::atomic<bool> pinned{true}, finished{false};
   std::thread frames([&] {
-    if (PinToFirst(cores)) CastFrames(rounds, done, bad);
+    if (PinToFirst(cores)) CastFrames(rounds, done, broken);
     else pinned = false;
     finished = true;
   });
@@ -73,9 +79,9 @@ long CastPinned(int cores, long rounds, long& broken) {
     }
   }
   frames.join();
+  StressOutcome outcome{pinned, done, broken, renderWork.pool.shutOut};
   ShutdownRenderWorkers();  // its helpers were pinned with it
-  broken = bad;
-  return pinned ? done.load() : -1;
+  return outcome;
 }
 
 class WorkerPoolTest : public CleanRenderer {
@@ -98,15 +104,16 @@ class WorkerPoolTest : public CleanRenderer {
 TEST_F(WorkerPoolTest, EveryReleaseIsAnsweredOnTwoAndThreeCores) {
   const long rounds = Rounds();
   for (int cores : {2, 3}) {
-    long broken = 0;
-    long done = CastPinned(cores, rounds, broken);
-    if (done < 0) {
+    renderWork.pool.shutOut = 0;
+    StressOutcome outcome = CastPinned(cores, rounds);
+    if (!outcome.pinned) {
       std::printf("fewer than %d processors: not run\n", cores);
       continue;
     }
-    EXPECT_EQ(done, rounds) << cores << " cores";
-    EXPECT_EQ(broken, 0) << cores << " cores";
-    RecordProperty("frames_on_" + std::to_string(cores) + "_cores", std::to_string(done));
+    EXPECT_EQ(outcome.done, rounds) << cores << " cores";
+    EXPECT_EQ(outcome.broken, 0) << cores << " cores";
+    EXPECT_EQ(outcome.shutOut, 0u) << cores << " cores";
+    RecordProperty("frames_on_" + std::to_string(cores) + "_cores", std::to_string(outcome.done));
   }
 }
 
