@@ -3,13 +3,19 @@
 // cast against the reference, and the pool's efficiency against one thread.
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include "platform/System.h"
 #include "race/RealTrack.h"
+#include "render/RenderInternal.h"
 #include "render/RenderReference.h"
 #include "render/RenderScene.h"
 
@@ -142,6 +148,74 @@ void BM_MachineCeiling(benchmark::State& state) {
   ReportPair(state, n, one, all, n);
 }
 
+// The processor time of the renderer's threads so far: the frame's thread and the pool's helpers.
+double ThreadCpuMs(pthread_t thread) {
+  clockid_t clock;
+  timespec t{};
+  if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double RendererCpuMs() {
+  double ms = ThreadCpuMs(pthread_self());
+  for (auto& helper : renderWork.pool.threads) ms += ThreadCpuMs(helper.native_handle());
+  return ms;
+}
+
+// Another program's work on every processor this one may use, at the same priority.
+struct BusyLoad {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  explicit BusyLoad(int n) {
+    for (int t = 0; t < n; ++t)
+      threads.emplace_back([this] {
+        uint64_t x = 1;
+        while (!stop.load(std::memory_order_relaxed))
+          for (int i = 0; i < 1000; ++i) x = x * 6364136223846793005ull + 1442695040888963407ull;
+        benchmark::DoNotOptimize(x);
+      });
+  }
+  ~BusyLoad() {
+    stop = true;
+    for (auto& t : threads) t.join();
+  }
+};
+
+// The whole frame with casters that spin until the rows are ready (as they used to) and with
+// casters that spin briefly and then sleep, in turns within every iteration, quiet or beside a
+// busy load: the wall time of the frame and the processor time its threads took.
+void SpinAgainstSleep(benchmark::State& state, bool loaded) {
+  UseFrame(1200, 900, int16_t(state.range(0)), 5);
+  RenderFrame(-1, 0, 0);  // the helpers and the row tables
+  std::optional<BusyLoad> load;
+  if (loaded) load.emplace(UsableProcessors());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration wall[2]{};
+  double cpu[2]{};
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      int mode = (turn + int(state.iterations() & 1)) % 2;  // 0 spins, 1 sleeps; first in turns
+      renderWork.rowsSpin = mode == 0 ? std::chrono::hours(1) : shortWaitSpin;
+      double cpuStart = RendererCpuMs();
+      auto start = Clock::now();
+      RenderFrame(-1, 0, 0);
+      wall[mode] += Clock::now() - start;
+      cpu[mode] += RendererCpuMs() - cpuStart;
+    }
+  }
+  renderWork.rowsSpin = shortWaitSpin;
+  const double n = double(state.iterations());
+  double spinMs = std::chrono::duration<double, std::milli>(wall[0]).count() / n;
+  double sleepMs = std::chrono::duration<double, std::milli>(wall[1]).count() / n;
+  state.counters["spin_ms"] = spinMs;
+  state.counters["sleep_ms"] = sleepMs;
+  state.counters["sleep_over_spin"] = sleepMs / spinMs;
+  state.counters["spin_cpu_ms"] = cpu[0] / n;
+  state.counters["sleep_cpu_ms"] = cpu[1] / n;
+  state.counters["cpu_sleep_over_spin"] = cpu[1] / cpu[0];
+}
+void BM_RowWaitQuiet(benchmark::State& state) { SpinAgainstSleep(state, false); }
+void BM_RowWaitLoaded(benchmark::State& state) { SpinAgainstSleep(state, true); }
+
 void BM_CastReference(benchmark::State& state) {
   UseFrame(int32_t(state.range(0)), int32_t(state.range(1)), int16_t(state.range(2)), 1);
   RenderFrame(-1, 0, 0);
@@ -166,6 +240,8 @@ BENCHMARK(BM_CastPoolFiveWorkers)->Name("CastPoolFiveWorkers")->Apply(LargeFrame
 BENCHMARK(BM_CastReference)->Name("CastReference")->Apply(LargeFrame);
 BENCHMARK(BM_PoolEfficiency)->Name("PoolEfficiency")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PoolEfficiencyFiveWorkers)->Name("PoolEfficiencyFiveWorkers")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowWaitQuiet)->Name("RowWaitQuiet")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowWaitLoaded)->Name("RowWaitLoaded")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MachineCeiling)->Name("MachineCeiling")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 // What releasing and waiting for five workers costs by itself: a frame of 40 x 20 pixels.
 BENCHMARK(BM_CastPoolFiveWorkers)->Name("PoolOverhead")->Args({40, 20, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();

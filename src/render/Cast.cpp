@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 #include "render/RenderInternal.h"
 #include "render/Camera.h"
@@ -284,13 +285,19 @@ bool PastDeadline() {
 }
 
 // The casters wait for the frame's thread to finish the rows; it starts on them as soon as it
-// has woken them, so the rows cost no more than the wake. False when the deadline passes first.
+// has woken them, so the rows cost no more than the wake. A caster spins only as long as the
+// rows take on a quiet machine: on a busy one the frame's thread may be kept waiting far
+// longer, and a spinning caster would take the processor from it. False when the deadline
+// passes first.
 bool AwaitSharedRows() {
-  for (int32_t spin = 0; !renderWork.castRowsReady.load(std::memory_order_acquire); ++spin) {
-    if (spin % 1024 == 1023 && PastDeadline()) return false;
-    CpuRelax();
-  }
-  return true;
+  auto ready = [] { return renderWork.castRowsReady.load(std::memory_order_acquire); };
+  if (SpinFor(std::min(renderWork.rowsSpin, renderWork.castDeadline - std::chrono::steady_clock::now()), ready))
+    return true;
+  std::unique_lock<std::mutex> hold(renderWork.pool.lock);
+  if (renderWork.pool.rows.wait_until(hold, renderWork.castDeadline, ready)) return true;
+  hold.unlock();
+  PastDeadline();  // raises castStop for the others
+  return false;
 }
 
 // The block of columns from x0, at most to last.
@@ -408,7 +415,11 @@ void SetUpCastRows(int variant) {
     for (int32_t k = 0; k < render.frameHeight; ++k) ComputeRowTable(k);
     SetUpRows(SceneFor(variant));
   }
-  renderWork.castRowsReady.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> hold(renderWork.pool.lock);
+    renderWork.castRowsReady.store(true, std::memory_order_release);
+  }
+  renderWork.pool.rows.notify_all();
 }
 
 void CastClaimedColumns(int variant, int32_t caster) {

@@ -15,30 +15,44 @@ namespace torvane {
 
 namespace {
 
-constexpr uint32_t frameStep = 1u << 8;  // one frame in the pool's release word
-
 void StopPool(WorkerPool& pool) {
-  pool.quit.store(true);
-  pool.release.fetch_add(frameStep, std::memory_order_release);
-  pool.release.notify_all();
+  {
+    std::lock_guard<std::mutex> hold(pool.lock);
+    pool.quit = true;
+  }
+  pool.call.notify_all();
   for (auto& t : pool.threads) t.join();
   pool.threads.clear();
-  pool.quit.store(false);
+  pool.quit = false;
 }
 
-// A new helper starts from the word of its creation: it must not take a past frame for a new
-// one.
-void RunHelper(WorkerPool& pool, uint32_t index, uint32_t seen) {
+// The frame's thread waits for whichever comes first: the last called helper gone, or, once
+// the frame is shut, the last one casting.
+bool FrameSettled(const WorkerPool& pool) {
+  return pool.unanswered.load(std::memory_order_relaxed) == 0 || (!pool.open && pool.casting == 0);
+}
+
+// A new helper starts from the frame of its creation: it must not take a past frame for a new
+// one. It comes in only while the frame is open, so one that wakes late never touches a frame
+// the frame's thread has gone on from.
+void RunHelper(WorkerPool& pool, int32_t index, uint32_t seen) {
+  std::unique_lock<std::mutex> hold(pool.lock);
   for (;;) {
-    pool.release.wait(seen, std::memory_order_acquire);
-    seen = pool.release.load(std::memory_order_acquire);
-    if (pool.quit.load()) return;
-    if (index >= (seen & 63)) continue;
-    CastClaimedColumns(int(seen >> 6 & 3), int32_t(index) + 1);
-    if (pool.casting.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      std::lock_guard<std::mutex> hold(pool.lock);
-      if (pool.waiting) pool.done.notify_one();
-    }
+    hold.unlock();
+    SpinFor(nextFrameSpin, [&] { return pool.frame.load(std::memory_order_relaxed) != seen; });
+    hold.lock();
+    pool.call.wait(hold, [&] { return pool.quit || pool.frame.load(std::memory_order_relaxed) != seen; });
+    if (pool.quit) return;
+    seen = pool.frame.load(std::memory_order_relaxed);
+    if (!pool.open || index >= pool.called) continue;
+    ++pool.casting;
+    int variant = pool.variant;
+    hold.unlock();
+    CastClaimedColumns(variant, index + 1);
+    hold.lock();
+    --pool.casting;
+    pool.unanswered.fetch_sub(1, std::memory_order_release);
+    if (pool.waiting && FrameSettled(pool)) pool.done.notify_one();
   }
 }
 
@@ -46,8 +60,8 @@ void RunHelper(WorkerPool& pool, uint32_t index, uint32_t seen) {
 int32_t EnsureHelpers(WorkerPool& pool, int32_t n) {
   try {
     while (int32_t(pool.threads.size()) < n) {
-      uint32_t index = uint32_t(pool.threads.size());
-      pool.threads.emplace_back([&pool, index, now = pool.release.load()] { RunHelper(pool, index, now); });
+      int32_t index = int32_t(pool.threads.size());
+      pool.threads.emplace_back([&pool, index, now = pool.frame.load()] { RunHelper(pool, index, now); });
     }
   } catch (const std::system_error&) {
   }
@@ -64,25 +78,32 @@ void ReleaseCast(WorkerPool& pool, int variant) {
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double, std::milli>(std::clamp(render.workerDeadlineMs, 0.0, 1e9)));
   StartSharedCast(pooled + 1, deadline);
-  pool.variant = variant;
-  pool.casting.store(pooled, std::memory_order_relaxed);
-  uint32_t next = (pool.release.load(std::memory_order_relaxed) & ~(frameStep - 1)) + frameStep;
-  pool.release.store(next | uint32_t(variant) << 6 | uint32_t(pooled), std::memory_order_release);
-  if (pooled > 0) pool.release.notify_all();
+  {
+    std::lock_guard<std::mutex> hold(pool.lock);
+    pool.frame.store(pool.frame.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    pool.variant = variant;
+    pool.called = pooled;
+    pool.unanswered.store(pooled, std::memory_order_relaxed);
+    pool.open = true;
+  }
+  if (pooled > 0) pool.call.notify_all();
 }
 
-// Casts what the helpers have left, then returns when no helper writes any more: all done, or
-// stopped at the deadline (each leaves within one chunk).
+// Casts what the helpers have left, then returns when no helper writes any more: all done, or,
+// at the deadline, the frame shut to those that have not come and the others stopped (each
+// leaves within one chunk). A helper that never comes costs this frame its deadline, no more.
 void FinishCast(WorkerPool& pool) {
   CastClaimedColumns(pool.variant, 0);
-  for (int spin = 0; spin < 4096 && pool.casting.load(std::memory_order_acquire) > 0; ++spin) CpuRelax();
+  SpinFor(shortWaitSpin, [&] { return pool.unanswered.load(std::memory_order_acquire) == 0; });
   std::unique_lock<std::mutex> hold(pool.lock);
   pool.waiting = true;
-  auto allDone = [&] { return pool.casting.load(std::memory_order_acquire) == 0; };
-  if (!pool.done.wait_until(hold, renderWork.castDeadline, allDone)) {
+  if (!pool.done.wait_until(hold, renderWork.castDeadline, [&] { return FrameSettled(pool); })) {
+    pool.open = false;
     renderWork.castStop.store(true);
-    pool.done.wait(hold, allDone);
+    pool.shutOut += uint64_t(pool.unanswered.load(std::memory_order_relaxed) - pool.casting);
+    pool.done.wait(hold, [&] { return FrameSettled(pool); });
   }
+  pool.open = false;
   pool.waiting = false;
 }
 
@@ -262,10 +283,14 @@ WorkerPool::~WorkerPool() { StopPool(*this); }
 
 void Reset(RenderWorkState& state) {
   StopPool(state.pool);
-  state.pool.release.store(0);
-  state.pool.casting.store(0);
+  state.pool.frame.store(0);
   state.pool.variant = 0;
+  state.pool.called = 0;
+  state.pool.casting = 0;
+  state.pool.unanswered.store(0);
+  state.pool.open = false;
   state.pool.waiting = false;
+  state.pool.shutOut = 0;
   state.rowAngle = {}, state.rowSlant = {}, state.rowGround = {}, state.rowFilter = {};
   state.rowBase = 0;
   state.skyOffset = 0;
@@ -275,6 +300,7 @@ void Reset(RenderWorkState& state) {
   state.castDeadline = {};
   state.castStop.store(false);
   state.castRowsReady.store(false);
+  state.rowsSpin = shortWaitSpin;
   state.castRows = {};
   state.pendingFills = {};
   state.queueFills = false;

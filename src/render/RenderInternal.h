@@ -47,28 +47,42 @@ struct RowSetup {
   uint64_t CentreWeight, SideWeight, Magic;  // three taps: 2 (50 - b) and b over 100
 };
 
-// Helpers are started once and then released for every frame: creating threads per frame costs
+// Helpers are started once and then called for every frame: creating threads per frame costs
 // more than a chunk takes. The frame's own thread is one of the casters: it claims chunks as
 // soon as the scene's triangles are placed. Nothing is ever killed; past the deadline castStop
-// tells every caster to leave before its next chunk.
+// tells every caster to leave before its next chunk, and a called helper that has not come in
+// by then is shut out of the frame, so that the frame waits only for helpers that are casting.
+// What the helpers and the frame's thread tell each other is changed under `lock` and slept on
+// under it: a wake cannot fall between a check and the sleep.
 struct WorkerPool {
   std::mutex lock;
-  std::condition_variable done;
+  std::condition_variable call;  // helpers: a new frame, or quit
+  std::condition_variable done;  // the frame's thread: its helpers have left
+  std::condition_variable rows;  // casters: the frame's rows are ready
   std::vector<std::thread> threads;
-  // One word tells the helpers everything about a frame, so that a helper that wakes late can
-  // never pair one frame's count with another's variant: the frame's number from bit 8, the
-  // variant in bits 6-7, how many helpers cast it in bits 0-5. Helpers wait on it without the
-  // lock: one wake reaches them all at once.
-  std::atomic<uint32_t> release{0};
-  std::atomic<int32_t> casting{0};  // helpers still casting this frame
-  std::atomic<bool> quit{false};
-  int variant = 0;       // this frame's, for the frame's own thread
-  bool waiting = false;  // the frame's thread sleeps on `done` (under the lock)
+  // The number of the frame called last. Changed under the lock; a helper spins on it briefly
+  // without, then sleeps on `call` under the lock.
+  std::atomic<uint32_t> frame{0};
+  int variant = 0;       // this frame's texture filter
+  int32_t called = 0;    // helpers 0 .. called - 1 cast this frame
+  int32_t casting = 0;   // helpers inside the frame now
+  // Called helpers that have not yet come and gone. Changed under the lock; the frame's thread
+  // spins on it without.
+  std::atomic<int32_t> unanswered{0};
+  bool open = false;     // called helpers may still come in
+  bool quit = false;
+  bool waiting = false;  // the frame's thread sleeps on `done`
+  uint64_t shutOut = 0;  // called helpers that had not come in by a frame's deadline
 
   ~WorkerPool();  // joins the helpers: a thread still running at exit would end the program
 };
 
 constexpr size_t cacheLine = 64;
+// How long a thread spins before it sleeps: on a wait that is usually short (the rows, the last
+// helpers of a frame), and on the helpers' wait for the next frame, which is short only when
+// frames follow each other at once.
+constexpr std::chrono::nanoseconds shortWaitSpin = std::chrono::microseconds(100);
+constexpr std::chrono::nanoseconds nextFrameSpin = std::chrono::microseconds(20);
 
 // The groups that threads share during a frame start on their own cache lines: what the casters
 // read on every row must not share a line with what the claims or the frame's thread write
@@ -91,7 +105,10 @@ struct RenderWorkState {
   std::atomic<bool> castStop{false};
   // The row tables and the row set-up are worked out once per frame, by the frame's thread,
   // while the helpers wake; they start on the columns once castRowsReady is raised.
+  // A caster that finds them not ready spins for rowsSpin (the rows take less on a quiet
+  // machine), then sleeps on the pool's `rows` until they are or the deadline passes.
   std::atomic<bool> castRowsReady{false};
+  std::chrono::nanoseconds rowsSpin = shortWaitSpin;
   std::vector<RowSetup> castRows;
   // While queueFills is set, the two Draw...TriangleAt operations queue their fills in
   // pendingFills instead of filling.
@@ -112,6 +129,17 @@ inline void CpuRelax() {
 #if defined(__SSE2__)
   _mm_pause();
 #endif
+}
+// Spins while `done` is false, for at most `budget`; true once `done` holds. Waits that are
+// usually short spin before they sleep: a sleep and its wake cost more than a short wait.
+template <class Done>
+bool SpinFor(std::chrono::nanoseconds budget, Done done) {
+  const auto end = std::chrono::steady_clock::now() + budget;
+  for (int32_t spin = 1; !done(); ++spin) {
+    if (spin % 64 == 0 && std::chrono::steady_clock::now() >= end) return done();
+    CpuRelax();
+  }
+  return true;
 }
 void StartSharedCast(int32_t casters, std::chrono::steady_clock::time_point deadline);
 void SetUpCastRows(int variant);
