@@ -1,25 +1,34 @@
-// The collision step alone against the object count, on yards as dense whatever their size: the
+// The collision step alone against the object count, on scenery as dense whatever its size: the
 // time per object should stay about the same from 10 to 10,000 objects. The worst cases at the
 // map script's limits are timed beside them: every object on one spot, and the spheres at their
 // limit on every object.
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <vector>
 #include "race/modOggetti.h"
 #include "vehicles/CollisionYard.h"
 
 namespace torvane {
 namespace {
 
-// Each step starts from the same yard: one step after another would push the yard apart, and
-// the fewer steps of the larger yards would be timed on a more crowded yard than the rest.
+struct Place {
+  float X, Y, Z, Yaw, Pitch;
+};
+
+// Each step starts from the scene as it was made, its objects put back in place and its cars'
+// speed and damage restored, so that every count is timed on the same kind of scene.
 void CollisionStepByCount(benchmark::State& state) {
-  test::CollisionYard(int(state.range(0)), 5);
-  for (int t = 0; t < 20; ++t) CollisionStep();  // past the first pushes apart
-  const std::vector<Obj> objects = scene.objects;
+  test::CollisionLattice(int(state.range(0)), 5);
+  std::vector<Place> places;
+  for (const Obj& o : scene.objects) places.push_back({o.X, o.Y, o.Z, o.Yaw, o.Pitch});
   const std::vector<Player> players = race.players;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.objects = objects;
-    race.players = players;
+    for (size_t k = 0; k < places.size(); ++k) {
+      Obj& o = scene.objects[k];
+      o.X = places[k].X, o.Y = places[k].Y, o.Z = places[k].Z, o.Yaw = places[k].Yaw, o.Pitch = places[k].Pitch;
+    }
+    std::copy(players.begin(), players.end(), race.players.begin());
     state.ResumeTiming();
     CollisionStep();
   }
