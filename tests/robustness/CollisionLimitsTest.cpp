@@ -1,21 +1,11 @@
 // Data that made the collision step's cost grow without bound: a model with thousands of spheres
 // copied along the track, and a map making tens of thousands of objects. The game refuses what
 // goes past the limits with a message naming the file and the line, and races with the rest.
-#include <fstream>
 #include "WholeGame.h"
 
 namespace torvane::robust {
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 size_t LineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
@@ -35,12 +25,6 @@ int MapObjectLines(const std::string& script) {
   return lines;
 }
 
-void StartRace(const fs::path& copy) {
-  ASSERT_TRUE(StartGame(copy.string())) << MessageList();
-  headless::Click(shell.cSTART);
-  headless::AdvanceTime(3500);
-}
-
 TEST(CollisionLimits, AModelWithTooManySpheresIsLeftOutAndTheRaceRuns) {
   const int16_t counts[] = {int16_t(maxModelSferes + 1), 4000, 32767};
   for (int16_t count : counts) {
@@ -53,7 +37,7 @@ TEST(CollisionLimits, AModelWithTooManySpheresIsLeftOutAndTheRaceRuns) {
     ASSERT_NE(at, std::string::npos) << "the tyre stack's MakeObj line";
     text.replace(at, made.size(), "MakeObj,0,0,0,0,0,3," + std::to_string(count) + ",");
     WriteText(model, text);
-    StartRace(copy);
+    StartRace(copy.string());
     const std::string expected = "troppe sfere: " + std::to_string(count) + " (massimo " +
                                  std::to_string(maxModelSferes) + ") (data\\models\\scenery\\tyres.3dm, riga 2) in LoadObject";
     ASSERT_EQ(headless::recorded.messages.size(), size_t(1)) << MessageList();
@@ -81,7 +65,7 @@ TEST(CollisionLimits, TheMapsObjectsPastTheLimitAreLeftOutAndTheRestOfTheMapLoad
   const int before = MapObjectLines(script);
   script.insert(targets, copies);
   WriteText(map, script);
-  StartRace(copy);
+  StartRace(copy.string());
   const size_t refusedLine = firstCopyLine + size_t(maxMapObjects - before);
   const std::string expected = "troppi oggetti (massimo " + std::to_string(maxMapObjects) +
                                "): da qui non ne vengono creati altri (data\\maps\\map_01\\map.loader, riga " +
