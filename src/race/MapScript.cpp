@@ -16,7 +16,21 @@ struct MapRun {
   std::string Folder;
   int16_t LastObject = 0;  // -1 after a model that made nothing
   Faults Reported;         // what the script and the files it loads met, in order
+  int16_t ObjectsBefore = 0;  // the objects there were before the script
+  bool ObjectsFull = false;
 };
+
+// Room for one more object of the map; at the limit it is said once, on the first line refused.
+bool RoomForObject(MapRun& run) {
+  if (scene.ObjCount - run.ObjectsBefore < maxMapObjects) return true;
+  if (!run.ObjectsFull)
+    run.Reported.push_back({AtFieldPlace(run.Reader, GameError(errBadFormat, "troppi oggetti (massimo " +
+                                                                                  std::to_string(maxMapObjects) +
+                                                                                  "): da qui non ne vengono creati altri")),
+                            "LoadMap"});
+  run.ObjectsFull = true;
+  return false;
+}
 
 struct Placement {
   float X = 0, Y = 0, Z = 0, Yaw = 0, Pitch = 0;
@@ -41,6 +55,10 @@ void Place(int16_t object, const Placement& p) {
 // Loads a model for the script. One that made nothing leaves nothing to place, drive or copy:
 // said once (unless its own error said it already), and the script goes on.
 bool LoadModel(MapRun& run, const std::string& modelPath) {
+  if (!RoomForObject(run)) {
+    run.LastObject = -1;
+    return false;
+  }
   bool failed = false;
   run.LastObject = LoadModelObject(modelPath, failed, run.Reported);
   if (run.LastObject >= 0) return true;
@@ -86,7 +104,7 @@ void DoLoadWater(MapRun& run) { race.waterCount = LoadTargets(race.waterAreas, R
 void DoDuplicateLastObj(MapRun& run) {
   Placement p = ReadPlacement(run.Reader);
   // The model that made nothing has been reported already; its copies are simply left out.
-  if (run.LastObject < 0) return;
+  if (run.LastObject < 0 || !RoomForObject(run)) return;
   DuplicateObj(run.LastObject, p.X, p.Y, p.Z, p.Yaw, p.Pitch, p.Visible);
 }
 
@@ -192,6 +210,7 @@ void InitRaceTables() {
 Faults LoadMap(const std::string& path) {
   MapRun run;
   run.Folder = FolderOf(path);
+  run.ObjectsBefore = scene.ObjCount;
   Attempt(run.Reported, "LoadMap", [&] {
     OpenFieldFile(run.Reader, path);
     WithFieldPlace(run.Reader, [&] {

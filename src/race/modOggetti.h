@@ -85,6 +85,9 @@ void InitRaceTables();
 // The players of the race that have a record, and a player's car; nullptr when it has none.
 int16_t PlayersInTable();
 Obj* CarOf(const Player& p);
+// The most objects the map script makes (the game's map makes 466): the collision step's cost
+// grows with the square of the objects lying on top of each other.
+constexpr int16_t maxMapObjects = 2000;
 // The map script and the files it names report their faults in order (" in LoadMap",
 // " in MakePlayer", " in LoadTargets", and those of the models and pictures) instead of showing
 // them; a bad player, model or target file is left out and the script goes on.

@@ -44,6 +44,9 @@ void DoMakeObj(ModelRun& run) {
   FieldReader& r = run.Reader;
   float x = ReadSingle(r), y = ReadSingle(r), z = ReadSingle(r), yaw = ReadSingle(r), pitch = ReadSingle(r);
   int16_t meshCount = ReadInt16(r), sfereCount = ReadInt16(r);
+  if (sfereCount > maxModelSferes)
+    RaiseError(errBadFormat,
+               "troppe sfere: " + std::to_string(sfereCount) + " (massimo " + std::to_string(maxModelSferes) + ")");
   uint8_t visible = ReadByte(r);
   float mass = ReadSingle(r);
   run.Current = MakeObj(x, y, z, yaw, pitch, meshCount, sfereCount, visible, mass);

@@ -174,6 +174,9 @@ int16_t TakeSlot(std::vector<Record>& table, int16_t count) {
 }
 
 // Model files (.3dm).
+// The most collision spheres one object of a model may have: the collision step tests two
+// objects sphere by sphere, so their counts multiply (the game's models use at most 19).
+constexpr int16_t maxModelSferes = 64;
 std::string FolderOf(const std::string& path);  // up to the last "\" (or "/"), empty without one
 // Runs a model file; returns the object or polyline made last, -1 when none. An error ends the
 // file and is added to faults " in LoadObject", after those of its textures; what was made stays,

@@ -6,6 +6,7 @@
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
+#include "vehicles/BroadPhase.h"
 #include "vehicles/modDinamica.h"
 #include "webcam/WebcamState.h"
 
@@ -31,11 +32,10 @@ bool Collides(const Obj& o) { return o.Free == 0 && SfereTotal(o) > 0; }
 double MassOf(const Obj& o) { return std::isfinite(o.Mass) && o.Mass > 0 ? double(o.Mass) : 1.0; }
 
 // For every object, the last player whose car it is (-1: scenery).
-std::vector<int16_t> CarOwners() {
-  std::vector<int16_t> owner(scene.objects.size(), -1);
+void CarOwners(std::vector<int16_t>& owner) {
+  owner.assign(scene.objects.size(), -1);
   for (int16_t p = 0; p < race.playerCount && size_t(p) < race.players.size(); ++p)
     if (CarOf(race.players[p])) owner[size_t(race.players[p].CarObj)] = p;
-  return owner;
 }
 
 // The first pair of overlapping spheres, K's spheres outermost, in table order.
@@ -142,148 +142,73 @@ void Resolve(int16_t kIndex, int16_t iIndex, int16_t pK, int16_t pI, const Conta
     vehicles.userImpactShake = float(std::min(40.0 * m.Energy, 4.0));
 }
 
-// What the broad test reads of the colliding objects, in table order, packed column by column.
-struct BroadTable {
-  std::vector<double> X, Y, Z, R;
+// The colliding objects in table order: what the broad test reads of them, their object index
+// and their rotation, made when first needed.
+struct Colliders {
+  BroadTable Table;
   std::vector<int16_t> Index;
-  std::vector<Rotation> Turn;  // the object's rotation, made when first needed
+  std::vector<Rotation> Turn;
   std::vector<uint8_t> TurnMade;
-
-  void Set(size_t at, int16_t index) {
-    const Obj& o = scene.objects[index];
-    X[at] = o.X;
-    Y[at] = o.Y;
-    Z[at] = o.Z;
-    R[at] = o.BoundRadius;
-    TurnMade[at] = 0;
-  }
-  const Rotation& TurnOf(size_t at) {
-    if (!TurnMade[at]) {
-      const Obj& o = scene.objects[Index[at]];
-      SetRotation(Turn[at], o.Yaw, o.Pitch);
-      TurnMade[at] = 1;
-    }
-    return Turn[at];
-  }
-  void Build() {
-    Index.clear();
-    for (size_t k = 0; k < scene.objects.size(); ++k)
-      if (Collides(scene.objects[k])) Index.push_back(int16_t(k));
-    X.resize(Index.size());
-    Y.resize(Index.size());
-    Z.resize(Index.size());
-    R.resize(Index.size());
-    Turn.resize(Index.size());
-    TurnMade.resize(Index.size());
-    for (size_t at = 0; at < Index.size(); ++at) Set(at, Index[at]);
-  }
-  size_t Size() const { return Index.size(); }
-  // The bounding spheres overlap: the distance of the positions is below the sum of the radii.
-  bool Overlap(size_t a, size_t b) const {
-    const double dx = X[b] - X[a], dy = Y[b] - Y[a], dz = Z[b] - Z[a], r = R[a] + R[b];
-    return dx * dx + dy * dy + dz * dz < r * r && r > 0;
-  }
 };
 
-// The objects of small bounding radius binned on a grid of the ground plane, so that each meets
-// only those of the nine cells around its own: two of them closer than the sum of their radii lie
-// at most one cell apart. Objects of large radius, or at no finite place, meet every object.
-// Positions beyond the grid's box fall into its edge cells, which keeps neighbours neighbours.
-constexpr double smallRadius = 12, cellSize = 2 * smallRadius;
-constexpr int32_t maxCellsPerSide = 512;
-constexpr int32_t wide = -1;
+void SetPlace(Colliders& c, size_t at) {
+  const Obj& o = scene.objects[c.Index[at]];
+  c.Table.X[at] = o.X;
+  c.Table.Y[at] = o.Y;
+  c.Table.Z[at] = o.Z;
+  c.Table.R[at] = o.BoundRadius;
+  c.TurnMade[at] = 0;
+}
 
-struct BroadGrid {
-  const BroadTable& Table;
-  double MinX = 0, MinZ = 0;
-  int32_t Columns = 1, Rows = 1;
-  std::vector<std::vector<uint32_t>> Cells;
-  std::vector<int32_t> CellOf;  // per table position; `wide` for the objects that meet all
-  std::vector<uint32_t> Wide;
+const Rotation& TurnOf(Colliders& c, size_t at) {
+  if (!c.TurnMade[at]) {
+    const Obj& o = scene.objects[c.Index[at]];
+    SetRotation(c.Turn[at], o.Yaw, o.Pitch);
+    c.TurnMade[at] = 1;
+  }
+  return c.Turn[at];
+}
 
-  explicit BroadGrid(const BroadTable& table) : Table(table) {
-    double maxX = 0, maxZ = 0;
-    bool first = true;
-    for (size_t at = 0; at < Table.Size(); ++at) {
-      if (!Binnable(at)) continue;
-      MinX = first ? Table.X[at] : std::min(MinX, Table.X[at]);
-      MinZ = first ? Table.Z[at] : std::min(MinZ, Table.Z[at]);
-      maxX = first ? Table.X[at] : std::max(maxX, Table.X[at]);
-      maxZ = first ? Table.Z[at] : std::max(maxZ, Table.Z[at]);
-      first = false;
-    }
-    Columns = int32_t(std::clamp((maxX - MinX) / cellSize + 1, 1.0, double(maxCellsPerSide)));
-    Rows = int32_t(std::clamp((maxZ - MinZ) / cellSize + 1, 1.0, double(maxCellsPerSide)));
-    Cells.resize(size_t(Columns) * size_t(Rows));
-    CellOf.assign(Table.Size(), wide);
-    for (size_t at = 0; at < Table.Size(); ++at) Insert(at);
-  }
-  bool Binnable(size_t at) const {
-    return Table.R[at] <= smallRadius && std::fabs(Table.X[at]) < 1e9 && std::fabs(Table.Z[at]) < 1e9;
-  }
-  int32_t Axis(double v, double min, int32_t count) const {
-    return int32_t(std::clamp(std::floor((v - min) / cellSize), 0.0, double(count - 1)));
-  }
-  void Insert(size_t at) {
-    if (!Binnable(at)) {
-      CellOf[at] = wide;
-      Wide.insert(std::lower_bound(Wide.begin(), Wide.end(), uint32_t(at)), uint32_t(at));
-      return;
-    }
-    CellOf[at] = Axis(Table.Z[at], MinZ, Rows) * Columns + Axis(Table.X[at], MinX, Columns);
-    Cells[size_t(CellOf[at])].push_back(uint32_t(at));
-  }
-  // After the object at `at` has moved.
-  void Rebin(size_t at) {
-    std::vector<uint32_t>& list = CellOf[at] == wide ? Wide : Cells[size_t(CellOf[at])];
-    list.erase(std::find(list.begin(), list.end(), uint32_t(at)));
-    Insert(at);
-  }
-  // The positions above `after` whose bounding spheres overlap that of a, in table order.
-  void Overlapping(size_t a, size_t after, std::vector<uint32_t>& out) const {
-    out.clear();
-    if (CellOf[a] == wide) {
-      for (size_t b = after + 1; b < Table.Size(); ++b)
-        if (Table.Overlap(a, b)) out.push_back(uint32_t(b));
-      return;
-    }
-    auto take = [&](const std::vector<uint32_t>& list) {
-      for (uint32_t b : list)
-        if (b > after && Table.Overlap(a, b)) out.push_back(b);
-    };
-    take(Wide);
-    const int32_t column = CellOf[a] % Columns, row = CellOf[a] / Columns;
-    for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 1, Rows - 1); ++r)
-      for (int32_t c = std::max(column - 1, 0); c <= std::min(column + 1, Columns - 1); ++c)
-        take(Cells[size_t(r) * size_t(Columns) + size_t(c)]);
-    std::sort(out.begin(), out.end());
-  }
-};
+void Gather(Colliders& c) {
+  c.Index.clear();
+  for (size_t k = 0; k < scene.objects.size(); ++k)
+    if (Collides(scene.objects[k])) c.Index.push_back(int16_t(k));
+  const size_t n = c.Index.size();
+  for (std::vector<double>* column : {&c.Table.X, &c.Table.Y, &c.Table.Z, &c.Table.R}) column->resize(n);
+  c.Turn.resize(n);
+  c.TurnMade.resize(n);
+  for (size_t at = 0; at < n; ++at) SetPlace(c, at);
+}
 
-// Scratch room of one collision step.
-struct StepScratch {
+// One collision step's working room, kept from step to step so that its tables are not made
+// again every tick.
+struct StepRoom {
+  Colliders Objects;
+  BroadGrid Grid;
+  std::vector<int16_t> Owner;
   std::vector<uint32_t> Candidates;
   std::vector<Vec3> Centres;
 };
+StepRoom room;
 
-// Resolves the first contact of a with each later object, in table order.
-void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int16_t>& owner, size_t a,
-                      StepScratch& scratch) {
-  std::vector<uint32_t>& candidates = scratch.Candidates;
-  grid.Overlapping(a, a, candidates);
-  for (size_t next = 0; next < candidates.size(); ++next) {
-    const size_t b = candidates[next];
-    const int16_t k = table.Index[a], i = table.Index[b];
-    Contact c;
-    if (!FindContact(scene.objects[k], table.TurnOf(a), scene.objects[i], table.TurnOf(b), c, scratch.Centres))
-      continue;
-    Resolve(k, i, owner[k], owner[i], c);
-    table.Set(a, k);
-    table.Set(b, i);
-    grid.Rebin(a);
-    grid.Rebin(b);
-    // a has moved: its neighbours from here on are those around its new place.
-    grid.Overlapping(a, b, candidates);
+// Resolves the first contact of a with each later object, in table order, exactly as testing
+// every later object would: the grid only leaves out those that cannot overlap.
+void CollideWithLater(StepRoom& s, size_t a) {
+  Colliders& c = s.Objects;
+  LaterCandidates(s.Grid, c.Index.size(), a, a, s.Candidates);
+  for (size_t next = 0; next < s.Candidates.size(); ++next) {
+    const size_t b = s.Candidates[next];
+    if (!Overlap(c.Table, a, b)) continue;
+    const int16_t k = c.Index[a], i = c.Index[b];
+    Contact contact;
+    if (!FindContact(scene.objects[k], TurnOf(c, a), scene.objects[i], TurnOf(c, b), contact, s.Centres)) continue;
+    Resolve(k, i, s.Owner[k], s.Owner[i], contact);
+    SetPlace(c, a);
+    SetPlace(c, b);
+    Rebin(s.Grid, c.Table, b);
+    if (!Rebin(s.Grid, c.Table, a)) continue;
+    // a has moved to other cells: its neighbours from here on are those around its new place.
+    LaterCandidates(s.Grid, c.Index.size(), a, b, s.Candidates);
     next = size_t(-1);
   }
 }
@@ -292,12 +217,10 @@ void CollideWithLater(BroadTable& table, BroadGrid& grid, const std::vector<int1
 
 void CollisionStep() {
   vehicles.userImpactShake = -1;
-  const std::vector<int16_t> owner = CarOwners();
-  BroadTable table;
-  table.Build();
-  BroadGrid grid(table);
-  StepScratch scratch;
-  for (size_t a = 0; a < table.Size(); ++a) CollideWithLater(table, grid, owner, a, scratch);
+  CarOwners(room.Owner);
+  Gather(room.Objects);
+  BuildGrid(room.Grid, room.Objects.Table);
+  for (size_t a = 0; a < room.Objects.Index.size(); ++a) CollideWithLater(room, a);
 }
 
 void DentSphere(int16_t obj, int16_t sfere) {

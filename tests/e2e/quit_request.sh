@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A quit request from the system (SIGTERM) ends the game in order, from the menu and from a race.
+# A quit request from the system (SIGTERM) ends the game in order, from the menu and from a race,
+# and ends it within a second and a half when a race's ticks are slow.
 source "$(dirname "$0")/e2e_common.bash" "$1"
 
 # Sends the request and expects a clean end within three seconds.
@@ -20,6 +21,37 @@ wait_main_window
 sleep 1
 click_at 300 88 1.5
 expect_clean_end "from the race"
+# The slowest tick the data's limits allow: as many objects as the map may make, all on one spot,
+# each with as many spheres as a model may have, none of which ever touch (the copies are turned
+# apart): every pair of objects is tested sphere by sphere on every tick.
+copy_game
+map="$game_dir/data/maps/map_01/map.loader"
+model="$game_dir/data/models/scenery/spokes.3dm"
+{
+  printf '3DM - VER 1.0.0\nMakeObj,0,0,0,0,0,0,64,1,1\nSetObjR,100000\n'
+  for k in $(seq 0 63); do echo "EditObjSfere,$k,$((100 + 3 * k)),0,0,0.1"; done
+} >"$model"
+copies=$((2000 - 1 - $(grep -cE '^(LoadObject|LoadPlayer|Load3DM|DuplicateLastObj),' "$map")))
+{
+  grep -v '^LoadCheckpoints,' "$map" | sed '/^$/d'
+  echo 'LoadObject,"data\models\scenery\spokes.3dm",300,0,300,0,0,1'
+  for n in $(seq "$copies"); do echo "DuplicateLastObj,300,0,300,$(awk "BEGIN{print $n * 0.003}"),0,1"; done
+  grep '^LoadCheckpoints,' "$map"
+} >"$map.new"
+mv "$map.new" "$map"
+start_game
+wait_main_window
+sleep 1
+click_at 300 88 4
+kill -TERM "$game_pid"
+for _ in $(seq 15); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "slow ticks: still running 1.5 s after the quit request"
+wait "$game_pid" || true
+unset game_dir
+
 if grep -qiE "double free|corrupt|abort|segmentation" "$artifacts/$test_name-game.log"; then
   fail "$(cat "$artifacts/$test_name-game.log")"
 fi

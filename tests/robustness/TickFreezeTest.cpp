@@ -12,22 +12,6 @@ namespace torvane::robust {
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-// Starts a race from `folder` and lets the countdown pass.
-void StartRace(const std::string& folder = TORVANE_DATA_DIR) {
-  ASSERT_TRUE(StartGame(folder)) << MessageList();
-  headless::Click(shell.cSTART);
-  headless::AdvanceTime(3500);
-}
-
 TEST(TickFreeze, AMapWithoutCheckpointsStillRaces) {
   const fs::path copy = CopyOfData("no-checkpoints");
   const fs::path map = InCopy(copy, "data\\maps\\map_01\\map.loader");

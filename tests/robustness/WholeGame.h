@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "platform/Files.h"
@@ -53,6 +54,22 @@ inline fs::path InCopy(const fs::path& copy, std::string gamePath) {
   for (char& c : gamePath)
     if (c == '\\') c = '/';
   return copy / gamePath;
+}
+
+inline std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Starts a race from `folder` and lets the countdown pass.
+inline void StartRace(const std::string& folder = TORVANE_DATA_DIR) {
+  ASSERT_TRUE(StartGame(folder)) << MessageList();
+  headless::Click(shell.cSTART);
+  headless::AdvanceTime(3500);
 }
 
 inline void TypeConsoleLine(const std::string& line) {

@@ -1,9 +1,11 @@
 // The collision step against a plain transcription of its rules that tests every pair of
-// objects: the binned broad test must find the same contacts in the same order.
+// objects: the grid's broad test must find the same contacts in the same order, with bit-equal
+// outcomes, on yards of 10 to 5,000 objects.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include "vehicles/TestScene.h"
+#include "vehicles/CollisionYard.h"
 
 namespace torvane {
 namespace {
@@ -96,81 +98,82 @@ void CollisionStepReference() {
   }
 }
 
-// A crowded yard: cars and scenery of every size, some far off, some on top of each other.
-void Crowd(uint32_t seed) {
-  test::EmptyWorld();
-  SetRandomSeed(seed);
-  for (int n = 0; n < 220; ++n) {
-    const float x = Rnd() * 150, z = Rnd() * 150;
-    const float radius = n % 17 == 0 ? 20 + Rnd() * 30 : 0.5f + Rnd() * 10;
-    if (n % 5 == 0) {
-      test::CarSetup setup;
-      setup.X = x;
-      setup.Z = z;
-      setup.Yaw = Rnd() * 7;
-      setup.Speed = Rnd() * 4 - 0.5f;
-      setup.Mass = 0.5f + Rnd();
-      const int16_t p = test::AddCar(setup, 1, 3);
-      Obj& o = test::CarOf(p);
-      for (int16_t s = 0; s < 3; ++s) EditObjSfere(race.players[p].CarObj, s, 0, 0.5f, float(s - 1) * 1.5f, 0.9f);
-      o.BoundRadius = 3;
-    } else {
-      const int16_t o = MakeObj(x, Rnd() * 2, z, Rnd() * 7, 0, 0, 2, 1, 0.2f + Rnd() * 8);
-      EditObjSfere(o, 0, 0, 0, 0, radius * 0.6f);
-      EditObjSfere(o, 1, radius * 0.3f, 0, 0, radius * 0.5f);
-      scene.objects[o].BoundRadius = radius;
-    }
-  }
-  scene.objects[3].X = 5000;  // far beyond the rest
-  scene.objects[7].X = scene.objects[8].X;
-  scene.objects[7].Z = scene.objects[8].Z;
-  KillObj(11);
-  race.carTemplate = test::CarOf(0);
-}
-
 struct Snapshot {
   std::vector<Obj> Objects;
   std::vector<Player> Players;
+  float NextDraw = 0;  // the random draws were used up alike
 };
 
 Snapshot Take() {
-  return {scene.objects, std::vector<Player>(race.players.begin(), race.players.begin() + race.playerCount)};
+  Snapshot s{scene.objects, std::vector<Player>(race.players.begin(), race.players.begin() + race.playerCount)};
+  s.NextDraw = Rnd();
+  return s;
 }
 
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Bit-equal places, turns, dents and windscreens of the objects and speeds and damage of the
+// players; the first difference is named.
+std::string FirstDifference(const Snapshot& ours, const Snapshot& reference) {
+  if (Bits(ours.NextDraw) != Bits(reference.NextDraw)) return "random draws";
+  for (size_t o = 0; o < ours.Objects.size(); ++o) {
+    const Obj &a = ours.Objects[o], &b = reference.Objects[o];
+    for (auto field : {&Obj::X, &Obj::Y, &Obj::Z, &Obj::Yaw, &Obj::Pitch})
+      if (Bits(a.*field) != Bits(b.*field)) return "object " + std::to_string(o);
+    for (size_t m = 0; m < a.Meshes.size(); ++m) {
+      if (a.Meshes[m].TextureIndex != b.Meshes[m].TextureIndex) return "texture of object " + std::to_string(o);
+      for (size_t p = 0; p < a.Meshes[m].Points.size(); ++p)
+        for (auto field : {&MeshPt::X, &MeshPt::Y, &MeshPt::Z})
+          if (Bits(a.Meshes[m].Points[p].*field) != Bits(b.Meshes[m].Points[p].*field))
+            return "dent of object " + std::to_string(o);
+    }
+  }
+  for (size_t p = 0; p < ours.Players.size(); ++p) {
+    const Player &a = ours.Players[p], &b = reference.Players[p];
+    for (auto field : {&Player::Speed, &Player::Damage, &Player::CurMaxSpeed, &Player::CurAcceleration})
+      if (Bits(a.*field) != Bits(b.*field)) return "player " + std::to_string(p);
+  }
+  return "";
+}
+
+// Objects pushed, turned or tipped.
+size_t Struck(const Snapshot& from, const Snapshot& to) {
+  size_t struck = 0;
+  for (size_t o = 0; o < from.Objects.size(); ++o) {
+    const Obj &a = from.Objects[o], &b = to.Objects[o];
+    struck += Bits(a.X) != Bits(b.X) || Bits(a.Yaw) != Bits(b.Yaw) || Bits(a.Pitch) != Bits(b.Pitch);
+  }
+  return struck;
+}
+
+struct YardCase {
+  int Objects;
+  uint32_t Seed;
+};
+
+// Four steps of the game's collision step and of the reference from the same yard and draws.
 TEST(CollisionReference, SameContactsSameOrderSameOutcome) {
-  for (uint32_t seed : {1u, 2u, 3u, 99u}) {
-    Crowd(seed);
-    const Snapshot start = Take();
+  const YardCase cases[] = {{10, 1}, {10, 2}, {37, 3}, {220, 4}, {220, 99}, {1000, 5}, {2500, 6}, {5000, 7}};
+  for (const YardCase& c : cases) {
+    test::CollisionYard(c.Objects, c.Seed);
+    const Snapshot start{scene.objects, std::vector<Player>(race.players.begin(), race.players.begin() + race.playerCount)};
     std::vector<Snapshot> ours, reference;
-    SetRandomSeed(seed * 7);
+    SetRandomSeed(c.Seed * 7);
     for (int t = 0; t < 4; ++t) {
       CollisionStep();
       ours.push_back(Take());
     }
     scene.objects = start.Objects;
     std::copy(start.Players.begin(), start.Players.end(), race.players.begin());
-    SetRandomSeed(seed * 7);
+    SetRandomSeed(c.Seed * 7);
     for (int t = 0; t < 4; ++t) {
       CollisionStepReference();
       reference.push_back(Take());
     }
-    for (int t = 0; t < 4; ++t) {
-      for (size_t o = 0; o < scene.objects.size(); ++o) {
-        const Obj &a = ours[t].Objects[o], &b = reference[t].Objects[o];
-        ASSERT_EQ(a.X, b.X) << "seed " << seed << " tick " << t << " object " << o;
-        ASSERT_EQ(a.Z, b.Z) << "seed " << seed << " tick " << t << " object " << o;
-        ASSERT_EQ(a.Yaw, b.Yaw) << "seed " << seed << " tick " << t << " object " << o;
-        ASSERT_EQ(a.Pitch, b.Pitch) << "seed " << seed << " tick " << t << " object " << o;
-      }
-      for (int16_t p = 0; p < race.playerCount; ++p) {
-        ASSERT_EQ(ours[t].Players[p].Speed, reference[t].Players[p].Speed) << "seed " << seed << " player " << p;
-        ASSERT_EQ(ours[t].Players[p].Damage, reference[t].Players[p].Damage) << "seed " << seed << " player " << p;
-      }
-    }
+    for (int t = 0; t < 4; ++t)
+      ASSERT_EQ(FirstDifference(ours[t], reference[t]), "") << c.Objects << " objects, seed " << c.Seed << ", step " << t;
     // The yard was crowded enough to matter.
-    int moved = 0;
-    for (size_t o = 0; o < scene.objects.size(); ++o) moved += ours[3].Objects[o].X != start.Objects[o].X;
-    EXPECT_GT(moved, 50) << seed;
+    EXPECT_GE(Struck(start, ours[3]), size_t(c.Objects / 5)) << c.Objects << " objects, seed " << c.Seed;
   }
 }
 

@@ -54,6 +54,8 @@ inline double hoverSince = 0;
 inline int hoverX = 0, hoverY = 0;  // window pixels of the pointer over `hovered`
 
 bool EnsureVideo();
+// SIGTERM, SIGINT and SIGHUP quit the loop, or the process when the loop is held up a second.
+void WatchQuitSignals();
 // The X server's connection of the windows; null before the first window or under another driver.
 _XDisplay* X11Display();
 NativeWindow* Native(int16_t window);        // null when not a live window

@@ -119,11 +119,13 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing asks the game first
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");   // the first click on the window counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own watch them
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (!TTF_WasInit() && TTF_Init() != 0)) {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
     state = -1;
     return false;
   }
+  WatchQuitSignals();
   wakeEvent = SDL_RegisterEvents(1);
   backend::wakeUiLoop = Wake;
   backend::writeClipboard = SetClipboardText;
