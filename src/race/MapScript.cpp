@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/FieldReader.h"
@@ -193,7 +194,7 @@ Faults LoadMap(const std::string& path) {
   MapRun run;
   run.Folder = FolderOf(path);
   Attempt(run.Reported, "LoadMap", [&] {
-    OpenFieldFile(run.Reader, path);
+    OpenFieldFile(run.Reader, path, maxScriptFileBytes);
     WithFieldPlace(run.Reader, [&] {
       while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
     });
@@ -209,7 +210,7 @@ int16_t MakePlayer(const std::string& path, int16_t object, Faults& faults) {
     Player& p = race.players[size_t(i)];
     p = Player{};
     FieldReader r;
-    OpenFieldFile(r, path);
+    OpenFieldFile(r, path, maxPlayerFileBytes);
     WithFieldPlace(r, [&] { ReadDrivingValues(r, p); });
     p.CurMaxSpeed = p.MaxSpeed, p.CurMaxSpeedR = p.MaxSpeedR, p.CurWRS = p.WRS;
     p.CurAcceleration = p.Acceleration, p.CurBrake = p.Brake, p.CurDeceleration = p.Deceleration;
@@ -227,7 +228,7 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path, Faults& 
   bool read = Attempt(faults, "LoadTargets", [&] {
     table.assign(1, Sfere{});
     FieldReader r;
-    OpenFieldFile(r, path);
+    OpenFieldFile(r, path, maxScriptFileBytes);
     WithFieldPlace(r, [&] {
       for (; MoreFields(r); ++n) {
         if (n == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);

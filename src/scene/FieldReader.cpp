@@ -18,9 +18,9 @@ static void SkipByteOrderMark(FieldReader& reader) {
   if (d.size() >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) reader.Pos = 3;
 }
 
-void OpenFieldFile(FieldReader& reader, const std::string& gamePath) {
+void OpenFieldFile(FieldReader& reader, const std::string& gamePath, uint64_t maxBytes) {
   reader = FieldReader{};
-  ReadGameFile(gamePath, reader.Data);
+  ReadGameFile(gamePath, reader.Data, maxBytes);
   reader.Path = gamePath;
   SkipByteOrderMark(reader);
 }

@@ -29,8 +29,9 @@ struct FieldReader {
   size_t FieldStart = 0;  // where the field read last begins
 };
 
-// Reads the whole file; error 53 when it is missing, 70 when it may not be read.
-void OpenFieldFile(FieldReader& reader, const std::string& gamePath);
+// Reads the whole file; error 53 when it is missing, 70 when it may not be read, 514 when it
+// holds more than maxBytes (one of the limits of platform/Files.h).
+void OpenFieldFile(FieldReader& reader, const std::string& gamePath, uint64_t maxBytes);
 // Text held in memory, for callers that already have it.
 void OpenFieldText(FieldReader& reader, const std::string& text);
 // True while another field follows (only blanks and line breaks are left otherwise).

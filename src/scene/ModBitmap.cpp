@@ -59,7 +59,7 @@ void ReadPicture(const std::vector<uint8_t>& file, BITMAP& header, PicArray2D& p
 // The file's own failures name the file.
 void LoadBody(const std::string& path, BITMAP& header, PicArray2D& pic) {
   std::vector<uint8_t> file;
-  ReadGameFile(path, file);
+  ReadGameFile(path, file, maxPictureFileBytes);
   try {
     ReadPicture(file, header, pic);
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // The model file loader: a magic line, then commands that build objects and polylines.
 #include <string_view>
 
+#include "platform/Files.h"
 #include "scene/FieldReader.h"
 #include "scene/modPrimitive.h"
 
@@ -150,7 +151,7 @@ std::string DropLinksOutsideGrids(const ModelRun& run) {
 }
 
 void RunModel(ModelRun& run, const std::string& path) {
-  OpenFieldFile(run.Reader, path);
+  OpenFieldFile(run.Reader, path, maxModelFileBytes);
   WithFieldPlace(run.Reader, [&] {
     if (ReadString(run.Reader) != modelMagic) RaiseError(errBadFormat, "Formato file non supportato");
     while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));

@@ -34,7 +34,7 @@ void ShowInSurface(int16_t surface, const std::vector<uint32_t>& colours, int32_
 
 void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
   std::vector<uint8_t> bytes;
-  ReadGameFile(file, bytes);
+  ReadGameFile(file, bytes, maxPictureFileBytes);
   std::vector<uint32_t> colours;
   int32_t width = 0, height = 0;
   bool sane = DecodePicture(bytes, colours, width, height) && width > 0 && height > 0 && width <= maxGlyphSide &&

@@ -12,7 +12,7 @@ namespace torvane::robust {
 
 namespace {
 
-enum class Harm { None, Remove, Empty, Truncate, CutInHalf, Garbage };
+enum class Harm { None, Remove, Empty, Truncate, CutInHalf, Garbage, Huge };
 enum class Outcome { GoesOn, Ends, EndsOrGoesOn };
 
 const char* const audioFailure =
@@ -32,6 +32,7 @@ struct Case {
 };
 
 const char* const inPic = "... in LoadPicArray2D";
+constexpr uint64_t hugeFileBytes = uint64_t(4) << 30;
 const char* const inObject = "... in LoadObject";
 
 const Case cases[] = {
@@ -136,6 +137,38 @@ const Case cases[] = {
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Garbage, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
     {"Glyph", "data\\fonts\\Font_01\\48.bmp", Harm::Truncate, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
+    // 4 GB files: refused from their size before anything is read.
+    {"Sky", "data\\images\\sky.bmp", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\images\\sky.bmp (4294967296 byte, al massimo 67108864) in LoadPicArray2D",
+     "Errore 514"},
+    {"Inside", "data\\images\\inside.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Fire", "data\\sprites\\fireY.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Glass", "data\\textures\\glass.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"ModelTexture", "data\\models\\scenery\\crowd.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\fonts\\Font_01\\65.bmp (4294967296 byte, al massimo 67108864) in LoadFont",
+     "Errore 514"},
+    {"Splash", "data\\images\\splash.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"MenuBackground", "data\\images\\menu_bg.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Logo", "data\\images\\logo.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Cursor", "data\\images\\cursor.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Icon", "data\\images\\icon.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Arrow", "data\\models\\gps.3dm", Harm::Huge, Outcome::GoesOn, inObject, "Errore 514"},
+    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\models\\cars\\car_0.3dm (4294967296 byte, al massimo 16777216) in LoadObject",
+     "Errore 514"},
+    {"Scenery", "data\\models\\scenery\\tyres.3dm", Harm::Huge, Outcome::GoesOn, "...", "Errore 514"},
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\maps\\map_01\\map.loader (4294967296 byte, al massimo 4194304) in LoadMap",
+     "Errore 514"},
+    {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Huge, Outcome::GoesOn, "... in LoadTargets",
+     "Errore 514"},
+    {"Water", "data\\maps\\map_01\\water.txt", Harm::Huge, Outcome::GoesOn, "... in LoadTargets", "Errore 514"},
+    {"FirstPlayer", "data\\maps\\map_01\\player_0.txt", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\maps\\map_01\\player_0.txt (4294967296 byte, al massimo 65536) in MakePlayer",
+     "Errore 514"},
+    {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Huge, Outcome::Ends, audioFailure, "Torvane"},
     // Sound and music.
     {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Remove, Outcome::Ends, audioFailure, "Torvane"},
     {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Empty, Outcome::EndsOrGoesOn, "", ""},
@@ -154,6 +187,7 @@ std::string HarmName(Harm harm) {
     case Harm::Truncate: return "Truncated";
     case Harm::CutInHalf: return "CutInHalf";
     case Harm::Garbage: return "Garbage";
+    case Harm::Huge: return "Huge";
   }
   return "";
 }
@@ -196,8 +230,10 @@ void Apply(Harm harm, const fs::path& target) {
     case Harm::Truncate: bytes.resize(5); break;
     case Harm::CutInHalf: bytes.resize(InsideARecord(bytes, bytes.size() / 2)); break;
     case Harm::Garbage: bytes = Garbage(bytes.size()); break;
+    case Harm::Huge: break;
   }
   WriteBytes(target, bytes);
+  if (harm == Harm::Huge) fs::resize_file(target, hugeFileBytes);  // sparse: no disk, no time
 }
 
 bool TextMatches(const std::string& text, const std::string& expected) {

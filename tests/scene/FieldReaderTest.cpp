@@ -151,9 +151,9 @@ TEST(FieldReader, ReadingPastTheLastFieldRaises62) {
 TEST(FieldReader, MissingFileRaises53) {
   testfiles::UseFreshFolder();
   FieldReader r;
-  EXPECT_EQ(ErrorNumberOf([&] { OpenFieldFile(r, "nowhere\\file.txt"); }), errFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { OpenFieldFile(r, "nowhere\\file.txt", 100); }), errFileNotFound);
   testfiles::WriteFile("here\\file.txt", "a,\"b\"\r\n");
-  OpenFieldFile(r, "here\\file.txt");
+  OpenFieldFile(r, "here\\file.txt", 100);
   EXPECT_EQ(AllFields(std::string(r.Data.begin(), r.Data.end())), (Fields{"a", "b"}));
   EXPECT_EQ(ReadString(r), "a");
 }
