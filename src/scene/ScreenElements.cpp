@@ -39,7 +39,7 @@ void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
   int32_t width = 0, height = 0;
   bool sane = DecodePicture(bytes, colours, width, height) && width > 0 && height > 0 && width <= maxGlyphSide &&
               height <= maxGlyphSide && colours.size() == size_t(width) * size_t(height);
-  if (!sane) RaiseError(481, "Immagine non valida: " + ShownField(file));
+  if (!sane) RaiseError(errBadPicture, "Immagine non valida: " + ShownField(file));
   ShowInSurface(surface, colours, width, height);
   glyph.Present = 1;
   glyph.Width = width;

@@ -40,7 +40,9 @@ const Case cases[] = {
     // Pictures of the start-up and of the scene.
     {"Sky", "data\\images\\sky.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
     {"Sky", "data\\images\\sky.bmp", Harm::Truncate, Outcome::GoesOn, inPic, anyErrorNumber},
-    {"Sky", "data\\images\\sky.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Sky", "data\\images\\sky.bmp", Harm::Garbage, Outcome::GoesOn,
+     "Immagine danneggiata: non è un file BMP (manca la firma \"BM\") (data\\images\\sky.bmp) in LoadPicArray2D",
+     "Errore 481"},
     {"Inside", "data\\images\\inside.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
     {"Inside", "data\\images\\inside.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
     {"Smoke", "data\\sprites\\smoke.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
@@ -369,6 +371,19 @@ std::string Bmp(int32_t width, int32_t height) {
   return file;
 }
 
+// A small BMP whose header then says another size or bit depth: what a damaged or foreign picture
+// holds.
+std::string BmpSaying(int32_t width, int32_t height, int16_t bits) {
+  std::string file = Bmp(8, 8);
+  auto put = [&file](size_t at, uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) file[at + size_t(b)] = char((v >> (8 * b)) & 0xFF);
+  };
+  put(18, uint32_t(width), 4);
+  put(22, uint32_t(height), 4);
+  put(28, uint32_t(bits), 2);
+  return file;
+}
+
 // The map script with its n-th "LoadPlayer" line changed by edit (which gets the line without
 // its line break and returns the text that replaces it).
 template <class Edit>
@@ -407,6 +422,20 @@ const Rewrite rewrites[] = {
     {"OnePixelGlass", "data\\textures\\glass.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
     {"OnePixelInside", "data\\images\\inside.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
     {"OnePixelGlyph", "data\\fonts\\Font_01\\48.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    // Pictures that are damaged or of a format the loader does not read say which.
+    {"PaletteSky", "data\\images\\sky.bmp", [](const std::string&) { return BmpSaying(8, 8, 8); },
+     "Formato non supportato: 8 bit per pixel (data\\images\\sky.bmp) in LoadPicArray2D", "Errore 481"},
+    {"WidestGround", "data\\maps\\map_01\\ground.bmp", [](const std::string&) { return BmpSaying(0x7FFFFFFF, 8, 24); },
+     "Immagine danneggiata: 2147483647 x 8 pixel chiedono 51539607552 byte, il file ne ha 192 "
+     "(data\\maps\\map_01\\ground.bmp) in LoadPicArray2D",
+     "Errore 481"},
+    {"FlatSmoke", "data\\sprites\\smoke.bmp", [](const std::string&) { return BmpSaying(8, 0, 24); },
+     "Immagine danneggiata: dimensioni 8 x 0 (data\\sprites\\smoke.bmp) in LoadPicArray2D", "Errore 481"},
+    {"NegativeGlass", "data\\textures\\glass.bmp", [](const std::string&) { return BmpSaying(-8, 8, 24); },
+     "Immagine danneggiata: dimensioni -8 x 8 (data\\textures\\glass.bmp) in LoadPicArray2D", "Errore 481"},
+    {"TopDownInside", "data\\images\\inside.bmp", [](const std::string&) { return BmpSaying(8, -8, 24); },
+     "Formato non supportato: righe dall'alto in basso (altezza -8) (data\\images\\inside.bmp) in LoadPicArray2D",
+     "Errore 481"},
     {"OneCheckpoint", "data\\maps\\map_01\\checkpoints.txt",
      [](const std::string&) { return std::string("300,0,200,12\r\n"); }, "", ""},
     {"CarOffTheMap", "data\\maps\\map_01\\map.loader",
