@@ -34,6 +34,7 @@ struct Case {
 const char* const inPic = "... in LoadPicArray2D";
 constexpr uint64_t hugeFileBytes = uint64_t(4) << 30;
 const char* const inObject = "... in LoadObject";
+const char* const noFont = "Carattere mancante: nessun glifo (da 32.bmp a 249.bmp) in data\\fonts\\Font_01 in LoadFont";
 
 const Case cases[] = {
     {"Intact", "data", Harm::None, Outcome::GoesOn, "", ""},
@@ -134,8 +135,11 @@ const Case cases[] = {
     {"Sky", "data\\images\\sky.bmp", Harm::Empty, Outcome::GoesOn, inPic, anyErrorNumber},
     {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Empty, Outcome::GoesOn, inPic, anyErrorNumber},
     {"Glyph", "data\\fonts\\Font_01\\32.bmp", Harm::Empty, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
-    // The font: a missing glyph is simply absent, an unreadable one is reported.
-    {"FontFolder", "data\\fonts\\Font_01", Harm::Remove, Outcome::GoesOn, "", ""},
+    // The font: a missing glyph is simply absent, an unreadable one is reported; a folder that gives
+    // no glyph at all (missing, emptied, replaced by a file) is reported once.
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Remove, Outcome::GoesOn, noFont, "Errore 53"},
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Empty, Outcome::GoesOn, noFont, "Errore 53"},
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Garbage, Outcome::GoesOn, noFont, "Errore 53"},
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Garbage, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
     {"Glyph", "data\\fonts\\Font_01\\48.bmp", Harm::Truncate, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
@@ -224,7 +228,13 @@ std::vector<char> Garbage(size_t length) {
 void Apply(Harm harm, const fs::path& target) {
   ASSERT_TRUE(fs::exists(target)) << target;
   if (harm == Harm::None) return;
-  std::vector<char> bytes = fs::is_directory(target) ? std::vector<char>() : ReadBytes(target);
+  const bool folder = fs::is_directory(target);
+  std::vector<char> bytes = folder ? std::vector<char>() : ReadBytes(target);
+  if (folder && harm != Harm::Remove) {  // emptied, or replaced by a file
+    fs::remove_all(target);
+    if (harm == Harm::Empty) fs::create_directory(target);
+    if (harm == Harm::Empty) return;
+  }
   switch (harm) {
     case Harm::None: return;
     case Harm::Remove: fs::remove_all(target); return;
@@ -384,6 +394,12 @@ std::string BmpSaying(int32_t width, int32_t height, int16_t bits) {
   return file;
 }
 
+// The oak's model with its "MakeObj" fields replaced.
+std::string OakMadeWith(const std::string& model, const std::string& fields) {
+  const size_t at = model.find("MakeObj,") + 8;
+  return model.substr(0, at) + fields + model.substr(model.find_first_of("\r\n", at));
+}
+
 // The map script with its n-th "LoadPlayer" line changed by edit (which gets the line without
 // its line break and returns the text that replaces it).
 template <class Edit>
@@ -436,6 +452,15 @@ const Rewrite rewrites[] = {
     {"TopDownInside", "data\\images\\inside.bmp", [](const std::string&) { return BmpSaying(8, -8, 24); },
      "Formato non supportato: righe dall'alto in basso (altezza -8) (data\\images\\inside.bmp) in LoadPicArray2D",
      "Errore 481"},
+    // Model counts and values beyond their fields name the file, the line and the field.
+    {"MeshCountOak", "data\\models\\scenery\\oak.3dm", [](const std::string& t) { return OakMadeWith(t, "0,0,0,0,0,40000,1,1,60"); },
+     "Overflow: numero di mesh 40000 (da -32768 a 32767) (data\\models\\scenery\\oak.3dm, riga 2) in LoadObject",
+     "Errore 6"},
+    {"VisibleOak", "data\\models\\scenery\\oak.3dm", [](const std::string& t) { return OakMadeWith(t, "0,0,0,0,0,2,1,300,60"); },
+     "Overflow: visibile 300 (da 0 a 255) (data\\models\\scenery\\oak.3dm, riga 2) in LoadObject", "Errore 6"},
+    {"FarOak", "data\\models\\scenery\\oak.3dm", [](const std::string& t) { return OakMadeWith(t, "1e39,0,0,0,0,2,1,1,60"); },
+     "Overflow: x 1e39 (oltre il limite di un numero a 32 bit) (data\\models\\scenery\\oak.3dm, riga 2) in LoadObject",
+     "Errore 6"},
     {"OneCheckpoint", "data\\maps\\map_01\\checkpoints.txt",
      [](const std::string&) { return std::string("300,0,200,12\r\n"); }, "", ""},
     {"CarOffTheMap", "data\\maps\\map_01\\map.loader",
@@ -507,6 +532,30 @@ TEST(DamagedScenery, AMissingModelIsReportedOnceNotOncePerCopy) {
   ASSERT_TRUE(StartGame(copy.string()));
   EXPECT_LE(headless::recorded.messages.size(), 2u) << headless::recorded.messages.size() << " message boxes:\n"
                                                     << MessageList();
+  fs::remove_all(copy);
+}
+
+// A "LoadObject" line with fields missing is reported on its own line; the lines after it, the
+// players and the target lists among them, still load.
+TEST(DamagedMap, ALoadObjectLineWithFieldsMissingIsReportedOnItsLineAndTheRestLoads) {
+  const fs::path copy = CopyOfData("short-line");
+  const fs::path map = InCopy(copy, "data\\maps\\map_01\\map.loader");
+  const std::vector<char> before = ReadBytes(map);
+  std::string script(before.begin(), before.end());
+  const size_t at = script.find("LoadObject,\"data\\models\\scenery\\oak.3dm\"");
+  ASSERT_NE(at, std::string::npos);
+  const int64_t line = std::count(script.begin(), script.begin() + std::ptrdiff_t(at), '\n') + 1;
+  const size_t end = script.find_first_of("\r\n", at);
+  script.replace(at, end - at, "LoadObject,\"data\\models\\scenery\\oak.3dm\",24.9526,0");
+  WriteBytes(map, std::vector<char>(script.begin(), script.end()));
+  ASSERT_TRUE(StartGame(copy.string())) << MessageList();
+  ASSERT_EQ(headless::recorded.messages.size(), 1u) << MessageList();
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Mancano dei campi di 'LoadObject' (data\\maps\\map_01\\map.loader, riga " +
+                                                     std::to_string(line) + ") in LoadMap");
+  EXPECT_EQ(race.playerCount, 6);
+  EXPECT_GT(race.checkpointCount, 1);
+  EXPECT_GT(race.waterCount, 0);
+  ExpectRaceRuns();
   fs::remove_all(copy);
 }
 
