@@ -384,6 +384,8 @@ static bool AnyWindowLoaded() {
   return false;
 }
 
+bool OpenDisplay() { return EnsureVideo(); }
+
 void RunEventLoop() {
   if (!EnsureVideo()) return;
   OpenPads();

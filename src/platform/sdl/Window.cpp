@@ -4,6 +4,9 @@
 #define SDL_VIDEO_DRIVER_X11  // the X11 part of the window-system information
 #include <SDL_syswm.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include "platform/Backend.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -111,6 +114,23 @@ bool AnyLiveWindow() {
   return false;
 }
 
+// SDL falls back to a driver that draws into memory when no display answers; a game nobody
+// can see is no use, unless the user chose that driver (SDL_VIDEODRIVER) for a reason of theirs.
+bool ShowsNothing(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string WhyNoDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "DISPLAY is not set";
+  ::Display* display = XOpenDisplay(name);
+  if (!display) return std::string("no X server answers at DISPLAY=") + name;
+  XCloseDisplay(display);
+  return std::string("the X server at DISPLAY=") + name + " did not take the game's window";
+}
+
 }  // namespace
 
 bool EnsureVideo() {
@@ -121,6 +141,13 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (!TTF_WasInit() && TTF_Init() != 0)) {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
+    state = -1;
+    return false;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "torvane: cannot open the display: %s (SDL fell back to its \"%s\" video driver, "
+                 "which shows no window)\n", WhyNoDisplay().c_str(), SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     state = -1;
     return false;
   }
