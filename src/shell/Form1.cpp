@@ -340,6 +340,11 @@ void PauseToggle() {
 bool Form1_Unload() {
   if (sound.waveOutHandle != -1) return false;
   shell.form1Unloaded = true;
+  // The window's clocks go with it: a tick after the close would reach widgets that are gone.
+  for (PrecisionTimer* t : {&race.GameT, &shell.RenderT, &shell.CaptureT, &shell.tmrLogo}) {
+    t->enabled = false;
+    UnregisterTimer(*t);
+  }
   Trap("Unload", [] {
     ReleaseScene();
     if (sound.savedWindowProc != 0) SetWindowProc(shell.Form1, reinterpret_cast<WindowProc>(sound.savedWindowProc));
