@@ -12,14 +12,8 @@ ended_code() {
   (cd "$build" && exec env "$@" XDG_RUNTIME_DIR="$runtime_dir" SDL_AUDIODRIVER=dummy ./torvane) >>"$log" 2>&1 &
   game_pid=$!
   game_pids+=("$game_pid")
-  local i code
-  for i in $(seq 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "$*: still running without a display"
-  wait "$game_pid" && code=0 || code=$?
-  echo "$code"
+  exit_code_of "$game_pid" "$*: without a display"
+  echo "$exit_code"
 }
 
 for d in $(shuf -i 200-899 -n 40); do
