@@ -3,6 +3,7 @@
 
 int main() {
   torvane::ResetGame();
+  if (!torvane::OpenDisplay()) return 1;
   if (!torvane::ProgramStart()) return 0;
   torvane::RunEventLoop();
   torvane::ProgramEnd();

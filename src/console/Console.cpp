@@ -44,9 +44,30 @@ Tokens SplitLine(const std::string& line) {
 
 bool Has(const Tokens& t, size_t i) { return t.size() > i; }
 
+bool IsExponent(const std::string& text) {
+  const size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// A plain decimal (a point or a comma), optionally with a decimal exponent: "1e38", "2,5e-3".
+// "inf" and "nan" are no values a car or the camera can take, so they are not numbers here.
+bool ConsoleNumber(const std::string& token, double& v) {
+  const size_t e = token.find('e');  // the line is in lower case
+  if (e == std::string::npos) return ParsePlainDecimal(token, v);
+  std::string mantissa = token.substr(0, e);
+  if (!ParsePlainDecimal(mantissa, v) || !IsExponent(token.substr(e + 1))) return false;
+  std::replace(mantissa.begin(), mantissa.end(), ',', '.');
+  const std::string text = mantissa + token.substr(e);
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), v);
+  // Beyond a double: far too large for any value (reported as an overflow), or as good as zero.
+  if (error == std::errc::result_out_of_range) v = token[e + 1] == '-' ? 0.0 : std::copysign(HUGE_VAL, v);
+  return error == std::errc() || error == std::errc::result_out_of_range;
+}
+
 double Number(const std::string& token) {
   double v = 0;
-  if (!ParsePlainDecimal(token, v)) Fail("Parametro non valido");
+  if (!ConsoleNumber(token, v)) Fail("Parametro non valido");
   return v;
 }
 

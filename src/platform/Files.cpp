@@ -1,5 +1,6 @@
 // The file boundary: game paths to real paths, whole-file reads, directory search.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fnmatch.h>
 #include <unistd.h>
 #include <cerrno>
@@ -157,21 +158,32 @@ bool FileExists(const std::string& gamePath) {
   return !gamePath.empty() && fs::is_regular_file(RealPath(gamePath), ec);
 }
 
-FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
+FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+  uint64_t size = 0;
+  return ReadWholeFile(gamePath, bytes, maxBytes, size);
+}
+
+FileStatus ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& bytes, uint64_t maxBytes, uint64_t& size) {
   bytes.clear();
+  size = 0;
   if (!FileExists(gamePath)) return FileStatus::Missing;
   const int fd = ::open(RealPath(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FailureOf(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) size = uint64_t(info.st_size);
   std::vector<uint8_t> data;
   uint8_t chunk[65536];
   ssize_t n = 0;
-  while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+  // The size is checked first, and again while reading, for a file that grows meanwhile.
+  while (size <= maxBytes && (n = ::read(fd, chunk, sizeof chunk)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
     data.insert(data.end(), chunk, chunk + n);
+    size = std::max<uint64_t>(size, data.size());
   }
   const int readError = n < 0 ? errno : 0;
   ::close(fd);
+  if (size > maxBytes) return FileStatus::TooLarge;
   if (readError) return FailureOf(readError);
   bytes = std::move(data);
   return FileStatus::Read;
@@ -191,16 +203,22 @@ std::vector<std::string> FindFiles(const std::string& gameFolder, const std::str
   return names;
 }
 
-void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes) {
+std::string TooLargeText(const std::string& gamePath, uint64_t size, uint64_t maxBytes) {
+  return "File troppo grande: " + ShownField(gamePath) + " (" + std::to_string(size) + " byte, al massimo " +
+         std::to_string(maxBytes) + ")";
+}
+
+void ReadGameFile(const std::string& gamePath, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
   int32_t number = 0;
-  switch (ReadWholeFile(gamePath, bytes)) {
+  uint64_t size = 0;
+  switch (ReadWholeFile(gamePath, bytes, maxBytes, size)) {
     case FileStatus::Read: return;
     case FileStatus::Missing: number = errFileNotFound; break;
     case FileStatus::Denied: number = errPermissionDenied; break;
     case FileStatus::Failed: number = errDeviceIO; break;
+    case FileStatus::TooLarge: RaiseError(errBadFormat, TooLargeText(gamePath, size, maxBytes));
   }
   RaiseError(number, ErrorDescription(number) + ": " + ShownField(gamePath));
 }
-
 
 }  // namespace torvane

@@ -157,7 +157,7 @@ bool DecodePicture(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& col
 
 bool LoadPictureFile(const std::string& gamePath, std::vector<uint32_t>& colours, int32_t& width, int32_t& height) {
   std::vector<uint8_t> bytes;
-  return ReadWholeFile(gamePath, bytes) == FileStatus::Read && DecodePicture(bytes, colours, width, height);
+  return ReadWholeFile(gamePath, bytes, maxPictureFileBytes) == FileStatus::Read && DecodePicture(bytes, colours, width, height);
 }
 
 }  // namespace torvane

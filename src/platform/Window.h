@@ -159,6 +159,9 @@ void MessageBox(const std::string& text, const std::string& title, MsgIcon icon)
 bool AcquireSingleInstance();
 
 // The UI loop: events, timers and posted messages, one at a time.
+// Opens the display the windows go on; false, after saying why on standard error, when there is
+// none to be seen (a display of nothing is refused unless the user asked for it).
+bool OpenDisplay();
 void RunEventLoop();   // returns when the last window has closed or QuitEventLoop was called
 void QuitEventLoop();
 void DoEvents();       // process what is pending, then return

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/FieldReader.h"
@@ -41,8 +42,9 @@ std::string ReadPath(MapRun& run) { return SubstitutePath(ReadString(run.Reader)
 
 Placement ReadPlacement(FieldReader& r) {
   Placement p;
-  p.X = ReadSingle(r), p.Y = ReadSingle(r), p.Z = ReadSingle(r), p.Yaw = ReadSingle(r), p.Pitch = ReadSingle(r);
-  p.Visible = ReadByte(r);
+  p.X = ReadSingle(r, "x"), p.Y = ReadSingle(r, "y"), p.Z = ReadSingle(r, "z");
+  p.Yaw = ReadSingle(r, "imbardata"), p.Pitch = ReadSingle(r, "beccheggio");
+  p.Visible = ReadByte(r, "visibile");
   return p;
 }
 
@@ -71,7 +73,7 @@ bool LoadModel(MapRun& run, const std::string& modelPath) {
 
 void DoLoadMapTexture(MapRun& run) {
   std::string path = ReadPath(run);
-  render.groundScale = ReadSingle(run.Reader);
+  render.groundScale = ReadSingle(run.Reader, "scala");
   Append(run.Reported, LoadMapTexture(path));
 }
 
@@ -132,6 +134,19 @@ void RunCommand(MapRun& run, const std::string& word) {
   RaiseError(errBadFormat, "'" + ShownField(word) + "' non è un'istruzione non valida");
 }
 
+// A line holds one command and its fields, no fewer and no more.
+void RunLine(MapRun& run) {
+  const std::string word = ReadString(run.Reader);
+  try {
+    RunCommand(run, word);
+  } catch (const GameError& e) {
+    if (e.Number != errInputPastEnd) throw;
+    RaiseError(errBadFormat, "Mancano dei campi di '" + ShownField(word) + "'");
+  }
+  if (MoreFields(run.Reader))
+    RaiseError(errBadFormat, "Campi in più dopo '" + ShownField(word) + "': '" + ShownField(ReadString(run.Reader)) + "'");
+}
+
 // The neighbour of index i toward step (-1 or +1) in 0..n-1; mirrored at the ends, and the
 // index itself when there is nothing to mirror onto (n = 1).
 int32_t Neighbour(int32_t i, int32_t step, int32_t n) {
@@ -178,7 +193,9 @@ double ReadDrivingValue(FieldReader& r, double largest, const char* name) {
   if (!IsDecimalNumber(field)) RaiseError(errBadFormat, "'" + ShownField(field) + "' non è un numero decimale");
   const double v = LeadingNumber(field);
   if (v < 0) RaiseError(errBadFormat, "Valore negativo per " + std::string(name) + ": " + ShownField(field));
-  if (v > double(FLT_MAX)) RaiseError(errOverflow);
+  if (v > double(FLT_MAX))
+    RaiseError(errOverflow, ErrorDescription(errOverflow) + ": " + name + " " + ShownField(field) +
+                                " (oltre il limite di un numero a 32 bit)");
   if (v > largest)
     RaiseError(errOverflow, ErrorDescription(errOverflow) + ": " + name + " " + ShownField(field) +
                                 " supera il limite di " + std::to_string(int64_t(largest)));
@@ -193,7 +210,7 @@ void ReadDrivingValues(FieldReader& r, Player& p) {
   p.Acceleration = float(ReadDrivingValue(r, any, "l'accelerazione"));
   p.Brake = float(ReadDrivingValue(r, any, "la frenata"));
   p.Deceleration = float(ReadDrivingValue(r, any, "la decelerazione"));
-  p.Control = CByte(ReadDrivingValue(r, any, "il guidatore"));
+  p.Control = CByte(ReadDrivingValue(r, 255, "il guidatore"));
 }
 
 }  // namespace
@@ -207,16 +224,30 @@ void InitRaceTables() {
   race.particleCount = 0;
 }
 
+// One command per line: a bad line is reported with its own number and the lines after it still
+// load. The first bad line is reported, with how many more there were, so that a file of garbage
+// asks the player to click one message away, not hundreds.
 Faults LoadMap(const std::string& path) {
   MapRun run;
   run.Folder = FolderOf(path);
   run.ObjectsBefore = scene.ObjCount;
-  Attempt(run.Reported, "LoadMap", [&] {
-    OpenFieldFile(run.Reader, path);
-    WithFieldPlace(run.Reader, [&] {
-      while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));
-    });
+  FieldReader script;
+  if (!Attempt(run.Reported, "LoadMap", [&] { OpenFieldFile(script, path, maxScriptFileBytes); }))
+    return std::move(run.Reported);
+  size_t firstBad = 0;
+  int64_t moreBad = 0;
+  ForEachLine(script, [&](FieldReader& line) {
+    run.Reader = std::move(line);
+    if (!MoreFields(run.Reader)) return;
+    Faults bad;
+    if (Attempt(bad, "LoadMap", [&] { WithFieldPlace(run.Reader, [&] { RunLine(run); }); })) return;
+    if (moreBad++ == 0) {
+      firstBad = run.Reported.size();
+      Append(run.Reported, std::move(bad));
+    }
   });
+  if (moreBad > 1)
+    run.Reported[firstBad].Error.Description += ", e altre " + std::to_string(moreBad - 1) + " righe non valide";
   return std::move(run.Reported);
 }
 
@@ -228,7 +259,7 @@ int16_t MakePlayer(const std::string& path, int16_t object, Faults& faults) {
     Player& p = race.players[size_t(i)];
     p = Player{};
     FieldReader r;
-    OpenFieldFile(r, path);
+    OpenFieldFile(r, path, maxPlayerFileBytes);
     WithFieldPlace(r, [&] { ReadDrivingValues(r, p); });
     p.CurMaxSpeed = p.MaxSpeed, p.CurMaxSpeedR = p.MaxSpeedR, p.CurWRS = p.WRS;
     p.CurAcceleration = p.Acceleration, p.CurBrake = p.Brake, p.CurDeceleration = p.Deceleration;
@@ -246,13 +277,13 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path, Faults& 
   bool read = Attempt(faults, "LoadTargets", [&] {
     table.assign(1, Sfere{});
     FieldReader r;
-    OpenFieldFile(r, path);
+    OpenFieldFile(r, path, maxScriptFileBytes);
     WithFieldPlace(r, [&] {
       for (; MoreFields(r); ++n) {
         if (n == std::numeric_limits<int16_t>::max()) RaiseError(errOverflow);
         if (table.size() <= size_t(n)) table.resize(size_t(n) + 1);
         Sfere& s = table[size_t(n)];
-        s.X = ReadSingle(r), s.Y = ReadSingle(r), s.Z = ReadSingle(r), s.R = ReadSingle(r);
+        s.X = ReadSingle(r, "x"), s.Y = ReadSingle(r, "y"), s.Z = ReadSingle(r, "z"), s.R = ReadSingle(r, "raggio");
       }
     });
   });

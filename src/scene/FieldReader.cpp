@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Files.h"
 #include "core/Core.h"
@@ -18,9 +19,9 @@ static void SkipByteOrderMark(FieldReader& reader) {
   if (d.size() >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) reader.Pos = 3;
 }
 
-void OpenFieldFile(FieldReader& reader, const std::string& gamePath) {
+void OpenFieldFile(FieldReader& reader, const std::string& gamePath, uint64_t maxBytes) {
   reader = FieldReader{};
-  ReadGameFile(gamePath, reader.Data);
+  ReadGameFile(gamePath, reader.Data, maxBytes);
   reader.Path = gamePath;
   SkipByteOrderMark(reader);
 }
@@ -144,20 +145,39 @@ bool IsDecimalNumber(const std::string& field) {
 
 double ReadNumber(FieldReader& reader) { return LeadingNumber(ReadString(reader)); }
 
-float ReadSingle(FieldReader& reader) {
-  double v = ReadNumber(reader);
-  if (std::fabs(v) > double(FLT_MAX)) RaiseError(errOverflow);
-  return float(v);
+// The number of a field within lowest..highest (rounded half to even when whole), or error 6:
+// plain "Overflow" for an unnamed field, else naming the field, its text and the range.
+static double InRange(const std::string& field, const char* name, double lowest, double highest, bool whole,
+                      const char* range) {
+  double v = HUGE_VAL;
+  try {
+    v = LeadingNumber(field);
+  } catch (const GameError&) {  // beyond a double: out of range all the same
+  }
+  if (whole) v = RoundHalfEven(v);
+  if (v >= lowest && v <= highest) return v;
+  if (!name) RaiseError(errOverflow);
+  RaiseError(errOverflow, ErrorDescription(errOverflow) + ": " + name + " " + ShownField(field) + " (" + range + ")");
 }
 
-int16_t ReadInt16(FieldReader& reader) { return CInt(ReadNumber(reader)); }
-int32_t ReadInt32(FieldReader& reader) { return CLng(ReadNumber(reader)); }
-uint8_t ReadByte(FieldReader& reader) { return CByte(ReadNumber(reader)); }
+float ReadSingle(FieldReader& reader, const char* name) {
+  return float(InRange(ReadString(reader), name, -double(FLT_MAX), double(FLT_MAX), false,
+                       "oltre il limite di un numero a 32 bit"));
+}
+int16_t ReadInt16(FieldReader& reader, const char* name) {
+  return int16_t(InRange(ReadString(reader), name, INT16_MIN, INT16_MAX, true, "da -32768 a 32767"));
+}
+int32_t ReadInt32(FieldReader& reader, const char* name) {
+  return int32_t(InRange(ReadString(reader), name, INT32_MIN, INT32_MAX, true, "da -2147483648 a 2147483647"));
+}
+uint8_t ReadByte(FieldReader& reader, const char* name) {
+  return uint8_t(InRange(ReadString(reader), name, 0, UINT8_MAX, true, "da 0 a 255"));
+}
 
 std::string FieldPlace(const FieldReader& reader) {
   if (reader.Path.empty()) return "";
   const auto& d = reader.Data;
-  int64_t line = 1;
+  int64_t line = reader.FirstLine;
   for (size_t i = 0; i < reader.FieldStart && i < d.size(); ++i)
     if (d[i] == '\n' || (d[i] == '\r' && (i + 1 >= d.size() || d[i + 1] != '\n'))) ++line;
   return ShownField(reader.Path) + ", riga " + std::to_string(line);

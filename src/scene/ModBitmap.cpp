@@ -22,8 +22,34 @@ int16_t ReadInteger(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8
 size_t PictureBytes(int32_t width, int32_t height) {
   if (width < 1 || height < 1) RaiseError(errSubscript);
   int64_t bytes = int64_t(WidthBytes(width)) * height;
-  if (uint64_t(bytes) > std::numeric_limits<size_t>::max() / 2) RaiseError(errOutOfMemory);
+  if (uint64_t(bytes) > std::numeric_limits<size_t>::max() / 2) RaiseError(errOverflow);
   return size_t(bytes);
+}
+
+[[noreturn]] void Damaged(const std::string& what) { RaiseError(errBadPicture, "Immagine danneggiata: " + what); }
+[[noreturn]] void Unsupported(const std::string& what) {
+  RaiseError(errBadPicture, "Formato non supportato: " + what);
+}
+
+// What the loader reads is an uncompressed bottom-up 24-bit BMP; anything else is named for what
+// it is, before a size from the file is trusted.
+void CheckHeaders(const std::vector<uint8_t>& file) {
+  if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') Damaged("non è un file BMP (manca la firma \"BM\")");
+  if (file.size() < pixelOffset)
+    Damaged("il file ha solo " + std::to_string(file.size()) + " byte, meno delle sue intestazioni");
+  const uint8_t* info = file.data() + fileHeaderSize;
+  const int32_t headerSize = ReadLong(info), width = ReadLong(info + 4), height = ReadLong(info + 8);
+  if (headerSize < int32_t(infoHeaderSize)) Unsupported("intestazione di " + std::to_string(headerSize) + " byte");
+  if (width < 1 || height == 0)
+    Damaged("dimensioni " + std::to_string(width) + " x " + std::to_string(height));
+  if (height < 0) Unsupported("righe dall'alto in basso (altezza " + std::to_string(height) + ")");
+  if (ReadInteger(info + 14) != 24) Unsupported(std::to_string(ReadInteger(info + 14)) + " bit per pixel");
+  if (ReadLong(info + 16) != 0) Unsupported("immagine compressa");
+  const uint64_t wanted = ((uint64_t(width) * 3 + 3) & ~uint64_t(3)) * uint64_t(height);
+  const uint64_t present = file.size() - pixelOffset;
+  if (present < wanted)
+    Damaged(std::to_string(width) + " x " + std::to_string(height) + " pixel chiedono " + std::to_string(wanted) +
+            " byte, il file ne ha " + std::to_string(present));
 }
 
 void NewStorage(PicArray2D& pic, size_t bytes) {
@@ -39,19 +65,14 @@ void ForgetSize(BITMAP& header) {
 }
 
 void ReadPicture(const std::vector<uint8_t>& file, BITMAP& header, PicArray2D& pic) {
-  if (file.size() < pixelOffset) RaiseError(errInputPastEnd);
+  CheckHeaders(file);
   const uint8_t* info = file.data() + fileHeaderSize;
   header.bmWidth = ReadLong(info + 4);
   header.bmHeight = ReadLong(info + 8);
   header.bmPlanes = ReadInteger(info + 12);
   header.bmBitsPixel = ReadInteger(info + 14);
   header.bmWidthBytes = WidthBytes(header.bmWidth);
-  size_t bytes = PictureBytes(header.bmWidth, header.bmHeight);
-  // Checked before allocating, so that a small damaged file cannot ask for gigabytes.
-  size_t present = file.size() - pixelOffset;
-  if (present < bytes)
-    RaiseError(errInputPastEnd, ErrorDescription(errInputPastEnd) + " (" + std::to_string(present) +
-                                    " byte di pixel su " + std::to_string(bytes) + ")");
+  const size_t bytes = PictureBytes(header.bmWidth, header.bmHeight);
   NewStorage(pic, bytes);
   std::memcpy(pic.Bits->data(), file.data() + pixelOffset, bytes);
 }
@@ -59,7 +80,7 @@ void ReadPicture(const std::vector<uint8_t>& file, BITMAP& header, PicArray2D& p
 // The file's own failures name the file.
 void LoadBody(const std::string& path, BITMAP& header, PicArray2D& pic) {
   std::vector<uint8_t> file;
-  ReadGameFile(path, file);
+  ReadGameFile(path, file, maxPictureFileBytes);
   try {
     ReadPicture(file, header, pic);
   } catch (const std::exception& e) {

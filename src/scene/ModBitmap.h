@@ -8,6 +8,8 @@
 
 namespace torvane {
 
+constexpr int32_t errBadPicture = 481;  // a picture file that is damaged or of a format not read
+
 struct BITMAPINFOHEADER {
   int32_t biSize = 0;
   int32_t biWidth = 0;
@@ -50,7 +52,9 @@ inline bool PicHolds(const PicArray2D& pic, int32_t width, int32_t height) {
 
 int32_t WidthBytes(int32_t width);
 // Both report a failure (" in MakePicArray2D", " in LoadPicArray2D") instead of showing it; after a
-// failed load the picture is empty and its recorded size 0 x 0.
+// failed load the picture is empty and its recorded size 0 x 0. A file that is no uncompressed
+// bottom-up 24-bit BMP, or holds fewer pixels than its header says, is refused with error 481:
+// "Immagine danneggiata: ..." or "Formato non supportato: ..." saying what it is.
 Faults MakePicArray2D(BITMAPINFOHEADER& info, PicArray2D& pic);
 Faults LoadPicArray2D(const std::string& path, BITMAP& header, PicArray2D& pic);
 void PicArrayKill(PicArray2D& pic);

@@ -1,6 +1,7 @@
 // The model file loader: a magic line, then commands that build objects and polylines.
 #include <string_view>
 
+#include "platform/Files.h"
 #include "scene/FieldReader.h"
 #include "scene/modPrimitive.h"
 
@@ -42,34 +43,35 @@ void DoMakeTexture(ModelRun& run) { MakeTexture(ReadPath(run), run.Reported); }
 
 void DoMakeObj(ModelRun& run) {
   FieldReader& r = run.Reader;
-  float x = ReadSingle(r), y = ReadSingle(r), z = ReadSingle(r), yaw = ReadSingle(r), pitch = ReadSingle(r);
-  int16_t meshCount = ReadInt16(r), sfereCount = ReadInt16(r);
+  float x = ReadSingle(r, "x"), y = ReadSingle(r, "y"), z = ReadSingle(r, "z"), yaw = ReadSingle(r, "imbardata"),
+        pitch = ReadSingle(r, "beccheggio");
+  int16_t meshCount = ReadInt16(r, "numero di mesh"), sfereCount = ReadInt16(r, "numero di sfere");
   if (sfereCount > maxModelSferes)
     RaiseError(errBadFormat,
                "troppe sfere: " + std::to_string(sfereCount) + " (massimo " + std::to_string(maxModelSferes) + ")");
-  uint8_t visible = ReadByte(r);
-  float mass = ReadSingle(r);
+  uint8_t visible = ReadByte(r, "visibile");
+  float mass = ReadSingle(r, "massa");
   run.Current = MakeObj(x, y, z, yaw, pitch, meshCount, sfereCount, visible, mass);
   run.CurrentIsPoly = false;
   run.Made.push_back(run.Current);
 }
 
 void DoSetObjR(ModelRun& run) {
-  float r = ReadSingle(run.Reader);
+  float r = ReadSingle(run.Reader, "raggio");
   LiveObj(CurrentObj(run, "SetObjR")).BoundRadius = r;
 }
 
 void DoEditObjSfere(ModelRun& run) {
   FieldReader& r = run.Reader;
-  int16_t sfere = ReadInt16(r);
-  float x = ReadSingle(r), y = ReadSingle(r), z = ReadSingle(r), radius = ReadSingle(r);
+  int16_t sfere = ReadInt16(r, "sfera");
+  float x = ReadSingle(r, "x"), y = ReadSingle(r, "y"), z = ReadSingle(r, "z"), radius = ReadSingle(r, "raggio");
   EditObjSfere(CurrentObj(run, "EditObjSfere"), sfere, x, y, z, radius);
 }
 
 void DoEditObjMesh(ModelRun& run) {
   FieldReader& r = run.Reader;
-  int16_t mesh = ReadInt16(r), countI = ReadInt16(r), countJ = ReadInt16(r);
-  int32_t color = ReadInt32(r);
+  int16_t mesh = ReadInt16(r, "mesh"), countI = ReadInt16(r, "punti lungo i"), countJ = ReadInt16(r, "punti lungo j");
+  int32_t color = ReadInt32(r, "colore");
   int16_t texture = 0;
   if (color < 0) {
     std::string path = ReadPath(run);
@@ -81,31 +83,32 @@ void DoEditObjMesh(ModelRun& run) {
 
 void DoEditObjMeshPt(ModelRun& run) {
   FieldReader& r = run.Reader;
-  int16_t mesh = ReadInt16(r), i = ReadInt16(r), j = ReadInt16(r);
-  float x = ReadSingle(r), y = ReadSingle(r), z = ReadSingle(r);
-  int32_t u = ReadInt32(r), v = ReadInt32(r);
+  int16_t mesh = ReadInt16(r, "mesh"), i = ReadInt16(r, "i"), j = ReadInt16(r, "j");
+  float x = ReadSingle(r, "x"), y = ReadSingle(r, "y"), z = ReadSingle(r, "z");
+  int32_t u = ReadInt32(r, "u"), v = ReadInt32(r, "v");
   EditObjMeshPt(CurrentObj(run, "EditObjMeshPt"), mesh, i, j, x, y, z, u, v);
 }
 
 void DoAddSfereLink(ModelRun& run) {
   FieldReader& r = run.Reader;
-  int16_t sfere = ReadInt16(r), mesh = ReadInt16(r), i = ReadInt16(r), j = ReadInt16(r);
+  int16_t sfere = ReadInt16(r, "sfera"), mesh = ReadInt16(r, "mesh"), i = ReadInt16(r, "i"), j = ReadInt16(r, "j");
   AddSfereLink(CurrentObj(run, "AddSfereLink"), sfere, mesh, i, j);
 }
 
 void DoMakePoly(ModelRun& run) {
   FieldReader& r = run.Reader;
-  int32_t pointCount = ReadInt32(r);
-  int32_t color = ReadInt32(r);
-  uint8_t visible = ReadByte(r);
-  run.Current = MakePoly(CInt(pointCount), color, visible);
+  // Kept in 16 bits: a count beyond them fails whether it is read as 32 bits first or not.
+  int16_t pointCount = ReadInt16(r, "numero di punti");
+  int32_t color = ReadInt32(r, "colore");
+  uint8_t visible = ReadByte(r, "visibile");
+  run.Current = MakePoly(pointCount, color, visible);
   run.CurrentIsPoly = true;
 }
 
 void DoEditPolyPt(ModelRun& run) {
   FieldReader& r = run.Reader;
-  int16_t k = ReadInt16(r);
-  float x = ReadSingle(r), y = ReadSingle(r), z = ReadSingle(r);
+  int16_t k = ReadInt16(r, "punto");
+  float x = ReadSingle(r, "x"), y = ReadSingle(r, "y"), z = ReadSingle(r, "z");
   EditPolyPt(CurrentPoly(run), k, x, y, z);
 }
 
@@ -153,7 +156,7 @@ std::string DropLinksOutsideGrids(const ModelRun& run) {
 }
 
 void RunModel(ModelRun& run, const std::string& path) {
-  OpenFieldFile(run.Reader, path);
+  OpenFieldFile(run.Reader, path, maxModelFileBytes);
   WithFieldPlace(run.Reader, [&] {
     if (ReadString(run.Reader) != modelMagic) RaiseError(errBadFormat, "Formato file non supportato");
     while (MoreFields(run.Reader)) RunCommand(run, ReadString(run.Reader));

@@ -34,12 +34,12 @@ void ShowInSurface(int16_t surface, const std::vector<uint32_t>& colours, int32_
 
 void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
   std::vector<uint8_t> bytes;
-  ReadGameFile(file, bytes);
+  ReadGameFile(file, bytes, maxPictureFileBytes);
   std::vector<uint32_t> colours;
   int32_t width = 0, height = 0;
   bool sane = DecodePicture(bytes, colours, width, height) && width > 0 && height > 0 && width <= maxGlyphSide &&
               height <= maxGlyphSide && colours.size() == size_t(width) * size_t(height);
-  if (!sane) RaiseError(481, "Immagine non valida: " + ShownField(file));
+  if (!sane) RaiseError(errBadPicture, "Immagine non valida: " + ShownField(file));
   ShowInSurface(surface, colours, width, height);
   glyph.Present = 1;
   glyph.Width = width;
@@ -51,10 +51,17 @@ void LoadGlyph(Glyph& glyph, const std::string& file, int16_t surface) {
         glyph.Mask[size_t(j) * size_t(width) + size_t(k)] = 255;
 }
 
+bool AnyGlyph() {
+  for (int code = firstGlyph; code <= lastGlyph; ++code)
+    if (scene.glyphs[size_t(code)].Present) return true;
+  return false;
+}
+
 }  // namespace
 
 // A glyph that cannot be loaded is only that character missing; the first such file is
-// reported once for the whole font, with how many more there were.
+// reported once for the whole font, with how many more there were. A folder that gives no glyph
+// at all (missing, empty, or holding something else) is said once too: the HUD would have no text.
 Faults LoadFont(const std::string& folder, int16_t surface) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
@@ -75,6 +82,10 @@ Faults LoadFont(const std::string& folder, int16_t surface) {
       failures.push_back(ToGameError(e));
     }
   }
+  if (failures.empty() && !AnyGlyph())
+    return {{GameError(errFileNotFound, "Carattere mancante: nessun glifo (da " + std::to_string(firstGlyph) +
+                                            ".bmp a " + std::to_string(lastGlyph) + ".bmp) in " + ShownField(folder)),
+             "LoadFont"}};
   if (failures.empty()) return {};
   GameError first = failures.front();
   if (failures.size() > 1) first.Description += ", e altri " + std::to_string(failures.size() - 1) + " file";

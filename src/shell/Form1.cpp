@@ -1,4 +1,5 @@
 #include "shell/Form1.h"
+#include <cstdio>
 #include "platform/Music.h"
 #include "platform/Pad.h"
 #include "platform/System.h"
@@ -35,11 +36,12 @@ const char* const closingLine = "\r\nL'applicazione verrà chiusa";
 Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 // Runs a start-up module; a failure shows the module's message instead of its own and ends the
-// process.
+// process. Its own (which file, what is wrong with it) goes to standard error.
 template <class Body>
 void StartupModule(const std::string& message, Body&& body) {
   Faults failure;
   if (Attempt(failure, "", body)) return;
+  std::fprintf(stderr, "torvane: %s\n", failure.front().Error.Description.c_str());
   MessageBox(message + closingLine, "Torvane", iconError);
   shell.startupAborted = true;
 }
@@ -338,6 +340,11 @@ void PauseToggle() {
 bool Form1_Unload() {
   if (sound.waveOutHandle != -1) return false;
   shell.form1Unloaded = true;
+  // The window's clocks go with it: a tick after the close would reach widgets that are gone.
+  for (PrecisionTimer* t : {&race.GameT, &shell.RenderT, &shell.CaptureT, &shell.tmrLogo}) {
+    t->enabled = false;
+    UnregisterTimer(*t);
+  }
   Trap("Unload", [] {
     ReleaseScene();
     if (sound.savedWindowProc != 0) SetWindowProc(shell.Form1, reinterpret_cast<WindowProc>(sound.savedWindowProc));

@@ -39,7 +39,7 @@ WAVEHDR* ReturnedHeader(intptr_t lParam) {
 
 void LoadEngineSample() {
   std::vector<uint8_t> bytes;
-  ReadGameFile("data\\sounds\\engine_01.pcm", bytes);
+  ReadGameFile("data\\sounds\\engine_01.pcm", bytes, maxSampleFileBytes);
   sound.engineSample.resize(bytes.size());
   for (size_t k = 0; k < bytes.size(); ++k) sound.engineSample[k] = int16_t(int16_t(bytes[k]) - 128);
 }

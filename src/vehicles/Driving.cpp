@@ -62,13 +62,14 @@ void LayTyreMarks(int16_t player, float factor) {
 }
 
 namespace {
-constexpr float gearBands[] = {0.0f, 0.55f, 1.11f, 1.94f, 3.06f, 4.44f};
+// Doubles, as the rules' arithmetic is: a speed of 3.06f (just under 3.06) is still fourth gear.
+constexpr double gearBands[] = {0.0, 0.55, 1.11, 1.94, 3.06, 4.44};
 
 // The gear band of a forward speed: 0 for first gear .. 5 for sixth.
 int GearBand(float v) {
   int band = 0;
   for (int g = 1; g < 6; ++g)
-    if (v >= gearBands[g]) band = g;
+    if (double(v) >= gearBands[g]) band = g;
   return band;
 }
 }  // namespace

@@ -60,7 +60,15 @@ TEST_F(ConsoleTest, ErrorsKeepTheConsoleOpen) {
       {"\\get player 0 colour", "Proprietà non valida"},
       {"\\set player 0 maxspeed", "Valore non specificato"},
       {"\\set player 0 maxspeed  2", "Parametro non valido"},
-      {"\\set player 0 maxspeed 1e5", "Parametro non valido"},
+      {"\\set player 0 maxspeed inf", "Parametro non valido"},
+      {"\\set player 0 maxspeed nan", "Parametro non valido"},
+      {"\\set player 0 maxspeed 1e", "Parametro non valido"},
+      {"\\set player 0 maxspeed e5", "Parametro non valido"},
+      {"\\set player 0 maxspeed 1e5.5", "Parametro non valido"},
+      {"\\set player 0 maxspeed 1e39", "Overflow"},
+      {"\\set player 0 maxspeed -1e39", "Overflow"},
+      {"\\set player 0 maxspeed 1e99999", "Overflow"},
+      {"\\set game time 1e10", "Overflow"},
       {"\\set player 0 position 10", "Valore non specificato"},
       {"\\set player 0 position 10 a", "Parametro non valido"},
       {"\\set player 0 position a 10", "Parametro non valido"},
@@ -171,6 +179,22 @@ TEST_F(ConsoleTest, CameraValues) {
   for (const Answer& a : answers) EXPECT_EQ(Run(a.line), a.text);
   Run("\\set camera radius 1234567.8");
   EXPECT_EQ(Run("\\get camera radius"), "Camera.Radius = 1234568");
+}
+
+// A value may carry a decimal exponent, so that every 32-bit float can be typed short.
+TEST_F(ConsoleTest, NumbersWithAnExponent) {
+  const std::pair<const char*, float> cases[] = {
+      {"1e38", 1e38f},     {"1E38", 1e38f},   {"3,4e38", 3.4e38f}, {"-2.5e-3", -2.5e-3f}, {"+1e+2", 100.0f},
+      {"1e-50", 0.0f},     {".5e1", 5.0f},    {"7e0", 7.0f},       {"1e-99999", 0.0f},
+  };
+  for (const auto& [text, value] : cases) {
+    EXPECT_NE(Run(std::string("\\set camera radius ") + text), "Parametro non valido") << text;
+    EXPECT_EQ(camera.Radius, value) << text;
+  }
+  Run("\\set game time 4e3");
+  EXPECT_EQ(race.GameT.elapsed, 4000);
+  EXPECT_EQ(Run("\\set player 1e0 maxspeed 2"), "\\set player 1e0 maxspeed 2");
+  EXPECT_EQ(race.players[1].MaxSpeed, 2.0f);
 }
 
 TEST_F(ConsoleTest, TextureFilterCycleAndStoredValue) {

@@ -204,13 +204,19 @@ focus_game() {
 }
 
 # Waits up to three seconds for process $1 to end, and fails ("$2: ...") unless it ended with 0.
-expect_exit_zero() {
-  local pid=$1 i code
+# The exit code of process $1, in $exit_code, once it ends within three seconds ($2 names it when
+# it does not).
+exit_code_of() {
+  local pid=$1 i
   for i in $(seq 30); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill -0 "$pid" 2>/dev/null && fail "$2: still running"
-  wait "$pid" && code=0 || code=$?
-  [ "$code" -eq 0 ] || fail "$2: ended with code $code"
+  wait "$pid" && exit_code=0 || exit_code=$?
+}
+
+expect_exit_zero() {
+  exit_code_of "$1" "$2"
+  [ "$exit_code" -eq 0 ] || fail "$2: ended with code $exit_code"
 }

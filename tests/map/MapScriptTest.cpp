@@ -116,7 +116,7 @@ TEST_F(MapScript, GroundTextureAndScale) {
   ASSERT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
 }
 
-TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
+TEST_F(MapScript, AnUnknownCommandIsReportedAndTheScriptGoesOn) {
   Run("LoadPlayer,\"<path>fast.txt\",\"<path>car.3dm\",1,0,2,0,0,1\r\nloadobject,\"<path>box.3dm\",0,0,0,0,0,1\r\n"
       "Load3DM,\"<path>box.3dm\"\r\n");
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(MapScript, UnknownCommandStopsTheScriptKeepingWhatWasLoaded) {
   EXPECT_EQ(headless::recorded.messages[0].Text,
             "'loadobject' non è un'istruzione non valida (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(race.playerCount, 1);
-  EXPECT_EQ(scene.ObjCount, 1);
+  EXPECT_EQ(scene.ObjCount, 2);
 }
 
 TEST_F(MapScript, ModelErrorsDoNotStopTheScript) {
@@ -176,7 +176,7 @@ TEST_F(MapScript, MissingArgumentAtTheEnd) {
   Run("Load3DM,\"<path>box.3dm\"\r\nLoadObject,\"<path>box.3dm\",1,2\r\n");
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text,
-            "Input oltre la fine del file (maps\\m\\map.loader, riga 2) in LoadMap");
+            "Mancano dei campi di 'LoadObject' (maps\\m\\map.loader, riga 2) in LoadMap");
   EXPECT_EQ(scene.ObjCount, 1);
 }
 
@@ -213,7 +213,8 @@ TEST_F(MapScript, ControlFieldChoosesTheDriver) {
   EXPECT_EQ(race.players[size_t(MakePlayer("maps\\m\\fast.txt", 0, ShowAfter()))].Control, 1);
   EXPECT_EQ(race.playerCount, 2);
   MakePlayer("p300.txt", 0, ShowAfter());
-  EXPECT_EQ(headless::recorded.messages.back().Text, "Overflow (p300.txt, riga 1) in MakePlayer");
+  EXPECT_EQ(headless::recorded.messages.back().Text,
+            "Overflow: il guidatore 300 supera il limite di 255 (p300.txt, riga 1) in MakePlayer");
   EXPECT_EQ(race.playerCount, 2);
 }
 
@@ -244,7 +245,8 @@ TEST_F(MapScript, TargetFilesOfEveryShape) {
       EXPECT_FLOAT_EQ(race.checkpoints[0].R, 0) << c.Name;
     }
   }
-  EXPECT_EQ(headless::recorded.messages.back().Text, "Overflow (t.txt, riga 1) in LoadTargets");
+  EXPECT_EQ(headless::recorded.messages.back().Text,
+            "Overflow: x 1e39 (oltre il limite di un numero a 32 bit) (t.txt, riga 1) in LoadTargets");
   EXPECT_EQ(LoadTargets(race.waterAreas, "absent.txt", ShowAfter()), 0);
   EXPECT_EQ(headless::recorded.messages.back().Title, "Errore 53");
 }
@@ -289,14 +291,16 @@ TEST_F(MapScript, EveryLoaderNamesTheFileAndLineOfABadNumber) {
     const char* Message;
   } cases[] = {
       {"m\\map.loader", "Load3DM,\"<path>car.3dm\"\r\n\r\nLoadObject,\"<path>car.3dm\",1,2,1e39,0,0,1\r\n",
-       [](const std::string& p) { ShowFaults(LoadMap(p)); }, "Overflow (m\\map.loader, riga 3) in LoadMap"},
+       [](const std::string& p) { ShowFaults(LoadMap(p)); },
+       "Overflow: z 1e39 (oltre il limite di un numero a 32 bit) (m\\map.loader, riga 3) in LoadMap"},
       {"m\\bad.3dm", box + "SetObjR,2\r\nEditObjSfere,0,\r\n  1e40,0,0,1\r\n",
-       [](const std::string& p) { LoadObject(p, ShowAfter()); }, "Overflow (m\\bad.3dm, riga 6) in LoadObject"},
+       [](const std::string& p) { LoadObject(p, ShowAfter()); },
+       "Overflow: x 1e40 (oltre il limite di un numero a 32 bit) (m\\bad.3dm, riga 6) in LoadObject"},
       {"m\\targets.txt", "1,2,3,4\n5,6,7,8\n9,10,1e99,12\n",
        [](const std::string& p) { LoadTargets(race.checkpoints, p, ShowAfter()); },
-       "Overflow (m\\targets.txt, riga 3) in LoadTargets"},
+       "Overflow: z 1e99 (oltre il limite di un numero a 32 bit) (m\\targets.txt, riga 3) in LoadTargets"},
       {"m\\player.txt", "0.05\r2.5\r0.8\r0.04\r0.08\r0.01\r300\r", [](const std::string& p) { MakePlayer(p, 0, ShowAfter()); },
-       "Overflow (m\\player.txt, riga 7) in MakePlayer"},
+       "Overflow: il guidatore 300 supera il limite di 255 (m\\player.txt, riga 7) in MakePlayer"},
   };
   WriteFile("m\\car.3dm", box);
   for (const Case& c : cases) {
@@ -309,8 +313,9 @@ TEST_F(MapScript, EveryLoaderNamesTheFileAndLineOfABadNumber) {
   }
 }
 
-// The failed command ends the script as before: what came before it stays, nothing after it runs.
-TEST_F(MapScript, ABadNumberInTheMapStillStopsTheScriptThere) {
+// A bad line is reported on its own line and the lines after it still load; of several bad lines
+// the first is reported, with how many more there were.
+TEST_F(MapScript, ABadLineIsReportedOnItsOwnLineAndTheLinesAfterItStillLoad) {
   WriteFile("m\\car.3dm", box);
   WriteFile("m\\p.txt", fast);
   WriteFile("m\\map.loader",
@@ -320,9 +325,34 @@ TEST_F(MapScript, ABadNumberInTheMapStillStopsTheScriptThere) {
             "LoadPlayer,\"<path>p.txt\",\"<path>car.3dm\",4,0,2,0,0,1\r\n");
   ShowFaults(LoadMap("m\\map.loader"));
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
-  EXPECT_EQ(headless::recorded.messages[0].Text, "Overflow (m\\map.loader, riga 3) in LoadMap");
-  EXPECT_EQ(race.playerCount, 2);  // "x2" reads as 0, as every other text field of the game
-  EXPECT_EQ(scene.ObjCount, 2);
+  EXPECT_EQ(headless::recorded.messages[0].Text,
+            "Overflow: z 1e39 (oltre il limite di un numero a 32 bit) (m\\map.loader, riga 3) in LoadMap");
+  EXPECT_EQ(race.playerCount, 3);  // "x2" reads as 0, as every other text field of the game
+  EXPECT_EQ(scene.objects[size_t(race.players[2].CarObj)].X, 4);
+  struct Case {
+    const char* Name;
+    std::string Script;
+    const char* Title;
+    const char* Message;
+    int16_t Objects;  // loaded in all
+  } cases[] = {
+      {"fields missing", "LoadObject,\"<path>car.3dm\",1,2,3\r\nLoadObject,\"<path>car.3dm\",1,0,2,0,0,1\r\n",
+       "Errore 514", "Mancano dei campi di 'LoadObject' (m\\map.loader, riga 1) in LoadMap", 1},
+      {"fields to spare", "\r\nLoad3DM,\"<path>car.3dm\",5\r\nLoad3DM,\"<path>car.3dm\"\r\n", "Errore 514",
+       "Campi in più dopo 'Load3DM': '5' (m\\map.loader, riga 2) in LoadMap", 2},
+      {"several bad lines", "Loadobject\nLoad3DM,\"<path>car.3dm\"\nfoo,1\r\nLoadBox\n", "Errore 514",
+       "'Loadobject' non è un'istruzione non valida (m\\map.loader, riga 1), e altre 2 righe non valide in LoadMap", 1},
+  };
+  for (const Case& c : cases) {
+    headless::recorded.messages.clear();
+    InitSceneStore();
+    WriteFile("m\\map.loader", c.Script);
+    ShowFaults(LoadMap("m\\map.loader"));
+    ASSERT_EQ(headless::recorded.messages.size(), 1u) << c.Name;
+    EXPECT_EQ(headless::recorded.messages[0].Title, c.Title) << c.Name;
+    EXPECT_EQ(headless::recorded.messages[0].Text, c.Message) << c.Name;
+    EXPECT_EQ(scene.ObjCount, c.Objects) << c.Name;
+  }
 }
 
 // Values that would leave car 0 standing for ever, or the engine sound beyond its range.
@@ -354,7 +384,7 @@ TEST_F(MapScript, APlayerFileWithAValueNoCarCanUseIsRefused) {
       {"reverse speed the same", "0.05\r\n2.5\r\n1e30\r\n0.04\r\n0.08\r\n0.01\r\n0\r\n", "Errore 6",
        "Overflow: la velocità massima in retromarcia 1e30 supera il limite di 1305 (p.txt, riga 3) in MakePlayer"},
       {"beyond a float", "0.05\r\n2.5\r\n0.8\r\n1e39\r\n0.08\r\n0.01\r\n0\r\n", "Errore 6",
-       "Overflow (p.txt, riga 4) in MakePlayer"},
+       "Overflow: l'accelerazione 1e39 (oltre il limite di un numero a 32 bit) (p.txt, riga 4) in MakePlayer"},
   };
   for (const Case& c : cases) {
     headless::recorded.messages.clear();

@@ -86,6 +86,32 @@ TEST_F(FilesTest, ReadWholeFileReadsEveryByteOrTellsWhyNot) {
   EXPECT_EQ(forbidden, std::to_string(int(FileStatus::Denied)) + ",0," + std::to_string(int(FileStatus::Read)));
 }
 
+// A file beyond its kind's limit is refused from its size alone: a sparse 4 GB file costs no
+// reading and no memory.
+TEST_F(FilesTest, AFileLargerThanItsKindMayHoldIsRefusedUnread) {
+  Write("data/small.txt", "12345");
+  Write("data/huge.bmp", "");
+  fs::resize_file(root / "data/huge.bmp", uint64_t(4) << 30);
+  std::vector<uint8_t> bytes{1};
+  uint64_t size = 0;
+  EXPECT_EQ(ReadWholeFile("data\\small.txt", bytes, 5, size), FileStatus::Read);
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(ReadWholeFile("data\\small.txt", bytes, 4, size), FileStatus::TooLarge);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(ReadWholeFile("data\\huge.bmp", bytes, maxPictureFileBytes, size), FileStatus::TooLarge);
+  EXPECT_EQ(size, uint64_t(4) << 30);
+  try {
+    ReadGameFile("data\\huge.bmp", bytes, maxPictureFileBytes);
+    FAIL() << "read";
+  } catch (const GameError& e) {
+    EXPECT_EQ(e.Number, errBadFormat);
+    EXPECT_EQ(e.Description, "File troppo grande: data\\huge.bmp (4294967296 byte, al massimo 67108864)");
+  }
+  std::vector<uint32_t> colours;
+  int32_t width = 0, height = 0;
+  EXPECT_FALSE(LoadPictureFile("data\\huge.bmp", colours, width, height));
+}
+
 // A name from a folder listing may hold a backslash, which a game path also uses between folders.
 TEST_F(FilesTest, ABackslashInsideAFileNameIsKept) {
   Write("music/back\\slash.mp3", "a");

@@ -82,30 +82,51 @@ TEST(MakePicArray2D, RefusesAnEmptySizeWithItsMessage) {
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
 }
 
+// A file the loader does not read says what it is: damaged, or of a format it does not read.
 TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
     bool loads;
     int32_t width, height;  // what the record says afterwards
-    const char* title;      // message title when refused
+    const char* text;       // message when refused, before " (file) in LoadPicArray2D"
   };
   std::vector<uint8_t> truncated = Bmp(10, 10, 100);
   std::vector<uint8_t> absurd = Bmp(2000000000, 2000000000, 6);
+  std::vector<uint8_t> widest = Bmp(0x7FFFFFFF, 64, 6);
   std::vector<uint8_t> huge = Bmp(60000, 60000, 6);
   std::vector<uint8_t> topDown = Bmp(4, -4, 48);
   std::vector<uint8_t> zeroWidth = Bmp(0, 5, 20);
+  std::vector<uint8_t> negativeWidth = Bmp(-3, 5, 20);
   std::vector<uint8_t> headerOnly(30, 0);
+  headerOnly[0] = 'B', headerOnly[1] = 'M';
+  std::vector<uint8_t> noSignature = Bmp(3, 2, 24);
+  noSignature[0] = 'P', noSignature[1] = 'K';
+  std::vector<uint8_t> palette = Bmp(4, 4, 1024 + 16);
+  palette[28] = 8;
+  std::vector<uint8_t> compressed = Bmp(3, 2, 24);
+  compressed[30] = 1;
+  std::vector<uint8_t> coreHeader = Bmp(3, 2, 24);
+  coreHeader[14] = 12;
   const Case cases[] = {
       {"valid.bmp", Bmp(3, 2, 24), true, 3, 2, ""},
       {"one.bmp", Bmp(1, 1, 4), true, 1, 1, ""},
       {"offbits.bmp", Bmp(2, 2, 16, 1078), true, 2, 2, ""},
-      {"truncated.bmp", truncated, false, 0, 0, "Errore 62"},
-      {"absurd.bmp", absurd, false, 0, 0, "Errore 6"},
-      {"huge.bmp", huge, false, 0, 0, "Errore 62"},
-      {"topdown.bmp", topDown, false, 0, 0, "Errore 9"},
-      {"zerowidth.bmp", zeroWidth, false, 0, 0, "Errore 9"},
-      {"short.bmp", headerOnly, false, 0, 0, "Errore 62"},
+      {"truncated.bmp", truncated, false, 0, 0, "Immagine danneggiata: 10 x 10 pixel chiedono 320 byte, il file ne ha 100"},
+      {"absurd.bmp", absurd, false, 0, 0,
+       "Immagine danneggiata: 2000000000 x 2000000000 pixel chiedono 12000000000000000000 byte, il file ne ha 6"},
+      {"widest.bmp", widest, false, 0, 0,
+       "Immagine danneggiata: 2147483647 x 64 pixel chiedono 412316860416 byte, il file ne ha 6"},
+      {"huge.bmp", huge, false, 0, 0,
+       "Immagine danneggiata: 60000 x 60000 pixel chiedono 10800000000 byte, il file ne ha 6"},
+      {"topdown.bmp", topDown, false, 0, 0, "Formato non supportato: righe dall'alto in basso (altezza -4)"},
+      {"zerowidth.bmp", zeroWidth, false, 0, 0, "Immagine danneggiata: dimensioni 0 x 5"},
+      {"negativewidth.bmp", negativeWidth, false, 0, 0, "Immagine danneggiata: dimensioni -3 x 5"},
+      {"short.bmp", headerOnly, false, 0, 0, "Immagine danneggiata: il file ha solo 30 byte, meno delle sue intestazioni"},
+      {"zip.bmp", noSignature, false, 0, 0, "Immagine danneggiata: non è un file BMP (manca la firma \"BM\")"},
+      {"palette.bmp", palette, false, 0, 0, "Formato non supportato: 8 bit per pixel"},
+      {"compressed.bmp", compressed, false, 0, 0, "Formato non supportato: immagine compressa"},
+      {"core.bmp", coreHeader, false, 0, 0, "Formato non supportato: intestazione di 12 byte"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,9 +150,8 @@ TEST_F(BitmapTest, LoadsOrRefusesEachKindOfFile) {
       EXPECT_EQ(PicBytes(pic), 0u);
       EXPECT_EQ(header.bmWidthBytes, 0);
       ASSERT_EQ(headless::recorded.messages.size(), 1u);
-      EXPECT_EQ(headless::recorded.messages[0].Title, c.title);
-      const std::string& text = headless::recorded.messages[0].Text;
-      EXPECT_NE(text.find(" (" + std::string(c.name) + ") in LoadPicArray2D"), std::string::npos) << text;
+      EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 481");
+      EXPECT_EQ(headless::recorded.messages[0].Text, c.text + (" (" + std::string(c.name) + ") in LoadPicArray2D"));
       EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
     }
   }
@@ -184,7 +204,8 @@ TEST_F(BitmapTest, ReportsAFailureWithoutShowingIt) {
   };
   const Case cases[] = {
       {"good.bmp", 0, ""},
-      {"truncated.bmp", errInputPastEnd, "Input oltre la fine del file (100 byte di pixel su 320) (truncated.bmp)"},
+      {"truncated.bmp", errBadPicture,
+       "Immagine danneggiata: 10 x 10 pixel chiedono 320 byte, il file ne ha 100 (truncated.bmp)"},
       {"absent.bmp", errFileNotFound, "Impossibile trovare il file: absent.bmp"},
   };
   for (const Case& c : cases) {

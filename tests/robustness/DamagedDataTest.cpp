@@ -12,7 +12,7 @@ namespace torvane::robust {
 
 namespace {
 
-enum class Harm { None, Remove, Empty, Truncate, CutInHalf, Garbage };
+enum class Harm { None, Remove, Empty, Truncate, CutInHalf, Garbage, Huge };
 enum class Outcome { GoesOn, Ends, EndsOrGoesOn };
 
 const char* const audioFailure =
@@ -32,14 +32,18 @@ struct Case {
 };
 
 const char* const inPic = "... in LoadPicArray2D";
+constexpr uint64_t hugeFileBytes = uint64_t(4) << 30;
 const char* const inObject = "... in LoadObject";
+const char* const noFont = "Carattere mancante: nessun glifo (da 32.bmp a 249.bmp) in data\\fonts\\Font_01 in LoadFont";
 
 const Case cases[] = {
     {"Intact", "data", Harm::None, Outcome::GoesOn, "", ""},
     // Pictures of the start-up and of the scene.
     {"Sky", "data\\images\\sky.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
     {"Sky", "data\\images\\sky.bmp", Harm::Truncate, Outcome::GoesOn, inPic, anyErrorNumber},
-    {"Sky", "data\\images\\sky.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
+    {"Sky", "data\\images\\sky.bmp", Harm::Garbage, Outcome::GoesOn,
+     "Immagine danneggiata: non è un file BMP (manca la firma \"BM\") (data\\images\\sky.bmp) in LoadPicArray2D",
+     "Errore 481"},
     {"Inside", "data\\images\\inside.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
     {"Inside", "data\\images\\inside.bmp", Harm::Garbage, Outcome::GoesOn, inPic, anyErrorNumber},
     {"Smoke", "data\\sprites\\smoke.bmp", Harm::Remove, Outcome::GoesOn, inPic, "Errore 53"},
@@ -131,11 +135,46 @@ const Case cases[] = {
     {"Sky", "data\\images\\sky.bmp", Harm::Empty, Outcome::GoesOn, inPic, anyErrorNumber},
     {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Empty, Outcome::GoesOn, inPic, anyErrorNumber},
     {"Glyph", "data\\fonts\\Font_01\\32.bmp", Harm::Empty, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
-    // The font: a missing glyph is simply absent, an unreadable one is reported.
-    {"FontFolder", "data\\fonts\\Font_01", Harm::Remove, Outcome::GoesOn, "", ""},
+    // The font: a missing glyph is simply absent, an unreadable one is reported; a folder that gives
+    // no glyph at all (missing, emptied, replaced by a file) is reported once.
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Remove, Outcome::GoesOn, noFont, "Errore 53"},
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Empty, Outcome::GoesOn, noFont, "Errore 53"},
+    {"FontFolder", "data\\fonts\\Font_01", Harm::Garbage, Outcome::GoesOn, noFont, "Errore 53"},
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Remove, Outcome::GoesOn, "", ""},
     {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Garbage, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
     {"Glyph", "data\\fonts\\Font_01\\48.bmp", Harm::Truncate, Outcome::GoesOn, "... in LoadFont", anyErrorNumber},
+    // 4 GB files: refused from their size before anything is read.
+    {"Sky", "data\\images\\sky.bmp", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\images\\sky.bmp (4294967296 byte, al massimo 67108864) in LoadPicArray2D",
+     "Errore 514"},
+    {"Inside", "data\\images\\inside.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Fire", "data\\sprites\\fireY.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Glass", "data\\textures\\glass.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Ground", "data\\maps\\map_01\\ground.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"ModelTexture", "data\\models\\scenery\\crowd.bmp", Harm::Huge, Outcome::GoesOn, inPic, "Errore 514"},
+    {"Glyph", "data\\fonts\\Font_01\\65.bmp", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\fonts\\Font_01\\65.bmp (4294967296 byte, al massimo 67108864) in LoadFont",
+     "Errore 514"},
+    {"Splash", "data\\images\\splash.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"MenuBackground", "data\\images\\menu_bg.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Logo", "data\\images\\logo.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Cursor", "data\\images\\cursor.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Icon", "data\\images\\icon.bmp", Harm::Huge, Outcome::GoesOn, "", ""},
+    {"Arrow", "data\\models\\gps.3dm", Harm::Huge, Outcome::GoesOn, inObject, "Errore 514"},
+    {"FirstCar", "data\\models\\cars\\car_0.3dm", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\models\\cars\\car_0.3dm (4294967296 byte, al massimo 16777216) in LoadObject",
+     "Errore 514"},
+    {"Scenery", "data\\models\\scenery\\tyres.3dm", Harm::Huge, Outcome::GoesOn, "...", "Errore 514"},
+    {"Map", "data\\maps\\map_01\\map.loader", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\maps\\map_01\\map.loader (4294967296 byte, al massimo 4194304) in LoadMap",
+     "Errore 514"},
+    {"Checkpoints", "data\\maps\\map_01\\checkpoints.txt", Harm::Huge, Outcome::GoesOn, "... in LoadTargets",
+     "Errore 514"},
+    {"Water", "data\\maps\\map_01\\water.txt", Harm::Huge, Outcome::GoesOn, "... in LoadTargets", "Errore 514"},
+    {"FirstPlayer", "data\\maps\\map_01\\player_0.txt", Harm::Huge, Outcome::GoesOn,
+     "File troppo grande: data\\maps\\map_01\\player_0.txt (4294967296 byte, al massimo 65536) in MakePlayer",
+     "Errore 514"},
+    {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Huge, Outcome::Ends, audioFailure, "Torvane"},
     // Sound and music.
     {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Remove, Outcome::Ends, audioFailure, "Torvane"},
     {"EngineSample", "data\\sounds\\engine_01.pcm", Harm::Empty, Outcome::EndsOrGoesOn, "", ""},
@@ -154,6 +193,7 @@ std::string HarmName(Harm harm) {
     case Harm::Truncate: return "Truncated";
     case Harm::CutInHalf: return "CutInHalf";
     case Harm::Garbage: return "Garbage";
+    case Harm::Huge: return "Huge";
   }
   return "";
 }
@@ -188,7 +228,13 @@ std::vector<char> Garbage(size_t length) {
 void Apply(Harm harm, const fs::path& target) {
   ASSERT_TRUE(fs::exists(target)) << target;
   if (harm == Harm::None) return;
-  std::vector<char> bytes = fs::is_directory(target) ? std::vector<char>() : ReadBytes(target);
+  const bool folder = fs::is_directory(target);
+  std::vector<char> bytes = folder ? std::vector<char>() : ReadBytes(target);
+  if (folder && harm != Harm::Remove) {  // emptied, or replaced by a file
+    fs::remove_all(target);
+    if (harm == Harm::Empty) fs::create_directory(target);
+    if (harm == Harm::Empty) return;
+  }
   switch (harm) {
     case Harm::None: return;
     case Harm::Remove: fs::remove_all(target); return;
@@ -196,8 +242,10 @@ void Apply(Harm harm, const fs::path& target) {
     case Harm::Truncate: bytes.resize(5); break;
     case Harm::CutInHalf: bytes.resize(InsideARecord(bytes, bytes.size() / 2)); break;
     case Harm::Garbage: bytes = Garbage(bytes.size()); break;
+    case Harm::Huge: break;
   }
   WriteBytes(target, bytes);
+  if (harm == Harm::Huge) fs::resize_file(target, hugeFileBytes);  // sparse: no disk, no time
 }
 
 bool TextMatches(const std::string& text, const std::string& expected) {
@@ -333,6 +381,25 @@ std::string Bmp(int32_t width, int32_t height) {
   return file;
 }
 
+// A small BMP whose header then says another size or bit depth: what a damaged or foreign picture
+// holds.
+std::string BmpSaying(int32_t width, int32_t height, int16_t bits) {
+  std::string file = Bmp(8, 8);
+  auto put = [&file](size_t at, uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) file[at + size_t(b)] = char((v >> (8 * b)) & 0xFF);
+  };
+  put(18, uint32_t(width), 4);
+  put(22, uint32_t(height), 4);
+  put(28, uint32_t(bits), 2);
+  return file;
+}
+
+// The oak's model with its "MakeObj" fields replaced.
+std::string OakMadeWith(const std::string& model, const std::string& fields) {
+  const size_t at = model.find("MakeObj,") + 8;
+  return model.substr(0, at) + fields + model.substr(model.find_first_of("\r\n", at));
+}
+
 // The map script with its n-th "LoadPlayer" line changed by edit (which gets the line without
 // its line break and returns the text that replaces it).
 template <class Edit>
@@ -371,6 +438,29 @@ const Rewrite rewrites[] = {
     {"OnePixelGlass", "data\\textures\\glass.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
     {"OnePixelInside", "data\\images\\inside.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
     {"OnePixelGlyph", "data\\fonts\\Font_01\\48.bmp", [](const std::string&) { return Bmp(1, 1); }, "", ""},
+    // Pictures that are damaged or of a format the loader does not read say which.
+    {"PaletteSky", "data\\images\\sky.bmp", [](const std::string&) { return BmpSaying(8, 8, 8); },
+     "Formato non supportato: 8 bit per pixel (data\\images\\sky.bmp) in LoadPicArray2D", "Errore 481"},
+    {"WidestGround", "data\\maps\\map_01\\ground.bmp", [](const std::string&) { return BmpSaying(0x7FFFFFFF, 8, 24); },
+     "Immagine danneggiata: 2147483647 x 8 pixel chiedono 51539607552 byte, il file ne ha 192 "
+     "(data\\maps\\map_01\\ground.bmp) in LoadPicArray2D",
+     "Errore 481"},
+    {"FlatSmoke", "data\\sprites\\smoke.bmp", [](const std::string&) { return BmpSaying(8, 0, 24); },
+     "Immagine danneggiata: dimensioni 8 x 0 (data\\sprites\\smoke.bmp) in LoadPicArray2D", "Errore 481"},
+    {"NegativeGlass", "data\\textures\\glass.bmp", [](const std::string&) { return BmpSaying(-8, 8, 24); },
+     "Immagine danneggiata: dimensioni -8 x 8 (data\\textures\\glass.bmp) in LoadPicArray2D", "Errore 481"},
+    {"TopDownInside", "data\\images\\inside.bmp", [](const std::string&) { return BmpSaying(8, -8, 24); },
+     "Formato non supportato: righe dall'alto in basso (altezza -8) (data\\images\\inside.bmp) in LoadPicArray2D",
+     "Errore 481"},
+    // Model counts and values beyond their fields name the file, the line and the field.
+    {"MeshCountOak", "data\\models\\scenery\\oak.3dm", [](const std::string& t) { return OakMadeWith(t, "0,0,0,0,0,40000,1,1,60"); },
+     "Overflow: numero di mesh 40000 (da -32768 a 32767) (data\\models\\scenery\\oak.3dm, riga 2) in LoadObject",
+     "Errore 6"},
+    {"VisibleOak", "data\\models\\scenery\\oak.3dm", [](const std::string& t) { return OakMadeWith(t, "0,0,0,0,0,2,1,300,60"); },
+     "Overflow: visibile 300 (da 0 a 255) (data\\models\\scenery\\oak.3dm, riga 2) in LoadObject", "Errore 6"},
+    {"FarOak", "data\\models\\scenery\\oak.3dm", [](const std::string& t) { return OakMadeWith(t, "1e39,0,0,0,0,2,1,1,60"); },
+     "Overflow: x 1e39 (oltre il limite di un numero a 32 bit) (data\\models\\scenery\\oak.3dm, riga 2) in LoadObject",
+     "Errore 6"},
     {"OneCheckpoint", "data\\maps\\map_01\\checkpoints.txt",
      [](const std::string&) { return std::string("300,0,200,12\r\n"); }, "", ""},
     {"CarOffTheMap", "data\\maps\\map_01\\map.loader",
@@ -442,6 +532,30 @@ TEST(DamagedScenery, AMissingModelIsReportedOnceNotOncePerCopy) {
   ASSERT_TRUE(StartGame(copy.string()));
   EXPECT_LE(headless::recorded.messages.size(), 2u) << headless::recorded.messages.size() << " message boxes:\n"
                                                     << MessageList();
+  fs::remove_all(copy);
+}
+
+// A "LoadObject" line with fields missing is reported on its own line; the lines after it, the
+// players and the target lists among them, still load.
+TEST(DamagedMap, ALoadObjectLineWithFieldsMissingIsReportedOnItsLineAndTheRestLoads) {
+  const fs::path copy = CopyOfData("short-line");
+  const fs::path map = InCopy(copy, "data\\maps\\map_01\\map.loader");
+  const std::vector<char> before = ReadBytes(map);
+  std::string script(before.begin(), before.end());
+  const size_t at = script.find("LoadObject,\"data\\models\\scenery\\oak.3dm\"");
+  ASSERT_NE(at, std::string::npos);
+  const int64_t line = std::count(script.begin(), script.begin() + std::ptrdiff_t(at), '\n') + 1;
+  const size_t end = script.find_first_of("\r\n", at);
+  script.replace(at, end - at, "LoadObject,\"data\\models\\scenery\\oak.3dm\",24.9526,0");
+  WriteBytes(map, std::vector<char>(script.begin(), script.end()));
+  ASSERT_TRUE(StartGame(copy.string())) << MessageList();
+  ASSERT_EQ(headless::recorded.messages.size(), 1u) << MessageList();
+  EXPECT_EQ(headless::recorded.messages[0].Text, "Mancano dei campi di 'LoadObject' (data\\maps\\map_01\\map.loader, riga " +
+                                                     std::to_string(line) + ") in LoadMap");
+  EXPECT_EQ(race.playerCount, 6);
+  EXPECT_GT(race.checkpointCount, 1);
+  EXPECT_GT(race.waterCount, 0);
+  ExpectRaceRuns();
   fs::remove_all(copy);
 }
 

@@ -111,6 +111,27 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
 }
 
+// Quitting from the menu, with or without a race first, leaves no timer of the window firing at
+// what is gone: nothing fails afterwards, however long the loop would still run.
+TEST(WholeGame, APlainQuitLeavesNoTimerFiring) {
+  for (bool raced : {false, true}) {
+    SCOPED_TRACE(raced ? "after a race" : "from the first menu");
+    ResetGame();
+    ASSERT_TRUE(StartGame()) << MessageList();
+    if (raced) {
+      headless::Click(shell.cSTART);
+      headless::AdvanceTime(4000);
+      headless::TapKey(keyEscape);
+    }
+    headless::AdvanceTime(500);  // the logo flickers in the menu
+    headless::Click(shell.cEXIT);
+    ASSERT_FALSE(headless::WindowLoaded(shell.Form1));
+    headless::AdvanceTime(2000);
+    EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
+    EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
+  }
+}
+
 }  // namespace
 
 }  // namespace torvane::robust

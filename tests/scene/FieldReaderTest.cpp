@@ -122,10 +122,55 @@ TEST(FieldReader, IntegersRoundHalfToEvenIntoTheirWidth) {
     }
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read(c.Field, ReadInt16), c.Int16) << "16-bit " << c.Field;
-    EXPECT_EQ(read(c.Field, ReadInt32), c.Int32) << "32-bit " << c.Field;
-    EXPECT_EQ(read(c.Field, ReadByte), c.Byte) << "byte " << c.Field;
+    EXPECT_EQ(read(c.Field, [](FieldReader& r) { return ReadInt16(r); }), c.Int16) << "16-bit " << c.Field;
+    EXPECT_EQ(read(c.Field, [](FieldReader& r) { return ReadInt32(r); }), c.Int32) << "32-bit " << c.Field;
+    EXPECT_EQ(read(c.Field, [](FieldReader& r) { return ReadByte(r); }), c.Byte) << "byte " << c.Field;
   }
+}
+
+// A named field out of its type's range says which field, what it held and the range.
+TEST(FieldReader, ANamedFieldBeyondItsRangeIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"40000", "Overflow: n 40000 (da -32768 a 32767)"},
+      {"-32768.5", ""},
+      {"-32769", "Overflow: n -32769 (da -32768 a 32767)"},
+      {"1e999", "Overflow: n 1e999 (da -32768 a 32767)"},
+  };
+  for (const auto& [field, text] : cases) {
+    FieldReader r;
+    OpenFieldText(r, field);
+    try {
+      ReadInt16(r, "n");
+      EXPECT_STREQ(text, "") << field;
+    } catch (const GameError& e) {
+      EXPECT_EQ(e.Number, errOverflow);
+      EXPECT_EQ(e.Description, text);
+    }
+  }
+  FieldReader r;
+  OpenFieldText(r, "256,3.5e38,-1");
+  EXPECT_THROW(ReadByte(r, "b"), GameError);
+  try {
+    ReadSingle(r, "x");
+    FAIL() << "read";
+  } catch (const GameError& e) {
+    EXPECT_EQ(e.Description, "Overflow: x 3.5e38 (oltre il limite di un numero a 32 bit)");
+  }
+}
+
+// Each line of a text read on its own, numbered as in the file.
+TEST(FieldReader, EachLineOnItsOwnWithItsNumber) {
+  FieldReader text;
+  OpenFieldText(text, "a,1\r\n\r\nb\rc,2,3\nd");
+  text.Path = "f.txt";
+  std::vector<std::string> seen;
+  ForEachLine(text, [&](FieldReader& line) {
+    std::string fields;
+    while (MoreFields(line)) fields += ReadString(line) + ";";
+    seen.push_back(FieldPlace(line) + " " + fields);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"f.txt, riga 1 a;1;", "f.txt, riga 2 ", "f.txt, riga 3 b;",
+                                            "f.txt, riga 4 c;2;3;", "f.txt, riga 5 d;"}));
 }
 
 TEST(FieldReader, SingleBeyondItsRangeOverflows) {
@@ -151,9 +196,9 @@ TEST(FieldReader, ReadingPastTheLastFieldRaises62) {
 TEST(FieldReader, MissingFileRaises53) {
   testfiles::UseFreshFolder();
   FieldReader r;
-  EXPECT_EQ(ErrorNumberOf([&] { OpenFieldFile(r, "nowhere\\file.txt"); }), errFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { OpenFieldFile(r, "nowhere\\file.txt", 100); }), errFileNotFound);
   testfiles::WriteFile("here\\file.txt", "a,\"b\"\r\n");
-  OpenFieldFile(r, "here\\file.txt");
+  OpenFieldFile(r, "here\\file.txt", 100);
   EXPECT_EQ(AllFields(std::string(r.Data.begin(), r.Data.end())), (Fields{"a", "b"}));
   EXPECT_EQ(ReadString(r), "a");
 }

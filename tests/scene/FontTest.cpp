@@ -34,6 +34,21 @@ TEST_F(Font, OnlyTheGlyphFilesPresentAreLoaded) {
   EXPECT_EQ(scene.glyphs[66].Mask.size(), 12u);
 }
 
+// No glyph at all is said once, whether the folder is missing, empty, a file, or holds other files.
+TEST_F(Font, AFolderWithoutAnyGlyphIsReportedOnce) {
+  WriteFile("fonts\\G", "a file where the folder should be");
+  WriteFile("fonts\\H\\readme.txt", "glyphs elsewhere");
+  WriteBmp("fonts\\H\\A.bmp", 1, 1, {black});
+  for (const char* folder : {"fonts\\F", "fonts\\G", "fonts\\H"}) {
+    headless::recorded.messages.clear();
+    ShowFaults(LoadFont(folder, -1));
+    ASSERT_EQ(headless::recorded.messages.size(), 1u) << folder;
+    EXPECT_EQ(headless::recorded.messages[0].Title, "Errore 53");
+    EXPECT_EQ(headless::recorded.messages[0].Text,
+              "Carattere mancante: nessun glifo (da 32.bmp a 249.bmp) in " + std::string(folder) + " in LoadFont");
+  }
+}
+
 TEST_F(Font, FolderWithOrWithoutTrailingBackslash) {
   WriteBmp("fonts\\F\\65.bmp", 1, 1, {black});
   ShowFaults(LoadFont("fonts\\F\\", -1));

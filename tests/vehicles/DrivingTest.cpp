@@ -17,16 +17,18 @@ TEST(SteeringResponse, RisesToOneAtSpeedOneAndIsOdd) {
   for (const Case& c : cases) EXPECT_NEAR(SteeringResponse(c.v), c.expected, 1e-6) << "v = " << c.v;
 }
 
+// The bounds are compared as doubles: 3.06f lies just below 3.06, the float after it above.
 TEST(GearLetter, BandsAndSigns) {
   struct Case { float v; const char* letter; } cases[] = {
       {-0.01f, "R"}, {0, "N"}, {0.001f, "1"}, {0.549f, "1"}, {0.55f, "2"}, {1.11f, "3"},
-      {1.94f, "4"},  {3.05f, "4"}, {3.06f, "5"}, {4.43f, "5"}, {4.44f, "6"}, {9, "6"}};
+      {1.94f, "4"},  {3.05f, "4"}, {3.06f, "4"}, {3.0600002f, "5"}, {4.43f, "5"}, {4.44f, "6"}, {9, "6"}};
   for (const Case& c : cases) EXPECT_EQ(GearLetter(c.v), c.letter) << "v = " << c.v;
 }
 
 TEST(PitchForSpeed, RisesWithinABandAndDropsAtTheNext) {
   struct Case { float v, pitch; } cases[] = {
-      {0, 0.2f}, {0.5f, 0.35f}, {0.55f, 0.3f}, {1.0f, 0.39f}, {1.11f, 0.3f}, {3.06f, 0.3f}, {6.0f, 0.612f}, {-1, 0.5f}};
+      {0, 0.2f},      {0.5f, 0.35f},      {0.55f, 0.3f}, {1.0f, 0.39f}, {1.11f, 0.3f},
+      {3.06f, 0.524f}, {3.0600002f, 0.3f}, {6.0f, 0.612f}, {-1, 0.5f}};
   for (const Case& c : cases) EXPECT_NEAR(PitchForSpeed(c.v), c.pitch, 1e-5) << "v = " << c.v;
 }
 

@@ -277,6 +277,7 @@ void MessageBox(const std::string& text, const std::string& title, MsgIcon icon)
 
 bool AcquireSingleInstance() { return !machine.otherInstance; }
 
+bool OpenDisplay() { return true; }
 void RunEventLoop() {}
 void QuitEventLoop() { machine.quit = true; }
 void DoEvents() { RunDueNow(); }

@@ -298,6 +298,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
   Widget& w = platform.widgets[size_t(window)];
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (ClampWindowSize(window, e.data1, e.data2)) break;
       if (e.data1 != backend::Pixels(w.Width)) w.Width = e.data1 * TwipsPerPixelX();
       if (e.data2 != backend::Pixels(w.Height)) w.Height = e.data2 * TwipsPerPixelY();
       ReportSize(window);
@@ -383,6 +384,8 @@ static bool AnyWindowLoaded() {
       return true;
   return false;
 }
+
+bool OpenDisplay() { return EnsureVideo(); }
 
 void RunEventLoop() {
   if (!EnsureVideo()) return;

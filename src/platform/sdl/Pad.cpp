@@ -35,6 +35,20 @@ void PadRemoved(SDL_JoystickID id) {
   backend::DeliverPadEvent({padRemoved, id, 0, 0});
 }
 
+// The player's own mapping file, refused when far larger than any mapping file is.
+void AddOwnMappings(const char* file) {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+  const FileStatus read = ReadWholeFile(file, bytes, maxMappingFileBytes, size);
+  if (read == FileStatus::TooLarge)
+    std::fprintf(stderr, "torvane: %s not read: %llu bytes, more than the %llu a mapping file may hold\n", file,
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(maxMappingFileBytes));
+  else if (read != FileStatus::Read)
+    std::fprintf(stderr, "torvane: %s not read\n", file);
+  else if (!bytes.empty() && SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1) < 0)
+    std::fprintf(stderr, "torvane: %s not read: %s\n", file, SDL_GetError());
+}
+
 }  // namespace
 
 void OpenPads() {
@@ -46,8 +60,7 @@ void OpenPads() {
     return;
   }
   const char* const ownMappings = "gamecontrollerdb.txt";
-  if (FileExists(ownMappings) && SDL_GameControllerAddMappingsFromFile(RealPath(ownMappings).c_str()) < 0)
-    std::fprintf(stderr, "torvane: %s not read: %s\n", ownMappings, SDL_GetError());
+  if (FileExists(ownMappings)) AddOwnMappings(ownMappings);
   StartScriptedPad();
 }
 

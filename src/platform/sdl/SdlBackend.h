@@ -63,6 +63,9 @@ NativeWindow* EnsureNative(int16_t window);  // makes the SDL window (hidden) wh
 int16_t WindowOf(uint32_t sdlWindowId);
 void ApplyCursor(CursorKind kind);
 void ReportSize(int16_t window);             // OnResize when the client size changed
+// A size the window system gave beyond the largest window the game keeps is set back to it
+// (no window manager need enforce the maximum); true when it was.
+bool ClampWindowSize(int16_t window, int width, int height);
 
 // Geometry in window pixels.
 SDL_Rect WidgetRect(int16_t widget);  // where it is drawn (an image not stretched: its picture's size)

@@ -4,6 +4,9 @@
 #define SDL_VIDEO_DRIVER_X11  // the X11 part of the window-system information
 #include <SDL_syswm.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include "platform/Backend.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -12,6 +15,10 @@
 namespace torvane::sdl {
 
 namespace {
+
+struct PixelSize {
+  int w, h;
+};
 
 uint32_t wakeEvent = 0;
 SDL_Cursor* cursors[3] = {};
@@ -33,6 +40,38 @@ SDL_Rect ScreenBounds() {
   return r;
 }
 
+// The average of columns x0..x1 - 1 and rows y0..y1 - 1 of an RGBA surface into out.
+void AverageBlock(const SDL_Surface* s, int x0, int x1, int y0, int y1, uint8_t* out) {
+  uint64_t sum[3] = {}, alpha = 0, count = 0;
+  for (int y = y0; y < std::max(y1, y0 + 1); y++)
+    for (int x = x0; x < std::max(x1, x0 + 1); x++, count++) {
+      const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + x * 4;
+      for (int c = 0; c < 3; c++) sum[c] += uint64_t(p[c]) * p[3];
+      alpha += p[3];
+    }
+  for (int c = 0; c < 3; c++) out[c] = alpha ? uint8_t(sum[c] / alpha) : 0;
+  out[3] = uint8_t(alpha / std::max<uint64_t>(count, 1));
+}
+
+// The largest window the game keeps: the desktop (every display together), and never less than
+// the largest frame the options offer (1200 x 900), so that no resolution is cut. A window beyond
+// the desktop cannot be seen whole, and one of 16000 pixels costs the frame's stretch and the X
+// server's copy far more than a tick has (32767 ends the connection).
+PixelSize LargestWindow() {
+  SDL_Rect all{0, 0, 1200, 900};
+  if (!EnsureVideo()) return {all.w, all.h};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); d++) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(d, &r) == 0) SDL_UnionRect(&all, &r, &all);
+  }
+  return {std::max(all.w, 1200), std::max(all.h, 900)};
+}
+
+PixelSize ClampedSize(int width, int height) {
+  const PixelSize largest = LargestWindow();
+  return {std::clamp(width, 1, largest.w), std::clamp(height, 1, largest.h)};
+}
+
 // A picture file as an SDL surface; pure magenta pixels are see-through.
 SDL_Surface* LoadMaskedPicture(const std::string& path) {
   std::vector<uint32_t> colours;
@@ -52,6 +91,27 @@ SDL_Surface* LoadMaskedPicture(const std::string& path) {
     }
   }
   return s;
+}
+
+// The largest icon or cursor side handed to the window system. The icon goes to the X server in
+// one request, which a 2048 x 2048 picture overflows (BadLength ends the program); desktops show
+// icons of at most 256 pixels anyway.
+constexpr int maxIconSide = 256;
+
+// The picture scaled down, each pixel the average of the block it covers (see-through pixels
+// weigh nothing), to fit in maxIconSide x maxIconSide; smaller ones are returned as they are.
+SDL_Surface* FittedIcon(SDL_Surface* s) {
+  if (!s || (s->w <= maxIconSide && s->h <= maxIconSide)) return s;
+  const double scale = double(maxIconSide) / std::max(s->w, s->h);
+  const int w = std::max(1, int(s->w * scale)), h = std::max(1, int(s->h * scale));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (out) {
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) AverageBlock(s, x * s->w / w, (x + 1) * s->w / w, y * s->h / h, (y + 1) * s->h / h,
+                                               static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch) + x * 4);
+  }
+  SDL_FreeSurface(s);
+  return out;
 }
 
 std::string WithoutCarriageReturns(std::string text) {
@@ -111,6 +171,23 @@ bool AnyLiveWindow() {
   return false;
 }
 
+// SDL falls back to a driver that draws into memory when no display answers; a game nobody
+// can see is no use, unless the user chose that driver (SDL_VIDEODRIVER) for a reason of theirs.
+bool ShowsNothing(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string WhyNoDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "DISPLAY is not set";
+  ::Display* display = XOpenDisplay(name);
+  if (!display) return std::string("no X server answers at DISPLAY=") + name;
+  XCloseDisplay(display);
+  return std::string("the X server at DISPLAY=") + name + " did not take the game's window";
+}
+
 }  // namespace
 
 bool EnsureVideo() {
@@ -122,6 +199,13 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own watch them
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (!TTF_WasInit() && TTF_Init() != 0)) {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
+    state = -1;
+    return false;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "torvane: cannot open the display: %s (SDL fell back to its \"%s\" video driver, "
+                 "which shows no window)\n", WhyNoDisplay().c_str(), SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     state = -1;
     return false;
   }
@@ -157,9 +241,11 @@ NativeWindow* EnsureNative(int16_t window) {
   uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   if (!w.ShowInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
   NativeWindow& nw = natives[size_t(window)];
-  nw.window = SDL_CreateWindow(w.Caption.c_str(), backend::Pixels(w.Left), backend::Pixels(w.Top),
-                               std::max(1, backend::Pixels(w.Width)), std::max(1, backend::Pixels(w.Height)), flags);
+  const PixelSize size = ClampedSize(backend::Pixels(w.Width), backend::Pixels(w.Height));
+  nw.window = SDL_CreateWindow(w.Caption.c_str(), backend::Pixels(w.Left), backend::Pixels(w.Top), size.w, size.h, flags);
   if (!nw.window) return nullptr;
+  const PixelSize largest = LargestWindow();
+  SDL_SetWindowMaximumSize(nw.window, largest.w, largest.h);  // for a window manager that reads it
   nw.renderer = SDL_CreateRenderer(nw.window, -1, 0);
   if (!nw.renderer) nw.renderer = SDL_CreateRenderer(nw.window, -1, SDL_RENDERER_SOFTWARE);
   if (!nw.renderer) {
@@ -169,6 +255,18 @@ NativeWindow* EnsureNative(int16_t window) {
   }
   SDL_SetWindowData(nw.window, "widget", reinterpret_cast<void*>(intptr_t(window) + 1));
   return &nw;
+}
+
+bool ClampWindowSize(int16_t window, int width, int height) {
+  NativeWindow* nw = Native(window);
+  const PixelSize size = ClampedSize(width, height);
+  if (!nw || (size.w == width && size.h == height)) return false;
+  SDL_SetWindowSize(nw->window, size.w, size.h);
+  Widget& w = platform.widgets[size_t(window)];
+  w.Width = size.w * TwipsPerPixelX();
+  w.Height = size.h * TwipsPerPixelY();
+  ReportSize(window);
+  return true;
 }
 
 int16_t WindowOf(uint32_t sdlWindowId) {
@@ -260,7 +358,9 @@ void MoveWindow(int16_t window, int32_t left, int32_t top, int32_t width, int32_
   w.Left = left, w.Top = top, w.Width = width, w.Height = height;
   if (!nw) return;
   SDL_SetWindowPosition(nw->window, backend::Pixels(left), backend::Pixels(top));
-  SDL_SetWindowSize(nw->window, std::max(1, backend::Pixels(width)), std::max(1, backend::Pixels(height)));
+  const PixelSize size = ClampedSize(backend::Pixels(width), backend::Pixels(height));
+  SDL_SetWindowSize(nw->window, size.w, size.h);
+  w.Width = size.w * TwipsPerPixelX(), w.Height = size.h * TwipsPerPixelY();
   ReportSize(window);
 }
 
@@ -309,7 +409,7 @@ int32_t ScreenHeightPixels() { return ScreenBounds().h; }
 void SetWindowIcon(int16_t window, const std::string& bmpPath) {
   NativeWindow* nw = EnsureNative(window);
   if (!nw) return;
-  if (SDL_Surface* icon = LoadMaskedPicture(bmpPath)) {
+  if (SDL_Surface* icon = FittedIcon(LoadMaskedPicture(bmpPath))) {
     SDL_SetWindowIcon(nw->window, icon);
     SDL_FreeSurface(icon);
   }
@@ -317,10 +417,13 @@ void SetWindowIcon(int16_t window, const std::string& bmpPath) {
 
 void LoadCursorPicture(CursorKind kind, const std::string& bmpPath, int hotX, int hotY) {
   if (kind > cursorEmpty || !EnsureVideo()) return;
-  SDL_Surface* picture = LoadMaskedPicture(bmpPath);
+  SDL_Surface* loaded = LoadMaskedPicture(bmpPath);
+  if (!loaded) return;
+  const int loadedW = loaded->w, loadedH = loaded->h;
+  SDL_Surface* picture = FittedIcon(loaded);
   if (!picture) return;
-  hotX = std::clamp(hotX, 0, picture->w - 1);
-  hotY = std::clamp(hotY, 0, picture->h - 1);
+  hotX = std::clamp(hotX * picture->w / loadedW, 0, picture->w - 1);
+  hotY = std::clamp(hotY * picture->h / loadedH, 0, picture->h - 1);
   if (SDL_Cursor* c = SDL_CreateColorCursor(picture, hotX, hotY)) {
     if (cursors[kind]) SDL_FreeCursor(cursors[kind]);
     cursors[kind] = c;
