@@ -29,6 +29,9 @@ constexpr float harderImpact = 1.5f;
 
 // A countdown beep due longer ago than this (a race resumed past it) is not given out late.
 constexpr double lateBeepMs = 250;
+// A label is seen with the next frame, up to a frame after its game time: the beep comes a
+// little after the game time too, to be heard with it.
+constexpr double beepAfterLabelMs = 20;
 
 const std::vector<int16_t>& Samples(Effect e) { return sound.effectSounds[size_t(e)]; }
 
@@ -82,7 +85,7 @@ void GiveOutCountdown(int32_t buffersAhead) {
   if (!clock || !clock->enabled) return;
   const double bufferStart = clock->elapsed + buffersAhead * bufferMs;
   while (size_t(sound.countdownBeeps) < std::size(countdownTimes)) {
-    const double offset = countdownTimes[size_t(sound.countdownBeeps)] - bufferStart;
+    const double offset = countdownTimes[size_t(sound.countdownBeeps)] + beepAfterLabelMs - bufferStart;
     if (offset >= bufferMs) return;
     const bool via = size_t(sound.countdownBeeps) + 1 == std::size(countdownTimes);
     ++sound.countdownBeeps;
