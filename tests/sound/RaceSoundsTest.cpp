@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "race/RealTrack.h"
 #include "robustness/WholeGame.h"
 #include "shell/Settings.h"
 #include "sound/Effects.h"
@@ -120,6 +121,55 @@ TEST(MissingSounds, EachIsReportedOnceAndTheRaceIsDrivenToTheFinish) {
   EXPECT_EQ(headless::recorded.messages.size(), effectCount) << "nothing more is said during the race";
   EXPECT_TRUE(sound.voices.empty());
   fs::remove_all(copy);
+}
+
+// The game tick tells the sound what the followed car met in it, from the race's own records.
+TEST(TickCues, CarryTheFollowedCarsContactsTyresGroundAndWater) {
+  ASSERT_TRUE(test::LoadRealTrack(TORVANE_DATA_DIR));
+  ASSERT_TRUE(LoadEffectSounds().empty());
+  ASSERT_GT(race.grassCount, 0);
+  ASSERT_GT(race.playerCount, 1);
+  race.gameTime = 10000;
+  race.cameraTarget = race.userPlayer;
+  Player& user = race.players.at(size_t(race.userPlayer));
+  Obj& car = scene.objects.at(size_t(user.CarObj));
+  auto placeUser = [&](const Sfere& at, float speed) {
+    car.X = at.X, car.Z = at.Z;
+    user.Speed = speed;
+  };
+
+  placeUser(race.grassAreas[0], 2);
+  ASSERT_TRUE(test::RaceTick());
+  EXPECT_TRUE(sound.cues.OnGrass);
+  EXPECT_FALSE(sound.cues.TyreMarks);
+  EXPECT_GT(sound.loops[size_t(LoopKind::Rumble)].Target, 0);
+
+  vehicles.keyLeft = vehicles.keyAccelerate = true;
+  placeUser(race.checkpoints[0], 4);
+  ASSERT_TRUE(test::RaceTick());
+  EXPECT_FALSE(sound.cues.OnGrass);
+  EXPECT_TRUE(sound.cues.TyreMarks) << "steering at speed lays marks";
+  EXPECT_GT(sound.loops[size_t(LoopKind::Squeal)].Target, 0);
+  vehicles.keyLeft = vehicles.keyAccelerate = false;
+
+  if (race.waterCount > 0) {
+    placeUser(race.waterAreas[0], 2);
+    ASSERT_TRUE(test::RaceTick());
+    EXPECT_TRUE(sound.cues.InWater);
+  }
+
+  // Another car driven into the user's: the damage the contact added is the impact heard.
+  Player& other = race.players.at(size_t(race.userPlayer == 0 ? 1 : 0));
+  Obj& otherCar = scene.objects.at(size_t(other.CarObj));
+  placeUser(race.checkpoints[0], 0);
+  otherCar.X = car.X, otherCar.Z = car.Z + 1, otherCar.Yaw = car.Yaw + 0.8f;  // met at an angle
+  other.Speed = 4;
+  const float before = user.Damage;
+  ASSERT_TRUE(test::RaceTick());
+  EXPECT_GT(user.Damage, before + impactThreshold);
+  EXPECT_FLOAT_EQ(sound.cues.ImpactDamage, user.Damage - before) << "on the road, all of it from the contact";
+  ASSERT_FALSE(sound.voices.empty());
+  EXPECT_EQ(sound.voices.back().Sound, user.Damage - before >= hardImpactDamage ? Effect::Crash : Effect::Bump);
 }
 
 }  // namespace torvane::robust
