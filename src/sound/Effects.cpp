@@ -96,14 +96,26 @@ void GiveOutCountdown(int32_t buffersAhead) {
 
 bool LoopHeard(const LoopVoice& loop) { return loop.Gain > 0 || loop.Target > 0; }
 
+// Adds count samples from src at gain: a plain loop the compiler turns into vector code.
+void AddScaled(float* mix, const int16_t* src, size_t count, float gain) {
+  for (size_t i = 0; i < count; ++i) mix[i] += gain * float(src[i]);
+}
+
 void MixLoop(LoopVoice& loop, const std::vector<int16_t>& samples, float fullGain, float volume, EffectMix& mix) {
   if (samples.empty() || !LoopHeard(loop)) return;
   const float step = fullGain / fadeFrames;
   if (size_t(loop.Position) >= samples.size()) loop.Position = 0;
-  for (float& out : mix) {
+  size_t k = 0;
+  for (; k < mix.size() && loop.Gain != loop.Target; ++k) {  // fading
     loop.Gain = loop.Gain < loop.Target ? std::min(loop.Target, loop.Gain + step) : std::max(loop.Target, loop.Gain - step);
-    out += loop.Gain * volume * float(samples[size_t(loop.Position)]);
+    mix[k] += loop.Gain * volume * float(samples[size_t(loop.Position)]);
     if (size_t(++loop.Position) == samples.size()) loop.Position = 0;
+  }
+  while (k < mix.size() && loop.Gain > 0) {  // steady, up to the loop's end at a time
+    const size_t count = std::min(mix.size() - k, samples.size() - size_t(loop.Position));
+    AddScaled(&mix[k], &samples[size_t(loop.Position)], count, loop.Gain * volume);
+    k += count;
+    loop.Position = int32_t((size_t(loop.Position) + count) % samples.size());
   }
 }
 
@@ -115,10 +127,11 @@ void MixVoices(float volume, EffectMix& mix) {
       continue;
     }
     const std::vector<int16_t>& s = Samples(v.Sound);
-    const float gain = v.Gain * volume;
-    size_t k = size_t(std::max(v.Delay, 0));
+    const size_t k = size_t(std::max(v.Delay, 0));
+    const size_t count = std::min(mix.size() - k, s.size() - std::min(s.size(), size_t(v.Position)));
+    AddScaled(&mix[k], s.data() + v.Position, count, v.Gain * volume);
+    v.Position += int32_t(count);
     v.Delay = 0;
-    for (; k < mix.size() && size_t(v.Position) < s.size(); ++k) mix[k] += gain * float(s[size_t(v.Position++)]);
   }
   std::erase_if(sound.voices,
                 [](const Voice& v) { return v.Delay == 0 && size_t(v.Position) >= Samples(v.Sound).size(); });

@@ -29,7 +29,18 @@ void PutFrame(uint8_t* frame, int16_t v) {
 
 int16_t FrameValue(const uint8_t* frame) { return int16_t(uint16_t(frame[0] | (frame[1] << 8))); }
 
-int32_t EffectValue(float v) { return int32_t(std::lrint(std::clamp(v, -1e6f, 1e6f))); }
+// Truncated: a fraction of the 16-bit step is not heard, and a rounding call per frame costs more
+// than the mixing itself.
+int32_t EffectValue(float v) { return int32_t(std::clamp(v, -1e6f, 1e6f)); }
+
+// The nearest whole index to a read position of the loop (0..1023), halves to even, as
+// RoundHalfEven gives it: adding 2^23 leaves no fraction bits in a float, so the sum is rounded
+// by the processor's own nearest-even rule; inline, where the library call costs more than the
+// rest of the frame.
+int32_t NearestIndex(float pos) {
+  constexpr float noFraction = 8388608.0f;
+  return int32_t((pos + noFraction) - noFraction);
+}
 
 // The buffers the device still has to play before one handed to it now.
 int32_t BuffersQueued() {
@@ -137,33 +148,30 @@ intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_
   return CallWindowProc(reinterpret_cast<WindowProc>(sound.savedWindowProc), window, msg, wParam, lParam);
 }
 
-namespace {
-
-// The engine's next frame from the loop, before clipping; the read position moves on.
-int32_t NextEngineValue(int32_t length, int32_t amplitude) {
-  if (length == 0) return 0;
-  if (!(sound.samplePos >= 0 && sound.samplePos <= float(length - 1))) sound.samplePos = 0;  // also a shorter reload
-  int32_t j = int32_t(RoundHalfEven(sound.samplePos));
-  const int32_t v = int32_t(sound.engineSample[size_t(j)]) * amplitude;
-  sound.samplePos = sound.samplePos + sound.enginePitch;
-  if (sound.samplePos > float(length - 1)) sound.samplePos = 0;
-  return v;
-}
-
-}  // namespace
-
 // The engine and the effects summed, then clipped once: with no effect heard, the engine alone.
+// The read position is kept in a local while the buffer is written, which the byte writes
+// would otherwise make the compiler reload for every frame.
 void FillEngineBuffer(int16_t index) {
   uint8_t* out = sound.waveBuffers.at(size_t(index)).data();
   const int32_t length = LoopSamples();
   const int32_t amplitude = sound.engineAmplitude;
+  const int16_t* samples = sound.engineSample.data();
+  const float pitch = sound.enginePitch, last = float(length - 1);
+  float pos = sound.samplePos;
   EffectMix mix;
   const bool effects = MixEffects(mix, BuffersQueued());
   for (int32_t k = 0; k < framesPerBuffer; ++k, out += 4) {
-    int32_t v = NextEngineValue(length, amplitude);
+    int32_t v = 0;
+    if (length > 0) {
+      if (!(pos >= 0 && pos <= last)) pos = 0;  // also a shorter reload
+      v = int32_t(samples[size_t(NearestIndex(pos))]) * amplitude;
+      pos = pos + pitch;
+      if (pos > last) pos = 0;
+    }
     if (effects) v += EffectValue(mix[size_t(k)]);
     PutFrame(out, ClipToSample(v));
   }
+  sound.samplePos = pos;
 }
 
 }  // namespace torvane

@@ -62,7 +62,7 @@ std::vector<int16_t> Fill(int count) {
 }
 
 int16_t Expected(float gain, int16_t sample) {
-  return int16_t(std::clamp<long>(std::lrint(gain * float(sample)), -32768, 32767));
+  return int16_t(std::clamp<long>(long(gain * float(sample)), -32768, 32767));
 }
 
 double Rms(const std::vector<int16_t>& v) {
