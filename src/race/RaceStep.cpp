@@ -94,8 +94,10 @@ void Splash(Player& p, const Obj& o) {
 
 void Areas(int16_t index, Player& p, const Obj& o) {
   ServiceBox(index, p, o);
-  if (FirstInside(o, race.grassAreas, race.grassCount) && p.Speed > 1) p.Speed = float(p.Speed * 0.98);
-  if (FirstInside(o, race.waterAreas, race.waterCount)) {
+  p.OnGrass = FirstInside(o, race.grassAreas, race.grassCount) != nullptr;
+  p.InWater = FirstInside(o, race.waterAreas, race.waterCount) != nullptr;
+  if (p.OnGrass && p.Speed > 1) p.Speed = float(p.Speed * 0.98);
+  if (p.InWater) {
     if (p.Speed > 0.2) p.Speed = float(p.Speed * 0.94);
     p.Damage = float(p.Damage + 0.018);
     RecomputeWorkingValues(p);

@@ -33,6 +33,9 @@ struct Player {
   int32_t LastLap = 0, BestLap = 0;
   int32_t FinishTime = -1;
   int16_t FinishRank = 0;  // Rank in the tick of the finish, to order cars finishing together
+  // What the car met in the last race step and when it last laid tyre marks (heard by the sound).
+  bool OnGrass = false, InWater = false;
+  int32_t TyreMarkTime = -1;
 };
 
 // The fastest top speed (forwards or in reverse) a player file may give: the engine amplitude of

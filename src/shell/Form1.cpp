@@ -19,6 +19,7 @@
 #include "shell/Settings.h"
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
+#include "sound/Effects.h"
 #include "sound/Music.h"
 #include "sound/SoundState.h"
 #include "sound/waveOut_Module.h"
@@ -253,6 +254,8 @@ void InitAudio() {
     platform.onMusicDone = NextTrack;
     sound.onTrackStarted = ShowTrackTitle;
     LoadEngineSample();
+    ShowFaults(LoadEffectSounds());  // each effect is optional: the race goes on without it
+    sound.gameClock = &race.GameT;
     sound.waveOutHandle = -1;
     HookWindow();
     sound.enginePitch = 0.1f;

@@ -10,10 +10,13 @@
 #include "shell/Keyboard.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
+#include "sound/Effects.h"
 #include "sound/SoundState.h"
 #include "webcam/WebcamState.h"
 
 namespace torvane {
+
+static_assert(countdownTimes[std::size(countdownTimes) - 1] == raceStartTime, "the high beep is the start");
 
 namespace {
 
@@ -30,6 +33,24 @@ void EngineSoundValues() {
   const float speed = FollowedPlayer().Speed;
   sound.enginePitch = PitchForSpeed(speed);
   sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * shell.engineVolumeFactor);
+}
+
+// What the sound hears of the tick: the followed car's impacts, tyres, ground and laps, and the
+// user's finish. The impact is the damage the collision step added.
+void GiveSoundTheTick(float impactDamage) {
+  const Player& p = FollowedPlayer();
+  RaceCues cues;
+  cues.GameTime = race.gameTime;
+  cues.Followed = race.cameraTarget;
+  cues.Speed = p.Speed;
+  cues.ImpactDamage = impactDamage;
+  cues.TyreMarks = p.TyreMarkTime == race.gameTime;
+  cues.OnGrass = p.OnGrass;
+  cues.InWater = p.InWater;
+  cues.Laps = p.Laps;
+  cues.LapCount = race.lapCount;
+  cues.UserFinished = race.raceOver;
+  HearRace(cues);
 }
 
 }  // namespace
@@ -112,13 +133,16 @@ void GameTick() {
   Guarded("EngineSoundValues", EngineSoundValues);
   Guarded("RaceStep", RaceStep);
   Guarded("ShowRaceEvents", ShowRaceEvents);
+  const float damageBefore = FollowedPlayer().Damage;
   Guarded("CollisionStep", CollisionStep);
+  const float impactDamage = FollowedPlayer().Damage - damageBefore;
   ShakeOnImpact();
   Guarded("ParticleStep", ParticleStep);
   if (race.gameTime >= raceStartTime) {
     Guarded("ComputerDriverStep", ComputerDriverStep);
     Guarded("UserDrivingStep", UserDrivingStep);
   }
+  Guarded("GiveSoundTheTick", [impactDamage] { GiveSoundTheTick(impactDamage); });
   if (settings.webcamEnabled) Guarded("DecayShake", DecayShake);
   Guarded("CameraStep", CameraStep);
   // The cup is placed from the camera as this frame will show it: placed before the camera moves,

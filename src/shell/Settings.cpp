@@ -65,6 +65,7 @@ void ApplyTextureFilter() { render.TxtFilter = settings.TxtFilter; }
 void ApplyAudioSettings() {
   SwitchMusic(settings.musicEnabled);
   shell.engineVolumeFactor = CInt(settings.effectsVolume * 25.0);
+  sound.effectsVolumeFactor = shell.engineVolumeFactor;
 }
 
 }  // namespace torvane

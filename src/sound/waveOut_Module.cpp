@@ -4,13 +4,13 @@
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "core/Core.h"
+#include "sound/Effects.h"
 
 namespace torvane {
 
 namespace {
 
 constexpr int32_t loopLength = 1024;   // only the start of the recording is looped
-constexpr int32_t framesPerBuffer = 512;
 
 void ShowWaveError(uint32_t result, const std::string& where) {
   MessageBox("Errore " + std::to_string(result) + " in " + where, "Errore", iconError);
@@ -25,6 +25,42 @@ void PutFrame(uint8_t* frame, int16_t v) {
   uint16_t u = uint16_t(v);
   frame[0] = frame[2] = uint8_t(u & 0xFF);
   frame[1] = frame[3] = uint8_t(u >> 8);
+}
+
+int16_t FrameValue(const uint8_t* frame) { return int16_t(uint16_t(frame[0] | (frame[1] << 8))); }
+
+// Truncated: a fraction of the 16-bit step is not heard, and a rounding call per frame costs more
+// than the mixing itself.
+int32_t EffectValue(float v) { return int32_t(std::clamp(v, -1e6f, 1e6f)); }
+
+// The nearest whole index to a read position of the loop (0..1023), halves to even, as
+// RoundHalfEven gives it: adding 2^23 leaves no fraction bits in a float, so the sum is rounded
+// by the processor's own nearest-even rule; inline, where the library call costs more than the
+// rest of the frame.
+int32_t NearestIndex(float pos) {
+  constexpr float noFraction = 8388608.0f;
+  return int32_t((pos + noFraction) - noFraction);
+}
+
+// The buffers the device still has to play before one handed to it now.
+int32_t BuffersQueued() {
+  int32_t n = 0;
+  for (const WAVEHDR& h : sound.waveHeaders) n += (h.dwFlags & WHDR_INQUEUE) ? 1 : 0;
+  return n;
+}
+
+bool Silent(const std::array<uint8_t, 2048>& buffer) {
+  return std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; });
+}
+
+// The buffers of the very first start go out silent: the effects due in them (the countdown's
+// "3") are added there. At a resumption they hold what was heard before and are queued unchanged.
+void MixIntoSilentBuffer(int16_t index) {
+  std::array<uint8_t, 2048>& buffer = sound.waveBuffers[size_t(index)];
+  EffectMix mix;
+  if (!Silent(buffer) || !MixEffects(mix, BuffersQueued())) return;
+  for (int32_t k = 0; k < framesPerBuffer; ++k)
+    PutFrame(&buffer[size_t(k) * 4], ClipToSample(FrameValue(&buffer[size_t(k) * 4]) + EffectValue(mix[size_t(k)])));
 }
 
 // The header a done message points to, only when it is one of ours and the device has really
@@ -76,6 +112,7 @@ void WaveOutPrepareHeader() {
 
 void WaveOutWrite() {
   for (int16_t i = 0; i < 4; ++i) {
+    if (sound.waveOutHandle != -1) MixIntoSilentBuffer(i);
     uint32_t r = WaveDeviceWrite(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
     if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutWrite(" + std::to_string(i) + ")");
   }
@@ -111,21 +148,30 @@ intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_
   return CallWindowProc(reinterpret_cast<WindowProc>(sound.savedWindowProc), window, msg, wParam, lParam);
 }
 
+// The engine and the effects summed, then clipped once: with no effect heard, the engine alone.
+// The read position is kept in a local while the buffer is written, which the byte writes
+// would otherwise make the compiler reload for every frame.
 void FillEngineBuffer(int16_t index) {
   uint8_t* out = sound.waveBuffers.at(size_t(index)).data();
   const int32_t length = LoopSamples();
   const int32_t amplitude = sound.engineAmplitude;
+  const int16_t* samples = sound.engineSample.data();
+  const float pitch = sound.enginePitch, last = float(length - 1);
+  float pos = sound.samplePos;
+  EffectMix mix;
+  const bool effects = MixEffects(mix, BuffersQueued());
   for (int32_t k = 0; k < framesPerBuffer; ++k, out += 4) {
-    if (length == 0) {
-      PutFrame(out, 0);
-      continue;
+    int32_t v = 0;
+    if (length > 0) {
+      if (!(pos >= 0 && pos <= last)) pos = 0;  // also a shorter reload
+      v = int32_t(samples[size_t(NearestIndex(pos))]) * amplitude;
+      pos = pos + pitch;
+      if (pos > last) pos = 0;
     }
-    if (!(sound.samplePos >= 0 && sound.samplePos <= float(length - 1))) sound.samplePos = 0;  // also a shorter reload
-    int32_t j = int32_t(RoundHalfEven(sound.samplePos));
-    PutFrame(out, ClipToSample(int32_t(sound.engineSample[size_t(j)]) * amplitude));
-    sound.samplePos = sound.samplePos + sound.enginePitch;
-    if (sound.samplePos > float(length - 1)) sound.samplePos = 0;
+    if (effects) v += EffectValue(mix[size_t(k)]);
+    PutFrame(out, ClipToSample(v));
   }
+  sound.samplePos = pos;
 }
 
 }  // namespace torvane

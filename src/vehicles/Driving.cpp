@@ -55,6 +55,7 @@ void AdvanceAndFriction(int16_t player) {
 
 void LayTyreMarks(int16_t player, float factor) {
   if (!ValidPlayer(player)) return;
+  race.players[player].TyreMarkTime = race.gameTime;
   const Obj& o = scene.objects[race.players[player].CarObj];
   const double c = std::cos(double(o.Yaw)), s = std::sin(double(o.Yaw));
   DarkenTexel(o.X + c, o.Z + s, factor);

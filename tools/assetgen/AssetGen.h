@@ -25,6 +25,7 @@ inline std::string outputRoot;
 // Parts of the data, each in its own source file.
 void WriteArt();     // splash, logo, menu background, cursors, icon, sky, interior, sprites, glass, font
 void WriteSounds();  // the engine sample
+void WriteRaceSounds();  // impacts, tyres, ground, water, countdown, laps and finish
 void WriteMusic();   // the original music tracks in soundtracks/
 void WriteModels();  // gps.3dm, cup.3dm
 void WriteTrack();   // the map: ground texture, cars, scenery, target lists, player files, map.loader

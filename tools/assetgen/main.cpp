@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   try {
     assetgen::WriteArt();
     assetgen::WriteSounds();
+    assetgen::WriteRaceSounds();
     assetgen::WriteMusic();
     assetgen::WriteModels();
     assetgen::WriteTrack();
