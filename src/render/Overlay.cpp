@@ -51,6 +51,11 @@ double FrameExit(double x, double dx, int32_t w, double y, double dy, int32_t h)
   return std::min(exit(x, dx, w), exit(y, dy, h));
 }
 
+// The first and last pixel index from a coordinate within 0 .. size - 1; an empty range (first
+// above last) when the coordinate lies beyond the frame.
+int32_t CeilWithin(double v, int32_t size) { return int32_t(std::clamp(std::ceil(v), 0.0, double(size))); }
+int32_t FloorWithin(double v, int32_t size) { return int32_t(std::clamp(std::floor(v), -1.0, double(size) - 1)); }
+
 }  // namespace
 
 void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue) {
@@ -240,6 +245,47 @@ int16_t MeasureText(float scale, const std::string& text, int16_t tab) {
     widest = std::max(widest, c);
   }
   return int16_t(widest);
+}
+
+void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue,
+               float opacity) {
+  const int32_t c0 = std::max(x, 0), c1 = int32_t(std::min<int64_t>(int64_t(x) + width, render.frameWidth)) - 1;
+  const int32_t r0 = std::max(y, 0), r1 = int32_t(std::min<int64_t>(int64_t(y) + height, render.frameHeight)) - 1;
+  // In 256ths: the blend runs over every pixel of the rectangle each frame.
+  const uint32_t a = uint32_t(std::clamp(std::lround(double(opacity) * 256), 0L, 256L)), keep = 256 - a;
+  const uint32_t ink[3] = {blue * a, green * a, red * a};
+  for (int32_t r = r0; r <= r1; ++r) {
+    uint8_t* px = c0 <= c1 ? FramePixel(c0, r) : nullptr;
+    for (int32_t c = c0; c <= c1; ++c, px += 3)
+      for (int ch = 0; ch < 3; ++ch) px[ch] = uint8_t((px[ch] * keep + ink[ch]) >> 8);
+  }
+}
+
+void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint8_t blue) {
+  if (!(radius >= 0) || !std::isfinite(cx) || !std::isfinite(cy)) return;
+  const double r2 = double(radius) * radius;
+  const int32_t y0 = CeilWithin(double(cy) - radius, render.frameHeight),
+                y1 = FloorWithin(double(cy) + radius, render.frameHeight);
+  for (int32_t y = y0; y <= y1; ++y) {
+    const double dy = y - double(cy), half = std::sqrt(std::max(0.0, r2 - dy * dy));
+    const int32_t x0 = CeilWithin(double(cx) - half, render.frameWidth),
+                  x1 = FloorWithin(double(cx) + half, render.frameWidth);
+    for (int32_t x = x0; x <= x1; ++x) {
+      uint8_t* px = FramePixel(x, y);
+      px[0] = blue, px[1] = green, px[2] = red;
+    }
+  }
+}
+
+void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t red, uint8_t green, uint8_t blue) {
+  const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
+  if (!std::isfinite(length)) return;
+  // A disc every half pixel leaves no gap between them at any slope.
+  const int32_t steps = int32_t(std::min(std::ceil(length * 2), 1e5));
+  for (int32_t k = 0; k <= steps; ++k) {
+    const double t = steps > 0 ? double(k) / steps : 0;
+    FillDisc(float(x0 + dx * t), float(y0 + dy * t), radius, red, green, blue);
+  }
 }
 
 }  // namespace torvane

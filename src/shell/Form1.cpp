@@ -16,6 +16,7 @@
 #include "shell/Menu.h"
 #include "shell/Options.h"
 #include "shell/Settings.h"
+#include "shell/TrackMap.h"
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
 #include "sound/Music.h"
@@ -191,6 +192,7 @@ void Reset(ShellState& state) { state = ShellState{}; }
 
 void ResetGame() {
   Reset(shell);
+  Reset(trackMap);
   Reset(console);
   Reset(vehicles);
   Reset(race);

@@ -50,7 +50,7 @@ console_line() {
 }
 
 note_shown() { matching_fraction "$1" 200 14 0 42 "$white"; }
-diagnostics_shown() { matching_fraction "$1" 110 45 490 82 "$white"; }  # under the lap clock
+diagnostics_shown() { matching_fraction "$1" 110 45 490 127 "$white"; }  # under the gap lines
 
 start_xvfb
 start_game
