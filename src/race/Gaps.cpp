@@ -46,8 +46,10 @@ std::optional<Gap> GapTo(int16_t player, bool ahead) {
   if (tFront < 0 || tBack < 0) return std::nullopt;
   Gap gap;
   gap.Player = other;
-  gap.Ms = std::max(0, tBack - tFront);
   gap.Laps = int16_t((front.CheckpointsPassed - common) / race.checkpointCount);
+  // A car that has overtaken since that checkpoint passed it second: its time waits for the next.
+  if (gap.Laps == 0 && tBack < tFront) return std::nullopt;
+  gap.Ms = tBack - tFront;
   return gap;
 }
 

@@ -122,11 +122,12 @@ std::vector<int16_t> FinishingOrder();
 // have passed. They change only when a car passes a checkpoint.
 struct Gap {
   int16_t Player = -1;  // the other car
-  int32_t Ms = 0;       // never negative: a car that overtook since shows 0 until the next checkpoint
+  int32_t Ms = 0;
   int16_t Laps = 0;     // whole laps between the two; the time counts only while this is 0
 };
 void BookCheckpointTime(Player& p);  // the car has just passed a checkpoint
-// No gap when there is no such car or no checkpoint both have passed.
+// No gap when there is no such car, no checkpoint both have passed, or the two have changed places
+// since the last of them (until the next one).
 std::optional<Gap> GapAhead(int16_t player);
 std::optional<Gap> GapBehind(int16_t player);
 // "+1.4" ahead, "-0.8" behind (seconds to the nearest tenth), "+1 giro", "-3 giri".

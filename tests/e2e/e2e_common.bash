@@ -33,7 +33,7 @@ start_xvfb() {
   local d
   for d in $(shuf -i 200-899 -n 40); do
     [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] && continue
-    Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >"$artifacts/$test_name-xvfb.log" 2>&1 &
+    Xvfb ":$d" -screen 0 "${xvfb_screen:-1024x768}x24" -nolisten tcp >"$artifacts/$test_name-xvfb.log" 2>&1 &
     xvfb_pid=$!
     local i
     for i in $(seq 50); do

@@ -79,9 +79,8 @@ TEST_F(Gaps, ACarThatOvertookShowsNoTimeUntilTheNextCheckpoint) {
   Pass(0, 5000);
   Pass(1, 6000);
   Pass(1, 9000);  // car 1 is on to the second checkpoint before car 0
-  EXPECT_EQ(GapAhead(0)->Player, 1);
-  EXPECT_EQ(Ahead(0), "+0.0");
-  EXPECT_EQ(Behind(1), "-0.0");
+  EXPECT_EQ(Ahead(0), "none") << "car 1 passed the first checkpoint behind car 0";
+  EXPECT_EQ(Behind(1), "none");
   Pass(0, 9300);
   EXPECT_EQ(Ahead(0), "+0.3");
   EXPECT_EQ(Behind(1), "-0.3");
