@@ -96,10 +96,15 @@ bool UnderResults() {
   return r.Visible && Meets(trackMap.Layout, r);
 }
 
+// As the lap clock: not with the countdown, nor after the finish.
+bool GapsShown() {
+  return !race.raceOver && !(LabelMade(shell.hudCountdown) && scene.labels[size_t(shell.hudCountdown)].Visible);
+}
+
 void ShowGap(int16_t label, const std::optional<Gap>& gap, bool ahead) {
   if (!LabelMade(label)) return;
   Label& line = scene.labels[size_t(label)];
-  line.Visible = gap && !race.raceOver;
+  line.Visible = gap && GapsShown();
   if (gap) line.Text = GapText(*gap, ahead);
 }
 
