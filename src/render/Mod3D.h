@@ -82,6 +82,19 @@ void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red,
                float opacity);
 void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint8_t blue);
 void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t red, uint8_t green, uint8_t blue);
+// Pixels drawn once and laid over many frames: the runs of each row that `paint` drew, with their
+// colours. MakeOverlayLayer runs `paint` (flat drawing operations, at layer coordinates) on a
+// width x height scratch frame of its own; what it leaves untouched stays transparent.
+struct OverlayRun {
+  int32_t X = 0, Y = 0, Length = 0;
+  size_t Source = 0;  // the run's first byte in Bgr
+};
+struct OverlayLayer {
+  std::vector<uint8_t> Bgr;
+  std::vector<OverlayRun> Runs;
+};
+OverlayLayer MakeOverlayLayer(int32_t width, int32_t height, const std::function<void()>& paint);
+void DrawOverlayLayer(const OverlayLayer& layer, int32_t x, int32_t y);  // its corner at (x, y)
 
 // Geometry helpers.
 constexpr float depthReset = 3.402823e38f;  // depth of the background: everything lies in front

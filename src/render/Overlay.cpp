@@ -1,6 +1,8 @@
 // Lines, sprites and the flat overlay: pictures, rectangles and bitmap-font text.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include "render/Mod3D.h"
 #include "core/Core.h"
 #include "render/Camera.h"
@@ -285,6 +287,68 @@ void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t re
   for (int32_t k = 0; k <= steps; ++k) {
     const double t = steps > 0 ? double(k) / steps : 0;
     FillDisc(float(x0 + dx * t), float(y0 + dy * t), radius, red, green, blue);
+  }
+}
+
+namespace {
+
+// A colour no flat drawing of the game uses: the scratch frame's untouched pixels.
+constexpr uint8_t layerKey[3] = {3, 1, 2};
+
+// The frame the drawing operations write, swapped for a scratch picture while a layer is painted.
+struct FrameSwap {
+  PicArray2D frame;
+  int32_t width, height;
+  FrameSwap(PicArray2D scratch, int32_t w, int32_t h)
+      : frame(std::exchange(render.frameBuffer, std::move(scratch))),
+        width(std::exchange(render.frameWidth, w)),
+        height(std::exchange(render.frameHeight, h)) {}
+  ~FrameSwap() {
+    render.frameBuffer = std::move(frame);
+    render.frameWidth = width;
+    render.frameHeight = height;
+  }
+};
+
+}  // namespace
+
+OverlayLayer MakeOverlayLayer(int32_t width, int32_t height, const std::function<void()>& paint) {
+  OverlayLayer layer;
+  if (width <= 0 || height <= 0) return layer;
+  const size_t stride = size_t(WidthBytes(width));
+  PicArray2D scratch;
+  scratch.Bits = std::make_shared<std::vector<uint8_t>>(stride * size_t(height));
+  for (size_t k = 0; k < scratch.Bits->size(); ++k) (*scratch.Bits)[k] = layerKey[k % stride % 3];
+  {
+    FrameSwap swap(scratch, width, height);
+    paint();
+  }
+  const uint8_t* bits = PicData(scratch);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width;) {
+      auto drawn = [&](int32_t c) { return !std::equal(layerKey, layerKey + 3, bits + size_t(y) * stride + size_t(c) * 3); };
+      if (!drawn(x)) {
+        ++x;
+        continue;
+      }
+      OverlayRun run{x, y, 0, layer.Bgr.size()};
+      for (; x < width && drawn(x); ++x, ++run.Length) {
+        const uint8_t* px = bits + size_t(y) * stride + size_t(x) * 3;
+        layer.Bgr.insert(layer.Bgr.end(), px, px + 3);
+      }
+      layer.Runs.push_back(run);
+    }
+  }
+  return layer;
+}
+
+void DrawOverlayLayer(const OverlayLayer& layer, int32_t x, int32_t y) {
+  for (const OverlayRun& run : layer.Runs) {
+    const int64_t row = int64_t(y) + run.Y, c0 = std::max<int64_t>(int64_t(x) + run.X, 0),
+                  c1 = std::min<int64_t>(int64_t(x) + run.X + run.Length, render.frameWidth);
+    if (row < 0 || row >= render.frameHeight || c0 >= c1) continue;
+    std::copy_n(layer.Bgr.data() + run.Source + size_t(c0 - (int64_t(x) + run.X)) * 3, size_t(c1 - c0) * 3,
+                FramePixel(int32_t(c0), int32_t(row)));
   }
 }
 

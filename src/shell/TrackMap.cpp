@@ -19,7 +19,6 @@ struct Rgb {
 };
 constexpr Rgb roadEdge{25, 25, 25}, road{205, 205, 205}, finishLine{255, 255, 255}, boxEdge{255, 255, 255},
               boxFill{0, 140, 255}, dotEdge{0, 0, 0}, userRing{255, 255, 255}, unknownCar{128, 128, 128};
-constexpr float panelOpacity = 0.45f;
 // The gap lines: the same size as the lap clock, warm toward the car to catch, cool toward the
 // car to keep behind.
 constexpr float gapScale = 0.4f;
@@ -118,7 +117,11 @@ int16_t MakeGapLabel(int16_t fromTop, Rgb colour) {
                    colour.G, colour.B, 0, "");
 }
 
-MapPoint At(const Sfere& s) { return MapPointOf(s.X, s.Z); }
+// A target's place in the map's still layer, whose corner is the panel's.
+MapPoint At(const Sfere& s) {
+  const MapPoint p = MapPointOf(s.X, s.Z);
+  return {p.X - float(trackMap.Layout.X), p.Y - float(trackMap.Layout.Y)};
+}
 
 void DrawRoad(const std::vector<Sfere>& points, size_t count, float radius, Rgb colour) {
   for (size_t k = 0; k < count; ++k) {
@@ -162,6 +165,15 @@ void DrawDot(const Player& p, bool user) {
   FillDisc(at.X, at.Y, r, colour.R, colour.G, colour.B);
 }
 
+// What does not move: the road, the finish line and the boxes, drawn once for the frame size.
+void PaintStill() {
+  const size_t count = Used(race.checkpoints, race.checkpointCount);
+  DrawRoad(race.checkpoints, count, trackMap.Layout.Stroke + 1.2f, roadEdge);
+  DrawRoad(race.checkpoints, count, trackMap.Layout.Stroke, road);
+  DrawFinishLine(count);
+  DrawBoxes();
+}
+
 void DrawCars() {
   for (int16_t i = 0; i < PlayersInTable(); ++i)
     if (i != race.userPlayer) DrawDot(race.players[size_t(i)], false);
@@ -184,12 +196,15 @@ void PlaceTrackMap() {
   MoveLabel(trackMap.hudGapAhead, x, int16_t(h - gapAheadFromTop));
   MoveLabel(trackMap.hudGapBehind, x, int16_t(h - gapBehindFromTop));
   trackMap.Layout = TrackMapLayout{};
+  trackMap.Still = OverlayLayer{};
   const Extent e = TrackExtent();
   if (!(e.MinX <= e.MaxX)) return;  // no track to draw
   const auto [bottom, top] = FreeRows();
   const int32_t size = std::min({int32_t(std::lround(render.frameHeight * sizeShare)),
                                  int32_t(std::lround(render.frameWidth * sizeShare)), top - bottom});
-  if (size > 0) trackMap.Layout = Fit(e, size, bottom);
+  if (size <= 0) return;
+  trackMap.Layout = Fit(e, size, bottom);
+  trackMap.Still = MakeOverlayLayer(trackMap.Layout.Width, trackMap.Layout.Height, PaintStill);
 }
 
 void UpdateTrackMap() {
@@ -211,13 +226,7 @@ MapPoint MapPointOf(float x, float z) {
 
 void DrawTrackMap() {
   if (!trackMap.Drawn) return;
-  const TrackMapLayout& l = trackMap.Layout;
-  ShadeRect(l.X, l.Y, l.Width, l.Height, 0, 0, 0, panelOpacity);
-  const size_t count = Used(race.checkpoints, race.checkpointCount);
-  DrawRoad(race.checkpoints, count, l.Stroke + 1.2f, roadEdge);
-  DrawRoad(race.checkpoints, count, l.Stroke, road);
-  DrawFinishLine(count);
-  DrawBoxes();
+  DrawOverlayLayer(trackMap.Still, trackMap.Layout.X, trackMap.Layout.Y);
   DrawCars();
 }
 

@@ -4,6 +4,7 @@
 // and to the car just behind ("-0.8"), as the checkpoints measure them.
 #pragma once
 #include <cstdint>
+#include "render/Mod3D.h"
 
 namespace torvane {
 
@@ -24,6 +25,7 @@ struct TrackMapState {
   bool Shown = true;   // the "Mostra mappa" key switches it
   bool Drawn = false;  // in the frames from now on: shown, with a track, the results table clear
   TrackMapLayout Layout;
+  OverlayLayer Still;  // the road, the finish line and the boxes, made when placed
   int16_t hudGapAhead = -1, hudGapBehind = -1;  // labels
 };
 inline TrackMapState trackMap;
