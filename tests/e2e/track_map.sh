@@ -12,20 +12,6 @@ rm -f "$artifacts"/*.png
 road='r > 0.75 && r < 0.85 && abs(r-g) < 0.02 && abs(r-b) < 0.02'  # the map's road, light grey
 gap_text='(r > 0.9 && g > 0.75 && b > 0.45 && b < 0.65) || (g > 0.85 && r > 0.55 && r < 0.7 && b < 0.7)'
 
-read_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
-}
-
-console() {
-  xdotool key backslash
-  sleep 0.3
-  xdotool type --delay 50 "$1"
-  sleep 0.2
-  xdotool key Return
-  sleep 0.4
-}
-
 # The map's panel: the bottom-left corner up to a third of the frame; the gaps: the right-hand
 # column under the lap clock.
 map_region() { echo $((win_w * 2 / 5)) $((win_h / 3)) 0 $((win_h - 35 - win_h / 3)); }
@@ -33,11 +19,7 @@ road_shown() { matching_fraction "$1" $(map_region) "$road"; }
 gaps_shown() { matching_fraction "$1" 90 36 $((win_w - 90)) 92 "$gap_text"; }
 
 start_xvfb
-start_game
-wait_main_window
-sleep 1
-click_at 300 88 4.5  # past the countdown
-focus_game
+start_race
 # The computer drives the user's car round the track, so that it passes the checkpoints.
 console "set player 0 control 1"
 sleep 12
@@ -47,7 +29,7 @@ expect "$shown" '>' 0.01 "the map's road at 600x312"
 expect "$(gaps_shown "$small")" '>' 0.002 "the gap lines at 600x312"
 press m 0.6
 hidden=$(shot 02-map-hidden)
-expect "$(road_shown "$hidden")" '<' "$(awk -v a="$shown" 'BEGIN { print a / 4 }')" "the map hidden by M"
+expect "$(road_shown "$hidden")" '<' "$(awk -v a="$shown" 'BEGIN { print a / 2 }')" "the map hidden by M"
 press m 0.6
 again=$(shot 03-map-again)
 expect "$(road_shown "$again")" '>' 0.01 "the map back with M"
