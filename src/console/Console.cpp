@@ -203,6 +203,14 @@ std::array<ClockValue, 4> ClockValues(const Player& p) {
            {"racetime", ").RaceTime = ", RaceTime(p)}}};
 }
 
+// The gaps to the cars just ahead and just behind, as the HUD shows them, "nessuno" for none.
+std::string GapsText(int16_t player) {
+  const auto ahead = GapAhead(player), behind = GapBehind(player);
+  const char point = UserDecimalPoint();
+  return "(" + (ahead ? GapText(*ahead, true, point) : "nessuno") + "; " +
+         (behind ? GapText(*behind, false, point) : "nessuno") + ")";
+}
+
 std::string GetPlayer(const Tokens& t) {
   const int16_t n = PlayerIndex(t);
   Player& p = race.players[size_t(n)];
@@ -218,6 +226,7 @@ std::string GetPlayer(const Tokens& t) {
   if (prop == "speed") return head + ").Speed = " + Num(p.Speed);
   for (const ClockValue& clock : ClockValues(p))
     if (prop == clock.Name) return head + clock.Piece + std::to_string(clock.Value);
+  if (prop == "gap") return head + ").Gap = " + GapsText(n);
   if (prop == "position") {
     const Obj* car = CarOf(p);
     if (!car) RaiseError(errSubscript);
@@ -270,7 +279,8 @@ void RunLst(const Tokens& t) {
                                   "LapTime\tTempo del giro in corso in ms (sola lettura)",
                                   "LastLap\tTempo dell'ultimo giro in ms (sola lettura)",
                                   "BestLap\tTempo del giro migliore in ms (sola lettura)",
-                                  "RaceTime\tTempo di gara in ms (sola lettura)"}));
+                                  "RaceTime\tTempo di gara in ms (sola lettura)",
+                                  "Gap\tDistacco in s da chi precede e da chi segue (sola lettura)"}));
   if (object == "camera")
     return ShowListing(5, Joined({"MinZoom\tZoom minimo", "Zoom\tZoom corrente",
                                   "Radius\tDistanza dall'oggetto osservato", "Target\tGiocatore osservato",

@@ -313,6 +313,13 @@ Obj* CarOf(const Player& p) {
   return p.CarObj >= 0 && size_t(p.CarObj) < scene.objects.size() ? &scene.objects[size_t(p.CarObj)] : nullptr;
 }
 
+std::optional<std::array<uint8_t, 3>> CarPaint(const Player& p) {
+  const Obj* car = CarOf(p);
+  if (!car || car->Meshes.empty() || car->Meshes[0].Color < 0) return std::nullopt;
+  const Mesh& bonnet = car->Meshes[0];
+  return std::array<uint8_t, 3>{bonnet.Red, bonnet.Green, bonnet.Blue};
+}
+
 // However wrecked, a car keeps enough acceleration to beat friction and the computer driver's
 // turning friction together, so that it can always crawl on to a service box.
 constexpr float crawlAccelerationOverFriction = 3;

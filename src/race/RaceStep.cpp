@@ -61,7 +61,10 @@ bool PassesCheckpoint(const Obj& o, int16_t k) {
 void Checkpoint(int16_t index, Player& p, const Obj& o) {
   if (!PassesCheckpoint(o, p.NextCheckpoint)) return;
   // The counts stop at their 16-bit end rather than turn negative in a race left running for days.
-  if (p.CheckpointsPassed < INT16_MAX) ++p.CheckpointsPassed;
+  if (p.CheckpointsPassed < INT16_MAX) {
+    ++p.CheckpointsPassed;
+    BookCheckpointTime(p);
+  }
   ++p.NextCheckpoint;
   p.CornerFactor = Rnd() < 0.2 ? float(0.75 + 0.5 * Rnd()) : 1.0f;
   if (p.NextCheckpoint < race.checkpointCount) return;

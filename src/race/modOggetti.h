@@ -1,7 +1,9 @@
 // Track and race: the map script, the players and the target lists, race progress and the
 // particle effects.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 #include "platform/Timer.h"
@@ -36,6 +38,9 @@ struct Player {
   // What the car met in the last race step and when it last laid tyre marks (heard by the sound).
   bool OnGrass = false, InWater = false;
   int32_t TyreMarkTime = -1;
+  // The game time at which the car passed each checkpoint of its race, its n-th at n - 1; -1 where
+  // the count moved without a pass (a count set by hand).
+  std::vector<int32_t> CheckpointTimes;
 };
 
 // The fastest top speed (forwards or in reverse) a player file may give: the engine amplitude of
@@ -91,6 +96,8 @@ Obj* CarOf(const Player& p);
 // The most objects the map script makes (the game's map makes 466): the collision step's cost
 // grows with the square of the objects lying on top of each other.
 constexpr int16_t maxMapObjects = 2000;
+// The colour a car wears (its bonnet, mesh 0) as red, green, blue; none without a coloured bonnet.
+std::optional<std::array<uint8_t, 3>> CarPaint(const Player& p);
 // The map script and the files it names report their faults in order (" in LoadMap",
 // " in MakePlayer", " in LoadTargets", and those of the models and pictures) instead of showing
 // them; a bad player, model or target file is left out and the script goes on.
@@ -114,6 +121,23 @@ int32_t RaceTime(const Player& p);  // from "Via!" to the finish, or to now whil
 // Player indices by place: the cars that finished by finish time (together: by rank), then the
 // others by rank.
 std::vector<int16_t> FinishingOrder();
+
+// Gaps between cars, measured at the checkpoints: the race order as the checkpoints give it (more
+// checkpoints passed first, then the earlier pass of the last one), and for a car the one just
+// ahead of it or just behind it, with the time between the two passing the last checkpoint both
+// have passed. They change only when a car passes a checkpoint.
+struct Gap {
+  int16_t Player = -1;  // the other car
+  int32_t Ms = 0;
+  int16_t Laps = 0;     // whole laps between the two; the time counts only while this is 0
+};
+void BookCheckpointTime(Player& p);  // the car has just passed a checkpoint
+// No gap when there is no such car, no checkpoint both have passed, or the two have changed places
+// since the last of them (until the next one).
+std::optional<Gap> GapAhead(int16_t player);
+std::optional<Gap> GapBehind(int16_t player);
+// "+1.4" ahead, "-0.8" behind (seconds to the nearest tenth), "+1 giro", "-3 giri".
+std::string GapText(const Gap& gap, bool ahead, char decimalPoint = '.');
 
 int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
                       float z, float texelSize, float opacity);

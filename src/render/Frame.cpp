@@ -198,6 +198,7 @@ void DrawOverlay() {
       DrawPicture(pic.Header, pic.Image, RoundToInt32(pic.X), RoundToInt32(pic.Y));
   for (const ScreenRect& r : scene.screenRects)
     if (r.Visible && r.Free == 0 && r.Kind == 0) FillRect(r.X, r.Y, r.Width, r.Height, r.Red, r.Green, r.Blue);
+  if (render.drawUnderText) render.drawUnderText();
   for (const Label& l : scene.labels) {
     if (!l.Visible || l.Free != 0) continue;
     if (l.Align == 0) DrawTextLeft(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "scene/ModBitmap.h"
@@ -48,6 +49,9 @@ struct RenderState {
   float groundScale = 1.0f;
   // The rotations ObjectToWorld and ObjectToWorldB apply.
   Rotation objectRotationA, objectRotationB;
+  // What the shell draws into the overlay of its own (the track map): after the rectangles,
+  // before the text, so that a label over it stays readable. Empty: nothing.
+  std::function<void()> drawUnderText;
 };
 inline RenderState render;
 // Back to the start-up values; the renderer's working tables go with it and its pool is joined.
@@ -71,6 +75,26 @@ void DrawTextRight(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green
 void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
                      const std::string& text, int16_t tabWidth);
 int16_t MeasureText(float scale, const std::string& text, int16_t tab);
+// Flat drawing for the shell's own overlay, clipped to the frame, no depth test: the width x
+// height pixels from (x, y) blended toward a colour; every pixel whose centre lies within radius
+// of (cx, cy); a stroke of that radius from one point to the other.
+void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue,
+               float opacity);
+void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint8_t blue);
+void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t red, uint8_t green, uint8_t blue);
+// Pixels drawn once and laid over many frames: the runs of each row that `paint` drew, with their
+// colours. MakeOverlayLayer runs `paint` (flat drawing operations, at layer coordinates) on a
+// width x height scratch frame of its own; what it leaves untouched stays transparent.
+struct OverlayRun {
+  int32_t X = 0, Y = 0, Length = 0;
+  size_t Source = 0;  // the run's first byte in Bgr
+};
+struct OverlayLayer {
+  std::vector<uint8_t> Bgr;
+  std::vector<OverlayRun> Runs;
+};
+OverlayLayer MakeOverlayLayer(int32_t width, int32_t height, const std::function<void()>& paint);
+void DrawOverlayLayer(const OverlayLayer& layer, int32_t x, int32_t y);  // its corner at (x, y)
 
 // Geometry helpers.
 constexpr float depthReset = 3.402823e38f;  // depth of the background: everything lies in front

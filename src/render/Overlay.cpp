@@ -1,6 +1,8 @@
 // Lines, sprites and the flat overlay: pictures, rectangles and bitmap-font text.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include "render/Mod3D.h"
 #include "core/Core.h"
 #include "render/Camera.h"
@@ -50,6 +52,11 @@ double FrameExit(double x, double dx, int32_t w, double y, double dy, int32_t h)
   };
   return std::min(exit(x, dx, w), exit(y, dy, h));
 }
+
+// The first and last pixel index from a coordinate within 0 .. size - 1; an empty range (first
+// above last) when the coordinate lies beyond the frame.
+int32_t CeilWithin(double v, int32_t size) { return int32_t(std::clamp(std::ceil(v), 0.0, double(size))); }
+int32_t FloorWithin(double v, int32_t size) { return int32_t(std::clamp(std::floor(v), -1.0, double(size) - 1)); }
 
 }  // namespace
 
@@ -240,6 +247,109 @@ int16_t MeasureText(float scale, const std::string& text, int16_t tab) {
     widest = std::max(widest, c);
   }
   return int16_t(widest);
+}
+
+void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue,
+               float opacity) {
+  const int32_t c0 = std::max(x, 0), c1 = int32_t(std::min<int64_t>(int64_t(x) + width, render.frameWidth)) - 1;
+  const int32_t r0 = std::max(y, 0), r1 = int32_t(std::min<int64_t>(int64_t(y) + height, render.frameHeight)) - 1;
+  // In 256ths: the blend runs over every pixel of the rectangle each frame.
+  const uint32_t a = uint32_t(std::clamp(std::lround(double(opacity) * 256), 0L, 256L)), keep = 256 - a;
+  const uint32_t ink[3] = {blue * a, green * a, red * a};
+  for (int32_t r = r0; r <= r1; ++r) {
+    uint8_t* px = c0 <= c1 ? FramePixel(c0, r) : nullptr;
+    for (int32_t c = c0; c <= c1; ++c, px += 3)
+      for (int ch = 0; ch < 3; ++ch) px[ch] = uint8_t((px[ch] * keep + ink[ch]) >> 8);
+  }
+}
+
+void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint8_t blue) {
+  if (!(radius >= 0) || !std::isfinite(cx) || !std::isfinite(cy)) return;
+  const double r2 = double(radius) * radius;
+  const int32_t y0 = CeilWithin(double(cy) - radius, render.frameHeight),
+                y1 = FloorWithin(double(cy) + radius, render.frameHeight);
+  for (int32_t y = y0; y <= y1; ++y) {
+    const double dy = y - double(cy), half = std::sqrt(std::max(0.0, r2 - dy * dy));
+    const int32_t x0 = CeilWithin(double(cx) - half, render.frameWidth),
+                  x1 = FloorWithin(double(cx) + half, render.frameWidth);
+    for (int32_t x = x0; x <= x1; ++x) {
+      uint8_t* px = FramePixel(x, y);
+      px[0] = blue, px[1] = green, px[2] = red;
+    }
+  }
+}
+
+void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t red, uint8_t green, uint8_t blue) {
+  const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
+  if (!std::isfinite(length)) return;
+  // A disc every half pixel leaves no gap between them at any slope.
+  const int32_t steps = int32_t(std::min(std::ceil(length * 2), 1e5));
+  for (int32_t k = 0; k <= steps; ++k) {
+    const double t = steps > 0 ? double(k) / steps : 0;
+    FillDisc(float(x0 + dx * t), float(y0 + dy * t), radius, red, green, blue);
+  }
+}
+
+namespace {
+
+// A colour no flat drawing of the game uses: the scratch frame's untouched pixels.
+constexpr uint8_t layerKey[3] = {3, 1, 2};
+
+// The frame the drawing operations write, swapped for a scratch picture while a layer is painted.
+struct FrameSwap {
+  PicArray2D frame;
+  int32_t width, height;
+  FrameSwap(PicArray2D scratch, int32_t w, int32_t h)
+      : frame(std::exchange(render.frameBuffer, std::move(scratch))),
+        width(std::exchange(render.frameWidth, w)),
+        height(std::exchange(render.frameHeight, h)) {}
+  ~FrameSwap() {
+    render.frameBuffer = std::move(frame);
+    render.frameWidth = width;
+    render.frameHeight = height;
+  }
+};
+
+}  // namespace
+
+OverlayLayer MakeOverlayLayer(int32_t width, int32_t height, const std::function<void()>& paint) {
+  OverlayLayer layer;
+  if (width <= 0 || height <= 0) return layer;
+  const size_t stride = size_t(WidthBytes(width));
+  PicArray2D scratch;
+  scratch.Bits = std::make_shared<std::vector<uint8_t>>(stride * size_t(height));
+  for (size_t k = 0; k < scratch.Bits->size(); ++k) (*scratch.Bits)[k] = layerKey[k % stride % 3];
+  {
+    FrameSwap swap(scratch, width, height);
+    paint();
+  }
+  const uint8_t* bits = PicData(scratch);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width;) {
+      auto drawn = [&](int32_t c) { return !std::equal(layerKey, layerKey + 3, bits + size_t(y) * stride + size_t(c) * 3); };
+      if (!drawn(x)) {
+        ++x;
+        continue;
+      }
+      OverlayRun run{x, y, 0, layer.Bgr.size()};
+      for (; x < width && drawn(x); ++x, ++run.Length) {
+        const uint8_t* px = bits + size_t(y) * stride + size_t(x) * 3;
+        layer.Bgr.insert(layer.Bgr.end(), px, px + 3);
+      }
+      layer.Runs.push_back(run);
+    }
+  }
+  return layer;
+}
+
+void DrawOverlayLayer(const OverlayLayer& layer, int32_t x, int32_t y) {
+  for (const OverlayRun& run : layer.Runs) {
+    const int64_t row = int64_t(y) + run.Y, c0 = std::max<int64_t>(int64_t(x) + run.X, 0),
+                  c1 = std::min<int64_t>(int64_t(x) + run.X + run.Length, render.frameWidth);
+    if (row < 0 || row >= render.frameHeight || c0 >= c1) continue;
+    std::copy_n(layer.Bgr.data() + run.Source + size_t(c0 - (int64_t(x) + run.X)) * 3, size_t(c1 - c0) * 3,
+                FramePixel(int32_t(c0), int32_t(row)));
+  }
 }
 
 }  // namespace torvane

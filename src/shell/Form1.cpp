@@ -17,6 +17,7 @@
 #include "shell/Menu.h"
 #include "shell/Options.h"
 #include "shell/Settings.h"
+#include "shell/TrackMap.h"
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
 #include "sound/Effects.h"
@@ -194,6 +195,7 @@ void Reset(ShellState& state) { state = ShellState{}; }
 
 void ResetGame() {
   Reset(shell);
+  Reset(trackMap);
   Reset(console);
   Reset(vehicles);
   Reset(race);

@@ -14,6 +14,14 @@
 
 namespace torvane {
 
+// A row of widget indices, none made yet.
+template <size_t count>
+constexpr std::array<int16_t, count> MadeNone() {
+  std::array<int16_t, count> indices{};
+  indices.fill(-1);
+  return indices;
+}
+
 // The shell's own state: its windows and clocks, the frame-rate meter, the window drag, the
 // keys the menus had, the console line and the widget indices of its panels.
 struct ShellState {
@@ -72,13 +80,13 @@ struct ShellState {
           panelCtrOth = -1, cCtrOptOK = -1;
   // Controls of the controls panel (widget indices, -1 until made): the key labels, showing the
   // bound key's name (Caption) and code (Tag); the fixed-key labels; the hidden key-capture field.
-  std::array<int16_t, bindableActionCount> cCtrKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::array<int16_t, bindableActionCount> cCtrKey = MadeNone<bindableActionCount>();
   std::array<int16_t, 5> dCtrKey = {-1, -1, -1, -1, -1};
   int16_t txtRecKey = -1;
   // The pad tab (widget indices, -1 until made): its tab, sub-panel, the pad's name, the labels
   // showing each action's inputs.
   int16_t cCtrPad = -1, panelCtrPad = -1, lblPadName = -1;
-  std::array<int16_t, padActionCount> cPadKey = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::array<int16_t, padActionCount> cPadKey = MadeNone<padActionCount>();
 };
 inline ShellState shell;
 void Reset(ShellState& state);

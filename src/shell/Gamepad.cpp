@@ -7,6 +7,7 @@
 #include "shell/Keyboard.h"
 #include "shell/Navigation.h"
 #include "shell/Settings.h"
+#include "shell/TrackMap.h"
 #include "sound/Music.h"
 
 namespace torvane {
@@ -58,6 +59,7 @@ void RaceAction(int16_t action) {
     case padMenu: EscapeFromRace(); break;
     case padAutopilot: ToggleAutopilot(); break;
     case padChangeMusic: Guarded("NextTrack", [] { NextTrack(1); }); break;
+    case padShowMap: ToggleTrackMap(); break;
     default: break;
   }
 }

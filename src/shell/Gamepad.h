@@ -14,12 +14,13 @@ namespace torvane {
 // The actions a pad can be bound to, in the order of the pad tab's rows.
 enum PadAction : int16_t {
   padAccelerate, padBrake, padSteerLeft, padSteerRight, padHandbrake, padLookBack, padChangeView,
-  padPrevPlayer, padNextPlayer, padPause, padMenu, padAutopilot, padChangeMusic, padActionCount
+  padPrevPlayer, padNextPlayer, padPause, padMenu, padAutopilot, padChangeMusic, padShowMap, padActionCount
 };
 constexpr std::array<const char*, padActionCount> padActionCaptions = {
     "Accelera:",        "Freno/Retromarcia:", "Gira a sinistra:",      "Gira a destra:", "Freno a mano:",
     "Guarda indietro:", "Cambia visuale:",    "Giocatore precedente:", "Giocatore successivo:",
-    "Pausa:",           "Apri menu:",         "Pilota automatico:",    "Cambia musica:"};
+    "Pausa:",           "Apri menu:",         "Pilota automatico:",    "Cambia musica:",
+    "Mostra mappa:"};
 
 // A pad input as the bindings hold it: a PadButton, or an axis pushed one way past the dead zone.
 constexpr int16_t padAxisInputs = 100, padInputLimit = padAxisInputs + 2 * padAxisCount, noPadInput = -1;
@@ -46,6 +47,7 @@ constexpr std::array<PadInputs, padActionCount> defaultPadBindings = {{
     {padGuide, noPadInput},
     {padLeftStick, noPadInput},
     {padRightStick, noPadInput},
+    {noPadInput, noPadInput},  // the map: every button is taken
 }};
 
 // What each pad plugged in has down, and which of those went down in the race: only these hold

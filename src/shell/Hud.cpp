@@ -10,6 +10,7 @@
 #include "shell/GameTick.h"
 #include "shell/Results.h"
 #include "shell/Settings.h"
+#include "shell/TrackMap.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 #include "webcam/WebcamState.h"
@@ -53,7 +54,8 @@ struct HudLabelRow {
 constexpr uint8_t full = 255;
 
 // The HUD labels in the order they are made, each where it stands in any frame. The lap clock
-// stands right under the laps counter, one line of "Giri"'s scale apart, the diagnostics under it.
+// stands right under the laps counter, one line of "Giri"'s scale apart; under it a line kept for a
+// notice and the gap lines (shell/TrackMap.h), then the diagnostics.
 const HudLabelRow hudLabelRows[] = {
     {&shell.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, false, 1, 0.4f, 4, full, full, full, true, "Km/h"},
     {&shell.hudSpeed, {From::End, -35}, {From::Start, 13}, false, 1, 0.9f, 4, full, full, full, true, "0"},
@@ -67,7 +69,7 @@ const HudLabelRow hudLabelRows[] = {
     {&shell.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, false, 0, 0.5f, 4, full, full, full, false, ""},
     {&console.hudConsole, {From::Start, 1}, {From::End, -40}, false, 0, 0.5f, 4, full, full, full, false, "\\"},
     {&shell.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, false, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
-    {&console.hudDebug, {From::End, -1}, {From::End, -116}, true, 1, 0.5f, 3, full, full, full, false, ""},
+    {&console.hudDebug, {From::End, -1}, {From::End, -161}, true, 1, 0.5f, 3, full, full, full, false, ""},
     {&shell.hudLapTime, {From::End, -1}, {From::End, -65}, false, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
     {&shell.hudBestLap, {From::End, -1}, {From::End, -80}, false, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
 };
@@ -217,12 +219,14 @@ void CreateHud() {
     *row.index = MakeLabel(Coordinate(row.x, w), LabelY(row, h), row.align, row.scale, row.tabWidth, row.red,
                            row.green, row.blue, row.visible, row.text);
   CreateResultsTable();
+  CreateTrackMap();
 }
 
 void PlaceHud() {
   const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   MoveLabelPic(webcam.driverPicture, Coordinate(driverPictureX, w), Coordinate(driverPictureY, h));
   for (const HudLabelRow& row : hudLabelRows) MoveLabel(*row.index, Coordinate(row.x, w), LabelY(row, h));
+  PlaceTrackMap();
 }
 
 void UpdateFpsLabel() {
@@ -244,6 +248,7 @@ void UpdateHud() {
   Guarded("UpdateDiagnostics", UpdateDiagnostics);
   Guarded("UpdateTrackTitle", UpdateTrackTitle);
   Guarded("UpdateResultsTable", UpdateResultsTable);
+  Guarded("UpdateTrackMap", UpdateTrackMap);
 }
 
 std::string RaceTimeText(int32_t ms) {

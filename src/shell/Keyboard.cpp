@@ -15,6 +15,7 @@
 #include "shell/Navigation.h"
 #include "shell/Results.h"
 #include "shell/Settings.h"
+#include "shell/TrackMap.h"
 #include "sound/Music.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
@@ -83,6 +84,8 @@ void ReleaseAction(int keyCode, bool downInRace) {
     StepCameraTarget(-1);
   } else if (Bound(actChangeView, keyCode)) {
     NextDrivingView();
+  } else if (Bound(actShowMap, keyCode)) {
+    ToggleTrackMap();
   } else if (keyCode >= keyDigitOne && keyCode <= keyDigitSeven) {
     SetCameraView(CameraView(keyCode - keyDigitOne));
   } else if (keyCode == keyEscape) {

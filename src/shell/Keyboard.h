@@ -16,9 +16,9 @@ namespace torvane {
 // cCtrKey.
 enum BindableAction : int16_t {
   actAutopilot = 0, actChangeMusic, actLookBack, actPrevPlayer, actNextPlayer, actChangeView,
-  actAccelerate, actBrake, actSteerLeft, actSteerRight, actHandbrake, bindableActionCount
+  actAccelerate, actBrake, actSteerLeft, actSteerRight, actHandbrake, actShowMap, bindableActionCount
 };
-constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32};
+constexpr std::array<int16_t, bindableActionCount> defaultKeyCodes = {17, 9, 66, 34, 33, 67, 38, 40, 37, 39, 32, 77};
 
 // The actions that hold a flag while their key (or pad input) is down, in the order the key
 // handlers test them.
@@ -38,7 +38,7 @@ void ReleaseHolder(int32_t holder);  // a pad unplugged lets go of everything it
 constexpr std::array<const char*, bindableActionCount> actionCaptions = {
     "Pilota automatico:", "Cambia musica:", "Guarda indietro:", "Giocatore precedente:", "Giocatore successivo:",
     "Cambia visuale:",    "Accelera:",      "Freno/Retromarcia:", "Gira a sinistra:",    "Gira a destra:",
-    "Freno a mano:"};
+    "Freno a mano:",      "Mostra mappa:"};
 constexpr std::array<const char*, 5> fixedKeyCaptions = {"Apri menu:", "Apri console:", "Chiudi console:", "Pausa:",
                                                          "Seleziona visuale:"};
 // A key label waiting for its new key reads so.

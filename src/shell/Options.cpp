@@ -110,6 +110,7 @@ void ViewRows() {
   BindableRow(shell.panelCtrCam, 2, actPrevPlayer);
   BindableRow(shell.panelCtrCam, 3, actNextPlayer);
   BindableRow(shell.panelCtrCam, 4, actChangeView, "(solo per la guida)");
+  BindableRow(shell.panelCtrCam, 5, actShowMap);
 }
 
 void OtherRows() {
@@ -269,7 +270,7 @@ void CreateControls() {
   shell.panelCtrOpt = MakePanel("panelCtrOpt");
   MakeTitle(shell.panelCtrOpt, "label9", "Controlli", 2415);
   shell.panelCtrMov = MakeSubPanel("panelCtrMov", 1335, true);
-  shell.panelCtrCam = MakeSubPanel("panelCtrCam", 1335, false);
+  shell.panelCtrCam = MakeSubPanel("panelCtrCam", 1575, false);
   shell.panelCtrOth = MakeSubPanel("panelCtrOth", 1575, false);
   shell.panelCtrPad = MakeSubPanel("panelCtrPad", 120 + 240 * (1 + padRowsPerColumn), false, 2);
   shell.cCtrMov = MakeTab("cCtrMov", "Movimento", 240, shell.panelCtrMov);

@@ -91,12 +91,8 @@ Layout ChooseLayout(const std::vector<Row>& rows) {
 }
 
 Rgb CarColour(int16_t player) {
-  const Obj* car = CarOf(race.players[size_t(player)]);
-  // The bonnet, mesh 0, wears the car's colour.
-  if (!car || car->Meshes.empty()) return unknownCarColour;
-  const Mesh& bonnet = car->Meshes[0];
-  if (bonnet.Color < 0) return unknownCarColour;
-  return {bonnet.Red, bonnet.Green, bonnet.Blue};
+  const auto paint = CarPaint(race.players[size_t(player)]);
+  return paint ? Rgb{(*paint)[0], (*paint)[1], (*paint)[2]} : unknownCarColour;
 }
 
 void PlaceRect(int16_t index, int32_t x, int32_t y, int32_t width, int32_t height, Rgb colour) {

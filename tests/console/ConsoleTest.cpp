@@ -256,7 +256,7 @@ TEST_F(ConsoleTest, Listings) {
             "Damage\tDanno\r\nControl\tControllo user/cpu\r\nPosition\tPosizione (x z)\r\nSpeed\tVelocità (sola lettura)\r\n"
             "LapTime\tTempo del giro in corso in ms (sola lettura)\r\nLastLap\tTempo dell'ultimo giro in ms (sola "
             "lettura)\r\nBestLap\tTempo del giro migliore in ms (sola lettura)\r\nRaceTime\tTempo di gara in ms (sola "
-            "lettura)");
+            "lettura)\r\nGap\tDistacco in s da chi precede e da chi segue (sola lettura)");
   EXPECT_EQ(HudText(console.hudConsole).TabWidth, 8);
   Run("\\lst");
   EXPECT_EQ(HudText(console.hudConsole).TabWidth, 8) << "the plain listing keeps the tab width";

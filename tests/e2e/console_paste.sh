@@ -50,14 +50,10 @@ console_line() {
 }
 
 note_shown() { matching_fraction "$1" 200 14 0 42 "$white"; }
-diagnostics_shown() { matching_fraction "$1" 110 45 490 82 "$white"; }  # under the lap clock
+diagnostics_shown() { matching_fraction "$1" 110 45 490 127 "$white"; }  # under the gap lines
 
 start_xvfb
-start_game
-wait_main_window
-sleep 1
-click_at 300 88 4.5  # past the countdown
-focus_game
+start_race
 
 make_text "$texts/large" 1048576
 make_text "$texts/medium" 5000

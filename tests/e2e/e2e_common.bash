@@ -33,7 +33,7 @@ start_xvfb() {
   local d
   for d in $(shuf -i 200-899 -n 40); do
     [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] && continue
-    Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >"$artifacts/$test_name-xvfb.log" 2>&1 &
+    Xvfb ":$d" -screen 0 "${xvfb_screen:-1024x768}x24" -nolisten tcp >"$artifacts/$test_name-xvfb.log" 2>&1 &
     xvfb_pid=$!
     local i
     for i in $(seq 50); do
@@ -86,6 +86,31 @@ wait_main_window() {
     sleep 0.1
   done
   fail "the main window did not appear"
+}
+
+# The game started, the race begun from the menu and the countdown over, the window given the keys.
+start_race() {
+  start_game
+  wait_main_window
+  sleep 1
+  click_at 300 88 4.5
+  focus_game
+}
+
+# The window's place and size again, after the resolution changed.
+read_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+}
+
+# A console command typed after the backslash and sent with Enter.
+console() {
+  xdotool key backslash
+  sleep 0.3
+  xdotool type --delay 50 "$1"
+  sleep 0.2
+  xdotool key Return
+  sleep 0.4
 }
 
 # The game started with the pointer away from its window, so that the menu's focus starts where

@@ -16,12 +16,6 @@ red_text='r > 0.7 && g < 0.25 && b < 0.25'
 gold='r > 0.7 && g > 0.7 && b < 0.25'
 fps_colour='(g > 0.5 && r < 0.3) || (r > 0.5 && g < 0.3 && b < 0.3)'
 
-# The window's place and size again, after the resolution changed.
-read_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
-}
-
 # Only the game's own window is on the screen: no message box, no leftover splash.
 expect_only_game_window() {
   local ids
@@ -62,16 +56,6 @@ click() {
   # Off the buttons again, so that the one it lights up is no change of the screen.
   xdotool mousemove --sync "$win_x" "$win_y"
   sleep 0.2
-}
-
-# A console command typed after the backslash and sent with Enter.
-console() {
-  xdotool key backslash
-  sleep 0.3
-  xdotool type --delay 50 "$1"
-  sleep 0.2
-  xdotool key Return
-  sleep 0.4
 }
 
 centre_x() { echo $(((win_w - 161) / 2 + 80)); }

@@ -38,6 +38,7 @@ TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
     ASSERT_TRUE(headless::WindowLoaded(shell.Form1)) << "step " << step;
   }
   BackToRace();
+  if (ConsoleOpen()) headless::TapKey(keyEscape);  // an open console takes the pause key as typing
   if (!race.GameT.enabled) headless::TapKey(keyPause);
   const int64_t frames = headless::recorded.lastFrame.Count;
   const int32_t reached = race.gameTime;

@@ -226,3 +226,37 @@ TEST_F(Overlay, LinesThatLeaveTheFrameDrawTheSamePixelsAndStopThere) {
   EXPECT_EQ(size_t(std::count_if(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; })),
             expected);
 }
+
+namespace {
+
+// The flat drawing of the shell's own overlay: discs, strokes, shaded rectangles and a layer of
+// runs painted once and laid over frames, all clipped to the frame.
+TEST_F(Overlay, DiscsStrokesShadesAndLayers) {
+  FillDisc(100, 100, 2, 200, 0, 0);
+  EXPECT_EQ(ColumnsWithRed(100, 200), (std::vector<int32_t>{98, 99, 100, 101, 102}));
+  EXPECT_EQ(ColumnsWithRed(102, 200), (std::vector<int32_t>{100})) << "only pixels whose centre is within the radius";
+  EXPECT_TRUE(ColumnsWithRed(103, 200).empty());
+  FillDisc(-1e30f, 1e30f, 5, 201, 0, 0);  // far off the frame: nothing, and no overflow
+  FillDisc(599.5f, 0, 3, 202, 0, 0);
+  EXPECT_EQ(ColumnsWithRed(0, 202), (std::vector<int32_t>{597, 598, 599})) << "cut at the frame's edge";
+  DrawStroke(10, 50, 40, 50, 1, 203, 0, 0);
+  EXPECT_EQ(ColumnsWithRed(50, 203).size(), 33u) << "from one end to the other, the ends rounded";
+  DrawStroke(10, 60, 30, 80, 1, 204, 0, 0);
+  for (int32_t k = 0; k <= 20; ++k) EXPECT_EQ(Pixel(10 + k, 60 + k)[2], 204) << "no gap along a diagonal, " << k;
+  SetPixel(300, 200, 100, 100, 100);
+  ShadeRect(300, 200, 2, 1, 0, 0, 0, 0.5f);
+  EXPECT_EQ(Pixel(300, 200)[0], 50);
+  EXPECT_EQ(Pixel(302, 200)[0], 0) << "width pixels, not one more";
+  const OverlayLayer layer = MakeOverlayLayer(20, 10, [] { FillDisc(5, 5, 1, 205, 0, 0); });
+  ASSERT_EQ(layer.Runs.size(), 3u);
+  EXPECT_EQ(render.frameWidth, 600) << "the frame is back after the painting";
+  SetPixel(505, 304, 9, 9, 9);
+  DrawOverlayLayer(layer, 500, 300);
+  EXPECT_EQ(ColumnsWithRed(305, 205), (std::vector<int32_t>{504, 505, 506}));
+  EXPECT_EQ(Pixel(505, 304)[2], 205);
+  EXPECT_EQ(Pixel(507, 305)[2], 0) << "what the painting left alone stays as it was";
+  DrawOverlayLayer(layer, 594, -5);  // half off the frame
+  EXPECT_EQ(ColumnsWithRed(0, 205), (std::vector<int32_t>{598, 599}));
+}
+
+}  // namespace

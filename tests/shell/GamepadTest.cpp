@@ -248,7 +248,7 @@ TEST_F(PadTabTest, TheDefaultsAsTheLabelsShowThem) {
       {padSteerRight, "Croce → / Lev. →"}, {padHandbrake, "X"},    {padLookBack, "Y"},
       {padChangeView, "Back"},      {padPrevPlayer, "LB"},         {padNextPlayer, "RB"},
       {padPause, "Start"},          {padMenu, "Guide"},            {padAutopilot, "L3"},
-      {padChangeMusic, "R3"}};
+      {padChangeMusic, "R3"},       {padShowMap, "nessuno"}};
   for (const auto& [action, text] : shown) EXPECT_EQ(Shown(action), text) << padActionCaptions[action];
   for (int16_t a = 0; a < padActionCount; ++a)
     EXPECT_EQ(Control(shell.cPadKey[size_t(a)]).Parent, shell.panelCtrPad) << padActionCaptions[size_t(a)];

@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
 #include "shell/Settings.h"
+#include "shell/TrackMap.h"
 #include "webcam/WebcamState.h"
 
 namespace torvane::test {
@@ -111,6 +112,74 @@ TEST_F(GameTest, LapClockCoversNothingAtEverySize) {
       for (const Element& other : OtherElements())
         EXPECT_FALSE(mine.Drawn.Meets(other.Drawn))
             << mine.Name << " " << mine.Drawn << " meets " << other.Name << " " << other.Drawn;
+    }
+  }
+}
+
+// Every pixel the track map writes, found as the labels' are.
+Box DrawnMap() {
+  constexpr uint8_t blank = 77;
+  uint8_t* bits = PicData(render.frameBuffer);
+  const size_t stride = size_t(WidthBytes(render.frameWidth));
+  std::fill(bits, bits + stride * size_t(render.frameHeight), blank);
+  DrawTrackMap();
+  Box box;
+  for (int y = 0; y < render.frameHeight; ++y)
+    for (int x = 0; x < render.frameWidth; ++x)
+      if (bits[size_t(y) * stride + size_t(x) * 3] != blank) box.Add(x, y, x, y);
+  return box;
+}
+
+// The sizes the video options take: their ends, the sizes of their list and sizes in between.
+std::vector<std::string> AllowedSizes() {
+  std::vector<std::string> sizes;
+  for (int w : {240, 241, 320, 399, 600, 640, 800, 1024, 1199, 1200})
+    for (int h : {200, 201, 240, 312, 480, 600, 768, 899, 900}) sizes.push_back(std::to_string(w) + "x" + std::to_string(h));
+  return sizes;
+}
+
+// The map and the gap lines cover none of the race labels at any size, nor each other; the line
+// under the lap clock stays free for a notice.
+TEST_F(GameTest, TheMapAndTheGapLinesCoverNothingAtEverySize) {
+  const std::string cars = std::to_string(race.playerCount) + "/" + std::to_string(race.playerCount);
+  for (const std::string& size : AllowedSizes()) {
+    SCOPED_TRACE(size);
+    Control(shell.txtRes).Caption = size;
+    cVidOptOK_Click();
+    UpdateTrackMap();
+    ASSERT_TRUE(trackMap.Drawn);
+    const Box panel = {trackMap.Layout.X, trackMap.Layout.Y, trackMap.Layout.X + trackMap.Layout.Width - 1,
+                       trackMap.Layout.Y + trackMap.Layout.Height - 1};
+    const Box map = DrawnMap();
+    EXPECT_FALSE(map.Empty());
+    EXPECT_TRUE(map.X0 >= panel.X0 && map.X1 <= panel.X1 && map.Y0 >= panel.Y0 && map.Y1 <= panel.Y1)
+        << map << " outside its panel " << panel;
+    Label notice = HudText(shell.hudLapTime);
+    notice.Y = int16_t(render.frameHeight - noticeLineFromTop);
+    const std::vector<Element> mine = {
+        {"map", panel},
+        {"gap ahead", DrawnBox(trackMap.hudGapAhead, {"+0.0", "+125.0", "+1 giro", "+12 giri"})},
+        {"gap behind", DrawnBox(trackMap.hudGapBehind, {"-0.0", "-125.0", "-1 giro", "-12 giri"})},
+        {"notice line", DrawnBox(notice, "Checkpoint mancato")}};
+    std::vector<Element> others = OtherElements();
+    others.push_back({"lap time", DrawnBox(shell.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})});
+    others.push_back({"best lap", DrawnBox(shell.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})});
+    others.push_back({"diagnostics, three lines",
+                      DrawnBox(console.hudDebug, {"Particles:\t888\r\nRender int:\t50\r\nFaults:\t0"})});
+    // The gap lines, as the lap clock, show neither with the countdown nor with the finishing message.
+    const std::vector<Element> centre = {
+        {"countdown", DrawnBox(shell.hudCountdown, {"3", "2", "1", "Via!"})},
+        {"result", DrawnBox(shell.hudResult, {"Sei arrivato primo", "Sei arrivato secondo", "Sei arrivato terzo",
+                                              "Sei arrivato 6°"})}};
+    for (const Element& c : centre)
+      EXPECT_FALSE(panel.Meets(c.Drawn)) << "map " << panel << " meets " << c.Name << " " << c.Drawn;
+    for (size_t m = 0; m < mine.size(); ++m) {
+      EXPECT_GE(mine[m].Drawn.X0, 0) << mine[m].Name;
+      for (size_t n = m + 1; n < mine.size(); ++n)
+        EXPECT_FALSE(mine[m].Drawn.Meets(mine[n].Drawn)) << mine[m].Name << " meets " << mine[n].Name;
+      for (const Element& other : others)
+        EXPECT_FALSE(mine[m].Drawn.Meets(other.Drawn))
+            << mine[m].Name << " " << mine[m].Drawn << " meets " << other.Name << " " << other.Drawn;
     }
   }
 }

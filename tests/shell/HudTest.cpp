@@ -3,6 +3,7 @@
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
+#include "shell/TrackMap.h"
 #include "webcam/WebcamState.h"
 
 namespace torvane::test {
@@ -26,7 +27,8 @@ TEST_F(GameTest, HudElementsAt600x312) {
                 {"laps", &shell.hudLaps, 599, 262},         {"fps", &shell.hudFps, 1, 292},
                 {"countdown", &shell.hudCountdown, 300, 136}, {"result", &shell.hudResult, 300, 136},
                 {"pause", &shell.hudPause, 300, 234},       {"console", &console.hudConsole, 1, 272},
-                {"debug", &console.hudDebug, 599, 178},       {"title", &shell.hudTrackTitle, 1, 15},
+                {"debug", &console.hudDebug, 599, 133},       {"title", &shell.hudTrackTitle, 1, 15},
+                {"gap ahead", &trackMap.hudGapAhead, 599, 202}, {"gap behind", &trackMap.hudGapBehind, 599, 187},
                 {"lap time", &shell.hudLapTime, 599, 247},  {"best lap", &shell.hudBestLap, 599, 232}});
   EXPECT_EQ(HudText(shell.hudLapsCaption).Y, 264);
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).X, 5);
@@ -94,9 +96,10 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
                 {"laps", &shell.hudLaps, 1023, 718},         {"fps", &shell.hudFps, 1, 748},
                 {"countdown", &shell.hudCountdown, 512, 364}, {"result", &shell.hudResult, 512, 364},
                 {"pause", &shell.hudPause, 512, 576},        {"console", &console.hudConsole, 1, 728},
-                {"debug", &console.hudDebug, 1023, 634},       {"caption", &shell.hudLapsCaption, 984, 720},
+                {"debug", &console.hudDebug, 1023, 589},       {"caption", &shell.hudLapsCaption, 984, 720},
                 {"title", &shell.hudTrackTitle, 1, 15},      {"lap time", &shell.hudLapTime, 1023, 703},
-                {"best lap", &shell.hudBestLap, 1023, 688}});
+                {"best lap", &shell.hudBestLap, 1023, 688}, {"gap ahead", &trackMap.hudGapAhead, 1023, 658},
+                {"gap behind", &trackMap.hudGapBehind, 1023, 643}});
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 678);
 }
 

@@ -193,7 +193,7 @@ TEST_F(ControlsPanelTest, RowsTabsAndColours) {
   EXPECT_TRUE(IsShown(shell.panelCtrOth));
   EXPECT_FALSE(IsShown(shell.panelCtrMov));
   const char* captions[] = {"CTRL", "Tab", "B", "Pag giù", "Pag su", "C",
-                            "Freccia su", "Freccia giù", "Freccia sinistra", "Freccia destra", "Spazio"};
+                            "Freccia su", "Freccia giù", "Freccia sinistra", "Freccia destra", "Spazio", "M"};
   for (int i = 0; i < bindableActionCount; ++i) {
     EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Caption, captions[i]);
     EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Tag, std::to_string(defaultKeyCodes[size_t(i)]));

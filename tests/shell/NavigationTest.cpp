@@ -40,7 +40,7 @@ std::vector<PanelCase> PanelCases() {
       // A clicked tab keeps the focus.
       {"controls, Visuale", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrCam},
        {&shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad, &shell.dCtrKey[4], &shell.cCtrKey[actLookBack], &shell.cCtrKey[actPrevPlayer], &shell.cCtrKey[actNextPlayer],
-        &shell.cCtrKey[actChangeView], &shell.cCtrOptOK, &shell.cCtrMov},
+        &shell.cCtrKey[actChangeView], &shell.cCtrKey[actShowMap], &shell.cCtrOptOK, &shell.cCtrMov},
        &shell.panelOption, &shell.cCtrOpt},
       {"controls, Altri", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrOth},
        {&shell.cCtrOth, &shell.cCtrPad, &shell.dCtrKey[0], &shell.dCtrKey[1], &shell.dCtrKey[2], &shell.dCtrKey[3], &shell.cCtrKey[actAutopilot],
@@ -50,7 +50,7 @@ std::vector<PanelCase> PanelCases() {
        {&shell.cCtrPad, &shell.cPadKey[padAccelerate], &shell.cPadKey[padBrake], &shell.cPadKey[padSteerLeft], &shell.cPadKey[padSteerRight],
         &shell.cPadKey[padHandbrake], &shell.cPadKey[padLookBack], &shell.cPadKey[padChangeView], &shell.cPadKey[padPrevPlayer],
         &shell.cPadKey[padNextPlayer], &shell.cPadKey[padPause], &shell.cPadKey[padMenu], &shell.cPadKey[padAutopilot],
-        &shell.cPadKey[padChangeMusic], &shell.cCtrOptOK, &shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth},
+        &shell.cPadKey[padChangeMusic], &shell.cPadKey[padShowMap], &shell.cCtrOptOK, &shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth},
        &shell.panelOption, &shell.cCtrOpt},
       {"credits", {&shell.cCREDIT}, {&shell.cCreditOK}, nullptr, &shell.cCREDIT},
   };
