@@ -72,6 +72,10 @@ void RunDueNow() {
   }
 }
 
+void SpendTime(double ms) { machine.now += std::max(ms, 0.0); }
+
+void SetFrameCost(std::function<double()> cost) { machine.frameCost = std::move(cost); }
+
 void SetProcessorCount(int n) { machine.processors = n; }
 
 }  // namespace torvane::headless
