@@ -47,13 +47,10 @@ bool ComesFirst(const PrecisionTimer* t, const PrecisionTimer* best) {
   return mine != theirs ? mine : t->nextDue < best->nextDue;
 }
 
-// The next tick to deliver at `now`; a skipping timer already served in this turn waits for the next.
-PrecisionTimer* NextDue(double now, const std::vector<PrecisionTimer*>& served) {
+PrecisionTimer* NextDue(double now) {
   PrecisionTimer* best = nullptr;
   for (PrecisionTimer* t : backend::shared.timers)
-    if (t->running && !t->inTick && t->nextDue <= now && ComesFirst(t, best) &&
-        std::find(served.begin(), served.end(), t) == served.end())
-      best = t;
+    if (t->running && !t->inTick && t->nextDue <= now && ComesFirst(t, best)) best = t;
   return best;
 }
 
@@ -100,8 +97,7 @@ void SyncTimers(double now) {
 
 void ServiceTimers(double now) {
   SyncTimers(now);
-  std::vector<PrecisionTimer*> served;
-  while (PrecisionTimer* t = NextDue(now, served)) {
+  while (PrecisionTimer* t = NextDue(now)) {
     const double due = DueTime(*t, now);
     CountTick(*t);
     t->tickCount++;
@@ -112,10 +108,8 @@ void ServiceTimers(double now) {
     if (!Registered(t)) continue;  // unregistered by its own tick
     t->dueInterval = Period(*t);
     t->nextDue = due + t->dueInterval;
-    if (t->missed == MissedTicks::Skip) {
-      t->nextDue = std::max(t->nextDue, now);
-      served.push_back(t);
-    }
+    // A whole period missed: the beat starts again from this tick.
+    if (t->missed == MissedTicks::Skip && t->nextDue <= now) t->nextDue = now + t->dueInterval;
     SyncTimers(now);
   }
 }

@@ -11,7 +11,8 @@ namespace torvane {
 
 namespace {
 
-// Frames are judged by their mean over half a second, and at least three of them.
+// Frames are judged by their median over half a second, and at least three of them: one frame
+// held up by something else (a stopped process, a page fault) is not the picture's cost.
 constexpr double windowMs = 500;
 constexpr int32_t windowMinFrames = 3;
 // A level steps back up once the frames have taken at most half their budget for two seconds:
@@ -34,6 +35,11 @@ QualityStep Scaled(QualityStep step, const QualityStep& chosen, double share) {
   step.width = CLng(chosen.width * share);
   step.height = CLng(chosen.height * share);
   return step;
+}
+
+double Median(std::vector<double> times) {
+  std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+  return times[times.size() / 2];
 }
 
 bool MayMove(const AutoQualityState& s, int16_t pair, double now) {
@@ -100,18 +106,16 @@ int16_t GovernFrame(AutoQualityState& s, double now, double frameMs, double budg
   s.lastFrameEnd = now;
   if (s.windowStart < 0) {
     s.windowStart = now - frameMs;
-    s.windowSum = 0;
-    s.windowFrames = 0;
+    s.windowFrames.clear();
   }
-  s.windowSum += frameMs;
-  s.windowFrames++;
-  if (now - s.windowStart < windowMs || s.windowFrames < windowMinFrames) return s.level;
-  const double mean = s.windowSum / s.windowFrames, began = s.windowStart;
+  s.windowFrames.push_back(frameMs);
+  if (now - s.windowStart < windowMs || s.windowFrames.size() < size_t(windowMinFrames)) return s.level;
+  const double typical = Median(s.windowFrames), began = s.windowStart;
   s.windowStart = -1;
-  if (mean > budgetMs) {
+  if (typical > budgetMs) {
     s.roomSince = -1;
     if (s.level < lowest && MayMove(s, s.level, now)) Move(s, int16_t(s.level + 1), now);
-  } else if (mean > budgetMs * roomShare) {
+  } else if (typical > budgetMs * roomShare) {
     s.roomSince = -1;
   } else {
     if (s.roomSince < 0) s.roomSince = began;

@@ -26,8 +26,8 @@ constexpr size_t maxQualityLevels = 16;
 struct AutoQualityState {
   int16_t level = 0;  // in force: 0 the chosen settings
   // The frames measured at this level since the window began (ms of NowMs), -1 none yet.
-  double windowStart = -1, windowSum = 0;
-  int32_t windowFrames = 0;
+  double windowStart = -1;
+  std::vector<double> windowFrames;
   double lastFrameEnd = -1;
   double roomSince = -1;  // since when the frames have had room for the level above, -1 not
   // When the level last moved between l and l + 1 (index l), -1 never: two levels trade places

@@ -68,7 +68,9 @@ void AdvanceTime(double ms) {
 
 // What is due now (posted work, callbacks scheduled for the present, due ticks), without time passing.
 void RunDueNow() {
-  while (RunNextEvent(machine.now)) {
+  // What the events spend (slow frames) does not make more of them due here.
+  const double now = machine.now;
+  while (RunNextEvent(now)) {
   }
 }
 
