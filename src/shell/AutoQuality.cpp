@@ -144,10 +144,12 @@ void RestartQuality() { Reset(autoQuality); }
 std::string QualityText() {
   if (!settings.autoQuality) return "manuale";
   const std::string level = std::to_string(autoQuality.level) + "/" + std::to_string(LowestLevel());
-  if (autoQuality.level == 0) return "auto " + level;
-  const QualityStep q = QualityInForce();
-  return "auto " + level + " " + TxtFilterName(q.TxtFilter) + ", " + EffectsQualityName(q.effectsQuality) + ", " +
-         std::to_string(q.width) + "x" + std::to_string(q.height);
+  // The last thing lowered says how far down it went; the ones before it are at their lowest.
+  const QualityStep q = QualityInForce(), chosen = Chosen();
+  if (q.width != chosen.width) return level + " " + std::to_string(q.width) + "x" + std::to_string(q.height);
+  if (q.effectsQuality != chosen.effectsQuality) return level + " effetti " + EffectsQualityName(q.effectsQuality);
+  if (q.TxtFilter != chosen.TxtFilter) return level + " filtro " + TxtFilterName(q.TxtFilter);
+  return level;
 }
 
 }  // namespace torvane

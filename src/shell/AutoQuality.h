@@ -48,7 +48,8 @@ QualityStep QualityInForce();
 void GovernQuality(double frameMs);
 // New settings were applied: measuring starts over from them.
 void RestartQuality();
-// The level for the diagnostics line.
+// The level for the diagnostics line: "manuale" when off, else the level of the lowest and what
+// its last step lowered ("2/6 filtro nessuno", "6/6 385x200").
 std::string QualityText();
 
 }  // namespace torvane

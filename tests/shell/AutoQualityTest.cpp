@@ -126,16 +126,20 @@ TEST_F(AutoQualityGameTest, SlowFramesAreDrawnCheaperAndTheChoicesStay) {
   StartRace();
   headless::AdvanceTime(100);
   std::vector<QualityStep> seen;
+  std::vector<std::string> texts;
   int16_t level = 0;
   for (int i = 0; i < 60 && autoQuality.level < 6; ++i) {
     RunWithFrames(150, 300);
     if (autoQuality.level != level) {
       level = autoQuality.level;
       seen.push_back({render.TxtFilter, race.effectsQuality, render.frameWidth, render.frameHeight});
+      texts.push_back(QualityText());
     }
   }
   const std::vector<QualityStep> ladder = QualityLadder({2, 1.0f, 600, 312});
   EXPECT_EQ(seen, std::vector<QualityStep>(ladder.begin() + 1, ladder.end())) << "one step at a time, in force";
+  EXPECT_EQ(texts, (std::vector<std::string>{"1/6 filtro lineare", "2/6 filtro nessuno", "3/6 effetti media",
+                                              "4/6 effetti bassa", "5/6 450x234", "6/6 385x200"}));
   EXPECT_EQ(settings.TxtFilter, 2);
   EXPECT_EQ(settings.effectsQuality, 1.0f);
   EXPECT_EQ(settings.resolutionWidth, 600);
@@ -144,7 +148,7 @@ TEST_F(AutoQualityGameTest, SlowFramesAreDrawnCheaperAndTheChoicesStay) {
   EXPECT_EQ(HudText(shell.hudLaps).X, 384) << "the HUD placed for the smaller picture";
   HudText(console.hudDebug).Visible = 1;
   UpdateHud();
-  EXPECT_NE(HudText(console.hudDebug).Text.find("\r\nQualità:\tauto 6/6 nessuno, bassa, 385x200"), std::string::npos);
+  EXPECT_NE(HudText(console.hudDebug).Text.find("\r\nQualità:\t6/6 385x200"), std::string::npos);
 
   RunWithFrames(5, 40000);
   EXPECT_EQ(autoQuality.level, 0) << "room again: back to the chosen settings";

@@ -248,7 +248,7 @@ TEST_F(GameTest, DiagnosticsLine) {
   HudText(console.hudDebug).Visible = 1;
   UpdateHud();
   const std::string head = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
-  const std::string quality = "\r\nQualità:\tauto 0/6";
+  const std::string quality = "\r\nQualità:\t0/6";
   EXPECT_EQ(HudText(console.hudDebug).Text, head + "0" + quality);
   for (int i = 0; i < 3; ++i) Guarded("a step", [] { throw std::out_of_range("none such"); });
   UpdateHud();
