@@ -6,7 +6,8 @@
 # runs, so the game is never stopped). Prints for each run the time to 150 km/h (game time and
 # the machine's time), the game clock against the machine's clock, the mean frame rate and the
 # levels seen; a screenshot at every new level is kept in BUILD/bench-artifacts. BUSY_NICE (0)
-# is the busy loop's nice value: below 0 it takes more of the core than the game.
+# is the busy loop's nice value: below 0 it takes more of the core than the game. STALL_AT stops
+# the game (SIGSTOP) for 1.5 s that many seconds after the start, as a starved machine does.
 #   bench/busy_core.sh BUILD [CORE] [SECONDS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -72,6 +73,9 @@ run() {
   fi
   xdotool key --window "$window" Return
   xdotool keydown --window "$window" Up
+  if [ -n "${STALL_AT:-}" ]; then
+    (sleep "$STALL_AT" && kill -STOP "$game" && sleep 1.5 && kill -CONT "$game") &
+  fi
   python3 - "$game" "$seconds" "$out/$name" "$window" $addresses <<'EOF'
 import struct, subprocess, sys, time
 pid, seconds, prefix, window = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4]
