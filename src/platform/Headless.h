@@ -2,6 +2,7 @@
 // message boxes and the last frame, scripted devices.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/Pad.h"
@@ -16,6 +17,11 @@ struct ShownMessage {
 
 // Virtual clock: runs timers, posted messages and device callbacks in time order.
 void AdvanceTime(double ms);
+// The UI thread busy for ms (a long frame, a starved machine): the clock moves on and nothing
+// runs meanwhile; what fell due runs at the next AdvanceTime.
+void SpendTime(double ms);
+// Every frame shown keeps the UI thread busy for as long as `cost` says (ms); none when empty.
+void SetFrameCost(std::function<double()> cost);
 void SetProcessorCount(int n);
 void SetOtherInstanceRunning(bool running);
 void SetScreenSize(int32_t widthPixels, int32_t heightPixels);

@@ -10,7 +10,7 @@ namespace torvane {
 
 namespace {
 
-// A loop this many periods late drops the missed ticks instead of delivering them in a burst.
+// A loop this many periods late drops the missed ticks of a bursting timer instead of delivering them.
 constexpr double maxLagPeriods = 4;
 
 int32_t Period(const PrecisionTimer& t) { return std::max({t.interval, t.mininterval, int32_t(1)}); }
@@ -24,7 +24,7 @@ void CountElapsed(PrecisionTimer& t, double now) {
 }
 
 void Sync(PrecisionTimer& t, double now) {
-  if (t.running) CountElapsed(t, now);
+  if (t.running && t.missed != MissedTicks::CatchUp) CountElapsed(t, now);
   if (t.enabled && !t.running) {
     t.running = true;
     t.countedUpTo = now;
@@ -39,11 +39,40 @@ void Sync(PrecisionTimer& t, double now) {
   }
 }
 
-PrecisionTimer* EarliestDue(double now) {
+// Whether t's tick goes before best's: the ticks that catch up first, for a frame shows the world
+// they step; then the earliest due.
+bool ComesFirst(const PrecisionTimer* t, const PrecisionTimer* best) {
+  if (!best) return true;
+  const bool mine = t->missed == MissedTicks::CatchUp, theirs = best->missed == MissedTicks::CatchUp;
+  return mine != theirs ? mine : t->nextDue < best->nextDue;
+}
+
+PrecisionTimer* NextDue(double now) {
   PrecisionTimer* best = nullptr;
   for (PrecisionTimer* t : backend::shared.timers)
-    if (t->running && !t->inTick && t->nextDue <= now && (!best || t->nextDue < best->nextDue)) best = t;
+    if (t->running && !t->inTick && t->nextDue <= now && ComesFirst(t, best)) best = t;
   return best;
+}
+
+// The due time of the tick about to be delivered, once what is not made up has been dropped.
+double DueTime(PrecisionTimer& t, double now) {
+  const double period = t.dueInterval;
+  switch (t.missed) {
+    case MissedTicks::Burst: return now - t.nextDue >= maxLagPeriods * period ? now : t.nextDue;
+    case MissedTicks::CatchUp: {
+      const double behind = std::floor((now - t.nextDue) / period);  // ticks due after this one
+      if (behind >= catchUpLimit) t.nextDue += (behind - catchUpLimit + 1) * period;
+      return t.nextDue;
+    }
+    case MissedTicks::Skip: break;
+  }
+  return t.nextDue;
+}
+
+// A catching-up clock counts the tick's period as it is delivered, so its tick reads its own time.
+void CountTick(PrecisionTimer& t) {
+  if (t.missed == MissedTicks::CatchUp)
+    t.elapsed = int32_t(std::min(int64_t(t.elapsed) + t.dueInterval, int64_t(INT32_MAX)));
 }
 
 bool Registered(PrecisionTimer* t) {
@@ -68,9 +97,9 @@ void SyncTimers(double now) {
 
 void ServiceTimers(double now) {
   SyncTimers(now);
-  while (PrecisionTimer* t = EarliestDue(now)) {
-    double due = t->nextDue;
-    if (now - due >= maxLagPeriods * t->dueInterval) due = now;
+  while (PrecisionTimer* t = NextDue(now)) {
+    const double due = DueTime(*t, now);
+    CountTick(*t);
     t->tickCount++;
     t->inTick = true;
     auto tick = t->tick;
@@ -79,6 +108,8 @@ void ServiceTimers(double now) {
     if (!Registered(t)) continue;  // unregistered by its own tick
     t->dueInterval = Period(*t);
     t->nextDue = due + t->dueInterval;
+    // A whole period missed: the beat starts again from this tick.
+    if (t->missed == MissedTicks::Skip && t->nextDue <= now) t->nextDue = now + t->dueInterval;
     SyncTimers(now);
   }
 }

@@ -7,6 +7,19 @@
 
 namespace torvane {
 
+// What the loop does with the ticks of a timer that it could not deliver in time (the UI thread
+// was busy: a long frame, a starved machine).
+enum class MissedTicks : uint8_t {
+  Burst,    // delivered back to back while less than four periods late; further behind, dropped
+  Skip,     // the late tick comes once and the missed ones are skipped: a frame drawn late is not
+            // worth drawing twice
+  CatchUp,  // every missed tick comes, each a whole one, before any other timer's, up to
+            // catchUpLimit behind; `elapsed` counts the periods of the ticks delivered, so that
+            // when the limit drops some the clock is held back with them
+};
+// How far a catching-up timer may fall behind before its missed ticks are dropped.
+constexpr int32_t catchUpLimit = 10;
+
 struct PrecisionTimer {
   int32_t interval = 40;    // ms
   int32_t mininterval = 1;  // ms
@@ -14,6 +27,7 @@ struct PrecisionTimer {
   bool enabled = false;
   int32_t elapsed = 0;      // ms counted while enabled; keeps its value while disabled; writable
   int32_t tickCount = 0;    // ticks delivered since last set to 0
+  MissedTicks missed = MissedTicks::Burst;
   std::function<void()> tick;
   // Kept by the loop.
   bool running = false;     // `enabled` as the loop last saw it

@@ -9,6 +9,7 @@
 #include "render/Mod3D.h"
 #include "console/Console.h"
 #include "core/Core.h"
+#include "shell/AutoQuality.h"
 #include "shell/Faults.h"
 #include "shell/Gamepad.h"
 #include "shell/GameTick.h"
@@ -51,6 +52,10 @@ void StartupModule(const std::string& message, Body&& body) {
 void SetUpClocks() {
   race.GameT.interval = 25;
   race.GameT.tick = GameTick;
+  // Every game tick is a step of the world and the lap clock counts them: none is dropped while
+  // the machine can run them, and a frame is what waits.
+  race.GameT.missed = MissedTicks::CatchUp;
+  shell.RenderT.missed = MissedTicks::Skip;
   shell.RenderT.interval = 40;
   shell.RenderT.mininterval = 2;
   shell.RenderT.tick = RenderTick;
@@ -201,6 +206,7 @@ void ResetGame() {
   Reset(race);
   Reset(camera);
   Reset(settings);
+  Reset(autoQuality);
   Reset(render);  // joins the casting pool and empties the renderer's working tables too
   // Sound and webcam close their devices through the platform, so it goes after them.
   Reset(sound);
@@ -331,10 +337,12 @@ void ShowMainMenu() {
 }
 
 void RenderTick() {
+  const double began = NowMs();
   Guarded("MeasureFrameRate", MeasureFrameRate);
   Guarded("UpdateDriverPicture", UpdateDriverPicture);
   UpdateHud();
   Guarded("RenderFrame", [] { RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight); });
+  Guarded("GovernQuality", [began] { GovernQuality(NowMs() - began); });
 }
 
 void PauseToggle() {

@@ -73,7 +73,7 @@ struct ShellState {
   int16_t panelOption = -1, cGameOpt = -1, cVidOpt = -1, cAudOpt = -1, cCtrOpt = -1, cOptOK = -1;
   int16_t panelGameOpt = -1, txtLap = -1, cGameOptOK = -1;
   int16_t panelVidOpt = -1, txtFreq = -1, txtRes = -1, chkFS = -1, lblEffQ = -1, lblTxtFilter = -1,
-          chkWebcam = -1, cCamConfig = -1, cVidOptOK = -1, lblNoWebcam = -1;
+          chkWebcam = -1, cCamConfig = -1, cVidOptOK = -1, lblNoWebcam = -1, chkAutoQuality = -1;
   int16_t panelAudOpt = -1, cAudOptOK = -1, chkMusic = -1, picEffVol = -1, picMusVol = -1;
   int16_t panelWebcam = -1, picWebcam = -1, panelCamInfo = -1, cStartCamConf = -1, cWebcamOK = -1;
   int16_t panelCtrOpt = -1, cCtrMov = -1, cCtrCam = -1, cCtrOth = -1, panelCtrMov = -1, panelCtrCam = -1,

@@ -4,6 +4,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
+#include "shell/AutoQuality.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
@@ -127,7 +128,7 @@ void CameraStep() {
 void GameTick() {
   race.gameTime = race.GameT.elapsed;
   race.lapCount = settings.lapCount;
-  race.effectsQuality = settings.effectsQuality;
+  race.effectsQuality = QualityInForce().effectsQuality;
   // Each step is guarded on its own: one that fails on its data leaves the others running.
   Guarded("RankPlayers", RankPlayers);
   Guarded("EngineSoundValues", EngineSoundValues);

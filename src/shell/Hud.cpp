@@ -6,6 +6,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
+#include "shell/AutoQuality.h"
 #include "shell/Form1.h"
 #include "shell/GameTick.h"
 #include "shell/Results.h"
@@ -40,9 +41,10 @@ int16_t Coordinate(Along a, int16_t size) {
 struct HudLabelRow {
   int16_t* index;
   Along x, y;
-  // Right-aligned lines grow upward from their label's place: the diagnostics' third line (the
-  // faults) puts the label one text line lower, so that the first two stay clear of the lap clock.
-  bool oneLineLower;
+  // Right-aligned lines grow upward from their label's place: the diagnostics' third and fourth
+  // lines (the faults, the quality) put the label two text lines lower, so that the first two stay
+  // clear of the lap clock.
+  int16_t linesLower;
   int32_t align;
   float scale;
   int16_t tabWidth;
@@ -57,21 +59,21 @@ constexpr uint8_t full = 255;
 // stands right under the laps counter, one line of "Giri"'s scale apart; under it a line kept for a
 // notice and the gap lines (shell/TrackMap.h), then the diagnostics.
 const HudLabelRow hudLabelRows[] = {
-    {&shell.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, false, 1, 0.4f, 4, full, full, full, true, "Km/h"},
-    {&shell.hudSpeed, {From::End, -35}, {From::Start, 13}, false, 1, 0.9f, 4, full, full, full, true, "0"},
-    {&shell.hudGear, {From::End, -1}, {From::Start, 1}, false, 1, 0.4f, 4, full, full, full, true, "N"},
-    {&shell.hudRank, {From::End, -1}, {From::End, -31}, false, 1, 0.9f, 4, full, full, full, true, "0/0"},
-    {&shell.hudResult, {From::Middle, 0}, {From::Middle, -20}, false, 2, 1.0f, 4, full, full, full, false, ""},
-    {&shell.hudLapsCaption, {From::End, -40}, {From::End, -48}, false, 1, 0.4f, 4, full, full, full, true, "Giri"},
-    {&shell.hudLaps, {From::End, -1}, {From::End, -50}, false, 1, 0.7f, 4, full, full, full, true, "0/0"},
-    {&shell.hudFps, {From::Start, 1}, {From::End, -20}, false, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
-    {&shell.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, false, 2, 2.0f, 4, full, full, full, true, ""},
-    {&shell.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, false, 0, 0.5f, 4, full, full, full, false, ""},
-    {&console.hudConsole, {From::Start, 1}, {From::End, -40}, false, 0, 0.5f, 4, full, full, full, false, "\\"},
-    {&shell.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, false, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
-    {&console.hudDebug, {From::End, -1}, {From::End, -161}, true, 1, 0.5f, 3, full, full, full, false, ""},
-    {&shell.hudLapTime, {From::End, -1}, {From::End, -65}, false, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
-    {&shell.hudBestLap, {From::End, -1}, {From::End, -80}, false, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
+    {&shell.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, 0, 1, 0.4f, 4, full, full, full, true, "Km/h"},
+    {&shell.hudSpeed, {From::End, -35}, {From::Start, 13}, 0, 1, 0.9f, 4, full, full, full, true, "0"},
+    {&shell.hudGear, {From::End, -1}, {From::Start, 1}, 0, 1, 0.4f, 4, full, full, full, true, "N"},
+    {&shell.hudRank, {From::End, -1}, {From::End, -31}, 0, 1, 0.9f, 4, full, full, full, true, "0/0"},
+    {&shell.hudResult, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 1.0f, 4, full, full, full, false, ""},
+    {&shell.hudLapsCaption, {From::End, -40}, {From::End, -48}, 0, 1, 0.4f, 4, full, full, full, true, "Giri"},
+    {&shell.hudLaps, {From::End, -1}, {From::End, -50}, 0, 1, 0.7f, 4, full, full, full, true, "0/0"},
+    {&shell.hudFps, {From::Start, 1}, {From::End, -20}, 0, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
+    {&shell.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 2.0f, 4, full, full, full, true, ""},
+    {&shell.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, 0, 0, 0.5f, 4, full, full, full, false, ""},
+    {&console.hudConsole, {From::Start, 1}, {From::End, -40}, 0, 0, 0.5f, 4, full, full, full, false, "\\"},
+    {&shell.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, 0, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
+    {&console.hudDebug, {From::End, -1}, {From::End, -161}, 2, 1, 0.5f, 3, full, full, full, false, ""},
+    {&shell.hudLapTime, {From::End, -1}, {From::End, -65}, 0, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
+    {&shell.hudBestLap, {From::End, -1}, {From::End, -80}, 0, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
 };
 
 // The driver's picture and the damage bar, whose width the damage sets.
@@ -82,7 +84,7 @@ constexpr int16_t damageBarWidth = 15, damageBarHeight = 8;
 
 int16_t LabelY(const HudLabelRow& row, int16_t h) {
   const int16_t y = Coordinate(row.y, h);
-  return row.oneLineLower ? int16_t(y - std::lround(double(scene.glyphs[32].Height) * row.scale + 1)) : y;
+  return int16_t(y - row.linesLower * std::lround(double(scene.glyphs[32].Height) * row.scale + 1));
 }
 
 Label& HudLabel(int16_t index) { return scene.labels.at(size_t(index)); }
@@ -150,7 +152,8 @@ void UpdateDiagnostics() {
   Label& debug = HudLabel(console.hudDebug);
   if (!debug.Visible) return;
   debug.Text = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t" +
-               std::to_string(shell.RenderT.interval) + "\r\nFaults:\t" + std::to_string(StepFaultTotal());
+               std::to_string(shell.RenderT.interval) + "\r\nFaults:\t" + std::to_string(StepFaultTotal()) +
+               "\r\nQualità:\t" + QualityText();
 }
 
 void UpdateTrackTitle() {

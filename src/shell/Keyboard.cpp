@@ -238,8 +238,11 @@ void EditConsoleLine(int charCode) {
     case 13:
       if (line.size() > 1) {
         shell.lastCommand = line;
+        const int16_t filter = render.TxtFilter;
         RunConsoleLine(shell.lastCommand);  // the line itself is rewritten by the answer
-        settings.TxtFilter = render.TxtFilter;  // a filter set from the console is the user's choice
+        // A filter set from the console is the user's choice; one the automatic quality put in
+        // force is not.
+        if (render.TxtFilter != filter) settings.TxtFilter = render.TxtFilter;
       }
       break;
     case 8: DropLastChar(line); break;

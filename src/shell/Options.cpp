@@ -255,6 +255,8 @@ void CreateVideoOptions() {
   shell.lblNoWebcam = MakeRowLabel(shell.panelVidOpt, "lblNoWebcam", "Nessuna webcam trovata", 240, 2895, 3015);
   W(shell.lblNoWebcam).ForeColor = lightGreyColour;
   W(shell.lblNoWebcam).Visible = false;
+  shell.chkAutoQuality = MakeCheckBox(shell.panelVidOpt, "chkAutoQuality", "Qualità automatica", 3240, 3015);
+  W(shell.chkAutoQuality).BoxRight = true;
   shell.cVidOptOK = MakeButton(shell.panelVidOpt, "cVidOptOK", "OK", 720, 3600, cVidOptOK_Click);
   ShowVideoSettings();
 }
@@ -263,6 +265,7 @@ void ShowVideoSettings() {
   W(shell.txtFreq).Caption = std::to_string(settings.frameRate);
   W(shell.txtRes).Caption = std::to_string(settings.resolutionWidth) + "x" + std::to_string(settings.resolutionHeight);
   W(shell.chkFS).Checked = settings.fullScreen;
+  W(shell.chkAutoQuality).Checked = settings.autoQuality;
   ShowVideoValues();
 }
 
@@ -361,6 +364,7 @@ void cVidOptOK_Click() {
     settings.resolutionWidth = CLng(width);
     settings.resolutionHeight = CLng(height);
     settings.fullScreen = W(shell.chkFS).Checked;
+    settings.autoQuality = W(shell.chkAutoQuality).Checked;
     ApplyVideoSettings();
     settings.webcamEnabled = W(shell.chkWebcam).Checked;
     W(shell.panelVidOpt).Visible = false;

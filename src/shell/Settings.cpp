@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 #include "render/Mod3D.h"
 #include "core/Core.h"
+#include "shell/AutoQuality.h"
 #include "shell/Faults.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
@@ -16,8 +17,7 @@ namespace {
 Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 void ChangeResolution(int32_t width, int32_t height) {
-  ShowFaults(ApplyResolution(width, height));
-  PlaceHud();
+  ApplyFrameSize(width, height);
   if (race.gameTime > 0) {
     RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight);
     ShowMainMenu();
@@ -52,6 +52,7 @@ void Reset(Settings& state) { state = Settings{}; }
 void ApplyFrameRate() { shell.RenderT.interval = 1000 / settings.frameRate; }
 
 void ApplyVideoSettings() {
+  RestartQuality();
   ApplyFrameRate();
   ApplyTextureFilter();
   render.casterLimit = settings.casterLimit;
@@ -60,7 +61,12 @@ void ApplyVideoSettings() {
   ApplyWindowSize(width, height);
 }
 
-void ApplyTextureFilter() { render.TxtFilter = settings.TxtFilter; }
+void ApplyTextureFilter() { render.TxtFilter = QualityInForce().TxtFilter; }
+
+void ApplyFrameSize(int32_t width, int32_t height) {
+  ShowFaults(ApplyResolution(width, height));
+  PlaceHud();
+}
 
 void ApplyAudioSettings() {
   SwitchMusic(settings.musicEnabled);

@@ -22,6 +22,9 @@ struct Settings {
   int16_t casterLimit = 1;  // threads that may cast a frame; from the processor count, not on a panel
   float effectsQuality = 1.0f;    // 1 with more than one processor, else 0.75
   bool webcamEnabled = false;     // on at start-up when a capture device is there
+  // "Qualità automatica": frames too slow for the frame rate are drawn cheaper than chosen for a
+  // while (shell/AutoQuality.h); off, the choices above hold exactly.
+  bool autoQuality = true;
   // Audio.
   float effectsVolume = 1.0f;
   bool musicEnabled = true;
@@ -35,7 +38,9 @@ void Reset(Settings& state);
 // bindings, the effects quality and the webcam choice are read where they are used.
 void ApplyFrameRate();      // the render clock's period
 void ApplyVideoSettings();  // frame rate, renderer values, resolution, window size or full screen
-void ApplyTextureFilter();  // at once, also without the video panel's OK
+void ApplyTextureFilter();  // at once, also without the video panel's OK; as the quality in force has it
+// The renderer's frame made for that size and the HUD placed on it.
+void ApplyFrameSize(int32_t width, int32_t height);
 void ApplyAudioSettings();  // music on or off, the engine's volume
 
 }  // namespace torvane

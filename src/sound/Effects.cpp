@@ -165,7 +165,7 @@ Faults LoadEffectSounds() {
     sound.effectSounds[e].clear();
     Attempt(faults, "LoadEffectSounds", [&] {
       std::vector<uint8_t> bytes;
-      ReadGameFile(path, bytes);
+      ReadGameFile(path, bytes, maxSampleFileBytes);
       try {
         sound.effectSounds[e] = DecodeWave(bytes);
       } catch (const GameError& bad) {

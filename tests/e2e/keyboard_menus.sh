@@ -52,7 +52,7 @@ key ctrl+a
 xdotool type --delay 60 800x600
 sleep 0.3
 shot resolution-typed >/dev/null
-for k in 1 2 3 4; do key Down; done
+for k in 1 2 3 4 5; do key Down; done  # full screen, effects, filter, automatic quality, OK
 shot ok-focused >/dev/null
 key Return 1.5
 

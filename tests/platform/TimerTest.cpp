@@ -171,3 +171,71 @@ TEST_F(Timers, NoEnabledTimerMeansNothingDue) {
   headless::AdvanceTime(100);
   EXPECT_TRUE(ticks.empty());
 }
+
+// A catching-up clock late by six periods delivers all six, each reading its own time, before a
+// frame that fell due among them.
+TEST_F(Timers, ACatchingUpTimerDeliversEveryMissedTickBeforeTheOthers) {
+  PrecisionTimer clock, frame;
+  std::vector<int32_t> seen;
+  clock.interval = 25;
+  clock.missed = MissedTicks::CatchUp;
+  clock.tick = [&] { ticks.push_back({"clock", headless::VirtualNow()}), seen.push_back(clock.elapsed); };
+  RegisterTimer(clock);
+  Record(frame, "frame", 50);
+  frame.missed = MissedTicks::Skip;
+  clock.enabled = frame.enabled = true;
+  SyncTimers(0);
+  headless::SpendTime(150);
+  headless::AdvanceTime(0);
+  std::vector<std::string> order;
+  for (const Tick& t : ticks) order.push_back(t.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"clock", "clock", "clock", "clock", "clock", "clock", "frame"}));
+  EXPECT_EQ(seen, (std::vector<int32_t>{25, 50, 75, 100, 125, 150}));
+  EXPECT_EQ(NextTimerDue(150), 150 + 25) << "the clock keeps its beat";
+}
+
+TEST_F(Timers, ACatchingUpTimerFarBehindHoldsItsClockBackWithTheDroppedTicks) {
+  PrecisionTimer clock;
+  clock.interval = 25;
+  clock.missed = MissedTicks::CatchUp;
+  clock.tick = [&] { ticks.push_back({"clock", headless::VirtualNow()}); };
+  RegisterTimer(clock);
+  clock.enabled = true;
+  SyncTimers(0);
+  ServiceTimers(1500);  // a stopped process: sixty periods
+  EXPECT_EQ(clock.tickCount, catchUpLimit);
+  EXPECT_EQ(clock.elapsed, catchUpLimit * 25) << "the clock counts the ticks run, not the time lost";
+  EXPECT_EQ(NextTimerDue(1500), 1525);
+  headless::SpendTime(1500);
+  headless::AdvanceTime(1000);
+  EXPECT_EQ(clock.elapsed, clock.tickCount * 25);
+}
+
+TEST_F(Timers, ACatchingUpClockCountsWholeTicksAcrossAPause) {
+  PrecisionTimer clock;
+  Record(clock, "clock", 25);
+  clock.missed = MissedTicks::CatchUp;
+  clock.enabled = true;
+  headless::AdvanceTime(60);
+  EXPECT_EQ(clock.elapsed, 50) << "between ticks the clock stands at the last one";
+  clock.enabled = false;
+  headless::AdvanceTime(300);
+  clock.enabled = true;
+  headless::AdvanceTime(25);
+  EXPECT_EQ(clock.elapsed, 75);
+  EXPECT_EQ(clock.tickCount, 3);
+}
+
+TEST_F(Timers, ASkippingTimerLateBySeveralPeriodsTicksOnce) {
+  PrecisionTimer frame;
+  Record(frame, "frame", 50);
+  frame.missed = MissedTicks::Skip;
+  frame.enabled = true;
+  SyncTimers(0);
+  ServiceTimers(260);
+  EXPECT_EQ(TimesOf("frame").size(), 1u);
+  EXPECT_EQ(NextTimerDue(260), 310) << "the beat starts again from the late tick";
+  ServiceTimers(330);
+  EXPECT_EQ(TimesOf("frame").size(), 2u);
+  EXPECT_EQ(NextTimerDue(330), 360) << "late by less than a period, the beat holds";
+}

@@ -13,6 +13,7 @@
 #include "shell/Menu.h"
 #include "shell/Options.h"
 #include "shell/Results.h"
+#include "shell/GameStart.h"
 
 namespace torvane::test {
 
@@ -21,18 +22,6 @@ inline std::vector<std::string> MessageTexts() {
   std::vector<std::string> texts;
   for (const headless::ShownMessage& m : headless::recorded.messages) texts.push_back(m.Text);
   return texts;
-}
-
-// Starts the game from a clean state and `dataFolder` with two processors, and lets the splash
-// end; false when the start-up ended the process.
-// Starts the game as the program does; the game's records are already clean (every test starts
-// from ResetGame), and what the test arranged on the machine before stays.
-inline bool StartGame(const std::string& dataFolder = TORVANE_DATA_DIR) {
-  SetBaseFolder(dataFolder);
-  headless::SetProcessorCount(2);
-  if (!ProgramStart()) return false;
-  headless::AdvanceTime(1000);
-  return true;
 }
 
 inline Widget& Control(int16_t index) { return platform.widgets.at(size_t(index)); }

@@ -27,7 +27,7 @@ TEST_F(GameTest, HudElementsAt600x312) {
                 {"laps", &shell.hudLaps, 599, 262},         {"fps", &shell.hudFps, 1, 292},
                 {"countdown", &shell.hudCountdown, 300, 136}, {"result", &shell.hudResult, 300, 136},
                 {"pause", &shell.hudPause, 300, 234},       {"console", &console.hudConsole, 1, 272},
-                {"debug", &console.hudDebug, 599, 133},       {"title", &shell.hudTrackTitle, 1, 15},
+                {"debug", &console.hudDebug, 599, 115},       {"title", &shell.hudTrackTitle, 1, 15},
                 {"gap ahead", &trackMap.hudGapAhead, 599, 202}, {"gap behind", &trackMap.hudGapBehind, 599, 187},
                 {"lap time", &shell.hudLapTime, 599, 247},  {"best lap", &shell.hudBestLap, 599, 232}});
   EXPECT_EQ(HudText(shell.hudLapsCaption).Y, 264);
@@ -96,7 +96,7 @@ TEST_F(GameTest, HudFollowsAnotherResolution) {
                 {"laps", &shell.hudLaps, 1023, 718},         {"fps", &shell.hudFps, 1, 748},
                 {"countdown", &shell.hudCountdown, 512, 364}, {"result", &shell.hudResult, 512, 364},
                 {"pause", &shell.hudPause, 512, 576},        {"console", &console.hudConsole, 1, 728},
-                {"debug", &console.hudDebug, 1023, 589},       {"caption", &shell.hudLapsCaption, 984, 720},
+                {"debug", &console.hudDebug, 1023, 571},       {"caption", &shell.hudLapsCaption, 984, 720},
                 {"title", &shell.hudTrackTitle, 1, 15},      {"lap time", &shell.hudLapTime, 1023, 703},
                 {"best lap", &shell.hudBestLap, 1023, 688}, {"gap ahead", &trackMap.hudGapAhead, 1023, 658},
                 {"gap behind", &trackMap.hudGapBehind, 1023, 643}});
@@ -251,10 +251,11 @@ TEST_F(GameTest, DiagnosticsLine) {
   HudText(console.hudDebug).Visible = 1;
   UpdateHud();
   const std::string head = "Particles:\t" + std::to_string(race.particleCount) + "\r\nRender int:\t50\r\nFaults:\t";
-  EXPECT_EQ(HudText(console.hudDebug).Text, head + "0");
+  const std::string quality = "\r\nQualità:\t0/6";
+  EXPECT_EQ(HudText(console.hudDebug).Text, head + "0" + quality);
   for (int i = 0; i < 3; ++i) Guarded("a step", [] { throw std::out_of_range("none such"); });
   UpdateHud();
-  EXPECT_EQ(HudText(console.hudDebug).Text, head + "3");
+  EXPECT_EQ(HudText(console.hudDebug).Text, head + "3" + quality);
 }
 
 // The frames counted before the menu stopped the render clock belong to no measurement after it.

@@ -30,7 +30,7 @@ std::vector<PanelCase> PanelCases() {
       {"options menu", {&shell.cOPZIONI}, {&shell.cGameOpt, &shell.cVidOpt, &shell.cAudOpt, &shell.cCtrOpt, &shell.cOptOK}, nullptr, &shell.cOPZIONI},
       {"game options", {&shell.cOPZIONI, &shell.cGameOpt}, {&shell.txtLap, &shell.cGameOptOK}, &shell.panelOption, &shell.cGameOpt},
       {"video options", {&shell.cOPZIONI, &shell.cVidOpt},
-       {&shell.txtFreq, &shell.txtRes, &shell.chkFS, &shell.lblEffQ, &shell.lblTxtFilter, &shell.cVidOptOK},  // no camera: the webcam row is disabled
+       {&shell.txtFreq, &shell.txtRes, &shell.chkFS, &shell.lblEffQ, &shell.lblTxtFilter, &shell.chkAutoQuality, &shell.cVidOptOK},  // no camera: the webcam row is disabled
        &shell.panelOption, &shell.cVidOpt},
       {"audio options", {&shell.cOPZIONI, &shell.cAudOpt}, {&shell.picEffVol, &shell.chkMusic, &shell.cAudOptOK}, &shell.panelOption, &shell.cAudOpt},
       {"controls", {&shell.cOPZIONI, &shell.cCtrOpt},

@@ -55,6 +55,7 @@ TEST_F(SettingsTest, AfterStartUpThePanelsShowTheStartUpRecord) {
                {"frame rate", &shell.txtFreq, "20"},
                {"resolution", &shell.txtRes, "600x312"},
                {"full screen", &shell.chkFS, "off"},
+               {"automatic quality", &shell.chkAutoQuality, "on"},
                {"effects quality", &shell.lblEffQ, "alta"},
                {"texture filter", &shell.lblTxtFilter, "anisotropico"},
                {"webcam (no device here)", &shell.chkWebcam, "off"},
@@ -73,6 +74,7 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
   settings.frameRate = 12;
   settings.resolutionWidth = 800, settings.resolutionHeight = 600;
   settings.fullScreen = true;
+  settings.autoQuality = false;
   settings.effectsQuality = 0.3f;
   settings.TxtFilter = 0;
   settings.webcamEnabled = true;
@@ -85,6 +87,7 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
                {"frame rate", &shell.txtFreq, "12"},
                {"resolution", &shell.txtRes, "800x600"},
                {"full screen", &shell.chkFS, "on"},
+               {"automatic quality", &shell.chkAutoQuality, "off"},
                {"effects quality", &shell.lblEffQ, "bassa"},
                {"texture filter", &shell.lblTxtFilter, "nessuno"},
                {"webcam", &shell.chkWebcam, "on"},
@@ -147,6 +150,7 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
          Control(shell.txtRes).Caption = "640x480";
          Control(shell.chkFS).Checked = true;
          Control(shell.chkWebcam).Checked = true;
+         Control(shell.chkAutoQuality).Checked = false;
        },
        &shell.cVidOptOK,
        [] {
@@ -155,6 +159,7 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
          EXPECT_EQ(settings.resolutionHeight, 480);
          EXPECT_TRUE(settings.fullScreen);
          EXPECT_TRUE(settings.webcamEnabled);
+         EXPECT_FALSE(settings.autoQuality);
        }},
       {"audio",
        &shell.cAudOpt,

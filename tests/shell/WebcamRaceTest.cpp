@@ -95,7 +95,7 @@ TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
   EXPECT_FALSE(IsShown(shell.panelWebcam));
   EXPECT_TRUE(headless::recorded.messages.empty());
   EXPECT_EQ(NextTabStop(shell.Form1, shell.chkFS, 1), shell.lblEffQ);
-  EXPECT_EQ(NextTabStop(shell.Form1, shell.lblTxtFilter, 1), shell.cVidOptOK) << "the keyboard passes the disabled row by";
+  EXPECT_EQ(NextTabStop(shell.Form1, shell.lblTxtFilter, 1), shell.chkAutoQuality) << "the keyboard passes the disabled row by";
 }
 
 }  // namespace torvane::test

@@ -68,9 +68,15 @@ void AdvanceTime(double ms) {
 
 // What is due now (posted work, callbacks scheduled for the present, due ticks), without time passing.
 void RunDueNow() {
-  while (RunNextEvent(machine.now)) {
+  // What the events spend (slow frames) does not make more of them due here.
+  const double now = machine.now;
+  while (RunNextEvent(now)) {
   }
 }
+
+void SpendTime(double ms) { machine.now += std::max(ms, 0.0); }
+
+void SetFrameCost(std::function<double()> cost) { machine.frameCost = std::move(cost); }
 
 void SetProcessorCount(int n) { machine.processors = n; }
 

@@ -66,6 +66,7 @@ struct VirtualMachine {
   FakeMusicControl music;
   FakeWaveDevice wave;
   FakeCamera camera;
+  std::function<double()> frameCost;  // ms each frame shown takes (SetFrameCost)
 };
 inline VirtualMachine machine;  // `scheduled` is guarded by a lock of the clock
 

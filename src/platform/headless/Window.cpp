@@ -292,6 +292,7 @@ void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t he
   recorded.lastFrame.DestWidth = destWidth;
   recorded.lastFrame.DestHeight = destHeight;
   recorded.lastFrame.Count++;
+  if (headless::machine.frameCost) headless::SpendTime(headless::machine.frameCost());
 }
 
 void ClearWindow(int16_t window) {
