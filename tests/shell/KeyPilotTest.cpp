@@ -41,7 +41,8 @@ std::vector<Point> RacingLine() {
 }
 
 // Which keys the pilot holds: steer toward a point ahead on the line, lift off and brake when
-// the line bends sharply a little further on.
+// the line bends sharply a little further on, judged over 25 units so that a tight corner reads
+// as tight as it is.
 struct Pilot {
   std::vector<Point> Line = RacingLine();
   size_t Near = 0;
@@ -73,7 +74,7 @@ struct Pilot {
     const double turn = NormaliseAngle(float(-std::atan2(aim.X - car.X, aim.Z - car.Z) - car.Yaw));
     Hold(keyLeft, turn > 0.02);
     Hold(keyRight, turn < -0.02);
-    const bool brake = v > 2.2 && BendAhead(Near + size_t(8 * v), 15) * v > 1.4;
+    const bool brake = v > 2.2 && BendAhead(Near + size_t(6 * v), 25) * v > 1.4;
     Hold(keyDown, brake);
     Hold(keyUp, !brake);
   }
@@ -82,26 +83,44 @@ struct Pilot {
 class KeyPilotTest : public GameTest {
  protected:
   uint32_t seed = 7;
+
+  // Starts a one-lap race, the computer cars parked far off the map or left on the track, and
+  // drives the user's car round with the keys until it finishes.
+  void DriveTheLap(bool parkTheField) {
+    SetRandomSeed(seed);  // the same race every run
+    Control(shell.txtLap).Caption = "1";
+    cGameOptOK_Click();
+    ASSERT_EQ(settings.lapCount, 1);
+    StartRace();
+    if (parkTheField)
+      for (int16_t i = 0; i < race.playerCount; ++i)
+        if (i != race.userPlayer) scene.objects[size_t(race.players[size_t(i)].CarObj)].X += 1e5f;
+    Pilot pilot;
+    const Player& user = race.players[size_t(race.userPlayer)];
+    int32_t lastProgress = 0;
+    int16_t passed = 0;
+    while (!race.raceOver && race.gameTime < 120000) {
+      pilot.Drive(user, scene.objects[size_t(user.CarObj)]);
+      headless::AdvanceTime(25);
+      if (user.CheckpointsPassed != passed) passed = user.CheckpointsPassed, lastProgress = race.gameTime;
+      ASSERT_LT(race.gameTime - lastProgress, 20000)
+          << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
+    }
+    ASSERT_TRUE(race.raceOver) << "no finish after " << race.gameTime << " ms; laps " << user.Laps;
+    std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, race.playerCount, race.gameTime / 1000.0,
+                double(user.Damage));
+  }
 };
 
+TEST_F(KeyPilotTest, TheUserGetsRoundAloneOnItsOwnDriving) {
+  DriveTheLap(true);
+  EXPECT_EQ(race.players[size_t(race.userPlayer)].Damage, 0) << "the keyed car hit something";
+}
+
 TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
-  SetRandomSeed(seed);  // the same race every run
-  Control(shell.txtLap).Caption = "1";
-  cGameOptOK_Click();
-  ASSERT_EQ(settings.lapCount, 1);
-  StartRace();
-  Pilot pilot;
+  DriveTheLap(false);
+  if (HasFatalFailure()) return;
   const Player& user = race.players[size_t(race.userPlayer)];
-  int32_t lastProgress = 0;
-  int16_t passed = 0;
-  while (!race.raceOver && race.gameTime < 120000) {
-    pilot.Drive(user, scene.objects[size_t(user.CarObj)]);
-    headless::AdvanceTime(25);
-    if (user.CheckpointsPassed != passed) passed = user.CheckpointsPassed, lastProgress = race.gameTime;
-    ASSERT_LT(race.gameTime - lastProgress, 20000)
-        << "the keyed car is stuck before checkpoint " << user.NextCheckpoint;
-  }
-  ASSERT_TRUE(race.raceOver) << "no finish after " << race.gameTime << " ms; laps " << user.Laps;
   EXPECT_EQ(user.Laps, 1);
   EXPECT_EQ(user.Control, 1) << "the computer takes the car over";
   EXPECT_EQ(race.cameraView, CameraView::Side);
@@ -111,8 +130,6 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   EXPECT_FALSE(HudText(shell.hudLaps).Visible);
   EXPECT_FALSE(HudText(shell.hudLapsCaption).Visible);
   EXPECT_EQ(scene.objects[size_t(race.cupObject)].Visible != 0, user.Rank <= 3);
-  std::printf("finished %d of %d at %.1f s, damage %.2f\n", user.Rank, race.playerCount, race.gameTime / 1000.0,
-              double(user.Damage));
 
   // The autopilot drives on although the keys are still held.
   const int16_t atFinish = user.CheckpointsPassed;
