@@ -102,8 +102,12 @@ void UpdateSpeed() {
 
 void UpdateGear() { HudLabel(shell.hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
+// A car that has finished keeps the place it finished in: the autopilot's laps after the finish
+// do not race for places.
 void UpdateRank() {
-  HudLabel(shell.hudRank).Text = std::to_string(FollowedPlayer().Rank) + "/" + std::to_string(race.playerCount);
+  const Player& p = FollowedPlayer();
+  const int16_t place = p.FinishTime >= 0 ? p.FinishRank : p.Rank;
+  HudLabel(shell.hudRank).Text = std::to_string(place) + "/" + std::to_string(race.playerCount);
 }
 
 void UpdateCountdown() {

@@ -184,5 +184,31 @@ TEST_F(GameTest, TheMapAndTheGapLinesCoverNothingAtEverySize) {
   }
 }
 
+// The gear letter in the bottom right corner is drawn whole, ink and edge, inside the frame at
+// every size the options allow, clear of the speed and its unit beside it.
+TEST_F(GameTest, TheGearIsDrawnWholeAtEverySize) {
+  for (const std::string& size : AllowedSizes()) {
+    SCOPED_TRACE(size);
+    Control(shell.txtRes).Caption = size;
+    cVidOptOK_Click();
+    const Box gear = DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"});
+    const Box speed = DrawnBox(shell.hudSpeed, {"888"}), unit = DrawnBox(shell.hudSpeedUnit, {"Km/h"});
+    ASSERT_FALSE(gear.Empty());
+    Label& label = HudText(shell.hudGear);
+    const int16_t x = label.X, y = label.Y;
+    label.X = int16_t(render.frameWidth / 2), label.Y = int16_t(render.frameHeight / 2);
+    const Box free = DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"});  // nothing clipped
+    label.X = x, label.Y = y;
+    EXPECT_EQ(gear.X1 - gear.X0, free.X1 - free.X0) << gear << ": the letters are cut";
+    EXPECT_EQ(gear.Y1 - gear.Y0, free.Y1 - free.Y0) << gear << ": the letters are cut";
+    EXPECT_GE(gear.X0, 0) << gear;
+    EXPECT_GE(gear.Y0, 0) << gear;
+    EXPECT_LT(gear.X1, render.frameWidth) << gear;
+    EXPECT_LT(gear.Y1, render.frameHeight) << gear;
+    EXPECT_FALSE(gear.Meets(speed)) << gear << " meets the speed " << speed;
+    EXPECT_FALSE(gear.Meets(unit)) << gear << " meets the unit " << unit;
+  }
+}
+
 }  // namespace
 }  // namespace torvane::test

@@ -212,6 +212,20 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   EXPECT_EQ(HudText(shell.hudLaps).Text, "10/15") << "no laps update after the finish";
 }
 
+// After the finish the autopilot laps on among cars still racing: the place shown stays the one
+// announced, "Sei arrivato 4°" beside "4/6", not the live ranking of those laps.
+TEST_F(GameTest, TheFinishedCarShowsItsFinishingPlace) {
+  Player& p = race.players.at(size_t(race.cameraTarget));
+  p.Rank = 4;
+  p.FinishTime = 60000, p.FinishRank = 4;
+  p.Rank = 1;  // the autopilot has since gone by the cars still racing
+  UpdateHud();
+  EXPECT_EQ(HudText(shell.hudRank).Text, "4/" + std::to_string(race.playerCount));
+  p.FinishTime = -1;  // still racing: the live ranking
+  UpdateHud();
+  EXPECT_EQ(HudText(shell.hudRank).Text, "1/" + std::to_string(race.playerCount));
+}
+
 TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
   const std::pair<int32_t, const char*> cases[] = {
       {0, "0:00.00"},         {9, "0:00.00"},          {31420, "0:31.42"},    {31429, "0:31.42"},
