@@ -67,6 +67,11 @@ struct ShellState {
   int16_t hudSpeedUnit = 0, hudSpeed = 0, hudGear = 0, hudRank = 0, hudResult = 0, hudLapsCaption = 0, hudLaps = 0,
           hudFps = 0, hudCountdown = 0, hudTrackTitle = 0, hudPause = 0;
   int16_t hudLapTime = 0, hudBestLap = 0;
+  // "Checkpoint mancato": said once the followed car has had its next checkpoint behind it for
+  // two seconds of game time (missedSince, -1 while it faces it), until it passes that checkpoint.
+  int16_t hudMissed = 0;
+  int32_t missedSince = -1;
+  int16_t missedCheckpoint = -1;
   int16_t engineVolumeFactor = 25;  // the engine's loudness, from the effects volume
   std::string lastCommand = "\\";   // the console line
   // The option panels' widget indices, -1 until made.

@@ -74,6 +74,8 @@ const HudLabelRow hudLabelRows[] = {
     {&console.hudDebug, {From::End, -1}, {From::End, -161}, 2, 1, 0.5f, 3, full, full, full, false, ""},
     {&shell.hudLapTime, {From::End, -1}, {From::End, -65}, 0, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
     {&shell.hudBestLap, {From::End, -1}, {From::End, -80}, 0, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
+    {&shell.hudMissed, {From::End, -1}, {From::End, -noticeLineFromTop}, 0, 1, 0.4f, 4, full, 120, 40, false,
+     "Checkpoint mancato"},
 };
 
 // The driver's picture and the damage bar, whose width the damage sets.
@@ -136,6 +138,35 @@ void UpdateLapClock() {
   Label& best = HudLabel(shell.hudBestLap);
   best.Text = "Migliore " + RaceTimeText(p.BestLap);
   best.Visible = shown && p.Laps > 0;
+}
+
+// Whether the followed car has its next checkpoint behind it.
+bool CheckpointBehind(const Player& p, const Obj& car) {
+  const Sfere& c = race.checkpoints[size_t(p.NextCheckpoint)];
+  const double dx = double(c.X) - car.X, dz = double(c.Z) - car.Z, d = std::hypot(dx, dz);
+  if (!(d > 0)) return false;
+  const double toward = -double(DirectionAngle(float(dx / d), float(dz / d)));
+  return std::fabs(NormaliseAngle(float(toward - car.Yaw))) > 3.141592 / 2;
+}
+
+void UpdateMissedCheckpoint() {
+  Label& notice = HudLabel(shell.hudMissed);
+  const Player& p = FollowedPlayer();
+  const Obj* car = CarOf(p);
+  const bool racing = car && p.FinishTime < 0 && race.gameTime >= raceStartTime && p.NextCheckpoint >= 0 &&
+                      p.NextCheckpoint < race.checkpointCount && size_t(race.checkpointCount) <= race.checkpoints.size();
+  if (!racing || p.NextCheckpoint != shell.missedCheckpoint) {
+    shell.missedCheckpoint = racing ? p.NextCheckpoint : int16_t(-1);
+    shell.missedSince = -1;
+    notice.Visible = 0;
+  }
+  if (!racing || notice.Visible) return;  // once said, it stays until the checkpoint is passed
+  if (!CheckpointBehind(p, *car)) {
+    shell.missedSince = -1;
+    return;
+  }
+  if (shell.missedSince < 0) shell.missedSince = race.gameTime;
+  notice.Visible = race.gameTime - shell.missedSince > 2000;
 }
 
 void UpdateDamageBar() {
@@ -251,6 +282,7 @@ void UpdateHud() {
   Guarded("UpdateLaps", UpdateLaps);
   Guarded("UpdateCountdown", UpdateCountdown);
   Guarded("UpdateLapClock", UpdateLapClock);
+  Guarded("UpdateMissedCheckpoint", UpdateMissedCheckpoint);
   Guarded("UpdateDamageBar", UpdateDamageBar);
   Guarded("UpdateDiagnostics", UpdateDiagnostics);
   Guarded("UpdateTrackTitle", UpdateTrackTitle);

@@ -292,4 +292,34 @@ TEST_F(GameTest, FrameRateIsMeasuredEveryHalfSecond) {
   EXPECT_EQ(HudText(shell.hudFps).Green, 200);
 }
 
+// A car that has left its next checkpoint behind it for two seconds is told so under its place,
+// until it goes back and passes that checkpoint.
+TEST_F(GameTest, AMissedCheckpointIsSaidAfterTwoSecondsUntilPassed) {
+  StartRace();
+  headless::AdvanceTime(4000);
+  Player& user = race.players.at(size_t(race.userPlayer));
+  for (int16_t i = 0; i < race.playerCount; ++i)
+    if (i != race.userPlayer) scene.objects.at(size_t(race.players[size_t(i)].CarObj)).X += 1e5f;
+  Obj& car = scene.objects.at(size_t(user.CarObj));
+  const int16_t missed = user.NextCheckpoint;
+  const Sfere& behind = race.checkpoints.at(size_t(missed));
+  const Sfere& beyond = race.checkpoints.at(size_t(missed + 1));
+  car.X = beyond.X, car.Z = beyond.Z;  // past it, outside its circle, driving on
+  car.Yaw = float(-std::atan2(beyond.X - behind.X, beyond.Z - behind.Z));
+  user.Speed = 0;
+  const Label& notice = HudText(shell.hudMissed);
+  headless::AdvanceTime(1500);
+  EXPECT_FALSE(notice.Visible) << "said before two seconds";
+  headless::AdvanceTime(1000);
+  EXPECT_TRUE(notice.Visible);
+  EXPECT_EQ(notice.Text, "Checkpoint mancato");
+  car.Yaw = float(car.Yaw + 3.141592f);  // turned round to go back: still not passed
+  headless::AdvanceTime(500);
+  EXPECT_TRUE(notice.Visible);
+  car.X = behind.X, car.Z = behind.Z;
+  headless::AdvanceTime(200);
+  EXPECT_GT(user.NextCheckpoint, missed);
+  EXPECT_FALSE(notice.Visible) << "still said once passed";
+}
+
 }  // namespace torvane::test

@@ -22,6 +22,18 @@ Circle ToCircle(double s, double lat, double r) {
 // the tarmac passes it.
 constexpr double checkpointMargin = 8;
 
+// Where a corner is usually taken wrong, the alternative circle stands: over the inside grass
+// before the apex, where a car cuts the corner, and out in the gravel from the apex on, where a
+// car that came in too fast runs wide; in the chicane, whose arcs are too short to run wide in, on the inside,
+// where a car straight-lines it. Either circle lies wholly off the tarmac's middle, so a car on
+// its line always meets the checkpoint's own circle first.
+double AltLateral(const TrackPiece& p, int k, int n, double r) {
+  const double inside = p.Length > 0 ? 1 : -1;  // left of the centre line in a left turn
+  const bool chicane = p.Radius < 30 && std::fabs(p.Length) < 1.2;
+  const double across = p.HalfWidth + r - checkpointMargin + 4;
+  return chicane || 2 * k < n ? inside * across : -inside * (across + 4);
+}
+
 // Straights get a checkpoint every 110 units or less; corners one per 0.5 radians or less, so that
 // the line from one to the next keeps to the asphalt. Each piece ends with one.
 std::vector<Target> Targets() {
@@ -38,7 +50,7 @@ std::vector<Target> Targets() {
       Target g;
       g.S = s + len * k / n;
       g.R = SampleAt(g.S).HalfWidth + checkpointMargin;
-      if (arc && p.Radius >= 100) g.AltLat = (p.Length > 0 ? 1 : -1) * 5;  // the inside line of the wide corners
+      if (arc) g.AltLat = AltLateral(p, k, n, g.R);
       out.push_back(g);
     }
     s += len;
