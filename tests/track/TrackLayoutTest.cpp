@@ -29,15 +29,26 @@ TEST_F(TrackLayoutTest, OnlyPlayerZeroIsTheUsers) {
   for (int i = 1; i < race.playerCount; ++i) EXPECT_NE(race.players[size_t(i)].Control, 0) << "player " << i;
 }
 
-TEST_F(TrackLayoutTest, CheckpointsAndTheirAlternativesLieOnAsphalt) {
+// The checkpoints stand on the asphalt. An alternative circle is the checkpoint's own or lies
+// beside it, over the grass or the gravel where a car that cuts the corner or runs wide passes:
+// it joins the checkpoint's circle into one wider gate, and its centre is off the tarmac's
+// middle, so that a car on the asphalt meets the checkpoint's own circle first.
+TEST_F(TrackLayoutTest, CheckpointsLieOnAsphaltAndTheirAlternativesBesideThem) {
+  int beside = 0;
   for (int i = 0; i < race.checkpointCount; ++i) {
     const Sfere& c = race.checkpoints[size_t(i)];
     const Sfere& a = race.altCheckpoints[size_t(i)];
     EXPECT_TRUE(Drivable(GroundAt(c.X, c.Z))) << "checkpoint " << i << " at " << c.X << ", " << c.Z;
-    EXPECT_TRUE(Drivable(GroundAt(a.X, a.Z))) << "alternative " << i << " at " << a.X << ", " << a.Z;
     EXPECT_GT(c.R, 7);
     EXPECT_LT(c.R, 21);
+    const double apart = std::hypot(a.X - c.X, a.Z - c.Z);
+    if (apart < 0.01) continue;
+    ++beside;
+    EXPECT_LT(apart, c.R + a.R - 4) << "alternative " << i << " does not join its checkpoint";
+    EXPECT_GT(apart, c.R) << "alternative " << i << " reaches over the middle of the tarmac";
+    EXPECT_FALSE(Drivable(GroundAt(a.X, a.Z))) << "alternative " << i << " at " << a.X << ", " << a.Z;
   }
+  EXPECT_GE(beside, 25) << "the corners have alternatives";
 }
 
 // The computer drives straight from one checkpoint to the next: that line must keep to the asphalt.
