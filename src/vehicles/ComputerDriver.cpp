@@ -91,6 +91,7 @@ constexpr double brakeMargin = 3;      // nor closer than this beyond the stoppi
 constexpr double brakeGap = 1.5;       // brake this close whatever the speeds
 constexpr double sameLine = 5;         // lateral offset within which a car ahead is in the way
 constexpr double passingLane = 6.5;    // lateral offset within which a car is worth passing
+constexpr double squareInFront = 1;    // a car this close to the line can be passed either side
 constexpr double sideClearance = 8.5;  // a side is taken only with no other car this close on it
 constexpr double passingOffset = 0.4;  // of the checkpoint radius, beside its centre
 constexpr double creepSpeed = 0.6;     // below it a car pulls out past a car in its way
@@ -174,8 +175,9 @@ Aim AimPast(const Player& p, const Sfere& next, const std::vector<Neighbour>& ar
   Aim aim{next.X, next.Z, KeepDistance(p, around)};
   const Neighbour* blocker = InTheWay(around);
   if (!blocker) return aim;
+  // The side the car in the way is not on; either, when it is square in front.
   double side = blocker->Left > 0 ? -1 : 1;
-  if (!SideFree(around, blocker, side)) side = -side;
+  if (!SideFree(around, blocker, side) && std::fabs(blocker->Left) < squareInFront) side = -side;
   if (!SideFree(around, blocker, side)) {
     if (aim.Throttle == Traffic::Free) aim.Throttle = Traffic::Hold;
     return aim;
