@@ -211,11 +211,11 @@ void WriteChevronTexture(bool left) {
 }  // namespace
 
 Model BrakeBoard(int distance) {
-  return Sign(SignTexture("board" + std::to_string(distance)), 0.8f, 1.0f, 2.2f, {0});
+  return Sign(SignTexture("board" + std::to_string(distance)), 1.0f, 1.0f, 2.5f, {0});
 }
 
 Model ChevronBoard(bool left) {
-  return Sign(SignTexture(left ? "chevron_left" : "chevron_right"), 1.6f, 0.8f, 2.2f, {-1.0f, 1.0f});
+  return Sign(SignTexture(left ? "chevron_left" : "chevron_right"), 1.8f, 0.8f, 2.4f, {-1.1f, 1.1f});
 }
 
 // Spectators in rows: heads and shirts in many colours over the grey seats, never pure black

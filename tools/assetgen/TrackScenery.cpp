@@ -154,7 +154,8 @@ std::vector<Placed> BrakeBoards(int distance) {
 }
 
 // Chevrons round the outside of the sharp corners, beyond the deepest gravel and the tyre walls, so
-// that a car running wide is slowed before it reaches one; each faces the cars coming round to it.
+// that a car running wide is slowed before it reaches one: none where the gravel lies on the other
+// side (in the chicane it follows the arc that turns next). Each faces the cars coming round to it.
 std::vector<Placed> ChevronBoards(bool left) {
   std::vector<Placed> out;
   for (const Corner& c : Corners()) {
@@ -163,6 +164,7 @@ std::vector<Placed> ChevronBoards(bool left) {
     const int n = std::max(1, int(std::lround(c.Length * (c.Radius + std::fabs(lat)) / c.Radius / 24)));
     for (int k = 0; k < n; ++k) {
       const double s = c.S + c.Length * (k + 0.5) / n;
+      if (RunOffReach(s, c.Outside) < SampleAt(s).HalfWidth + 15) continue;
       double x, z, ax, az;
       PointAt(s, lat, x, z);
       PointAt(s - 30, 0, ax, az);
@@ -215,7 +217,7 @@ std::string WriteScenery(std::vector<Circle>& shadows) {
   s.Place("barrier_white", Barrier(ColorValue(236, 236, 232)), PitWall(1), 3);
   for (int d : brakeBoardDistances) s.Place("board" + std::to_string(d), BrakeBoard(d), BrakeBoards(d), 3);
   for (bool left : {true, false})
-    s.Place(left ? "chevron_left" : "chevron_right", ChevronBoard(left), ChevronBoards(left), 4);
+    s.Place(left ? "chevron_left" : "chevron_right", ChevronBoard(left), ChevronBoards(left), 6);
   const std::vector<Circle> built = s.Taken;
   const double crowns[3] = {2.5, 3.1, 1.4};
   const char* names[3] = {"pine", "oak", "poplar"};
