@@ -44,14 +44,15 @@ Model Arrow() {
     m.Meshes.push_back(Quad(shaftEnd[k], shaftEnd[n], shaftJoin[n], shaftJoin[k], shafts[k]));
   }
   m.Meshes.push_back(Quad(rimBack[0], rimBack[3], rimBack[2], rimBack[1], back));
-  // The tail block, its dark end toward -Z, and fins above, below and to either side of it.
-  const V3 lo{-0.42f, y - 0.3f, tail}, hi{0.42f, y + 0.3f, tail + 0.6f};
+  // The tail block, its dark end toward -Z, and fins above, below and to either side of it: no
+  // taller than the old shaft's end, which is nearer the chase camera than the head and looks larger.
+  const V3 lo{-0.42f, y - 0.26f, tail}, hi{0.42f, y + 0.26f, tail + 0.6f};
   m.Meshes.push_back(BoxSides(lo, hi, tailRed));
   m.Meshes.push_back(BoxTop(lo, hi, tailShade));
   m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}, tailShade));
   m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, hi.Y, lo.Z}, {lo.X, hi.Y, lo.Z}, dark));
   for (float side : {-1.0f, 1.0f}) {
-    m.Meshes.push_back(Quad({0, y, tail}, {0, y + side * 0.55f, tail}, {0, y + side * 0.55f, tail + 0.5f},
+    m.Meshes.push_back(Quad({0, y, tail}, {0, y + side * 0.34f, tail}, {0, y + side * 0.34f, tail + 0.5f},
                             {0, y, tail + 1.2f}, tailShade));
     m.Meshes.push_back(Quad({0, y, tail}, {side * 0.8f, y, tail}, {side * 0.8f, y, tail + 0.5f}, {0, y, tail + 1.2f},
                             tailRed));
