@@ -172,5 +172,44 @@ TEST(FixedModelTest, TheArrowPointsAlongPlusZAndTheCupHasItsMedalMeshes) {
   EXPECT_GT(c.Meshes[7].Points.size(), 20u);
 }
 
+// Seen end on, the arrow must tell ahead from behind: a broad bright yellow head against a narrow
+// shaft that ends in a dark red tail block, so the two ends differ in outline and in shade.
+TEST(FixedModelTest, TheArrowsHeadAndTailDifferInShapeAndShade) {
+  SetBaseFolder(TORVANE_DATA_DIR);
+  InitSceneStore();
+  const int16_t arrow = LoadObject("data\\models\\gps.3dm", ShowAfter());
+  ASSERT_GE(arrow, 0);
+  struct End {
+    float Width = 0, Height = 0;  // the largest extent across the axis
+    int Brightest = 0, Darkest = 765;
+    bool Yellow = false, Red = false;
+  } head, tail;
+  float front = -9, back = 9;
+  for (const Mesh& m : scene.objects[size_t(arrow)].Meshes)
+    for (const MeshPt& p : m.Points) front = std::max(front, p.Z), back = std::min(back, p.Z);
+  for (const Mesh& m : scene.objects[size_t(arrow)].Meshes) {
+    float z = 0;
+    for (const MeshPt& p : m.Points) z += p.Z / float(m.Points.size());
+    End* end = z > front - 2 ? &head : z < back + 1.0f ? &tail : nullptr;
+    if (!end) continue;
+    const int r = m.Color & 255, g = (m.Color >> 8) & 255, b = (m.Color >> 16) & 255;
+    end->Brightest = std::max(end->Brightest, r + g + b), end->Darkest = std::min(end->Darkest, r + g + b);
+    end->Yellow |= r > 230 && g > 190 && b < 80;
+    end->Red |= r > 100 && g < 40 && b < 40;
+    float lo = 9, hi = -9;
+    for (const MeshPt& p : m.Points)
+      end->Width = std::max(end->Width, 2 * std::fabs(p.X)), lo = std::min(lo, p.Y), hi = std::max(hi, p.Y);
+    end->Height = std::max(end->Height, hi - lo);
+  }
+  EXPECT_TRUE(head.Yellow);
+  EXPECT_FALSE(head.Red);
+  EXPECT_TRUE(tail.Red);
+  EXPECT_FALSE(tail.Yellow);
+  EXPECT_GT(head.Brightest, 2 * tail.Brightest) << "the tail is as bright as the head";
+  EXPECT_LT(tail.Darkest, 150) << "no dark end cap";
+  EXPECT_GT(head.Width, 1.5f * tail.Width);
+  EXPECT_GE(head.Height, tail.Height) << "the tail sticks out above or below the head";
+}
+
 }  // namespace
 }  // namespace torvane::test

@@ -6,38 +6,57 @@ namespace assetgen {
 
 namespace {
 
-// The arrow points along +Z (heading 0): a solid arrow with a diamond cross-section, so that its
-// outline reads as an arrow seen from the side and as a chevron from above, and seen from behind it
-// shows the broad back of its head. Its faces are coloured by the way they look (the renderer's
-// shading varies too little to tell them apart).
+// The arrow points along +Z (heading 0): a broad head with a diamond cross-section on a narrow
+// shaft that ends in a dark red tail block with fins, so that its outline reads as an arrow from
+// the side and from above. Its ends differ in shade as well as shape: seen from the front the
+// head's faces are bright yellow; seen from behind its back is a darker amber round the dark
+// tail block, and a dark rim round the head's base outlines it from every side. Its faces are
+// coloured by the way they look (the renderer's shading varies too little to tell them apart).
 //
 // It is placed 10 above the car in the chase views and 4 above it, 12 ahead, in the interior view:
 // 3 and 2.9 above the camera. The model hangs 1.7 below its origin, so from the chase camera it
 // floats just above the horizon, under the "PAUSA" line at three quarters of the frame's height
 // and, on the grid, above the countdown in the middle.
 Model Arrow() {
-  const float y = -1.7f, tail = -1.7f, base = 0.45f, tip = 2.1f;
-  const float headW = 1.4f, headH = 0.55f, shaftW = 0.45f, shaftH = 0.3f;
-  const int32_t upper = ColorValue(255, 214, 0), upperSide = ColorValue(255, 190, 0);
-  const int32_t lower = ColorValue(250, 136, 0), lowerSide = ColorValue(230, 110, 0), back = ColorValue(206, 62, 0);
+  const float y = -1.7f, tail = -1.7f, base = 0.45f, tip = 2.1f, rim = 0.3f;
+  const float headW = 1.4f, headH = 0.55f, shaftW = 0.3f, shaftH = 0.2f;
+  const int32_t upper = ColorValue(255, 236, 40), upperSide = ColorValue(255, 214, 0);
+  const int32_t lower = ColorValue(250, 196, 0), lowerSide = ColorValue(236, 176, 0), back = ColorValue(214, 120, 0);
+  const int32_t shaft = ColorValue(236, 236, 232), shaftShade = ColorValue(196, 196, 192);
+  const int32_t dark = ColorValue(40, 22, 22), tailRed = ColorValue(150, 20, 20), tailShade = ColorValue(112, 14, 14);
   // A diamond round the axis at z: left, top, right, bottom.
   auto diamond = [&](float z, float w, float h) {
     return std::vector<V3>{{-w, y, z}, {0, y + h, z}, {w, y, z}, {0, y - h, z}};
   };
-  const std::vector<V3> head = diamond(base, headW, headH), shaftEnd = diamond(tail, shaftW, shaftH),
-                        shaftJoin = diamond(base, shaftW, shaftH);
-  const int32_t faces[4] = {upper, upperSide, lowerSide, lower};  // left-top, top-right, right-bottom, bottom-left
   const V3 point{0, y, tip};
+  const std::vector<V3> head = diamond(base, headW, headH), rimBack = diamond(base - rim, headW, headH);
+  const std::vector<V3> shaftEnd = diamond(tail + 0.6f, shaftW, shaftH), shaftJoin = diamond(base - rim, shaftW, shaftH);
+  const int32_t faces[4] = {upper, upperSide, lowerSide, lower};  // left-top, top-right, right-bottom, bottom-left
+  const int32_t shafts[4] = {shaft, shaft, shaftShade, shaftShade};
   Model m;
   m.Mass = 1;
   for (size_t k = 0; k < 4; ++k) {
-    const V3 a = head[k], b = head[(k + 1) % 4];
+    const size_t n = (k + 1) % 4;
+    const V3 a = head[k], b = head[n];
     const V3 half{(a.X + point.X) / 2, (a.Y + point.Y) / 2, (a.Z + point.Z) / 2};
     m.Meshes.push_back(Quad(a, b, point, half, faces[k]));  // a triangle, as a quad with a point on an edge
-    m.Meshes.push_back(Quad(shaftEnd[k], shaftEnd[(k + 1) % 4], shaftJoin[(k + 1) % 4], shaftJoin[k], faces[k]));
+    m.Meshes.push_back(Quad(rimBack[k], rimBack[n], head[n], head[k], dark));
+    m.Meshes.push_back(Quad(shaftEnd[k], shaftEnd[n], shaftJoin[n], shaftJoin[k], shafts[k]));
   }
-  m.Meshes.push_back(Quad(head[0], head[3], head[2], head[1], back));
-  m.Meshes.push_back(Quad(shaftEnd[0], shaftEnd[3], shaftEnd[2], shaftEnd[1], back));
+  m.Meshes.push_back(Quad(rimBack[0], rimBack[3], rimBack[2], rimBack[1], back));
+  // The tail block, its dark end toward -Z, and fins above, below and to either side of it: no
+  // taller than the old shaft's end, which is nearer the chase camera than the head and looks larger.
+  const V3 lo{-0.42f, y - 0.26f, tail}, hi{0.42f, y + 0.26f, tail + 0.6f};
+  m.Meshes.push_back(BoxSides(lo, hi, tailRed));
+  m.Meshes.push_back(BoxTop(lo, hi, tailShade));
+  m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, lo.Y, hi.Z}, {lo.X, lo.Y, hi.Z}, tailShade));
+  m.Meshes.push_back(Quad({lo.X, lo.Y, lo.Z}, {hi.X, lo.Y, lo.Z}, {hi.X, hi.Y, lo.Z}, {lo.X, hi.Y, lo.Z}, dark));
+  for (float side : {-1.0f, 1.0f}) {
+    m.Meshes.push_back(Quad({0, y, tail}, {0, y + side * 0.34f, tail}, {0, y + side * 0.34f, tail + 0.5f},
+                            {0, y, tail + 1.2f}, tailShade));
+    m.Meshes.push_back(Quad({0, y, tail}, {side * 0.8f, y, tail}, {side * 0.8f, y, tail + 0.5f}, {0, y, tail + 1.2f},
+                            tailRed));
+  }
   return m;
 }
 

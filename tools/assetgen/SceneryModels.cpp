@@ -8,6 +8,7 @@ namespace {
 constexpr float heavy = 500, tree = 60;
 const char* crowdTexture = "data\\models\\scenery\\crowd.bmp";
 const char* bannerTexture = "data\\models\\scenery\\banner.bmp";
+constexpr int signWidth = 128, signHeight = 96;
 
 Model TreeWith(float trunkHeight, std::vector<MMesh> crowns) {
   Model m;
@@ -152,19 +153,69 @@ Model EdgeWall() {
   return m;
 }
 
-Model BrakeBoard(int bars) {
+namespace {
+
+// A sign on a post facing -Z, the approaching car: the picture on the front, plain grey on the
+// back (both faces are drawn, and the picture would show mirrored). As light as a tyre stack's
+// neighbour, so that a car that hits one knocks it over.
+Model Sign(const std::string& texture, float halfWidth, float bottom, float top, const std::vector<float>& posts) {
   Model m;
   m.Mass = 0.5f;
-  m.Meshes.push_back(BoxSides({-0.08f, 0, -0.08f}, {0.08f, 1.0f, 0.08f}, ColorValue(120, 120, 120)));
-  m.Meshes.push_back(Quad({-0.9f, 1.0f, -0.1f}, {0.9f, 1.0f, -0.1f}, {0.9f, 2.4f, -0.1f}, {-0.9f, 2.4f, -0.1f},
-                          ColorValue(240, 240, 240)));
-  for (int k = 0; k < bars; ++k) {
-    const float y = 1.15f + 0.42f * k;
-    m.Meshes.push_back(Quad({-0.7f, y, -0.12f}, {0.7f, y, -0.12f}, {0.7f, y + 0.25f, -0.12f}, {-0.7f, y + 0.25f, -0.12f},
-                            ColorValue(20, 20, 20)));
+  const int32_t steel = ColorValue(120, 120, 120);
+  for (float x : posts) {
+    m.Meshes.push_back(BoxSides({x - 0.08f, 0, -0.08f}, {x + 0.08f, bottom, 0.08f}, steel));
+    m.Spheres.push_back({x, 0.6f, 0, 0.4f, {}});
   }
-  m.Spheres.push_back({0, 0.6f, 0, 0.4f, {}});
+  m.Meshes.push_back(Quad({-halfWidth, bottom, 0}, {halfWidth, bottom, 0}, {halfWidth, top, 0}, {-halfWidth, top, 0},
+                          ColorValue(150, 150, 150)));
+  m.Meshes.push_back(TexturedQuad({-halfWidth, bottom, -0.1f}, {halfWidth, bottom, -0.1f}, {halfWidth, top, -0.1f},
+                                  {-halfWidth, top, -0.1f}, texture.c_str(), signWidth, signHeight));
   return m;
+}
+
+std::string SignTexture(const std::string& name) { return "data\\models\\scenery\\" + name + ".bmp"; }
+
+// A white board with a dark border and the picture's bottom row at texel row 0.
+Image SignBoard() {
+  Image img = MakeImage(signWidth, signHeight, 244, 244, 240);
+  const Rgb dark{34, 34, 38};
+  FillRect(img, 0, 0, signWidth, 4, dark);
+  FillRect(img, 0, signHeight - 4, signWidth, signHeight, dark);
+  FillRect(img, 0, 0, 4, signHeight, dark);
+  FillRect(img, signWidth - 4, 0, signWidth, signHeight, dark);
+  return img;
+}
+
+// The distance to the corner in dark grey figures (black texels are see-through).
+void WriteBrakeBoardTexture(int distance) {
+  Image img = SignBoard();
+  const Mask digits = TextMask(std::to_string(distance), 62, 0, -2, 0);
+  PaintMask(img, digits, (signWidth - digits.Width) / 2, (signHeight - digits.Height) / 2,
+            [](int, int) { return Rgb{34, 34, 38}; });
+  WriteBmp("data/models/scenery/board" + std::to_string(distance) + ".bmp", img);
+}
+
+// Two red chevrons pointing left or right, the way the corner turns.
+void WriteChevronTexture(bool left) {
+  Image img = SignBoard();
+  const Rgb red{214, 30, 28};
+  for (float x0 : {22.0f, 64.0f}) {
+    const float tip = left ? x0 : x0 + 42, back = left ? x0 + 42 : x0, in = left ? back - 18 : back + 18;
+    FillPolygon(img, {{back, 12}, {in, 12}, {tip, signHeight / 2.0f}, {in, signHeight - 12.0f},
+                      {back, signHeight - 12.0f}, {back + (tip - back) * 0.57f, signHeight / 2.0f}},
+                red);
+  }
+  WriteBmp(std::string("data/models/scenery/chevron_") + (left ? "left" : "right") + ".bmp", img);
+}
+
+}  // namespace
+
+Model BrakeBoard(int distance) {
+  return Sign(SignTexture("board" + std::to_string(distance)), 1.0f, 1.0f, 2.5f, {0});
+}
+
+Model ChevronBoard(bool left) {
+  return Sign(SignTexture(left ? "chevron_left" : "chevron_right"), 1.8f, 0.8f, 2.4f, {-1.1f, 1.1f});
 }
 
 // Spectators in rows: heads and shirts in many colours over the grey seats, never pure black
@@ -185,6 +236,8 @@ void WriteSceneryTextures() {
   const Mask name = TextMask("TORVANE", 24, 0.12f, 3, 0);
   PaintMask(banner, name, (256 - name.Width) / 2, (32 - name.Height) / 2, [](int, int) { return Rgb{250, 250, 250}; });
   WriteBmp("data/models/scenery/banner.bmp", banner);
+  for (int distance : brakeBoardDistances) WriteBrakeBoardTexture(distance);
+  for (bool left : {true, false}) WriteChevronTexture(left);
 }
 
 }  // namespace assetgen

@@ -16,7 +16,9 @@ Model StartGantry(float halfSpan);   // pillars at +-halfSpan across X, lights f
 Model PitBuilding();                 // 40 long, garage doors on its -X face
 inline constexpr float edgeWallLength = 20;
 Model EdgeWall();                    // a concrete wall edgeWallLength long that closes the map
-Model BrakeBoard(int bars);          // a marker board with one to three bars
-void WriteSceneryTextures();         // the crowd picture the stands use
+inline constexpr int brakeBoardDistances[3] = {150, 100, 50};
+Model BrakeBoard(int distance);      // a board with the distance to the corner, facing -Z
+Model ChevronBoard(bool left);       // a wide board with chevrons pointing the way the corner turns
+void WriteSceneryTextures();         // the crowd, banner and sign pictures
 
 }  // namespace assetgen

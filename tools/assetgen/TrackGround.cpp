@@ -70,6 +70,9 @@ EdgeMarks MarkEdges() {
   return m;
 }
 
+// The gravel begins gravelGap beyond the edge and reaches gravelDepth further at its deepest.
+constexpr double gravelGap = 3, gravelDepth = 21, kerbWidth = 1.5;
+
 // Coverage of a texel by a shape whose edge lies inside units away (negative outside).
 float Cover(double inside) { return Clamp01(float(0.5 + inside * Layout().GroundScale)); }
 
@@ -125,10 +128,11 @@ Rgb TrackTexel(Rgb c, double x, double z, int u, int v, const TrackSample& s, co
   const double dx = x - s.X, dz = z - s.Z;
   const double lat = -dx * s.TZ + dz * s.TX, d = std::fabs(lat), hw = s.HalfWidth;
   if (marks.GravelSide[index] != 0 && lat * marks.GravelSide[index] > 0)
-    c = Mix(c, Gravel(u, v), Cover(std::min(d - hw - 3, hw + 3 + 21 * marks.GravelDepth[index] - d)));
+    c = Mix(c, Gravel(u, v),
+            Cover(std::min(d - hw - gravelGap, hw + gravelGap + gravelDepth * marks.GravelDepth[index] - d)));
   if (marks.Kerb[index]) {
     const Rgb kerb = (int(std::floor(s.S / 2)) & 1) ? white : kerbRed;
-    c = Mix(c, kerb, Cover(std::min(d - hw + 0.2, hw + 1.5 - d)));
+    c = Mix(c, kerb, Cover(std::min(d - hw + 0.2, hw + kerbWidth - d)));
   }
   Rgb road = Asphalt(x, z, u, v);
   road = Mix(road, white, Cover(std::min(d - (hw - 0.9), hw - 0.35 - d)));
@@ -163,6 +167,16 @@ Rgb PondTexel(Rgb c, double x, double z, int u, int v) {
 }
 
 }  // namespace
+
+double RunOffReach(double s, int side) {
+  static const EdgeMarks marks = MarkEdges();
+  const TrackSample& c = SampleAt(s);
+  const size_t i = size_t(&c - Layout().Centre.data());
+  double reach = c.HalfWidth + (marks.Kerb[i] ? kerbWidth : 0);
+  if (marks.GravelSide[i] == side && marks.GravelDepth[i] > 0)
+    reach = std::max(reach, c.HalfWidth + gravelGap + gravelDepth * double(marks.GravelDepth[i]));
+  return reach;
+}
 
 // A soft shadow a little to the north-east of each tree, where the afternoon sun throws it.
 void PaintShadows(Image& img, const std::vector<Circle>& shadows) {

@@ -4,6 +4,7 @@
 #include "ArtUtil.h"
 #include "AssetGen.h"
 #include "SceneryModels.h"
+#include "TrackGround.h"
 #include "TrackLayout.h"
 
 namespace assetgen {
@@ -112,11 +113,66 @@ std::vector<Placed> EdgeWalls() {
   return out;
 }
 
-// Brake markers on the right before turn 1: three bars at 150, two at 100, one at 50.
-std::vector<Placed> BrakeBoards(int bars) {
-  double x, z;
-  PointAt(340 - 50.0 * bars, -(9 + 3.5), x, z);
-  return {{x, z, YawAt(340 - 50.0 * bars)}};
+struct Corner {
+  double S = 0;         // where the arc begins
+  double Length = 0;    // along the centre line
+  double Radius = 0;
+  int Outside = 0;      // the side a car that runs wide leaves by: +1 left, -1 right
+  double Approach = 0;  // the straight that leads into it, 0 after another arc
+  bool TyreWall = false;
+};
+
+std::vector<Corner> Corners() {
+  std::vector<Corner> out;
+  double s = 0, straight = 0;
+  for (const TrackPiece& p : Layout().Pieces) {
+    const double len = p.Radius == 0 ? p.Length : std::fabs(p.Length) * p.Radius;
+    if (p.Radius != 0) out.push_back({s, len, p.Radius, p.Length > 0 ? -1 : 1, straight, p.TyreWall});
+    straight = p.Radius == 0 ? len : 0;
+    s += len;
+  }
+  return out;
+}
+
+// The computer cars brake from top speed for every arc tighter than the sweeper that a straight
+// leads into (the chicane's later arcs follow on from its first).
+bool NeedsBraking(const Corner& c) { return c.Radius <= 100 && c.Approach >= 20; }
+
+// A brake board on the outside of each braking corner's approach, distance before the corner,
+// beyond the kerb and any gravel there, facing the cars. A board that would stand further into the
+// corner before than its last few units is left out: it would be read in that corner.
+std::vector<Placed> BrakeBoards(int distance) {
+  std::vector<Placed> out;
+  for (const Corner& c : Corners()) {
+    if (!NeedsBraking(c) || distance > c.Approach + 12) continue;
+    const double s = c.S - distance;
+    double x, z;
+    PointAt(s, c.Outside * (RunOffReach(s, c.Outside) + 3.5), x, z);
+    out.push_back({x, z, YawAt(s)});
+  }
+  return out;
+}
+
+// Chevrons round the outside of the sharp corners, beyond the deepest gravel and the tyre walls, so
+// that a car running wide is slowed before it reaches one: none where the gravel lies on the other
+// side (in the chicane it follows the arc that turns next). Each faces the cars coming round to it.
+std::vector<Placed> ChevronBoards(bool left) {
+  std::vector<Placed> out;
+  for (const Corner& c : Corners()) {
+    if (c.Radius > 40 || (c.Outside < 0) != left) continue;
+    const double lat = c.Outside * (SampleAt(c.S).HalfWidth + (c.TyreWall ? 32 : 27));
+    const int n = std::max(1, int(std::lround(c.Length * (c.Radius + std::fabs(lat)) / c.Radius / 24)));
+    for (int k = 0; k < n; ++k) {
+      const double s = c.S + c.Length * (k + 0.5) / n;
+      if (RunOffReach(s, c.Outside) < SampleAt(s).HalfWidth + 15) continue;
+      double x, z, ax, az;
+      PointAt(s, lat, x, z);
+      PointAt(s - 30, 0, ax, az);
+      if (OutsideAsphalt(x, z) < 20 || !ClearOfPond(x, z, 4) || !InsideWorld(x, z, 10)) continue;
+      out.push_back({x, z, std::atan2(-(x - ax), z - az)});
+    }
+  }
+  return out;
 }
 
 bool ClearOf(const std::vector<Circle>& taken, double x, double z) {
@@ -159,7 +215,9 @@ std::string WriteScenery(std::vector<Circle>& shadows) {
   s.Place("edge_wall", EdgeWall(), EdgeWalls(), 0);
   s.Place("barrier_red", Barrier(ColorValue(210, 36, 30)), PitWall(0), 3);
   s.Place("barrier_white", Barrier(ColorValue(236, 236, 232)), PitWall(1), 3);
-  for (int bars = 1; bars <= 3; ++bars) s.Place("board" + std::to_string(bars), BrakeBoard(bars), BrakeBoards(bars), 3);
+  for (int d : brakeBoardDistances) s.Place("board" + std::to_string(d), BrakeBoard(d), BrakeBoards(d), 3);
+  for (bool left : {true, false})
+    s.Place(left ? "chevron_left" : "chevron_right", ChevronBoard(left), ChevronBoards(left), 6);
   const std::vector<Circle> built = s.Taken;
   const double crowns[3] = {2.5, 3.1, 1.4};
   const char* names[3] = {"pine", "oak", "poplar"};
