@@ -173,15 +173,18 @@ TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   EXPECT_GT(closest, 1.0f);
 }
 
-// The field packed two abreast, nine units apart, behind the first car of the grid: the cars touch
-// at the start and come apart again, none is flung off the map or driven through another.
+// The field packed two abreast, nose to tail and wheel to wheel, each car turned a little toward
+// its neighbour, behind the first car of the grid: the drivers keep their distance once they can,
+// but such a start touches; the cars come apart again, none is flung off the map or driven
+// through another.
 TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
   const Obj& front = scene.objects[race.players[1 % race.playerCount].CarObj];
+  const float yaw = front.Yaw;
   for (int16_t i = 0; i < race.playerCount; ++i) {
     Obj& o = scene.objects[race.players[i].CarObj];
-    o.X = float(front.X + std::sin(double(front.Yaw)) * 9 * (i / 2));
-    o.Z = float(front.Z - std::cos(double(front.Yaw)) * 9 * (i / 2) + (i % 2 ? 4 : -4));
-    o.Yaw = front.Yaw;
+    o.X = float(front.X + std::sin(double(yaw)) * 5.5 * (i / 2));
+    o.Z = float(front.Z - std::cos(double(yaw)) * 5.5 * (i / 2) + (i % 2 ? 1.4 : -1.4));
+    o.Yaw = yaw + (i % 2 ? 0.1f : -0.1f);
   }
   const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
   const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
