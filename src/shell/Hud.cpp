@@ -140,13 +140,12 @@ void UpdateLapClock() {
   best.Visible = shown && p.Laps > 0;
 }
 
-// Whether the followed car has its next checkpoint behind it.
-bool CheckpointBehind(const Player& p, const Obj& car) {
-  const Sfere& c = race.checkpoints[size_t(p.NextCheckpoint)];
-  const double dx = double(c.X) - car.X, dz = double(c.Z) - car.Z, d = std::hypot(dx, dz);
-  if (!(d > 0)) return false;
-  const double toward = -double(DirectionAngle(float(dx / d), float(dz / d)));
-  return std::fabs(NormaliseAngle(float(toward - car.Yaw))) > 3.141592 / 2;
+// Whether the arrow, which the camera step turns toward the followed car's next checkpoint every
+// tick, points behind that car.
+bool ArrowPointsBehind(const Obj& car) {
+  if (race.arrowObject < 0 || size_t(race.arrowObject) >= scene.objects.size()) return false;
+  const float arrow = scene.objects[size_t(race.arrowObject)].Yaw;
+  return std::fabs(NormaliseAngle(arrow - car.Yaw)) > 3.141592 / 2;
 }
 
 void UpdateMissedCheckpoint() {
@@ -161,7 +160,7 @@ void UpdateMissedCheckpoint() {
     notice.Visible = 0;
   }
   if (!racing || notice.Visible) return;  // once said, it stays until the checkpoint is passed
-  if (!CheckpointBehind(p, *car)) {
+  if (!ArrowPointsBehind(*car)) {
     shell.missedSince = -1;
     return;
   }

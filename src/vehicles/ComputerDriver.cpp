@@ -107,26 +107,38 @@ bool FurtherRound(const Player& p, const Obj& po, const Player& q, const Obj& qo
   return PlaneDistance(po.X, po.Z, c.X, c.Z) < PlaneDistance(qo.X, qo.Z, c.X, c.Z);
 }
 
-// Whether the car at `from` heading `yaw` has the point (x, z) ahead of it on its line.
-bool OnItsLine(const Obj& from, double x, double z) {
-  const double dx = x - from.X, dz = z - from.Z, s = std::sin(from.Yaw), c = std::cos(from.Yaw);
-  return -dx * s + dz * c > 0 && std::fabs(-dx * c - dz * s) < sameLine;
+// Where (x, z) lies seen from a car: how far ahead of it and how far to its left.
+struct InFrame {
+  double Ahead = 0, Left = 0;
+};
+
+InFrame SeenFrom(const Obj& car, double x, double z) {
+  const double dx = x - car.X, dz = z - car.Z, fx = -std::sin(car.Yaw), fz = std::cos(car.Yaw);
+  return {dx * fx + dz * fz, dx * -fz + dz * fx};
 }
+
+// The point `ahead` along a car's heading and `left` to its left of (x, z).
+Aim Beside(const Obj& car, double x, double z, double ahead, double left) {
+  return {x - std::sin(car.Yaw) * ahead - std::cos(car.Yaw) * left,
+          z + std::cos(car.Yaw) * ahead - std::sin(car.Yaw) * left};
+}
+
+bool OnTheLine(const InFrame& seen) { return seen.Ahead > 0 && std::fabs(seen.Left) < sameLine; }
 
 std::vector<Neighbour> NeighboursOf(int16_t player) {
   std::vector<Neighbour> out;
   const Player& p = race.players[player];
   const Obj& o = scene.objects[p.CarObj];
-  const double a = o.Yaw, fx = -std::sin(a), fz = std::cos(a);
   for (int16_t j = 0; j < race.playerCount && size_t(j) < race.players.size(); ++j) {
     const Player& q = race.players[j];
     const Obj* other = CarOf(q);
     if (j == player || !other) continue;
     const double dx = other->X - o.X, dz = other->Z - o.Z;
     if (!(dx * dx + dz * dz < lookRadius * lookRadius)) continue;
-    const bool mutual = OnItsLine(*other, o.X, o.Z) && OnItsLine(o, other->X, other->Z);
-    const double along = std::cos(other->Yaw - a);
-    out.push_back({dx * fx + dz * fz, dx * -fz + dz * fx, p.Speed - q.Speed * along,
+    const InFrame seen = SeenFrom(o, other->X, other->Z);
+    const bool mutual = OnTheLine(SeenFrom(*other, o.X, o.Z)) && OnTheLine(seen);
+    const double along = std::cos(other->Yaw - o.Yaw);
+    out.push_back({seen.Ahead, seen.Left, p.Speed - q.Speed * along,
                    mutual && FurtherRound(p, o, q, *other), along < 0});
   }
   return out;
@@ -186,15 +198,12 @@ Aim AimPast(const Player& p, const Sfere& next, const std::vector<Neighbour>& ar
   // Held at walking pace close behind a car that is not moving off, a car could never turn out
   // past it: it creeps on toward a point beside that car instead.
   if (p.Speed < creepSpeed) {
-    const double ahead = blocker->Ahead, left = blocker->Left + side * (sameLine + 1);
-    aim.X = o.X - std::sin(o.Yaw) * ahead - std::cos(o.Yaw) * left;
-    aim.Z = o.Z + std::cos(o.Yaw) * ahead - std::sin(o.Yaw) * left;
-    aim.Throttle = Traffic::Free;
-    return aim;
+    Aim creep = Beside(o, o.X, o.Z, blocker->Ahead, blocker->Left + side * (sameLine + 1));
+    creep.Throttle = Traffic::Free;
+    return creep;
   }
-  const double offset = side * passingOffset * next.R;
-  aim.X = next.X - std::cos(o.Yaw) * offset;
-  aim.Z = next.Z - std::sin(o.Yaw) * offset;
+  const Aim past = Beside(o, next.X, next.Z, 0, side * passingOffset * next.R);
+  aim.X = past.X, aim.Z = past.Z;
   return aim;
 }
 
