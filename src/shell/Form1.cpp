@@ -267,8 +267,8 @@ void Form1_Resize() {
     shell.viewWidth = sw / std::max(1, TwipsPerPixelX());
     shell.viewHeight = sh / std::max(1, TwipsPerPixelY());
   });
-  LayoutMenu(sw, sh);
   LayoutPanels(sw, sh);
+  LayoutMenu(sw, sh);  // the credits' lines take their panel's width
   Guarded("LayoutOptionsMenu", LayoutOptionsMenu);
   Guarded("LayoutWebcamPanel", LayoutWebcamPanel);
 }
