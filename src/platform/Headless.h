@@ -73,6 +73,7 @@ bool QuitRequested();                        // QuitEventLoop called, or the las
 struct ShownFrame {
   std::vector<uint8_t> Bits;
   int32_t Width = 0, Height = 0, Stride = 0, DestWidth = 0, DestHeight = 0;
+  bool Smooth = false;
   int64_t Count = 0;
 };
 

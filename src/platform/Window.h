@@ -177,10 +177,15 @@ void PostWindowMessage(int16_t window, uint32_t msg, intptr_t wParam, intptr_t l
 // Runs fn on the UI thread, in order with the other events (any thread may call it).
 void PostToUiThread(std::function<void()> fn);
 
-// The game view: the frame (24-bit BGR, bottom-up rows of `stride` bytes) stretched over the
-// window's client area; ClearWindow paints the client area in the window's BackColor.
-void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
-                  int32_t destWidth, int32_t destHeight);
+// A frame to show: 24-bit BGR, bottom-up rows of Stride bytes.
+struct FrameImage {
+  const uint8_t* Bits = nullptr;
+  int32_t Width = 0, Height = 0, Stride = 0;
+};
+// The game view: the frame stretched over destWidth x destHeight of the window's client area,
+// smoothly or, cheaper, pixel by pixel; ClearWindow paints the client area in the window's
+// BackColor.
+void StretchFrame(int16_t window, const FrameImage& frame, int32_t destWidth, int32_t destHeight, bool smooth);
 void ClearWindow(int16_t window);
 // The webcam preview: a frame stretched into a picture box.
 void StretchToPicture(int16_t picture, const uint8_t* bits, int32_t width, int32_t height, int32_t stride);

@@ -274,8 +274,10 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
     if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, s.X, s.Y, s.Z, s.TexelSize, s.Opacity);
   DrawOverlay();
   if (window >= 0)
-    StretchFrame(window, PicData(render.frameBuffer), render.frameWidth, render.frameHeight,
-                 WidthBytes(render.frameWidth), destWidth, destHeight);
+    // Without texture filtering the picture is stretched as its textures are drawn, pixel by
+    // pixel: the cheapest stretch, for the quality levels that draw a smaller picture.
+    StretchFrame(window, {PicData(render.frameBuffer), render.frameWidth, render.frameHeight, WidthBytes(render.frameWidth)},
+                 destWidth, destHeight, render.TxtFilter > 0);
 }
 
 void ShutdownRenderWorkers() { StopPool(renderWork.pool); }

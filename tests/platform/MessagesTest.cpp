@@ -182,8 +182,8 @@ TEST_F(HeadlessWindows, SingleInstanceAndProcessorCountAreInjectable) {
 TEST_F(Frames, TheLastFrameIsKeptAndCounted) {
   int16_t form = MakeWidget(wkWindow, -1, "form");
   std::vector<uint8_t> bits(8 * 2, 9);
-  StretchFrame(form, bits.data(), 2, 2, 8, 600, 312);
-  StretchFrame(form, bits.data(), 2, 2, 8, 600, 312);
+  StretchFrame(form, {bits.data(), 2, 2, 8}, 600, 312, true);
+  StretchFrame(form, {bits.data(), 2, 2, 8}, 600, 312, true);
   EXPECT_EQ(headless::recorded.lastFrame.Count, 2);
   EXPECT_EQ(headless::recorded.lastFrame.Bits, bits);
   EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600);

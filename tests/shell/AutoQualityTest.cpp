@@ -148,6 +148,7 @@ TEST_F(AutoQualityGameTest, SlowFramesAreDrawnCheaperAndTheChoicesStay) {
   EXPECT_EQ(settings.resolutionWidth, 600);
   EXPECT_EQ(headless::recorded.lastFrame.Width, 385);
   EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600) << "stretched onto the window";
+  EXPECT_FALSE(headless::recorded.lastFrame.Smooth) << "pixel by pixel, as the textures without a filter";
   EXPECT_EQ(HudText(hud.hudLaps).X, 384) << "the HUD placed for the smaller picture";
   HudText(console.hudDebug).Visible = 1;
   UpdateHud();
@@ -157,6 +158,7 @@ TEST_F(AutoQualityGameTest, SlowFramesAreDrawnCheaperAndTheChoicesStay) {
   EXPECT_EQ(autoQuality.level, 0) << "room again: back to the chosen settings";
   EXPECT_EQ(render.TxtFilter, 2);
   EXPECT_EQ(render.frameWidth, 600);
+  EXPECT_TRUE(headless::recorded.lastFrame.Smooth);
   EXPECT_EQ(race.effectsQuality, 1.0f);
 }
 

@@ -282,13 +282,14 @@ void RunEventLoop() {}
 void QuitEventLoop() { machine.quit = true; }
 void DoEvents() { RunDueNow(); }
 
-void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
-                  int32_t destWidth, int32_t destHeight) {
+void StretchFrame(int16_t window, const FrameImage& frame, int32_t destWidth, int32_t destHeight, bool smooth) {
+  const auto [bits, width, height, stride] = frame;
   if (!IsWindow(window) || !bits || width <= 0 || height <= 0 || stride < width * 3) return;
   recorded.lastFrame.Bits.assign(bits, bits + size_t(stride) * size_t(height));
   recorded.lastFrame.Width = width;
   recorded.lastFrame.Height = height;
   recorded.lastFrame.Stride = stride;
+  recorded.lastFrame.Smooth = smooth;
   recorded.lastFrame.DestWidth = destWidth;
   recorded.lastFrame.DestHeight = destHeight;
   recorded.lastFrame.Count++;

@@ -197,6 +197,11 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");   // the first click on the window counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own watch them
+  // The game draws every pixel itself: a window needs only a copy, which SDL's software renderer
+  // hands to the X server in shared memory. Through OpenGL without a graphics card (Mesa's
+  // llvmpipe) the copy cost more than drawing the frame. The environment may still choose.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || (!TTF_WasInit() && TTF_Init() != 0)) {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
     state = -1;
@@ -457,8 +462,8 @@ void MessageBox(const std::string& text, const std::string& title, MsgIcon icon)
   SDL_CaptureMouse(SDL_FALSE);
 }
 
-void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
-                  int32_t destWidth, int32_t destHeight) {
+void StretchFrame(int16_t window, const FrameImage& frame, int32_t destWidth, int32_t destHeight, bool smooth) {
+  const auto [bits, width, height, stride] = frame;
   NativeWindow* nw = Native(window);
   if (!nw || !bits || width <= 0 || height <= 0 || stride < width * 3) return;
   if (!nw->frame || nw->frameW != width || nw->frameH != height) {
@@ -474,7 +479,7 @@ void StretchFrame(int16_t window, const uint8_t* bits, int32_t width, int32_t he
   backend::WidenFrame(bits, width, height, stride, static_cast<uint8_t*>(pixels), pitch);
   SDL_UnlockTexture(nw->frame);
   bool stretched = destWidth != width || destHeight != height;
-  SDL_SetTextureScaleMode(nw->frame, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(nw->frame, stretched && smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   nw->hasFrame = true;
   nw->destW = destWidth;
   nw->destH = destHeight;
