@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 namespace torvane {
@@ -55,6 +56,29 @@ TEST(Layers, NoIncludePointsUpward) {
     }
   }
   EXPECT_GT(files, 100);
+}
+
+// The simulation places the camera the renderer reads; everything else it shares with the
+// renderer lies lower (core/Maths.h, the scene's ground picture).
+const std::set<std::string> renderHeadersTheSimulationMayInclude = {"render/Camera.h"};
+
+TEST(Layers, TheSimulationTakesOnlyTheCameraFromTheRenderer) {
+  const fs::path src = fs::path(TORVANE_SOURCE_DIR) / "src";
+  int files = 0;
+  for (const char* folder : {"race", "vehicles"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
+      ++files;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        if (IncludedFolder(line) != "render") continue;
+        const size_t from = line.find("render/");
+        const std::string header = line.substr(from, line.find('"', from) - from);
+        EXPECT_TRUE(renderHeadersTheSimulationMayInclude.count(header))
+            << fs::relative(entry.path(), src).string() << " includes " << header;
+      }
+    }
+  }
+  EXPECT_GT(files, 10);
 }
 
 // Every folder of src/ has its place in the table, so a new module cannot slip past the check.
