@@ -15,29 +15,53 @@ struct Place {
   float X, Y, Z, Yaw, Pitch;
 };
 
-// Each step starts from the scene as it was made, its objects put back in place and its cars'
-// speed and damage restored, so that every count is timed on the same kind of scene.
-void CollisionStepByCount(benchmark::State& state) {
-  test::CollisionLattice(int(state.range(0)), 5);
+std::vector<Place> PlacesNow() {
   std::vector<Place> places;
   for (const Obj& o : scene.objects) places.push_back({o.X, o.Y, o.Z, o.Yaw, o.Pitch});
+  return places;
+}
+
+void PutBack(const std::vector<Place>& places, const std::vector<Player>& players) {
+  for (size_t k = 0; k < places.size(); ++k) {
+    Obj& o = scene.objects[k];
+    o.X = places[k].X, o.Y = places[k].Y, o.Z = places[k].Z, o.Yaw = places[k].Yaw, o.Pitch = places[k].Pitch;
+  }
+  std::copy(players.begin(), players.end(), race.players.begin());
+}
+
+// How many objects one step moves: in a packed scene pushes pass on down the table, so a larger
+// scene has more to resolve per object, whatever the broad test costs.
+double MovedByOneStep(const std::vector<Place>& places) {
+  CollisionStep();
+  double moved = 0;
+  for (size_t k = 0; k < places.size(); ++k)
+    moved += scene.objects[k].X != places[k].X || scene.objects[k].Z != places[k].Z;
+  return moved;
+}
+
+// Each step starts from the scene as it was made, its objects put back in place and its cars'
+// speed and damage restored, so that every count is timed on the same kind of scene. The second
+// argument is the lattice's spacing: 10 packed, 16 all clear.
+void CollisionStepByCount(benchmark::State& state) {
+  test::CollisionLattice(int(state.range(0)), 5, float(state.range(1)));
+  const std::vector<Place> places = PlacesNow();
   const std::vector<Player> players = race.players;
   for (auto _ : state) {
     state.PauseTiming();
-    for (size_t k = 0; k < places.size(); ++k) {
-      Obj& o = scene.objects[k];
-      o.X = places[k].X, o.Y = places[k].Y, o.Z = places[k].Z, o.Yaw = places[k].Yaw, o.Pitch = places[k].Pitch;
-    }
-    std::copy(players.begin(), players.end(), race.players.begin());
+    PutBack(places, players);
     state.ResumeTiming();
     CollisionStep();
   }
+  PutBack(places, players);
+  state.counters["moved"] = MovedByOneStep(places);
   state.counters["objects"] = double(scene.ObjCount);
   state.counters["ns_per_object"] =
       benchmark::Counter(double(scene.ObjCount), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
 }
-BENCHMARK(CollisionStepByCount)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CollisionStepByCount)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {10, 16}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Every object of the map on one spot, with the most spheres a model may have, none of which
 // touch: each pair is tested sphere by sphere and none is resolved.

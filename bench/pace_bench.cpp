@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+#include "shell/Apply.h"
 #include "shell/GameStart.h"
 #include "shell/PaceRun.h"
 #include "render/Mod3D.h"

@@ -7,9 +7,13 @@
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "render/Mod3D.h"
+#include "race/modOggetti.h"
 #include "shell/Form1.h"
+#include "shell/MenuScreen.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
 #include "shell/TrackMap.h"
+#include "shell/Windows.h"
 
 namespace torvane {
 namespace {
@@ -22,9 +26,9 @@ bool RaceAt1200x900() {
     headless::SetProcessorCount(2);
     if (!ProgramStart()) return false;
     headless::AdvanceTime(1000);
-    platform.widgets.at(size_t(shell.txtRes)).Caption = "1200x900";
+    platform.widgets.at(size_t(options.txtRes)).Caption = "1200x900";
     cVidOptOK_Click();
-    headless::Click(shell.cSTART);
+    headless::Click(menu.cSTART);
     headless::AdvanceTime(10000);
     race.GameT.enabled = shell.RenderT.enabled = false;  // the frames below are the benchmark's own
     return render.frameWidth == 1200 && trackMap.Drawn;

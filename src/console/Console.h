@@ -7,9 +7,10 @@
 namespace torvane {
 
 // What the console works on that the shell hands it: the HUD labels of its line and of the
-// information it shows or hides.
+// information it shows or hides; and the last line run, which Up brings back.
 struct ConsoleState {
   int16_t hudConsole = 0, hudDebug = 0;
+  std::string lastCommand = "\\";
 };
 inline ConsoleState console;
 void Reset(ConsoleState& state);

@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "platform/Pad.h"
-#include "platform/Timer.h"
 #include "platform/Window.h"
+
+namespace torvane {
+// Only listed here: the timers' scheduling (Timer.cpp) builds on this header, not under it.
+struct PrecisionTimer;
+}
 
 namespace torvane::backend {
 

@@ -2,8 +2,11 @@
 #include <cmath>
 #include "platform/Window.h"
 #include "core/Core.h"
-#include "shell/Menu.h"
+#include "shell/Look.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Windows.h"
+#include "shell/Apply.h"
 #include "shell/Settings.h"
 
 namespace torvane {
@@ -11,8 +14,6 @@ namespace torvane {
 namespace {
 
 constexpr uint32_t tickColour = 176 + 256 * 255 + 65536 * 255;
-
-Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
   int16_t w = MakeControl(wkPictureBox, parent, name, left, top, 975, 255);
@@ -28,7 +29,7 @@ int32_t PixelsY(int32_t twips) { return twips / std::max(1, TwipsPerPixelY()); }
 
 void SetEffectsVolume(float volume) {
   settings.effectsVolume = std::clamp(volume, 0.2f, 1.0f);
-  DrawVolumeBar(shell.picEffVol, settings.effectsVolume);
+  DrawVolumeBar(options.picEffVol, settings.effectsVolume);
 }
 
 }  // namespace
@@ -46,39 +47,39 @@ void DrawVolumeBar(int16_t picture, float fraction) {
 }
 
 void CreateAudioPanel() {
-  shell.panelAudOpt = MakePanel("panelAudOpt");
-  MakeTitle(shell.panelAudOpt, "Label8", "Opzioni audio", 3615);
+  options.panelAudOpt = MakePanel("panelAudOpt");
+  MakeTitle(options.panelAudOpt, "Label8", "Opzioni audio", 3615);
 
-  MakeRowLabel(shell.panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
-  shell.picEffVol = MakeVolumeBar(shell.panelAudOpt, "picEffVol", 2400, 840);
-  W(shell.picEffVol).OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
-  W(shell.picEffVol).TabStop = true;
-  W(shell.picEffVol).OnKeyDown = EffectsBarKey;
+  MakeRowLabel(options.panelAudOpt, "Label10", "Volume effetti:", 240, 840, 2055);
+  options.picEffVol = MakeVolumeBar(options.panelAudOpt, "picEffVol", 2400, 840);
+  W(options.picEffVol).OnMouseMove = [](int buttons, int x, int) { EffectsBarMouseMove(buttons, x); };
+  W(options.picEffVol).TabStop = true;
+  W(options.picEffVol).OnKeyDown = EffectsBarKey;
 
-  shell.chkMusic = MakeControl(wkCheckBox, shell.panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
-  Widget& chk = W(shell.chkMusic);
+  options.chkMusic = MakeControl(wkCheckBox, options.panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
+  Widget& chk = W(options.chkMusic);
   chk.Caption = "Musica";
   chk.ForeColor = whiteColour;
   chk.BackColor = panelColour;
   chk.BoxRight = true;
-  shell.picMusVol = MakeVolumeBar(shell.panelAudOpt, "picMusVol", 2400, 1200);
-  W(shell.picMusVol).Enabled = false;
+  options.picMusVol = MakeVolumeBar(options.panelAudOpt, "picMusVol", 2400, 1200);
+  W(options.picMusVol).Enabled = false;
 
-  shell.cAudOptOK = MakeButton(shell.panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
+  options.cAudOptOK = MakeButton(options.panelAudOpt, "cAudOptOK", "OK", 720, 3600, [] { ConfirmAudioOptions(); });
   ShowAudioSettings();
 }
 
-void ShowAudioSettings() { W(shell.chkMusic).Checked = settings.musicEnabled; }
+void ShowAudioSettings() { W(options.chkMusic).Checked = settings.musicEnabled; }
 
 void OpenAudioOptions() {
-  DrawVolumeBar(shell.picEffVol, settings.effectsVolume);
-  DrawVolumeBar(shell.picMusVol, 1.0f);
-  W(shell.panelAudOpt).Visible = true;
+  DrawVolumeBar(options.picEffVol, settings.effectsVolume);
+  DrawVolumeBar(options.picMusVol, 1.0f);
+  W(options.panelAudOpt).Visible = true;
 }
 
 void EffectsBarMouseMove(int buttons, int x) {
   if (buttons != mbLeft) return;
-  const int32_t w = PixelsX(W(shell.picEffVol).Width);
+  const int32_t w = PixelsX(W(options.picEffVol).Width);
   if (w > 0) SetEffectsVolume(float(x) / float(w));
 }
 
@@ -89,9 +90,9 @@ void EffectsBarKey(int keyCode) {
 }
 
 void ConfirmAudioOptions() {
-  settings.musicEnabled = W(shell.chkMusic).Checked;
+  settings.musicEnabled = W(options.chkMusic).Checked;
   ApplyAudioSettings();
-  W(shell.panelAudOpt).Visible = false;
+  W(options.panelAudOpt).Visible = false;
 }
 
 }  // namespace torvane

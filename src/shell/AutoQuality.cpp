@@ -1,10 +1,6 @@
 #include "shell/AutoQuality.h"
 #include <algorithm>
-#include "platform/System.h"
-#include "render/Camera.h"
-#include "render/Mod3D.h"
 #include "core/Core.h"
-#include "shell/Options.h"
 #include "shell/Settings.h"
 
 namespace torvane {
@@ -57,22 +53,9 @@ QualityStep Chosen() {
   return {settings.TxtFilter, settings.effectsQuality, settings.resolutionWidth, settings.resolutionHeight};
 }
 
-int16_t LowestLevel() { return int16_t(QualityLadder(Chosen()).size() - 1); }
-
-// A smaller picture: the view eases on from the zoom it had, not from a new start.
-void ResizeFrame(int32_t width, int32_t height) {
-  const float zoomShare = camera.MinZoom > 0 ? camera.Zoom / camera.MinZoom : 2;
-  ApplyFrameSize(width, height);
-  camera.Zoom = zoomShare * camera.MinZoom;
-}
-
-void PutInForce() {
-  const QualityStep q = QualityInForce();
-  render.TxtFilter = q.TxtFilter;
-  if (q.width != render.frameWidth || q.height != render.frameHeight) ResizeFrame(q.width, q.height);
-}
-
 }  // namespace
+
+int16_t LowestLevel() { return int16_t(QualityLadder(Chosen()).size() - 1); }
 
 std::vector<QualityStep> QualityLadder(const QualityStep& chosen) {
   std::vector<QualityStep> ladder{chosen};
@@ -130,13 +113,6 @@ QualityStep QualityInForce() {
   if (!settings.autoQuality) return chosen;
   const std::vector<QualityStep> ladder = QualityLadder(chosen);
   return ladder[std::min(size_t(std::max(autoQuality.level, int16_t(0))), ladder.size() - 1)];
-}
-
-void GovernQuality(double frameMs) {
-  if (!settings.autoQuality) return;
-  const int16_t before = autoQuality.level;
-  const double budget = 1000.0 / std::max(settings.frameRate, int16_t(1));
-  if (GovernFrame(autoQuality, NowMs(), frameMs, budget, LowestLevel()) != before) PutInForce();
 }
 
 void RestartQuality() { Reset(autoQuality); }

@@ -44,8 +44,9 @@ int16_t GovernFrame(AutoQualityState& state, double now, double frameMs, double 
 
 // What is in force now: the chosen settings, or the governor's level of them.
 QualityStep QualityInForce();
-// The render tick's frame took frameMs: the level follows and what changed is put into effect.
-void GovernQuality(double frameMs);
+// The lowest level the chosen settings have (the ladder's last step).
+int16_t LowestLevel();
+// The render tick puts the governor's level into effect (GovernQuality, shell/Run.h).
 // New settings were applied: measuring starts over from them.
 void RestartQuality();
 // The level for the diagnostics line: "manuale" when off, else the level of the lowest and what

@@ -1,4 +1,5 @@
 #include "shell/Form1.h"
+#include <algorithm>
 #include <cstdio>
 #include "platform/Music.h"
 #include "platform/Pad.h"
@@ -9,16 +10,24 @@
 #include "render/Mod3D.h"
 #include "console/Console.h"
 #include "core/Core.h"
+#include "shell/Apply.h"
 #include "shell/AutoQuality.h"
+#include "shell/ControlsScreen.h"
 #include "shell/Faults.h"
 #include "shell/Gamepad.h"
 #include "shell/GameTick.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
+#include "shell/Input.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "shell/MenuScreen.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Results.h"
 #include "shell/Settings.h"
 #include "shell/TrackMap.h"
+#include "shell/Windows.h"
 #include "shell/frmLogo.h"
 #include "shell/modWinDrag.h"
 #include "sound/Effects.h"
@@ -35,8 +44,6 @@ namespace torvane {
 namespace {
 
 const char* const closingLine = "\r\nL'applicazione verrà chiusa";
-
-Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
 
 // Runs a start-up module; a failure shows the module's message instead of its own and ends the
 // process. Its own (which file, what is wrong with it) goes to standard error.
@@ -78,7 +85,7 @@ void WireForm1Events() {
   form.OnResize = Form1_Resize;
   form.OnCloseRequest = Form1_Unload;
   // The menu pictures are part of the window's surface: they drag it too.
-  for (int16_t surface : {shell.Form1, shell.imgLogo, shell.imgLogoBG}) {
+  for (int16_t surface : {shell.Form1, menu.imgLogo, menu.imgLogoBG}) {
     W(surface).OnMouseDown = [surface](int buttons, int x, int y) {
       const int32_t left = W(shell.Form1).Left + (surface == shell.Form1 ? 0 : W(surface).Left);
       const int32_t top = W(shell.Form1).Top + (surface == shell.Form1 ? 0 : W(surface).Top);
@@ -108,52 +115,10 @@ void HookWindow() {
     sound.savedWindowProc = reinterpret_cast<intptr_t>(previous);
 }
 
-void ShowDriverPicture(bool visible) { scene.labelPics.at(size_t(webcam.driverPicture)).Visible = visible; }
-
-void StartWebcam() {
-  if (!settings.webcamEnabled) {
-    ShowDriverPicture(false);
-    return;
-  }
-  const int32_t code = StartCapture(webcam.captureParams, webcam.captureBuffer);
-  if (code != 0) MessageBox(CaptureErrorText(code), "Torvane", iconError);
-  ShowDriverPicture(code == 0);
-}
-
-void MeasureFrameRate() {
-  const uint32_t t = GetTickCount();
-  if (int32_t(t - uint32_t(shell.fpsNextUpdate)) < 0) return;
-  const int32_t passed = int32_t(t - uint32_t(shell.fpsTime));
-  if (passed > 0) shell.fpsShown = int32_t(int64_t(shell.RenderT.tickCount) * 1000 / passed);
-  shell.RenderT.tickCount = 0;
-  shell.fpsTime = int32_t(t);
-  UpdateFpsLabel();
-  shell.fpsNextUpdate = int32_t(t + 500);
-}
-
-// One shaken coordinate of the driver window: centred on base when shaking hard.
-int32_t ShakenOffset(float r, double base) {
-  const double centred = webcam.shakeAmplitude > 1 ? double(r) - 0.5 : double(r);
-  return CLng(centred * webcam.shakeAmplitude + base);
-}
-
-void UpdateDriverPicture() {
-  if (!settings.webcamEnabled) return;
-  if (!PollCapture(webcam.captureBuffer, 0, 0, captureWidth, captureHeight, webcam.webcamFrameInfo, webcam.webcamFrame)) return;
-  const float r = Rnd(), r2 = Rnd();
-  webcam.webcamOffsetX = ShakenOffset(r, 10);
-  webcam.webcamOffsetY = ShakenOffset(r2, 5);
-  ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
-  LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
-  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, picture.Header.bmWidth,
-             picture.Header.bmHeight,
-             picture.Header, picture.Image);
-}
-
 void StartupSteps() {
   StartupSettings();
   PlacePanels();
-  shell.lastCommand = "\\";
+  console.lastCommand = "\\";
   ShowFaults(LoadFont("data\\fonts\\Font_01", shell.tPic));
   InitSceneStore();
   InitRaceTables();
@@ -196,10 +161,14 @@ void CreateForm1() {
   SetUpClocks();
 }
 
-void Reset(ShellState& state) { state = ShellState{}; }
-
 void ResetGame() {
   Reset(shell);
+  Reset(menu);
+  Reset(options);
+  Reset(controls);
+  Reset(hud);
+  Reset(input);
+  Reset(resultsTable);
   Reset(trackMap);
   Reset(console);
   Reset(vehicles);
@@ -249,7 +218,7 @@ void InitVideo() {
     webcam.webcamFrameInfo.biBitCount = 24;
     ShowFaults(MakePicArray2D(webcam.webcamFrameInfo, webcam.webcamFrame));
     const int32_t devices = setupESCAPI();
-    W(shell.chkWebcam).Enabled = devices != 0;
+    W(options.chkWebcam).Enabled = devices != 0;
     settings.webcamEnabled = devices > 0;
     ShowVideoSettings();
   });
@@ -291,63 +260,17 @@ void Inizializza() {
   });
 }
 
-void StartProcess() {
-  Trap("StartProcess", [] {
-    if (shell.RenderT.enabled) return;
-    shell.tmrLogo.enabled = false;
-    StartWebcam();
-    SetWindowCursor(shell.Form1, cursorEmpty);
-    race.GameT.enabled = true;
-    // Resuming from the menu always runs the race: a pause left before Escape ends here.
-    Guarded("StartProcess", [] { scene.labels.at(size_t(shell.hudPause)).Visible = 0; });
-    // The meter starts over with the clock: ticks counted before a stop belong to no measurement.
-    shell.fpsTime = int32_t(GetTickCount());
-    shell.fpsNextUpdate = int32_t(uint32_t(shell.fpsTime) + 500);
-    shell.RenderT.tickCount = 0;
-    shell.RenderT.enabled = true;
-    if (sound.waveOutHandle == -1) {
-      WaveOutOpen(shell.Form1);
-      WaveOutPrepareHeader();
-      WaveOutWrite();
-    }
+void Form1_Resize() {
+  if (shell.Form1 < 0 || W(shell.Form1).State == wsMinimised) return;
+  const int32_t sw = ClientWidthTwips(shell.Form1), sh = ClientHeightTwips(shell.Form1);
+  Guarded("Form1_Resize", [&] {
+    shell.viewWidth = sw / std::max(1, TwipsPerPixelX());
+    shell.viewHeight = sh / std::max(1, TwipsPerPixelY());
   });
-}
-
-void StopProcess() {
-  Trap("StopProcess", [] {
-    if (!shell.RenderT.enabled) return;
-    race.GameT.enabled = false;
-    shell.RenderT.enabled = false;
-    SetWindowCursor(shell.Form1, cursorMenu);
-    if (sound.waveOutHandle != -1) {
-      WaveOutReset();
-      WaveOutUnprepareHeader();
-      WaveOutClose();
-    }
-    if (settings.webcamEnabled) StopCapture(1000);
-  });
-}
-
-void ShowMainMenu() {
-  W(shell.Form1).BackColor = blackColour;
-  ClearWindow(shell.Form1);
-  ShowMenu(true);
-  if (FocusedWidget() == shell.Form1) SetFocus(shell.cSTART);  // back from the race: the keyboard starts at the top
-  shell.tmrLogo.enabled = true;
-}
-
-void RenderTick() {
-  const double began = NowMs();
-  Guarded("MeasureFrameRate", MeasureFrameRate);
-  Guarded("UpdateDriverPicture", UpdateDriverPicture);
-  UpdateHud();
-  Guarded("RenderFrame", [] { RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight); });
-  Guarded("GovernQuality", [began] { GovernQuality(NowMs() - began); });
-}
-
-void PauseToggle() {
-  race.GameT.enabled = !race.GameT.enabled;
-  Guarded("PauseToggle", [] { scene.labels.at(size_t(shell.hudPause)).Visible = !race.GameT.enabled; });
+  LayoutPanels(sw, sh);
+  LayoutMenu(sw, sh);  // the credits' lines take their panel's width
+  Guarded("LayoutOptionsMenu", LayoutOptionsMenu);
+  Guarded("LayoutWebcamPanel", LayoutWebcamPanel);
 }
 
 bool Form1_Unload() {

@@ -5,10 +5,7 @@
 #include "render/Mod3D.h"
 #include "core/Core.h"
 #include "shell/AutoQuality.h"
-#include "shell/Faults.h"
-#include "shell/Form1.h"
 #include "shell/Hud.h"
-#include "shell/Keyboard.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "sound/Effects.h"
@@ -33,7 +30,7 @@ float DistanceToGo(const Player& p) {
 void EngineSoundValues() {
   const float speed = FollowedPlayer().Speed;
   sound.enginePitch = PitchForSpeed(speed);
-  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * shell.engineVolumeFactor);
+  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * sound.effectsVolumeFactor);
 }
 
 // What the sound hears of the tick: the followed car's impacts, tyres, ground and laps, and the
@@ -55,16 +52,6 @@ void GiveSoundTheTick(float impactDamage) {
 }
 
 }  // namespace
-
-const Player& FollowedPlayer() {
-  static const Player none = [] {
-    Player p;
-    p.CarObj = -1;
-    return p;
-  }();
-  return race.cameraTarget >= 0 && race.cameraTarget < PlayersInTable() ? race.players[size_t(race.cameraTarget)]
-                                                                        : none;
-}
 
 void RankPlayers() {
   const int16_t n = PlayersInTable();

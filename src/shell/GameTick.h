@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "race/modOggetti.h"
+#include "shell/Hud.h"  // FollowedPlayer
 
 namespace torvane {
 
@@ -12,8 +13,5 @@ void AnimateCup();
 void ShakeOnImpact();
 void DecayShake();
 void CameraStep();
-// The player the camera follows; while there is none (a race without cars), a car that stands
-// still and has no body (CarObj -1).
-const Player& FollowedPlayer();
 
 }  // namespace torvane

@@ -1,19 +1,19 @@
 #include "shell/Hud.h"
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
+#include "console/Console.h"
 #include "shell/AutoQuality.h"
-#include "shell/Form1.h"
-#include "shell/GameTick.h"
+#include "shell/Faults.h"
+#include "shell/HudScreen.h"
 #include "shell/Results.h"
 #include "shell/Settings.h"
 #include "shell/TrackMap.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
-#include "shell/Faults.h"
 #include "webcam/WebcamState.h"
 
 namespace torvane {
@@ -59,22 +59,22 @@ constexpr uint8_t full = 255;
 // stands right under the laps counter, one line of "Giri"'s scale apart; under it a line kept for a
 // notice and the gap lines (shell/TrackMap.h), then the diagnostics.
 const HudLabelRow hudLabelRows[] = {
-    {&shell.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, 0, 1, 0.4f, 4, full, full, full, true, "Km/h"},
-    {&shell.hudSpeed, {From::End, -35}, {From::Start, 13}, 0, 1, 0.9f, 4, full, full, full, true, "0"},
-    {&shell.hudGear, {From::End, -1}, {From::Start, 1}, 0, 1, 0.4f, 4, full, full, full, true, "N"},
-    {&shell.hudRank, {From::End, -1}, {From::End, -31}, 0, 1, 0.9f, 4, full, full, full, true, "0/0"},
-    {&shell.hudResult, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 1.0f, 4, full, full, full, false, ""},
-    {&shell.hudLapsCaption, {From::End, -40}, {From::End, -48}, 0, 1, 0.4f, 4, full, full, full, true, "Giri"},
-    {&shell.hudLaps, {From::End, -1}, {From::End, -50}, 0, 1, 0.7f, 4, full, full, full, true, "0/0"},
-    {&shell.hudFps, {From::Start, 1}, {From::End, -20}, 0, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
-    {&shell.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 2.0f, 4, full, full, full, true, ""},
-    {&shell.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, 0, 0, 0.5f, 4, full, full, full, false, ""},
+    {&hud.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, 0, 1, 0.4f, 4, full, full, full, true, "Km/h"},
+    {&hud.hudSpeed, {From::End, -35}, {From::Start, 13}, 0, 1, 0.9f, 4, full, full, full, true, "0"},
+    {&hud.hudGear, {From::End, -1}, {From::Start, 1}, 0, 1, 0.4f, 4, full, full, full, true, "N"},
+    {&hud.hudRank, {From::End, -1}, {From::End, -31}, 0, 1, 0.9f, 4, full, full, full, true, "0/0"},
+    {&hud.hudResult, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 1.0f, 4, full, full, full, false, ""},
+    {&hud.hudLapsCaption, {From::End, -40}, {From::End, -48}, 0, 1, 0.4f, 4, full, full, full, true, "Giri"},
+    {&hud.hudLaps, {From::End, -1}, {From::End, -50}, 0, 1, 0.7f, 4, full, full, full, true, "0/0"},
+    {&hud.hudFps, {From::Start, 1}, {From::End, -20}, 0, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
+    {&hud.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 2.0f, 4, full, full, full, true, ""},
+    {&hud.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, 0, 0, 0.5f, 4, full, full, full, false, ""},
     {&console.hudConsole, {From::Start, 1}, {From::End, -40}, 0, 0, 0.5f, 4, full, full, full, false, "\\"},
-    {&shell.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, 0, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
+    {&hud.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, 0, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
     {&console.hudDebug, {From::End, -1}, {From::End, -161}, 2, 1, 0.5f, 3, full, full, full, false, ""},
-    {&shell.hudLapTime, {From::End, -1}, {From::End, -65}, 0, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
-    {&shell.hudBestLap, {From::End, -1}, {From::End, -80}, 0, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
-    {&shell.hudMissed, {From::End, -1}, {From::End, -noticeLineFromTop}, 0, 1, 0.4f, 4, full, 120, 40, false,
+    {&hud.hudLapTime, {From::End, -1}, {From::End, -65}, 0, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
+    {&hud.hudBestLap, {From::End, -1}, {From::End, -80}, 0, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
+    {&hud.hudMissed, {From::End, -1}, {From::End, -noticeLineFromTop}, 0, 1, 0.4f, 4, full, 120, 40, false,
      "Checkpoint mancato"},
 };
 
@@ -99,21 +99,21 @@ std::string CountdownText(int32_t g) {
 }
 
 void UpdateSpeed() {
-  HudLabel(shell.hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
+  HudLabel(hud.hudSpeed).Text = std::to_string(int64_t(std::fabs(std::floor(double(FollowedPlayer().Speed) * 36))));
 }
 
-void UpdateGear() { HudLabel(shell.hudGear).Text = GearLetter(FollowedPlayer().Speed); }
+void UpdateGear() { HudLabel(hud.hudGear).Text = GearLetter(FollowedPlayer().Speed); }
 
 // A car that has finished keeps the place it finished in: the autopilot's laps after the finish
 // do not race for places.
 void UpdateRank() {
   const Player& p = FollowedPlayer();
   const int16_t place = p.FinishTime >= 0 ? p.FinishRank : p.Rank;
-  HudLabel(shell.hudRank).Text = std::to_string(place) + "/" + std::to_string(race.playerCount);
+  HudLabel(hud.hudRank).Text = std::to_string(place) + "/" + std::to_string(race.playerCount);
 }
 
 void UpdateCountdown() {
-  Label& countdown = HudLabel(shell.hudCountdown);
+  Label& countdown = HudLabel(hud.hudCountdown);
   if (race.gameTime >= 4000)
     countdown.Visible = 0;
   else
@@ -122,20 +122,20 @@ void UpdateCountdown() {
 
 void UpdateLaps() {
   if (race.raceOver) return;
-  Label& laps = HudLabel(shell.hudLaps);
+  Label& laps = HudLabel(hud.hudLaps);
   laps.Text = std::to_string(FollowedPlayer().Laps + 1) + "/" + std::to_string(settings.lapCount);
   const int32_t x = render.frameWidth - MeasureText(laps.Scale, laps.Text, 4) - 6;
-  MoveLabel(shell.hudLapsCaption, int16_t(x), HudLabel(shell.hudLapsCaption).Y);
+  MoveLabel(hud.hudLapsCaption, int16_t(x), HudLabel(hud.hudLapsCaption).Y);
 }
 
 void UpdateLapClock() {
   if (race.raceOver) return;
   const Player& p = FollowedPlayer();
-  const bool shown = !HudLabel(shell.hudCountdown).Visible;
-  Label& lap = HudLabel(shell.hudLapTime);
+  const bool shown = !HudLabel(hud.hudCountdown).Visible;
+  Label& lap = HudLabel(hud.hudLapTime);
   lap.Text = "Giro " + RaceTimeText(LapTime(p));
   lap.Visible = shown;
-  Label& best = HudLabel(shell.hudBestLap);
+  Label& best = HudLabel(hud.hudBestLap);
   best.Text = "Migliore " + RaceTimeText(p.BestLap);
   best.Visible = shown && p.Laps > 0;
 }
@@ -149,36 +149,36 @@ bool ArrowPointsBehind(const Obj& car) {
 }
 
 void UpdateMissedCheckpoint() {
-  Label& notice = HudLabel(shell.hudMissed);
+  Label& notice = HudLabel(hud.hudMissed);
   const Player& p = FollowedPlayer();
   const Obj* car = CarOf(p);
   const bool racing = car && p.FinishTime < 0 && race.gameTime >= raceStartTime && p.NextCheckpoint >= 0 &&
                       p.NextCheckpoint < race.checkpointCount && size_t(race.checkpointCount) <= race.checkpoints.size();
-  if (!racing || p.NextCheckpoint != shell.missedCheckpoint) {
-    shell.missedCheckpoint = racing ? p.NextCheckpoint : int16_t(-1);
-    shell.missedSince = -1;
+  if (!racing || p.NextCheckpoint != hud.missedCheckpoint) {
+    hud.missedCheckpoint = racing ? p.NextCheckpoint : int16_t(-1);
+    hud.missedSince = -1;
     notice.Visible = 0;
   }
   if (!racing || notice.Visible) return;  // once said, it stays until the checkpoint is passed
   if (!ArrowPointsBehind(*car)) {
-    shell.missedSince = -1;
+    hud.missedSince = -1;
     return;
   }
-  if (shell.missedSince < 0) shell.missedSince = race.gameTime;
-  notice.Visible = race.gameTime - shell.missedSince > 2000;
+  if (hud.missedSince < 0) hud.missedSince = race.gameTime;
+  notice.Visible = race.gameTime - hud.missedSince > 2000;
 }
 
 void UpdateDamageBar() {
-  ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
+  ScreenRect& bar = scene.screenRects.at(size_t(hud.hudDamageBar));
   if (!bar.Visible) return;
   // Damage below zero (the console allows it) shows as none: the bar never outgrows the frame.
   const double d = std::max(double(FollowedPlayer().Damage), 0.0);
   if (d > 3)
-    SetScreenRectColor(shell.hudDamageBar, 180, 0, 0);
+    SetScreenRectColor(hud.hudDamageBar, 180, 0, 0);
   else if (d > 1)
-    SetScreenRectColor(shell.hudDamageBar, 230, 230, 0);
+    SetScreenRectColor(hud.hudDamageBar, 230, 230, 0);
   else
-    SetScreenRectColor(shell.hudDamageBar, 0, 180, 0);
+    SetScreenRectColor(hud.hudDamageBar, 0, 180, 0);
   bar.Width = d > 5 ? int16_t(15) : CInt((double(render.frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
@@ -191,9 +191,9 @@ void UpdateDiagnostics() {
 }
 
 void UpdateTrackTitle() {
-  Label& title = HudLabel(shell.hudTrackTitle);
+  Label& title = HudLabel(hud.hudTrackTitle);
   if (!title.Visible) return;
-  const double e = double(race.gameTime) - double(shell.trackStartTime);
+  const double e = double(race.gameTime) - double(hud.trackStartTime);
   if (e < 1500)
     title.Opacity = float(e / 1500);
   else if (e < 3500)
@@ -218,29 +218,29 @@ std::string ResultText(int16_t rank) {
 }
 
 void ShowFinish(int16_t rank) {
-  if (shell.hudResult >= 0 && size_t(shell.hudResult) < scene.labels.size())
-    scene.labels[size_t(shell.hudResult)].Text = ResultText(rank);
-  SetLabelShown(shell.hudLapTime, false);
-  SetLabelShown(shell.hudBestLap, false);
-  SetLabelShown(shell.hudResult, true);
-  SetLabelShown(shell.hudLapsCaption, false);
-  SetLabelShown(shell.hudLaps, false);
+  if (hud.hudResult >= 0 && size_t(hud.hudResult) < scene.labels.size())
+    scene.labels[size_t(hud.hudResult)].Text = ResultText(rank);
+  SetLabelShown(hud.hudLapTime, false);
+  SetLabelShown(hud.hudBestLap, false);
+  SetLabelShown(hud.hudResult, true);
+  SetLabelShown(hud.hudLapsCaption, false);
+  SetLabelShown(hud.hudLaps, false);
   ShowResultsTable();
 }
 
 }  // namespace
 
 void ShowRaceEvents() {
-  if (race.damageBarToShow >= 0 && shell.hudDamageBar >= 0 && size_t(shell.hudDamageBar) < scene.screenRects.size())
-    scene.screenRects[size_t(shell.hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
+  if (race.damageBarToShow >= 0 && hud.hudDamageBar >= 0 && size_t(hud.hudDamageBar) < scene.screenRects.size())
+    scene.screenRects[size_t(hud.hudDamageBar)].Visible = uint8_t(race.damageBarToShow);
   race.damageBarToShow = -1;
   if (race.finishRankToShow != 0) ShowFinish(std::exchange(race.finishRankToShow, int16_t(0)));
 }
 
 void ShowTrackTitle(const std::string& title) {
-  shell.trackStartTime = race.gameTime;
-  if (shell.hudTrackTitle < 0 || size_t(shell.hudTrackTitle) >= scene.labels.size()) return;
-  Label& label = scene.labels[size_t(shell.hudTrackTitle)];
+  hud.trackStartTime = race.gameTime;
+  if (hud.hudTrackTitle < 0 || size_t(hud.hudTrackTitle) >= scene.labels.size()) return;
+  Label& label = scene.labels[size_t(hud.hudTrackTitle)];
   label.Text = title;
   label.Opacity = 0;
   label.Visible = 1;
@@ -250,7 +250,7 @@ void CreateHud() {
   const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   webcam.driverPicture = MakeLabelPic(Coordinate(driverPictureX, w), Coordinate(driverPictureY, h), driverPictureSize,
                                driverPictureSize, 1);
-  shell.hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
+  hud.hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
                                 damageBarHeight, 0, 0, 0, 0, 0);
   for (const HudLabelRow& row : hudLabelRows)
     *row.index = MakeLabel(Coordinate(row.x, w), LabelY(row, h), row.align, row.scale, row.tabWidth, row.red,
@@ -268,10 +268,10 @@ void PlaceHud() {
 
 void UpdateFpsLabel() {
   if (shell.fpsShown < settings.frameRate - 2)
-    SetLabelColor(shell.hudFps, 200, 0, 0);
+    SetLabelColor(hud.hudFps, 200, 0, 0);
   else
-    SetLabelColor(shell.hudFps, 0, 200, 0);
-  HudLabel(shell.hudFps).Text = std::to_string(shell.fpsShown) + " fps";
+    SetLabelColor(hud.hudFps, 0, 200, 0);
+  HudLabel(hud.hudFps).Text = std::to_string(shell.fpsShown) + " fps";
 }
 
 void UpdateHud() {
@@ -289,12 +289,19 @@ void UpdateHud() {
   Guarded("UpdateTrackMap", UpdateTrackMap);
 }
 
-std::string RaceTimeText(int32_t ms) {
-  const int32_t hundredths = std::max(ms, 0) / 10;
-  const int32_t seconds = hundredths / 100 % 60;
-  char text[24];
-  std::snprintf(text, sizeof text, "%d:%02d.%02d", hundredths / 6000, seconds, hundredths % 100);
-  return text;
+void ApplyFrameSize(int32_t width, int32_t height) {
+  ShowFaults(ApplyResolution(width, height));
+  PlaceHud();
+}
+
+const Player& FollowedPlayer() {
+  static const Player none = [] {
+    Player p;
+    p.CarObj = -1;
+    return p;
+  }();
+  return race.cameraTarget >= 0 && race.cameraTarget < PlayersInTable() ? race.players[size_t(race.cameraTarget)]
+                                                                        : none;
 }
 
 }  // namespace torvane

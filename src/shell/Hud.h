@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 #include "console/Console.h"
-#include "shell/Form1.h"
+#include "race/modOggetti.h"
 
 namespace torvane {
 
-// The indices of the HUD elements are in the shell record (shell/Form1.h), hudConsole and hudDebug
-// in the console record (console/Console.h).
+// The indices of the HUD elements are in the HUD's record (shell/HudScreen.h), hudConsole and
+// hudDebug in the console record (console/Console.h).
 
 void CreateHud();
 void PlaceHud();
@@ -20,7 +20,10 @@ void UpdateHud();
 void ShowRaceEvents();
 void ShowTrackTitle(const std::string& title);
 
-// A race time in milliseconds as m:ss.cc (hundredths truncated), minutes without a limit.
-std::string RaceTimeText(int32_t ms);
+// The renderer's frame made for that size and the HUD placed on it.
+void ApplyFrameSize(int32_t width, int32_t height);
+// The player the camera follows, whose values the HUD shows; while there is none (a race without
+// cars), a car that stands still and has no body (CarObj -1).
+const Player& FollowedPlayer();
 
 }  // namespace torvane

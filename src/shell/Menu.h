@@ -1,49 +1,24 @@
-// The main menu, the credits, the common look of the window's panels and the layout of every
-// element of Form1 on resize, and the flicker of the title logo.
+// The main menu, the credits and the flicker of the title logo. Their widgets are in
+// shell/MenuScreen.h; the common look of the panels is shell/Look.h.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include "platform/Window.h"
-#include "shell/Form1.h"
+#include "shell/Look.h"
 
 namespace torvane {
 
-// Colours of the common look (red + 256 green + 65536 blue).
-constexpr uint32_t panelColour = 65536 * 32;
-constexpr uint32_t buttonColour = 256 * 128 + 65536 * 128;
-constexpr uint32_t menuTextColour = 224 + 256 * 224 + 65536 * 224;
-constexpr uint32_t whiteColour = 0xFFFFFF;
-constexpr uint32_t lightGreyColour = 192 + 256 * 192 + 65536 * 192;
-constexpr uint32_t blackColour = 0;
-
-// The widget indices of the menu and the credits are in the shell record (shell/Form1.h).
-
 inline const std::string creditAuthor = "Il gruppo di sviluppo di Torvane";
-
-// The common look.
-int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top,
-                    int32_t width, int32_t height);
-int16_t MakePanel(const std::string& name);  // full-window frame of Form1, hidden
-int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& caption, int32_t width);
-int16_t MakeButton(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
-                   std::function<void()> onClick);
-int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
-                     int32_t width);
-void ShowPicture(int16_t image, const std::string& bmpPath);  // fills an image control from a picture file
-// The "OK" that closes a full-window panel; -1 for any other widget.
-int16_t PanelOkButton(int16_t panel);
 
 // The menu (bottom-most controls of Form1) and the credits panel.
 void CreateMenu();
 void CreateCredits();
+// The menu, its shadows and the credits laid out for a client area of sw x sh twips.
+void LayoutMenu(int32_t sw, int32_t sh);
 void ShowMenu(bool visible);  // the four entries with their shadows, the logo and the background
+void ShowMainMenu();          // back from the race or at start: the menu over a black window
 bool RaceToContinue();        // the first entry reads "Continua": a race has been started
 bool LogoVisibleAt(int32_t count, bool current);
 void LogoTick();
-void Form1_Resize();
-
 void cSTART_Click();
 void cOPZIONI_Click();
 void cCREDIT_Click();

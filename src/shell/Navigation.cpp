@@ -1,9 +1,10 @@
 #include "shell/Navigation.h"
 #include "platform/Window.h"
-#include "shell/Form1.h"
-#include "shell/Gamepad.h"
-#include "shell/Keyboard.h"
+#include "shell/Bindings.h"
+#include "shell/ControlsScreen.h"
 #include "shell/Menu.h"
+#include "shell/MenuScreen.h"
+#include "shell/Windows.h"
 
 namespace torvane {
 
@@ -30,14 +31,13 @@ void Back() {
   if (layer >= 0)
     ClickWidget(PanelOkButton(layer));
   else if (RaceToContinue())
-    ClickWidget(shell.cSTART);
+    ClickWidget(menu.cSTART);
 }
 
 }  // namespace
 
 void Navigate(NavCommand command) {
   if (shell.RenderT.enabled) return;
-  EndRebinding();
   switch (command) {
     case navPrevious: MoveFocusBy(-1); break;
     case navNext: MoveFocusBy(1); break;
@@ -47,7 +47,7 @@ void Navigate(NavCommand command) {
 }
 
 bool NavigationKey(int keyCode) {
-  if (shell.RenderT.enabled || shell.rebindingLabel >= 0 || shell.padRebinding >= 0) return false;
+  if (shell.RenderT.enabled || controls.rebindingLabel >= 0 || controls.padRebinding >= 0) return false;
   const bool once = !KeyRepeated();
   switch (keyCode) {
     case keyUp: Navigate(navPrevious); break;

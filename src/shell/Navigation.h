@@ -1,6 +1,7 @@
 // Moving through the main menu, the options menu and the panels without the mouse: a visible
 // focus over the entries, buttons and fields of what is open, choosing, and going back one
-// level. The keyboard drives it through NavigationKey; another input device calls Navigate.
+// level. The keyboard drives it through NavigationKey; another input device calls Navigate. The
+// flags of a binding waiting are the input module's (shell/Input.h), read here.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +15,8 @@ enum NavCommand : uint8_t {
                 // a suspended race, "Continua"
 };
 
-// Nothing while the race runs; a key binding still waiting ends first, keeping its old key.
+// Nothing while the race runs. The input module ends a key binding still waiting first, keeping its
+// old key; it calls this for every device but the keyboard.
 void Navigate(NavCommand command);
 
 // The keys of the menus, from Form1's key-down while no race runs: Up, Down, Tab (Shift+Tab

@@ -1,7 +1,8 @@
 // The option screens: the options menu, game options (laps), video options (frame rate,
 // resolution, full screen, effects quality, texture filter, webcam), the webcam configuration,
 // audio options (effects volume, music) and the controls panel. They show the settings record
-// (shell/Settings.h) and write it on OK.
+// (shell/Settings.h) and write it on OK. Their widgets are in shell/OptionsScreen.h and
+// shell/ControlsScreen.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ void CreateControls();
 void CreateAudioPanel();
 void CreateWebcamPanel();
 void PlacePanels();
+void LayoutOptionsMenu();  // the options menu's entries centred on its panel
 
 // The widgets made to show the record: the laps, the video panel's texts, boxes and values, the
 // music box, the key and pad labels.
@@ -27,9 +29,6 @@ void ShowVideoSettings();
 void ShowAudioSettings();
 void ShowKeySettings();
 
-std::string EffectsQualityName(float quality);
-std::string TxtFilterName(int16_t filter);
-float NextEffectsQuality(float quality);
 
 void cOptOK_Click();
 void cGameOptOK_Click();

@@ -1,12 +1,11 @@
 #include "shell/Results.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
 #include "shell/Settings.h"
 
 namespace torvane {
@@ -113,7 +112,7 @@ void PlaceCell(int16_t index, int32_t x, int32_t y, const Layout& l, const std::
 
 // Row r (0 the headings), its bottom edge `bottom`, the table's left edge x0.
 void PlaceRow(size_t r, const Row& row, const Layout& l, int32_t x0, int32_t bottom) {
-  const std::array<int16_t, 4>& cells = shell.resultsTable.Rows.at(r);
+  const std::array<int16_t, 4>& cells = resultsTable.Rows.at(r);
   const bool user = row.Player == race.userPlayer;
   const Rgb colour = row.Player < 0 ? headingColour : user ? userColour : rowColour;
   const int32_t y = bottom + (l.Pitch - l.Line) / 2;
@@ -125,53 +124,61 @@ void PlaceRow(size_t r, const Row& row, const Layout& l, int32_t x0, int32_t bot
   PlaceCell(cells[colTime], timeEnd, y, l, row.Texts[colTime], colour);
   PlaceCell(cells[colBest], timeEnd + l.Gap + l.Column[colBest], y, l, row.Texts[colBest], colour);
   if (row.Player < 0) return;
-  PlaceRect(shell.resultsTable.Swatches.at(r - 1), swatch, y + (l.Line - l.Swatch) / 2, l.Swatch, l.Swatch,
+  PlaceRect(resultsTable.Swatches.at(r - 1), swatch, y + (l.Line - l.Swatch) / 2, l.Swatch, l.Swatch,
             CarColour(row.Player));
-  if (user) PlaceRect(shell.resultsTable.Highlight, x0 + 1, bottom, l.Width - 2, l.Pitch - 1, highlightColour);
+  if (user) PlaceRect(resultsTable.Highlight, x0 + 1, bottom, l.Width - 2, l.Pitch - 1, highlightColour);
 }
 
 void SetTableVisible(bool visible) {
-  for (int16_t rect : {shell.resultsTable.Panel, shell.resultsTable.Highlight})
+  for (int16_t rect : {resultsTable.Panel, resultsTable.Highlight})
     if (rect >= 0) scene.screenRects.at(size_t(rect)).Visible = visible;
-  for (int16_t rect : shell.resultsTable.Swatches) scene.screenRects.at(size_t(rect)).Visible = visible;
-  for (const auto& cells : shell.resultsTable.Rows)
+  for (int16_t rect : resultsTable.Swatches) scene.screenRects.at(size_t(rect)).Visible = visible;
+  for (const auto& cells : resultsTable.Rows)
     for (int16_t cell : cells) scene.labels.at(size_t(cell)).Visible = visible;
 }
 
 }  // namespace
 
 void CreateResultsTable() {
-  shell.resultsTable = ResultsTable{};
-  shell.resultsTable.Panel = MakeScreenRect(0, 0, 0, 0, 0, panelColour.R, panelColour.G, panelColour.B, 0);
-  shell.resultsTable.Highlight =
+  resultsTable = ResultsTable{};
+  resultsTable.Panel = MakeScreenRect(0, 0, 0, 0, 0, panelColour.R, panelColour.G, panelColour.B, 0);
+  resultsTable.Highlight =
       MakeScreenRect(0, 0, 0, 0, 0, highlightColour.R, highlightColour.G, highlightColour.B, 0);
   for (int16_t i = 0; i < race.playerCount; ++i)
-    shell.resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
+    resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
   for (int16_t r = 0; r <= race.playerCount; ++r) {
     std::array<int16_t, 4> cells{};
     const int32_t aligns[columnCount] = {1, 0, 1, 1};
     for (size_t c = 0; c < columnCount; ++c) cells[c] = MakeLabel(0, 0, aligns[c], 1, 4, 255, 255, 255, 0, "");
-    shell.resultsTable.Rows.push_back(cells);
+    resultsTable.Rows.push_back(cells);
   }
 }
 
-void ShowResultsTable() { shell.resultsTable.Shown = true; }
+void ShowResultsTable() { resultsTable.Shown = true; }
 
 void HideResultsTable() {
-  shell.resultsTable.Shown = false;
+  resultsTable.Shown = false;
   SetTableVisible(false);
 }
 
-bool ResultsTableShown() { return shell.resultsTable.Shown; }
+bool ResultsTableShown() { return resultsTable.Shown; }
+
+std::string RaceTimeText(int32_t ms) {
+  const int32_t hundredths = std::max(ms, 0) / 10;
+  const int32_t seconds = hundredths / 100 % 60;
+  char text[24];
+  std::snprintf(text, sizeof text, "%d:%02d.%02d", hundredths / 6000, seconds, hundredths % 100);
+  return text;
+}
 
 void UpdateResultsTable() {
-  if (!shell.resultsTable.Shown) return;
+  if (!resultsTable.Shown) return;
   const std::vector<Row> rows = TableRows();
-  if (rows.size() > shell.resultsTable.Rows.size()) return;  // more players than when the table was made
+  if (rows.size() > resultsTable.Rows.size()) return;  // more players than when the table was made
   SetTableVisible(false);
   const Layout l = ChooseLayout(rows);
   const int32_t x0 = (render.frameWidth - l.Width) / 2, top = TableTop();
-  PlaceRect(shell.resultsTable.Panel, x0, top - l.Height, l.Width, l.Height, panelColour);
+  PlaceRect(resultsTable.Panel, x0, top - l.Height, l.Width, l.Height, panelColour);
   for (size_t r = 0; r < rows.size(); ++r)
     PlaceRow(r, rows[r], l, x0, top - l.Margin - int32_t(r + 1) * l.Pitch);
 }

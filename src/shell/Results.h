@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace torvane {
@@ -15,12 +16,17 @@ struct ResultsTable {
   std::vector<std::array<int16_t, 4>> Rows;  // labels of place, car, time, best lap; row 0 the headings
   std::vector<int16_t> Swatches;             // a square of each place's car colour
 };
-// The table itself is shell.resultsTable (shell/Form1.h).
+inline ResultsTable resultsTable;
+inline void Reset(ResultsTable& state) { state = ResultsTable{}; }
+
 
 void CreateResultsTable();  // one row per player
 void ShowResultsTable();    // from the next render tick on
 void HideResultsTable();
 bool ResultsTableShown();
 void UpdateResultsTable();  // every render tick: texts, colours and places for the frame size
+// A race time in milliseconds as m:ss.cc (hundredths truncated), minutes without a limit; the
+// table's times and the HUD's lap clock.
+std::string RaceTimeText(int32_t ms);
 
 }  // namespace torvane

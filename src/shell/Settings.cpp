@@ -1,77 +1,30 @@
 #include "shell/Settings.h"
-#include <algorithm>
-#include "platform/Timer.h"
-#include "platform/Window.h"
-#include "render/Mod3D.h"
-#include "core/Core.h"
-#include "shell/AutoQuality.h"
-#include "shell/Faults.h"
-#include "shell/Form1.h"
-#include "shell/Hud.h"
-#include "sound/Music.h"
 
 namespace torvane {
 
-namespace {
+void Reset(Settings& state) { state = Settings{}; }
 
-Widget& W(int16_t index) { return platform.widgets.at(size_t(index)); }
+std::string EffectsQualityName(float quality) {
+  if (quality <= 0) return "nessuno";
+  if (quality <= 0.3f) return "bassa";
+  if (quality <= 0.5f) return "media";
+  return "alta";
+}
 
-void ChangeResolution(int32_t width, int32_t height) {
-  ApplyFrameSize(width, height);
-  if (race.gameTime > 0) {
-    RenderFrame(shell.Form1, shell.viewWidth, shell.viewHeight);
-    ShowMainMenu();
+std::string TxtFilterName(int16_t filter) {
+  switch (filter) {
+    case 0: return "nessuno";
+    case 1: return "lineare";
+    case 2: return "anisotropico";
+    default: return std::to_string(filter);
   }
 }
 
-// A window grown by a new resolution keeps its top-left corner, unless that would put part of
-// it off the screen while the whole of it fits on: then it moves just as far as it must.
-void KeepOnScreen(int16_t window) {
-  const Widget& w = W(window);
-  const int32_t screenWidth = ScreenWidthPixels() * TwipsPerPixelX(), screenHeight = ScreenHeightPixels() * TwipsPerPixelY();
-  if (w.Width > screenWidth || w.Height > screenHeight) return;
-  const int32_t left = std::clamp(w.Left, 0, screenWidth - w.Width), top = std::clamp(w.Top, 0, screenHeight - w.Height);
-  if (left != w.Left || top != w.Top) MoveWindow(window, left, top, w.Width, w.Height);
-}
-
-void ApplyWindowSize(int32_t width, int32_t height) {
-  if (settings.fullScreen)
-    SetWindowState(shell.Form1, wsMaximised);
-  else if (W(shell.Form1).State != wsNormal)
-    SetWindowState(shell.Form1, wsNormal);
-  if (W(shell.Form1).State != wsNormal) return;
-  const bool resized = W(shell.Form1).Width != width * TwipsPerPixelX() || W(shell.Form1).Height != height * TwipsPerPixelY();
-  MoveWindow(shell.Form1, W(shell.Form1).Left, W(shell.Form1).Top, width * TwipsPerPixelX(), height * TwipsPerPixelY());
-  if (resized) KeepOnScreen(shell.Form1);
-}
-
-}  // namespace
-
-void Reset(Settings& state) { state = Settings{}; }
-
-void ApplyFrameRate() { shell.RenderT.interval = 1000 / settings.frameRate; }
-
-void ApplyVideoSettings() {
-  RestartQuality();
-  ApplyFrameRate();
-  ApplyTextureFilter();
-  render.casterLimit = settings.casterLimit;
-  const int32_t width = settings.resolutionWidth, height = settings.resolutionHeight;
-  if (width != render.frameWidth || height != render.frameHeight) ChangeResolution(width, height);
-  ApplyWindowSize(width, height);
-}
-
-void ApplyTextureFilter() { render.TxtFilter = QualityInForce().TxtFilter; }
-
-void ApplyFrameSize(int32_t width, int32_t height) {
-  ShowFaults(ApplyResolution(width, height));
-  PlaceHud();
-}
-
-void ApplyAudioSettings() {
-  SwitchMusic(settings.musicEnabled);
-  shell.engineVolumeFactor = CInt(settings.effectsVolume * 25.0);
-  sound.effectsVolumeFactor = shell.engineVolumeFactor;
+float NextEffectsQuality(float quality) {
+  if (quality <= 0) return 0.3f;
+  if (quality <= 0.3f) return 0.5f;
+  if (quality <= 0.5f) return 1.0f;
+  return 0.0f;
 }
 
 }  // namespace torvane

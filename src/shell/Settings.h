@@ -4,8 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "shell/Gamepad.h"
-#include "shell/Keyboard.h"
+#include <string>
+#include "shell/Bindings.h"
 
 namespace torvane {
 
@@ -34,13 +34,12 @@ struct Settings {
 inline Settings settings;
 void Reset(Settings& state);
 
-// Each group put into effect; start-up and the panels' OK buttons call the same. The laps, the
-// bindings, the effects quality and the webcam choice are read where they are used.
-void ApplyFrameRate();      // the render clock's period
-void ApplyVideoSettings();  // frame rate, renderer values, resolution, window size or full screen
-void ApplyTextureFilter();  // at once, also without the video panel's OK; as the quality in force has it
-// The renderer's frame made for that size and the HUD placed on it.
-void ApplyFrameSize(int32_t width, int32_t height);
-void ApplyAudioSettings();  // music on or off, the engine's volume
+// The names the video panel and the diagnostics give the effects quality and the texture filter,
+// and the effects quality a click on its value steps to.
+std::string EffectsQualityName(float quality);
+std::string TxtFilterName(int16_t filter);
+float NextEffectsQuality(float quality);
+
+// Each group is put into effect by shell/Apply.h.
 
 }  // namespace torvane

@@ -7,7 +7,7 @@
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
-#include "shell/Form1.h"
+#include "shell/HudScreen.h"
 #include "shell/Results.h"
 
 namespace torvane {
@@ -37,9 +37,9 @@ int32_t LabelTop(const Label& l) {
 
 // Rows the map may take: above the music title, below the countdown and the finishing message.
 std::pair<int32_t, int32_t> FreeRows() {
-  const int32_t bottom = LabelMade(shell.hudTrackTitle) ? LabelTop(scene.labels[size_t(shell.hudTrackTitle)]) : 32;
+  const int32_t bottom = LabelMade(hud.hudTrackTitle) ? LabelTop(scene.labels[size_t(hud.hudTrackTitle)]) : 32;
   const int32_t top =
-      LabelMade(shell.hudCountdown) ? scene.labels[size_t(shell.hudCountdown)].Y : render.frameHeight / 2 - 20;
+      LabelMade(hud.hudCountdown) ? scene.labels[size_t(hud.hudCountdown)].Y : render.frameHeight / 2 - 20;
   return {bottom + clearance, top - clearance};
 }
 
@@ -89,7 +89,7 @@ bool Meets(const TrackMapLayout& l, const ScreenRect& r) {
 
 // The results table covers the map: the map gives way, as the race labels do.
 bool UnderResults() {
-  const int16_t panel = shell.resultsTable.Panel;
+  const int16_t panel = resultsTable.Panel;
   if (!ResultsTableShown() || panel < 0 || size_t(panel) >= scene.screenRects.size()) return false;
   const ScreenRect& r = scene.screenRects[size_t(panel)];
   return r.Visible && Meets(trackMap.Layout, r);
@@ -97,7 +97,7 @@ bool UnderResults() {
 
 // As the lap clock: not with the countdown, nor after the finish.
 bool GapsShown() {
-  return !race.raceOver && !(LabelMade(shell.hudCountdown) && scene.labels[size_t(shell.hudCountdown)].Visible);
+  return !race.raceOver && !(LabelMade(hud.hudCountdown) && scene.labels[size_t(hud.hudCountdown)].Visible);
 }
 
 void ShowGap(int16_t label, const std::optional<Gap>& gap, bool ahead) {

@@ -1,7 +1,8 @@
 #include "shell/frmLogo.h"
 #include "platform/Window.h"
-#include "shell/Form1.h"
-#include "shell/Menu.h"
+#include "shell/Look.h"
+#include "shell/MenuScreen.h"
+#include "shell/Windows.h"
 
 namespace torvane {
 
@@ -33,7 +34,7 @@ void Timer1_Tick() {
   HideWindow(shell.frmLogo);
   CentreWindow(shell.Form1);
   ShowWindow(shell.Form1);
-  SetFocus(shell.cSTART);  // the window comes forward with its first entry ready for the keyboard
+  SetFocus(menu.cSTART);  // the window comes forward with its first entry ready for the keyboard
   DestroyWindow(shell.frmLogo);
 }
 

@@ -1,6 +1,6 @@
 #include "shell/modWinDrag.h"
 #include "platform/Window.h"
-#include "shell/Form1.h"
+#include "shell/Windows.h"
 
 namespace torvane {
 

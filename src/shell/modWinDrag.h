@@ -1,11 +1,10 @@
 // Dragging the borderless main window by its own surface with the left mouse button.
 #pragma once
 #include <cstdint>
-#include "shell/Form1.h"
 
 namespace torvane {
 
-// Its state is in the shell record (shell/Form1.h).
+// Its state is in the shell's windows record (shell/Windows.h).
 
 // The press, at a point of the screen (pixels) taken from the press event itself: the live cursor
 // may already have moved on when the event is handled.

@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/GameFixture.h"
+#include "shell/HudScreen.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -231,11 +232,11 @@ TEST_F(ConsoleTest, GameTimeStaysWithinTheClock) {
   Run("\\set game time 2147483000");
   headless::AdvanceTime(1000);
   EXPECT_EQ(race.gameTime, 2147483647);
-  EXPECT_FALSE(HudText(shell.hudCountdown).Visible);
+  EXPECT_FALSE(HudText(hud.hudCountdown).Visible);
   Run("\\set game time -2147483648");
   EXPECT_EQ(race.GameT.elapsed, 0) << "a time before the start starts the countdown again";
   headless::AdvanceTime(100);
-  EXPECT_EQ(HudText(shell.hudCountdown).Text, "3");
+  EXPECT_EQ(HudText(hud.hudCountdown).Text, "3");
 }
 
 TEST_F(ConsoleTest, UserPlayerChanges) {
@@ -300,7 +301,7 @@ TEST_F(ConsoleTest, EnterInTheConsoleRunsTheLine) {
   HudText(console.hudConsole).Visible = 0;
   Submit("\\set camera radius 20");
   EXPECT_FLOAT_EQ(camera.Radius, 20);
-  EXPECT_EQ(shell.lastCommand, "\\set camera radius 20");
+  EXPECT_EQ(console.lastCommand, "\\set camera radius 20");
   EXPECT_FALSE(Open());
 }
 

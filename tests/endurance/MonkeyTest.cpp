@@ -3,7 +3,9 @@
 #include <random>
 #include "robustness/WholeGame.h"
 #include "platform/Timer.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 
 namespace torvane::robust {
 
@@ -18,13 +20,13 @@ std::vector<int> RaceKeys() {
 
 // Back to the race whenever a key has opened the menu.
 void BackToRace() {
-  if (!shell.RenderT.enabled && IsShownNow(shell.cSTART)) headless::Click(shell.cSTART);
+  if (!shell.RenderT.enabled && IsShownNow(menu.cSTART)) headless::Click(menu.cSTART);
 }
 
 TEST(Monkey, EveryRaceKeyInAnyOrderForFiveMinutes) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(5);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   const std::vector<int> keys = RaceKeys();
   const std::string typed = "\\set player 0 damage 8 camera zoom 1e9 -0.5,x";
   std::mt19937 pick(424242u);

@@ -5,6 +5,7 @@
 #include "robustness/WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
 #include "webcam/WebcamState.h"
 
@@ -99,7 +100,7 @@ void Soak(int16_t laps) {
   SetRandomSeed(11);
   settings.effectsQuality = 1.0f;
   settings.lapCount = 32000;
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   TypeConsoleLine("\\set player " + std::to_string(race.userPlayer) + " control 1");
   ASSERT_EQ(race.players.at(size_t(race.userPlayer)).Control, 1);
   SetAllDamage();

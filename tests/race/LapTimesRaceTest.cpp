@@ -6,6 +6,8 @@
 #include "console/Console.h"
 #include "platform/System.h"
 #include "shell/GameFixture.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Results.h"
 #include "shell/Settings.h"
 
 namespace torvane::test {
@@ -56,7 +58,7 @@ class LapTimesRace : public GameTest {
 
 TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
   SetRandomSeed(7);  // the same race every run
-  Control(shell.txtLap).Caption = "3";
+  Control(options.txtLap).Caption = "3";
   cGameOptOK_Click();
   ASSERT_EQ(settings.lapCount, 3);
   for (Player& p : race.players) p.Control = 1;
@@ -105,8 +107,8 @@ TEST_F(LapTimesRace, ThreeLapsOnTheComputerDriversTimedToTheTick) {
     EXPECT_LE(race.players[size_t(order[place - 1])].FinishTime, race.players[size_t(order[place])].FinishTime);
   for (size_t place = 0; place < order.size(); ++place) {
     const Player& p = race.players[size_t(order[place])];
-    EXPECT_EQ(HudText(shell.resultsTable.Rows.at(place + 1)[2]).Text, RaceTimeText(p.FinishTime - raceStartTime));
-    EXPECT_EQ(HudText(shell.resultsTable.Rows.at(place + 1)[3]).Text, RaceTimeText(p.BestLap));
+    EXPECT_EQ(HudText(resultsTable.Rows.at(place + 1)[2]).Text, RaceTimeText(p.FinishTime - raceStartTime));
+    EXPECT_EQ(HudText(resultsTable.Rows.at(place + 1)[3]).Text, RaceTimeText(p.BestLap));
   }
   EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
 }

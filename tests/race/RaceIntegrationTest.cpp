@@ -5,6 +5,7 @@
 #include <vector>
 #include "race/RealTrack.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
 #include "shell/Settings.h"
 
 namespace torvane {
@@ -54,9 +55,9 @@ class RealRace : public ::testing::Test {
     if (!test::LoadRealTrack(TORVANE_DATA_DIR)) GTEST_SKIP() << "the generated track is not in the data tree";
     SetRandomSeed(2026);
     scene.labels.resize(std::max<size_t>(scene.labels.size(), 3));
-    shell.hudResult = 0;
-    shell.hudLapsCaption = 1;
-    shell.hudLaps = 2;
+    hud.hudResult = 0;
+    hud.hudLapsCaption = 1;
+    hud.hudLaps = 2;
     race.lapCount = 5;
     race.effectsQuality = 1;
     settings.webcamEnabled = true;

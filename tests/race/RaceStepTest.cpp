@@ -2,6 +2,7 @@
 #include <cmath>
 #include "shell/GameTick.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
 #include "shell/Results.h"
 #include "shell/Settings.h"
 #include "vehicles/TestScene.h"
@@ -142,12 +143,12 @@ TEST_F(Race, FinishingFirstShowsTheGoldCup) {
   EXPECT_EQ(scene.objects[race.cupObject].Meshes[6].Color, 65535);
   EXPECT_EQ(scene.objects[race.cupObject].Meshes[7].Color, 65535);
   EXPECT_EQ(scene.objects[race.cupObject].Meshes[5].Color, 0);
-  EXPECT_EQ(scene.labels[shell.hudResult].Text, "Sei arrivato primo");
-  EXPECT_EQ(scene.labels[shell.hudResult].Visible, 1);
-  EXPECT_EQ(scene.labels[shell.hudLapsCaption].Visible, 0);
-  EXPECT_EQ(scene.labels[shell.hudLaps].Visible, 0);
-  EXPECT_EQ(scene.labels[shell.hudLapTime].Visible, 0);
-  EXPECT_EQ(scene.labels[shell.hudBestLap].Visible, 0);
+  EXPECT_EQ(scene.labels[hud.hudResult].Text, "Sei arrivato primo");
+  EXPECT_EQ(scene.labels[hud.hudResult].Visible, 1);
+  EXPECT_EQ(scene.labels[hud.hudLapsCaption].Visible, 0);
+  EXPECT_EQ(scene.labels[hud.hudLaps].Visible, 0);
+  EXPECT_EQ(scene.labels[hud.hudLapTime].Visible, 0);
+  EXPECT_EQ(scene.labels[hud.hudBestLap].Visible, 0);
   EXPECT_TRUE(ResultsTableShown());
   EXPECT_EQ(race.cameraView, CameraView::Side);
 }
@@ -167,8 +168,8 @@ TEST_F(Race, MedalsAndMessagesByRank) {
     Lap(user);
     EXPECT_EQ(scene.objects[race.cupObject].Visible, c.cup ? 1 : 0) << c.rank;
     EXPECT_EQ(scene.objects[race.cupObject].Meshes[6].Color, c.color) << c.rank;
-    EXPECT_EQ(scene.labels[shell.hudResult].Text, c.text);
-    EXPECT_EQ(scene.labels[shell.hudLaps].Visible, 0);
+    EXPECT_EQ(scene.labels[hud.hudResult].Text, c.text);
+    EXPECT_EQ(scene.labels[hud.hudLaps].Visible, 0);
     EXPECT_EQ(race.cameraView, CameraView::Side);
     EXPECT_EQ(P(user).Control, 1);
   }
@@ -291,7 +292,7 @@ TEST_F(Race, AStandingCarIsRepairedInTheBox) {
   for (float d : expected) {
     RaceStepShown();
     EXPECT_NEAR(P(user).Damage, d, 1e-6);
-    EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 1);
+    EXPECT_EQ(scene.screenRects[hud.hudDamageBar].Visible, 1);
   }
   EXPECT_FLOAT_EQ(P(user).CurMaxSpeed, P(user).MaxSpeed);
 }
@@ -303,7 +304,7 @@ TEST_F(Race, ARollingCarIsNotRepairedAndTheBarHides) {
   P(user).Speed = 0.001f;
   RaceStepShown();
   EXPECT_NEAR(P(user).Damage, 0.07f, 1e-6);
-  EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 0);
+  EXPECT_EQ(scene.screenRects[hud.hudDamageBar].Visible, 0);
 }
 
 TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
@@ -311,10 +312,10 @@ TEST_F(Race, TheBarFollowsOnlyTheCameraTarget) {
   P(computer).Damage = 0.5f;
   RaceStepShown();
   EXPECT_NEAR(P(computer).Damage, 0.45f, 1e-6);
-  EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 0);
+  EXPECT_EQ(scene.screenRects[hud.hudDamageBar].Visible, 0);
   race.cameraTarget = computer;
   RaceStepShown();
-  EXPECT_EQ(scene.screenRects[shell.hudDamageBar].Visible, 1);
+  EXPECT_EQ(scene.screenRects[hud.hudDamageBar].Visible, 1);
 }
 
 TEST_F(Race, RepairRecomputesTheValuesInForce) {

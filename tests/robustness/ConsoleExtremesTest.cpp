@@ -5,7 +5,9 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 
 namespace torvane::robust {
 
@@ -107,7 +109,7 @@ TEST_P(ConsoleExtreme, TheRaceGoesOn) {
   ASSERT_TRUE(StartGame()) << MessageList();
   settings.frameRate = 5;  // the lowest the video options allow: the frames cost the most time here
   shell.RenderT.interval = 1000 / settings.frameRate;
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(3500);
   const Saved saved;
   for (const std::string& value : extremes) {

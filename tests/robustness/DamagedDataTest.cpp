@@ -6,7 +6,9 @@
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
 #include "shell/Faults.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 
 namespace torvane::robust {
 
@@ -290,10 +292,10 @@ void ExpectEnded() {
 // menu and out. Nothing new is reported on the way.
 void ExpectRaceRuns() {
   ASSERT_TRUE(IsShownNow(shell.Form1));
-  ASSERT_TRUE(IsShownNow(shell.cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Avvia partita");
+  ASSERT_TRUE(IsShownNow(menu.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(menu.cSTART)).Caption, "Avvia partita");
   const size_t reported = headless::recorded.messages.size();
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(3000);
   if (race.playerCount > 0) race.players.at(size_t(race.userPlayer)).Control = 1;
   for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
@@ -313,9 +315,9 @@ void ExpectRaceRuns() {
   // A track of a single checkpoint is finished by now: Enter closes the results table first.
   if (ResultsTableShown()) headless::TapKey(keyEnter);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(shell.cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Continua");
-  headless::Click(shell.cEXIT);
+  EXPECT_TRUE(IsShownNow(menu.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(menu.cSTART)).Caption, "Continua");
+  headless::Click(menu.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
 }
 

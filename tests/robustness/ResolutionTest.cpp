@@ -3,7 +3,9 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/MenuScreen.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
 
 namespace torvane::robust {
@@ -23,16 +25,16 @@ const Size sizes[] = {
 // From the race to the video options and back, with the given resolution text.
 void ChangeResolution(const std::string& text) {
   headless::TapKey(keyEscape);
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  ASSERT_TRUE(IsShownNow(shell.panelVidOpt));
-  platform.widgets.at(size_t(shell.txtRes)).Caption = text;
-  headless::Click(shell.lblTxtFilter);  // the next filter
-  headless::Click(shell.lblEffQ);       // the next quality
-  headless::Click(shell.cVidOptOK);
-  if (!IsShownNow(shell.cSTART) && IsShownNow(shell.cOptOK)) headless::Click(shell.cOptOK);
-  ASSERT_TRUE(IsShownNow(shell.cSTART)) << MessageList();
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  ASSERT_TRUE(IsShownNow(options.panelVidOpt));
+  platform.widgets.at(size_t(options.txtRes)).Caption = text;
+  headless::Click(options.lblTxtFilter);  // the next filter
+  headless::Click(options.lblEffQ);       // the next quality
+  headless::Click(options.cVidOptOK);
+  if (!IsShownNow(menu.cSTART) && IsShownNow(options.cOptOK)) headless::Click(options.cOptOK);
+  ASSERT_TRUE(IsShownNow(menu.cSTART)) << MessageList();
+  headless::Click(menu.cSTART);
 }
 
 class MidRace : public ::testing::TestWithParam<Size> {};
@@ -40,7 +42,7 @@ class MidRace : public ::testing::TestWithParam<Size> {};
 TEST_P(MidRace, TheRaceGoesOnAtTheNewSize) {
   const Size& size = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(4000);
   for (int16_t p = 1; p < race.playerCount; ++p) SetDamage(p, p % 2 ? 8.0f : 3.0f);
   for (int round = 0; round < 3; ++round) {  // each filter and three qualities in turn

@@ -3,7 +3,10 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
 #include "webcam/WebcamState.h"
 
@@ -41,10 +44,10 @@ bool RunToFinish(double limitMs) {
 TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(7);  // the same race on every run
-  ASSERT_TRUE(IsShownNow(shell.cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Avvia partita");
+  ASSERT_TRUE(IsShownNow(menu.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(menu.cSTART)).Caption, "Avvia partita");
 
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   const Obj& car = scene.objects.at(size_t(race.players.at(size_t(race.userPlayer)).CarObj));
   const float startX = car.X, startZ = car.Z;
   DriveForTwentySeconds();
@@ -53,26 +56,26 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_GE(headless::recorded.lastFrame.Count, 350);
 
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(shell.cSTART));
-  EXPECT_EQ(platform.widgets.at(size_t(shell.cSTART)).Caption, "Continua");
+  EXPECT_TRUE(IsShownNow(menu.cSTART));
+  EXPECT_EQ(platform.widgets.at(size_t(menu.cSTART)).Caption, "Continua");
   EXPECT_FALSE(race.GameT.enabled);
   const int32_t suspended = race.gameTime;
   headless::AdvanceTime(2000);
   EXPECT_EQ(race.gameTime, suspended);
-  headless::Click(shell.cSTART);
-  EXPECT_FALSE(IsShownNow(shell.cSTART));
+  headless::Click(menu.cSTART);
+  EXPECT_FALSE(IsShownNow(menu.cSTART));
   headless::AdvanceTime(1000);
   EXPECT_NEAR(race.gameTime, suspended + 1000, 30);
 
   headless::TapKey(keyPause);
-  EXPECT_TRUE(scene.labels.at(size_t(shell.hudPause)).Visible);
+  EXPECT_TRUE(scene.labels.at(size_t(hud.hudPause)).Visible);
   const int32_t paused = race.gameTime;
   const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
   EXPECT_EQ(race.gameTime, paused);
   EXPECT_GT(headless::recorded.lastFrame.Count, frames) << "frames go on while paused";
   headless::TapKey(keyPause);
-  EXPECT_FALSE(scene.labels.at(size_t(shell.hudPause)).Visible);
+  EXPECT_FALSE(scene.labels.at(size_t(hud.hudPause)).Visible);
 
   settings.lapCount = 1;
   // Repaired first: a car damaged beyond about 2 that has come to rest facing away from its
@@ -87,7 +90,7 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
                                    << race.players.at(size_t(race.userPlayer)).CheckpointsPassed << " game time "
                                    << race.gameTime << " frames " << headless::recorded.lastFrame.Count;
   headless::AdvanceTime(1000);
-  const Label& result = scene.labels.at(size_t(shell.hudResult));
+  const Label& result = scene.labels.at(size_t(hud.hudResult));
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato", 0), 0u) << result.Text;
   EXPECT_EQ(race.cameraView, CameraView::Side);
@@ -102,10 +105,10 @@ TEST(WholeGame, SessionFromMenuToFinishAndExit) {
   EXPECT_TRUE(ResultsTableShown());
   headless::TapKey(keyEscape);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShownNow(shell.cEXIT)) << "the first Escape only closes the results table";
+  EXPECT_FALSE(IsShownNow(menu.cEXIT)) << "the first Escape only closes the results table";
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShownNow(shell.cEXIT));
-  headless::Click(shell.cEXIT);
+  EXPECT_TRUE(IsShownNow(menu.cEXIT));
+  headless::Click(menu.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(headless::recorded.messages.empty()) << MessageList();
@@ -119,12 +122,12 @@ TEST(WholeGame, APlainQuitLeavesNoTimerFiring) {
     ResetGame();
     ASSERT_TRUE(StartGame()) << MessageList();
     if (raced) {
-      headless::Click(shell.cSTART);
+      headless::Click(menu.cSTART);
       headless::AdvanceTime(4000);
       headless::TapKey(keyEscape);
     }
     headless::AdvanceTime(500);  // the logo flickers in the menu
-    headless::Click(shell.cEXIT);
+    headless::Click(menu.cEXIT);
     ASSERT_FALSE(headless::WindowLoaded(shell.Form1));
     headless::AdvanceTime(2000);
     EXPECT_EQ(StepFaultTotal(), 0) << FaultList();
@@ -145,7 +148,7 @@ namespace {
 TEST(WholeGame, HardShakeOfTheDriverPictureStaysInsideTheCameraFrame) {
   headless::SetWebcamDeviceCount(1);
   ASSERT_TRUE(StartGame()) << MessageList();
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(1000);
   ASSERT_TRUE(settings.webcamEnabled);
   headless::TapKey(keyPause);

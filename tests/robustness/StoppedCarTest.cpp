@@ -3,6 +3,7 @@
 #include <cmath>
 #include "WholeGame.h"
 #include "platform/Timer.h"
+#include "shell/MenuScreen.h"
 
 namespace torvane::robust {
 
@@ -28,7 +29,7 @@ TEST_P(StoppedCar, DrivesOnWithinTwentySeconds) {
   const Stop& s = GetParam();
   ASSERT_TRUE(StartGame()) << MessageList();
   SetRandomSeed(3);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(15000);  // the field has spread out
   const int16_t car = 2;
   TypeConsoleLine("\\set player " + std::to_string(car) + " damage " + std::to_string(s.damage));

@@ -4,6 +4,7 @@
 #include "WholeGame.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 #include "sound/SoundState.h"
@@ -24,7 +25,7 @@ TEST(TickFreeze, AMapWithoutCheckpointsStillRaces) {
   ASSERT_EQ(race.checkpointCount, 0);
   ExpectRaceWentOn(RunRace(10000));
   EXPECT_FALSE(camera.camX == 0 && camera.camY == 0 && camera.camZ == -14) << "the camera follows the car";
-  EXPECT_EQ(scene.labels.at(size_t(shell.hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
+  EXPECT_EQ(scene.labels.at(size_t(hud.hudRank)).Text, "1/6") << "with nowhere to go the cars rank alike";
   fs::remove_all(copy);
 }
 
@@ -58,7 +59,7 @@ TEST(TickFreeze, AHugeTopSpeedLeavesTheEngineSoundInRangeAndCanBeUndone) {
   ExpectRaceWentOn(RunRace(3000), {0});
   const float fastest = race.players[0].Speed;
   EXPECT_NEAR(fastest, speedLimit, 1) << "held at the speed limit, past the 1306 whose engine amplitude overflowed";
-  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * shell.engineVolumeFactor));
+  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * sound.effectsVolumeFactor));
   headless::KeyUp(settings.keyBinding[actAccelerate]);
   TypeConsoleLine("\\set player 0 maxspeed " + std::to_string(before.MaxSpeed));
   TypeConsoleLine("\\set player 0 acceleration " + std::to_string(before.Acceleration));

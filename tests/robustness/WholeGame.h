@@ -19,8 +19,10 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "shell/MenuScreen.h"
 #include "shell/Results.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
@@ -69,7 +71,7 @@ inline void WriteText(const fs::path& file, const std::string& text) {
 // Starts a race from `folder` and lets the countdown pass.
 inline void StartRace(const std::string& folder = TORVANE_DATA_DIR) {
   ASSERT_TRUE(StartGame(folder)) << MessageList();
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(3500);
 }
 
@@ -137,7 +139,7 @@ inline void ExpectRaceWentOn(const CarPaths& paths, const std::vector<int16_t>& 
   }
   for (float v : {camera.camX, camera.camY, camera.camZ, camera.camYaw, camera.camPitch, camera.Zoom})
     EXPECT_TRUE(std::isfinite(v)) << "camera value " << v;
-  const std::string& speed = scene.labels.at(size_t(shell.hudSpeed)).Text;
+  const std::string& speed = scene.labels.at(size_t(hud.hudSpeed)).Text;
   EXPECT_TRUE(!speed.empty() && speed.size() <= 6 && speed.find_first_not_of("0123456789") == std::string::npos)
       << "HUD speed \"" << speed << "\"";
   EXPECT_EQ(StepFaultTotal(), 0) << FaultList();

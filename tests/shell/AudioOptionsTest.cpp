@@ -6,9 +6,13 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "sound/Music.h"
+#include "sound/SoundState.h"
 
 using namespace torvane;
 
@@ -28,7 +32,7 @@ class AudioPanel : public ::testing::Test {
     sound.musicOn = false;
     sound.trackList = {""};
     scene.labels.assign(1, Label{});
-    shell.hudTrackTitle = 0;
+    hud.hudTrackTitle = 0;
   }
   static std::vector<int32_t> TickXs(int16_t picture) {
     std::vector<int32_t> xs;
@@ -40,23 +44,23 @@ class AudioPanel : public ::testing::Test {
 }  // namespace
 
 TEST_F(AudioPanel, IsBuiltHiddenWithTheBarsAndTheTickedMusicBox) {
-  const Widget& panel = platform.widgets[size_t(shell.panelAudOpt)];
+  const Widget& panel = platform.widgets[size_t(options.panelAudOpt)];
   EXPECT_EQ(panel.Parent, shell.Form1);
   EXPECT_FALSE(panel.Visible);
   EXPECT_EQ(panel.BackColor, 65536u * 32);
-  EXPECT_TRUE(platform.widgets[size_t(shell.chkMusic)].Checked);
-  EXPECT_EQ(platform.widgets[size_t(shell.chkMusic)].Caption, "Musica");
-  EXPECT_FALSE(platform.widgets[size_t(shell.picMusVol)].Enabled);
-  EXPECT_TRUE(platform.widgets[size_t(shell.picEffVol)].Enabled);
-  for (int16_t bar : {shell.picEffVol, shell.picMusVol}) {
+  EXPECT_TRUE(platform.widgets[size_t(options.chkMusic)].Checked);
+  EXPECT_EQ(platform.widgets[size_t(options.chkMusic)].Caption, "Musica");
+  EXPECT_FALSE(platform.widgets[size_t(options.picMusVol)].Enabled);
+  EXPECT_TRUE(platform.widgets[size_t(options.picEffVol)].Enabled);
+  for (int16_t bar : {options.picEffVol, options.picMusVol}) {
     EXPECT_EQ(platform.widgets[size_t(bar)].Width, 975);
     EXPECT_EQ(platform.widgets[size_t(bar)].Height, 255);
     EXPECT_EQ(platform.widgets[size_t(bar)].LineColor, 176u + 256 * 255 + 65536 * 255);
     EXPECT_EQ(platform.widgets[size_t(bar)].LineWidth, 2);
   }
-  EXPECT_EQ(platform.widgets[size_t(shell.cAudOptOK)].Left, 720);
-  EXPECT_EQ(platform.widgets[size_t(shell.cAudOptOK)].Top, 3600);
-  EXPECT_EQ(platform.widgets[size_t(shell.cAudOptOK)].Caption, "OK");
+  EXPECT_EQ(platform.widgets[size_t(options.cAudOptOK)].Left, 720);
+  EXPECT_EQ(platform.widgets[size_t(options.cAudOptOK)].Top, 3600);
+  EXPECT_EQ(platform.widgets[size_t(options.cAudOptOK)].Caption, "OK");
 }
 
 TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
@@ -70,9 +74,9 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
       {0.02f, {}},
   };
   for (const Case& c : cases) {
-    DrawVolumeBar(shell.picEffVol, c.fraction);
-    EXPECT_EQ(TickXs(shell.picEffVol), c.xs) << c.fraction;
-    for (const DrawnLine& l : platform.widgets[size_t(shell.picEffVol)].Lines) {
+    DrawVolumeBar(options.picEffVol, c.fraction);
+    EXPECT_EQ(TickXs(options.picEffVol), c.xs) << c.fraction;
+    for (const DrawnLine& l : platform.widgets[size_t(options.picEffVol)].Lines) {
       EXPECT_EQ(l.X2, l.X1);
       EXPECT_EQ(l.Y1, 17);  // from the bottom edge
       EXPECT_EQ(l.Y2, int32_t(std::nearbyint(17.0 - l.X1 * 17.0 / 65.0)));
@@ -83,9 +87,9 @@ TEST_F(AudioPanel, VolumeBarDrawsAWedgeOfTicksAsWideAsTheFraction) {
 TEST_F(AudioPanel, OpeningDrawsBothBarsAndShowsThePanel) {
   settings.effectsVolume = 0.2f;
   OpenAudioOptions();
-  EXPECT_TRUE(platform.widgets[size_t(shell.panelAudOpt)].Visible);
-  EXPECT_EQ(TickXs(shell.picEffVol).size(), 3u);
-  EXPECT_EQ(TickXs(shell.picMusVol).size(), 16u);
+  EXPECT_TRUE(platform.widgets[size_t(options.panelAudOpt)].Visible);
+  EXPECT_EQ(TickXs(options.picEffVol).size(), 3u);
+  EXPECT_EQ(TickXs(options.picMusVol).size(), 16u);
 }
 
 TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
@@ -103,27 +107,27 @@ TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
   };
   OpenAudioOptions();
   for (const Case& c : cases) {
-    headless::MouseMove(shell.picEffVol, c.buttons, c.x, 5);
+    headless::MouseMove(options.picEffVol, c.buttons, c.x, 5);
     EXPECT_FLOAT_EQ(settings.effectsVolume, c.volume) << c.buttons << " at " << c.x;
   }
-  EXPECT_EQ(TickXs(shell.picEffVol).size(), 10u);  // redrawn at 0.6: n = 39
-  headless::MouseDown(shell.picEffVol, mbLeft, 10, 5);
+  EXPECT_EQ(TickXs(options.picEffVol).size(), 10u);  // redrawn at 0.6: n = 39
+  headless::MouseDown(options.picEffVol, mbLeft, 10, 5);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.6f);  // a click without moving changes nothing
-  headless::MouseMove(shell.picMusVol, mbLeft, 10, 5);  // the music bar is disabled
+  headless::MouseMove(options.picMusVol, mbLeft, 10, 5);  // the music bar is disabled
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.6f);
-  EXPECT_EQ(TickXs(shell.picMusVol).size(), 16u);
+  EXPECT_EQ(TickXs(options.picMusVol).size(), 16u);
 }
 
 TEST_F(AudioPanel, ConfirmingSetsTheEngineFactorOnlyThen) {
   const std::vector<std::pair<int, int16_t>> cases = {{10, 5}, {1000, 25}, {39, 15}};
   for (const auto& [x, factor] : cases) {
-    shell.engineVolumeFactor = 99;
+    sound.effectsVolumeFactor = 99;
     EffectsBarMouseMove(mbLeft, x);
-    EXPECT_EQ(shell.engineVolumeFactor, 99);
-    platform.widgets[size_t(shell.panelAudOpt)].Visible = true;
-    headless::Click(shell.cAudOptOK);
-    EXPECT_EQ(shell.engineVolumeFactor, factor);
-    EXPECT_FALSE(platform.widgets[size_t(shell.panelAudOpt)].Visible);
+    EXPECT_EQ(sound.effectsVolumeFactor, 99);
+    platform.widgets[size_t(options.panelAudOpt)].Visible = true;
+    headless::Click(options.cAudOptOK);
+    EXPECT_EQ(sound.effectsVolumeFactor, factor);
+    EXPECT_FALSE(platform.widgets[size_t(options.panelAudOpt)].Visible);
   }
 }
 
@@ -140,7 +144,7 @@ TEST_F(AudioPanel, MusicBoxStartsAndStopsTheMusicOnce) {
   ConfirmAudioOptions();  // ticked again: the playing track goes on
   EXPECT_EQ(MusicLastCommand(), "play");
 
-  platform.widgets[size_t(shell.chkMusic)].Checked = false;
+  platform.widgets[size_t(options.chkMusic)].Checked = false;
   ConfirmAudioOptions();
   EXPECT_FALSE(sound.musicOn);
   EXPECT_EQ(MusicLastCommand(), "close");

@@ -5,6 +5,9 @@
 #include "PaceRun.h"
 #include "render/Mod3D.h"
 #include "shell/AutoQuality.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
 
 namespace torvane::test {
@@ -145,7 +148,7 @@ TEST_F(AutoQualityGameTest, SlowFramesAreDrawnCheaperAndTheChoicesStay) {
   EXPECT_EQ(settings.resolutionWidth, 600);
   EXPECT_EQ(headless::recorded.lastFrame.Width, 385);
   EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600) << "stretched onto the window";
-  EXPECT_EQ(HudText(shell.hudLaps).X, 384) << "the HUD placed for the smaller picture";
+  EXPECT_EQ(HudText(hud.hudLaps).X, 384) << "the HUD placed for the smaller picture";
   HudText(console.hudDebug).Visible = 1;
   UpdateHud();
   EXPECT_NE(HudText(console.hudDebug).Text.find("\r\nQualità:\t6/6 385x200"), std::string::npos);
@@ -158,12 +161,12 @@ TEST_F(AutoQualityGameTest, SlowFramesAreDrawnCheaperAndTheChoicesStay) {
 }
 
 TEST_F(AutoQualityGameTest, OffKeepsExactlyTheChosenSettings) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  ASSERT_TRUE(Control(shell.chkAutoQuality).Checked) << "on by default";
-  headless::Click(shell.chkAutoQuality);
-  headless::Click(shell.cVidOptOK);
-  headless::Click(shell.cOptOK);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  ASSERT_TRUE(Control(options.chkAutoQuality).Checked) << "on by default";
+  headless::Click(options.chkAutoQuality);
+  headless::Click(options.cVidOptOK);
+  headless::Click(options.cOptOK);
   ASSERT_FALSE(settings.autoQuality);
   StartRace();
   RunWithFrames(150, 10000);
@@ -182,9 +185,9 @@ TEST_F(AutoQualityGameTest, NewSettingsStartFromTheChoice) {
   RunWithFrames(150, 4000);
   ASSERT_GT(autoQuality.level, 2);
   headless::TapKey(keyEscape);
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  headless::Click(shell.cVidOptOK);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  headless::Click(options.cVidOptOK);
   EXPECT_EQ(autoQuality.level, 0);
   EXPECT_EQ(render.TxtFilter, 2);
   EXPECT_EQ(render.frameWidth, 600);

@@ -11,7 +11,9 @@
 #include "shell/Hud.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
+#include "shell/MenuScreen.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Results.h"
 #include "shell/GameStart.h"
 
@@ -32,7 +34,7 @@ class GameTest : public ::testing::Test {
   bool Start(const std::string& dataFolder = TORVANE_DATA_DIR) { return StartGame(dataFolder); }
   void SetUp() override { ASSERT_TRUE(Start()) << ::testing::PrintToString(MessageTexts()); }
 
-  void StartRace() { headless::Click(shell.cSTART); }
+  void StartRace() { headless::Click(menu.cSTART); }
   void TypeConsole(const std::string& text) { headless::TypeText(text); }
   // Opens the console with the backslash key (its typed character arrives while still closed).
   void OpenConsole() { headless::TapKey(keyConsole); }
@@ -49,8 +51,8 @@ class ControlsPanelTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    headless::Click(shell.cOPZIONI);
-    headless::Click(shell.cCtrOpt);
+    headless::Click(menu.cOPZIONI);
+    headless::Click(options.cCtrOpt);
   }
 };
 

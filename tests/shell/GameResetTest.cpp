@@ -5,7 +5,12 @@
 #include "render/Camera.h"
 #include "shell/GameTick.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
+#include "shell/Input.h"
+#include "shell/MenuScreen.h"
+#include "shell/Results.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -44,11 +49,11 @@ TEST_F(AfterARace, ResetGameGivesBackTheStartUpRecords) {
   EXPECT_FLOAT_EQ(camera.camZ, -14);
   EXPECT_FLOAT_EQ(camera.Zoom, 0);
   EXPECT_EQ(shell.Form1, -1);
-  EXPECT_EQ(shell.cSTART, -1);
+  EXPECT_EQ(menu.cSTART, -1);
   EXPECT_FALSE(shell.RenderT.enabled);
   EXPECT_EQ(shell.fpsShown, 0);
-  EXPECT_TRUE(shell.flagHolders[actAccelerate].empty());
-  EXPECT_FALSE(shell.resultsTable.Shown);
+  EXPECT_TRUE(input.flagHolders[actAccelerate].empty());
+  EXPECT_FALSE(resultsTable.Shown);
   EXPECT_EQ(console.hudConsole, 0);
   // The ground picture, with the tyre marks of the race, goes with the scene.
   EXPECT_EQ(PicBytes(scene.groundImage), 0u);
@@ -62,17 +67,17 @@ TEST_F(GameTest, RaceEventsAreShownOnce) {
   race.finishRankToShow = 2;
   race.damageBarToShow = 1;
   ShowRaceEvents();
-  EXPECT_EQ(HudText(shell.hudResult).Text, "Sei arrivato secondo");
-  EXPECT_TRUE(HudText(shell.hudResult).Visible);
+  EXPECT_EQ(HudText(hud.hudResult).Text, "Sei arrivato secondo");
+  EXPECT_TRUE(HudText(hud.hudResult).Visible);
   EXPECT_TRUE(ResultsTableShown());
-  EXPECT_EQ(scene.screenRects.at(size_t(shell.hudDamageBar)).Visible, 1);
+  EXPECT_EQ(scene.screenRects.at(size_t(hud.hudDamageBar)).Visible, 1);
   EXPECT_EQ(race.finishRankToShow, 0);
   EXPECT_EQ(race.damageBarToShow, -1);
-  HudText(shell.hudResult).Text.clear();
-  scene.screenRects.at(size_t(shell.hudDamageBar)).Visible = 0;
+  HudText(hud.hudResult).Text.clear();
+  scene.screenRects.at(size_t(hud.hudDamageBar)).Visible = 0;
   ShowRaceEvents();
-  EXPECT_EQ(HudText(shell.hudResult).Text, "");
-  EXPECT_EQ(scene.screenRects.at(size_t(shell.hudDamageBar)).Visible, 0);
+  EXPECT_EQ(HudText(hud.hudResult).Text, "");
+  EXPECT_EQ(scene.screenRects.at(size_t(hud.hudDamageBar)).Visible, 0);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // Pads on the headless backend: the held flags shared with the keyboard and between pads, the
 // dead zone, the race actions, a pad pulled out, the menus, and the pad tab of the controls panel.
 #include "GameFixture.h"
+#include "shell/ControlsScreen.h"
 #include "shell/Gamepad.h"
+#include "shell/HudScreen.h"
+#include "shell/Input.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "sound/Music.h"
 
 namespace torvane::test {
@@ -128,7 +134,7 @@ TEST_F(RacePadTest, APadPulledOutReleasesWhatItHeldButNotTheKeyboard) {
   EXPECT_TRUE(vehicles.keyLeft) << "the key is still down";
   headless::KeyUp(leftArrow);
   EXPECT_FALSE(vehicles.keyLeft);
-  EXPECT_TRUE(shell.padStates.empty());
+  EXPECT_TRUE(input.padStates.empty());
 
   const int32_t again = headless::PlugPad("Pad di prova");
   EXPECT_NE(again, pad) << "a pad plugged in again is a new pad";
@@ -149,7 +155,7 @@ TEST_F(RacePadTest, RaceActionsOfTheButtons) {
   EXPECT_EQ(race.cameraView, CameraView((view + 1) % drivingViewCount));
   headless::TapPadButton(pad, padStart);
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_TRUE(HudText(shell.hudPause).Visible);
+  EXPECT_TRUE(HudText(hud.hudPause).Visible);
   headless::TapPadButton(pad, padStart);
   EXPECT_TRUE(race.GameT.enabled);
   Player& user = race.players.at(size_t(race.userPlayer));
@@ -160,7 +166,7 @@ TEST_F(RacePadTest, RaceActionsOfTheButtons) {
   EXPECT_EQ(user.Control, 1);
   headless::TapPadButton(pad, padGuide);
   EXPECT_FALSE(shell.RenderT.enabled);
-  EXPECT_TRUE(IsShown(shell.cSTART)) << "Guide opens the menu, as Escape";
+  EXPECT_TRUE(IsShown(menu.cSTART)) << "Guide opens the menu, as Escape";
 }
 
 TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
@@ -174,7 +180,7 @@ TEST_F(RacePadTest, WithTheConsoleOpenThePadOnlyClosesIt) {
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
   EXPECT_TRUE(shell.RenderT.enabled) << "the first Guide only closes the console";
   headless::TapPadButton(pad, padGuide);
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }
 
 TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
@@ -190,27 +196,27 @@ TEST_F(PadTest, AButtonHeldFromTheMenuHoldsNothingInTheRace) {
 }
 
 TEST_F(PadTest, TheDPadAAndBMoveThroughTheMenus) {
-  ASSERT_EQ(FocusedWidget(), shell.cSTART);
+  ASSERT_EQ(FocusedWidget(), menu.cSTART);
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
+  EXPECT_EQ(FocusedWidget(), menu.cOPZIONI);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(shell.Form1), shell.panelOption);
+  ASSERT_EQ(TopLayer(shell.Form1), options.panelOption);
   headless::TapPadButton(pad, padDpadDown);
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), shell.cAudOpt);
+  EXPECT_EQ(FocusedWidget(), options.cAudOpt);
   headless::TapPadButton(pad, padA);
-  ASSERT_EQ(TopLayer(shell.Form1), shell.panelAudOpt);
-  ASSERT_EQ(FocusedWidget(), shell.picEffVol);
+  ASSERT_EQ(TopLayer(shell.Form1), options.panelAudOpt);
+  ASSERT_EQ(FocusedWidget(), options.picEffVol);
   settings.effectsVolume = 1.0f;
   headless::TapPadButton(pad, padDpadLeft);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.9f) << "Left on the volume bar, as the arrow key";
   headless::TapPadButton(pad, padDpadRight);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 1.0f);
   headless::TapPadButton(pad, padB);
-  EXPECT_EQ(TopLayer(shell.Form1), shell.panelOption);
+  EXPECT_EQ(TopLayer(shell.Form1), options.panelOption);
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(TopLayer(shell.Form1), -1);
-  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
+  EXPECT_EQ(FocusedWidget(), menu.cOPZIONI);
   headless::TapPadButton(pad, padStart);
   headless::TapPadButton(pad, padGuide);
   EXPECT_FALSE(shell.RenderT.enabled) << "the race buttons do nothing in the menu";
@@ -221,25 +227,25 @@ class PadTabTest : public ControlsPanelTest {
  protected:
   void SetUp() override {
     ControlsPanelTest::SetUp();
-    headless::Click(shell.cCtrPad);
+    headless::Click(controls.cCtrPad);
     headless::recorded.messages.clear();
   }
   void TearDown() override { headless::UnplugAllPads(); }
-  const std::string& Shown(PadAction action) { return Control(shell.cPadKey[action]).Caption; }
+  const std::string& Shown(PadAction action) { return Control(controls.cPadKey[action]).Caption; }
 };
 
 TEST_F(PadTabTest, TheTabNamesThePadsPluggedIn) {
-  EXPECT_TRUE(IsShown(shell.panelCtrPad));
-  EXPECT_FALSE(IsShown(shell.panelCtrMov));
-  EXPECT_EQ(Control(shell.lblPadName).Caption, "Nessun controller collegato");
+  EXPECT_TRUE(IsShown(controls.panelCtrPad));
+  EXPECT_FALSE(IsShown(controls.panelCtrMov));
+  EXPECT_EQ(Control(controls.lblPadName).Caption, "Nessun controller collegato");
   const int32_t first = headless::PlugPad("Xbox 360 Controller");
-  EXPECT_EQ(Control(shell.lblPadName).Caption, "Controller: Xbox 360 Controller");
+  EXPECT_EQ(Control(controls.lblPadName).Caption, "Controller: Xbox 360 Controller");
   const int32_t second = headless::PlugPad("PS4 Controller");
-  EXPECT_EQ(Control(shell.lblPadName).Caption, "Controller: Xbox 360 Controller, PS4 Controller");
+  EXPECT_EQ(Control(controls.lblPadName).Caption, "Controller: Xbox 360 Controller, PS4 Controller");
   headless::UnplugPad(first);
-  EXPECT_EQ(Control(shell.lblPadName).Caption, "Controller: PS4 Controller");
+  EXPECT_EQ(Control(controls.lblPadName).Caption, "Controller: PS4 Controller");
   headless::UnplugPad(second);
-  EXPECT_EQ(Control(shell.lblPadName).Caption, "Nessun controller collegato");
+  EXPECT_EQ(Control(controls.lblPadName).Caption, "Nessun controller collegato");
 }
 
 TEST_F(PadTabTest, TheDefaultsAsTheLabelsShowThem) {
@@ -251,24 +257,24 @@ TEST_F(PadTabTest, TheDefaultsAsTheLabelsShowThem) {
       {padChangeMusic, "R3"},       {padShowMap, "nessuno"}};
   for (const auto& [action, text] : shown) EXPECT_EQ(Shown(action), text) << padActionCaptions[action];
   for (int16_t a = 0; a < padActionCount; ++a)
-    EXPECT_EQ(Control(shell.cPadKey[size_t(a)]).Parent, shell.panelCtrPad) << padActionCaptions[size_t(a)];
+    EXPECT_EQ(Control(controls.cPadKey[size_t(a)]).Parent, controls.panelCtrPad) << padActionCaptions[size_t(a)];
 }
 
 TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   const int32_t pad = headless::PlugPad("Pad di prova");
-  headless::Click(shell.cPadKey[padAccelerate]);
+  headless::Click(controls.cPadKey[padAccelerate]);
   EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
   headless::TapPadButton(pad, padDpadUp);
   EXPECT_EQ(settings.padBinding[padAccelerate].Button, padDpadUp);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / RT") << "a button replaces the button, the trigger stays";
-  EXPECT_EQ(FocusedWidget(), shell.cPadKey[padAccelerate]);
+  EXPECT_EQ(FocusedWidget(), controls.cPadKey[padAccelerate]);
 
-  headless::Click(shell.cPadKey[padAccelerate]);
+  headless::Click(controls.cPadKey[padAccelerate]);
   Push(pad, padRightY, -32768);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "an axis replaces the axis";
   Push(pad, padRightY, 0);
 
-  headless::Click(shell.cPadKey[padAccelerate]);
+  headless::Click(controls.cPadKey[padAccelerate]);
   headless::TapPadButton(pad, padX);
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text, "Il pulsante X è già assegnato a \"Freno a mano\"");
@@ -276,13 +282,13 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconWarning);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑");
 
-  headless::Click(shell.cPadKey[padAccelerate]);
+  headless::Click(controls.cPadKey[padAccelerate]);
   headless::TapKey(83);
   EXPECT_EQ(Shown(padAccelerate), "Croce ↑ / Lev. 2 ↑") << "a key ends the wait and keeps the inputs";
   EXPECT_EQ(settings.keyBinding[actBrake], 40) << "and rebinds no key";
 
-  headless::Click(shell.cCtrOptOK);
-  headless::Click(shell.cOptOK);
+  headless::Click(controls.cCtrOptOK);
+  headless::Click(options.cOptOK);
   StartRace();
   headless::PadButtonDown(pad, padDpadUp);
   EXPECT_TRUE(vehicles.keyAccelerate) << "the new button drives";
@@ -293,31 +299,31 @@ TEST_F(PadTabTest, AnActionIsReboundByClickingAndPressing) {
 
 TEST_F(PadTabTest, ThePadTakesTheLabelFromTheMenuButtons) {
   const int32_t pad = headless::PlugPad("Pad di prova");
-  SetFocus(shell.cCtrPad);
+  SetFocus(controls.cCtrPad);
   headless::TapPadButton(pad, padDpadDown);
-  ASSERT_EQ(FocusedWidget(), shell.cPadKey[padAccelerate]);
+  ASSERT_EQ(FocusedWidget(), controls.cPadKey[padAccelerate]);
   headless::TapPadButton(pad, padA);
   EXPECT_EQ(Shown(padAccelerate), "Premi un pulsante...");
   headless::TapPadButton(pad, padB);
   EXPECT_EQ(headless::recorded.messages.size(), 1u) << "B is taken as the new button, and refused";
   EXPECT_EQ(Shown(padAccelerate), "A / RT");
-  EXPECT_EQ(TopLayer(shell.Form1), shell.panelCtrOpt) << "the panel stays open";
+  EXPECT_EQ(TopLayer(shell.Form1), controls.panelCtrOpt) << "the panel stays open";
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(FocusedWidget(), shell.cPadKey[padBrake]);
-  headless::Click(shell.cPadKey[padBrake]);
-  headless::Click(shell.cCtrMov);
+  EXPECT_EQ(FocusedWidget(), controls.cPadKey[padBrake]);
+  headless::Click(controls.cPadKey[padBrake]);
+  headless::Click(controls.cCtrMov);
   EXPECT_EQ(Shown(padBrake), "B / LT") << "another tab ends the wait";
-  EXPECT_TRUE(IsShown(shell.panelCtrMov));
-  EXPECT_FALSE(IsShown(shell.panelCtrPad));
+  EXPECT_TRUE(IsShown(controls.panelCtrMov));
+  EXPECT_FALSE(IsShown(controls.panelCtrPad));
 }
 
 TEST_F(PadTabTest, AKeyBindingWaitingEndsWithAPadButton) {
   const int32_t pad = headless::PlugPad("Pad di prova");
-  headless::Click(shell.cCtrMov);
-  headless::Click(shell.cCtrKey[actBrake]);
-  ASSERT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Premi un tasto...");
+  headless::Click(controls.cCtrMov);
+  headless::Click(controls.cCtrKey[actBrake]);
+  ASSERT_EQ(Control(controls.cCtrKey[actBrake]).Caption, "Premi un tasto...");
   headless::TapPadButton(pad, padDpadDown);
-  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Freccia giù");
+  EXPECT_EQ(Control(controls.cCtrKey[actBrake]).Caption, "Freccia giù");
   EXPECT_EQ(settings.keyBinding[actBrake], downArrow);
 }
 

@@ -5,6 +5,8 @@
 #include <ostream>
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
 #include "shell/TrackMap.h"
 #include "webcam/WebcamState.h"
@@ -66,8 +68,8 @@ Box LapsCounter() {
   for (const auto& [laps, count] : {std::pair<int16_t, int16_t>{0, 5}, {9, 15}}) {
     followed.Laps = laps, settings.lapCount = count;
     UpdateHud();
-    box.Add(DrawnBox(shell.hudLaps, {HudText(shell.hudLaps).Text}));
-    box.Add(DrawnBox(shell.hudLapsCaption, {"Giri"}));
+    box.Add(DrawnBox(hud.hudLaps, {HudText(hud.hudLaps).Text}));
+    box.Add(DrawnBox(hud.hudLapsCaption, {"Giri"}));
   }
   followed.Laps = 0, settings.lapCount = 5;
   return box;
@@ -78,18 +80,18 @@ Box LapsCounter() {
 std::vector<Element> OtherElements() {
   const std::string cars = std::to_string(race.playerCount) + "/" + std::to_string(race.playerCount);
   const LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
-  const ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
+  const ScreenRect& bar = scene.screenRects.at(size_t(hud.hudDamageBar));
   std::vector<Element> elements = {
-      {"speed", DrawnBox(shell.hudSpeed, {"888"})},
-      {"Km/h", DrawnBox(shell.hudSpeedUnit, {"Km/h"})},
-      {"gear", DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"})},
-      {"rank", DrawnBox(shell.hudRank, {cars})},
+      {"speed", DrawnBox(hud.hudSpeed, {"888"})},
+      {"Km/h", DrawnBox(hud.hudSpeedUnit, {"Km/h"})},
+      {"gear", DrawnBox(hud.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"})},
+      {"rank", DrawnBox(hud.hudRank, {cars})},
       {"laps", LapsCounter()},
-      {"fps", DrawnBox(shell.hudFps, {"5 fps", "20 fps", "100 fps"})},
-      {"music title", DrawnBox(shell.hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
+      {"fps", DrawnBox(hud.hudFps, {"5 fps", "20 fps", "100 fps"})},
+      {"music title", DrawnBox(hud.hudTrackTitle, {"Torvane - Tema principale (versione lunga)"})},
       {"console", DrawnBox(console.hudConsole, {"\\get player 0 bestlap", "Player(0).BestLap = 30870",
                                         "Proprietà non specificata"})},
-      {"pause", DrawnBox(shell.hudPause, {"PAUSA"})},
+      {"pause", DrawnBox(hud.hudPause, {"PAUSA"})},
       {"diagnostics", DrawnBox(console.hudDebug, {"Particles:\t888\r\nRender int:\t50"})},
       {"driver picture", {}},
       {"damage bar", {}}};
@@ -101,10 +103,10 @@ std::vector<Element> OtherElements() {
 TEST_F(GameTest, LapClockCoversNothingAtEverySize) {
   for (const char* size : {"240x200", "600x312", "1024x768", "1200x900"}) {
     SCOPED_TRACE(size);
-    Control(shell.txtRes).Caption = size;
+    Control(options.txtRes).Caption = size;
     cVidOptOK_Click();
-    const Element lap = {"lap time", DrawnBox(shell.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
-    const Element best = {"best lap", DrawnBox(shell.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};
+    const Element lap = {"lap time", DrawnBox(hud.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})};
+    const Element best = {"best lap", DrawnBox(hud.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})};
     EXPECT_FALSE(lap.Drawn.Meets(best.Drawn)) << lap.Drawn << " " << best.Drawn;
     for (const Element& mine : {lap, best}) {
       EXPECT_FALSE(mine.Drawn.Empty()) << mine.Name;
@@ -144,7 +146,7 @@ TEST_F(GameTest, TheMapAndTheGapLinesCoverNothingAtEverySize) {
   const std::string cars = std::to_string(race.playerCount) + "/" + std::to_string(race.playerCount);
   for (const std::string& size : AllowedSizes()) {
     SCOPED_TRACE(size);
-    Control(shell.txtRes).Caption = size;
+    Control(options.txtRes).Caption = size;
     cVidOptOK_Click();
     UpdateTrackMap();
     ASSERT_TRUE(trackMap.Drawn);
@@ -154,7 +156,7 @@ TEST_F(GameTest, TheMapAndTheGapLinesCoverNothingAtEverySize) {
     EXPECT_FALSE(map.Empty());
     EXPECT_TRUE(map.X0 >= panel.X0 && map.X1 <= panel.X1 && map.Y0 >= panel.Y0 && map.Y1 <= panel.Y1)
         << map << " outside its panel " << panel;
-    Label notice = HudText(shell.hudLapTime);
+    Label notice = HudText(hud.hudLapTime);
     notice.Y = int16_t(render.frameHeight - noticeLineFromTop);
     const std::vector<Element> mine = {
         {"map", panel},
@@ -162,14 +164,14 @@ TEST_F(GameTest, TheMapAndTheGapLinesCoverNothingAtEverySize) {
         {"gap behind", DrawnBox(trackMap.hudGapBehind, {"-0.0", "-125.0", "-1 giro", "-12 giri"})},
         {"notice line", DrawnBox(notice, "Checkpoint mancato")}};
     std::vector<Element> others = OtherElements();
-    others.push_back({"lap time", DrawnBox(shell.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})});
-    others.push_back({"best lap", DrawnBox(shell.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})});
+    others.push_back({"lap time", DrawnBox(hud.hudLapTime, {"Giro 0:00.00", "Giro 59:59.99"})});
+    others.push_back({"best lap", DrawnBox(hud.hudBestLap, {"Migliore 0:00.00", "Migliore 59:59.99"})});
     others.push_back({"diagnostics, three lines",
                       DrawnBox(console.hudDebug, {"Particles:\t888\r\nRender int:\t50\r\nFaults:\t0"})});
     // The gap lines, as the lap clock, show neither with the countdown nor with the finishing message.
     const std::vector<Element> centre = {
-        {"countdown", DrawnBox(shell.hudCountdown, {"3", "2", "1", "Via!"})},
-        {"result", DrawnBox(shell.hudResult, {"Sei arrivato primo", "Sei arrivato secondo", "Sei arrivato terzo",
+        {"countdown", DrawnBox(hud.hudCountdown, {"3", "2", "1", "Via!"})},
+        {"result", DrawnBox(hud.hudResult, {"Sei arrivato primo", "Sei arrivato secondo", "Sei arrivato terzo",
                                               "Sei arrivato 6°"})}};
     for (const Element& c : centre)
       EXPECT_FALSE(panel.Meets(c.Drawn)) << "map " << panel << " meets " << c.Name << " " << c.Drawn;
@@ -189,15 +191,15 @@ TEST_F(GameTest, TheMapAndTheGapLinesCoverNothingAtEverySize) {
 TEST_F(GameTest, TheGearIsDrawnWholeAtEverySize) {
   for (const std::string& size : AllowedSizes()) {
     SCOPED_TRACE(size);
-    Control(shell.txtRes).Caption = size;
+    Control(options.txtRes).Caption = size;
     cVidOptOK_Click();
-    const Box gear = DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"});
-    const Box speed = DrawnBox(shell.hudSpeed, {"888"}), unit = DrawnBox(shell.hudSpeedUnit, {"Km/h"});
+    const Box gear = DrawnBox(hud.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"});
+    const Box speed = DrawnBox(hud.hudSpeed, {"888"}), unit = DrawnBox(hud.hudSpeedUnit, {"Km/h"});
     ASSERT_FALSE(gear.Empty());
-    Label& label = HudText(shell.hudGear);
+    Label& label = HudText(hud.hudGear);
     const int16_t x = label.X, y = label.Y;
     label.X = int16_t(render.frameWidth / 2), label.Y = int16_t(render.frameHeight / 2);
-    const Box free = DrawnBox(shell.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"});  // nothing clipped
+    const Box free = DrawnBox(hud.hudGear, {"R", "N", "1", "2", "3", "4", "5", "6"});  // nothing clipped
     label.X = x, label.Y = y;
     EXPECT_EQ(gear.X1 - gear.X0, free.X1 - free.X0) << gear << ": the letters are cut";
     EXPECT_EQ(gear.Y1 - gear.Y0, free.Y1 - free.Y0) << gear << ": the letters are cut";

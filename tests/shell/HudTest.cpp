@@ -1,6 +1,10 @@
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
 #include "shell/Faults.h"
 #include "shell/TrackMap.h"
@@ -22,19 +26,19 @@ void ExpectPlaces(const std::vector<Place>& places) {
 }
 
 TEST_F(GameTest, HudElementsAt600x312) {
-  ExpectPlaces({{"speed", &shell.hudSpeed, 565, 13},        {"unit", &shell.hudSpeedUnit, 599, 18},
-                {"gear", &shell.hudGear, 599, 1},           {"rank", &shell.hudRank, 599, 281},
-                {"laps", &shell.hudLaps, 599, 262},         {"fps", &shell.hudFps, 1, 292},
-                {"countdown", &shell.hudCountdown, 300, 136}, {"result", &shell.hudResult, 300, 136},
-                {"pause", &shell.hudPause, 300, 234},       {"console", &console.hudConsole, 1, 272},
-                {"debug", &console.hudDebug, 599, 115},       {"title", &shell.hudTrackTitle, 1, 15},
+  ExpectPlaces({{"speed", &hud.hudSpeed, 565, 13},        {"unit", &hud.hudSpeedUnit, 599, 18},
+                {"gear", &hud.hudGear, 599, 1},           {"rank", &hud.hudRank, 599, 281},
+                {"laps", &hud.hudLaps, 599, 262},         {"fps", &hud.hudFps, 1, 292},
+                {"countdown", &hud.hudCountdown, 300, 136}, {"result", &hud.hudResult, 300, 136},
+                {"pause", &hud.hudPause, 300, 234},       {"console", &console.hudConsole, 1, 272},
+                {"debug", &console.hudDebug, 599, 115},       {"title", &hud.hudTrackTitle, 1, 15},
                 {"gap ahead", &trackMap.hudGapAhead, 599, 202}, {"gap behind", &trackMap.hudGapBehind, 599, 187},
-                {"lap time", &shell.hudLapTime, 599, 247},  {"best lap", &shell.hudBestLap, 599, 232}});
-  EXPECT_EQ(HudText(shell.hudLapsCaption).Y, 264);
+                {"lap time", &hud.hudLapTime, 599, 247},  {"best lap", &hud.hudBestLap, 599, 232}});
+  EXPECT_EQ(HudText(hud.hudLapsCaption).Y, 264);
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).X, 5);
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 222);
-  EXPECT_EQ(scene.screenRects.at(size_t(shell.hudDamageBar)).X, 0);
-  EXPECT_EQ(scene.screenRects.at(size_t(shell.hudDamageBar)).Y, 3);
+  EXPECT_EQ(scene.screenRects.at(size_t(hud.hudDamageBar)).X, 0);
+  EXPECT_EQ(scene.screenRects.at(size_t(hud.hudDamageBar)).Y, 3);
 }
 
 TEST_F(GameTest, HudElementsLookAsCreated) {
@@ -47,25 +51,25 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
     uint8_t r, g, b;
     bool visible;
   };
-  const Look looks[] = {{&shell.hudSpeedUnit, "Km/h", 1, 0.4f, 4, 255, 255, 255, true},
-                        {&shell.hudSpeed, "0", 1, 0.9f, 4, 255, 255, 255, true},
-                        {&shell.hudGear, "N", 1, 0.4f, 4, 255, 255, 255, true},
-                        {&shell.hudRank, "0/0", 1, 0.9f, 4, 255, 255, 255, true},
-                        {&shell.hudResult, "", 2, 1.0f, 4, 255, 255, 255, false},
-                        {&shell.hudLapsCaption, "Giri", 1, 0.4f, 4, 255, 255, 255, true},
-                        {&shell.hudLaps, "0/0", 1, 0.7f, 4, 255, 255, 255, true},
-                        {&shell.hudFps, "0 fps", 0, 0.6f, 4, 200, 0, 0, true},
-                        {&shell.hudCountdown, "", 2, 2.0f, 4, 255, 255, 255, true},
-                        {&shell.hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
+  const Look looks[] = {{&hud.hudSpeedUnit, "Km/h", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&hud.hudSpeed, "0", 1, 0.9f, 4, 255, 255, 255, true},
+                        {&hud.hudGear, "N", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&hud.hudRank, "0/0", 1, 0.9f, 4, 255, 255, 255, true},
+                        {&hud.hudResult, "", 2, 1.0f, 4, 255, 255, 255, false},
+                        {&hud.hudLapsCaption, "Giri", 1, 0.4f, 4, 255, 255, 255, true},
+                        {&hud.hudLaps, "0/0", 1, 0.7f, 4, 255, 255, 255, true},
+                        {&hud.hudFps, "0 fps", 0, 0.6f, 4, 200, 0, 0, true},
+                        {&hud.hudCountdown, "", 2, 2.0f, 4, 255, 255, 255, true},
+                        {&hud.hudTrackTitle, "", 0, 0.5f, 4, 255, 255, 255, false},
                         {&console.hudConsole, "\\", 0, 0.5f, 4, 255, 255, 255, false},
-                        {&shell.hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
+                        {&hud.hudPause, "PAUSA", 2, 0.5f, 4, 255, 0, 0, false},
                         {&console.hudDebug, "", 1, 0.5f, 3, 255, 255, 255, false},
-                        {&shell.hudLapTime, "Giro 0:00.00", 1, 0.4f, 4, 255, 255, 255, false},
-                        {&shell.hudBestLap, "Migliore 0:00.00", 1, 0.4f, 4, 255, 255, 255, false}};
+                        {&hud.hudLapTime, "Giro 0:00.00", 1, 0.4f, 4, 255, 255, 255, false},
+                        {&hud.hudBestLap, "Migliore 0:00.00", 1, 0.4f, 4, 255, 255, 255, false}};
   for (const Look& l : looks) {
     const Label& label = HudText(*l.label);
     SCOPED_TRACE(l.text);
-    if (*l.label != shell.hudTrackTitle) {  // the music may have started
+    if (*l.label != hud.hudTrackTitle) {  // the music may have started
       EXPECT_EQ(label.Text, l.text);
       EXPECT_EQ(bool(label.Visible), l.visible);
     }
@@ -79,37 +83,37 @@ TEST_F(GameTest, HudElementsLookAsCreated) {
   const LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
   EXPECT_EQ(picture.Header.bmWidth, 70);
   EXPECT_EQ(picture.Header.bmHeight, 70);
-  const ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
+  const ScreenRect& bar = scene.screenRects.at(size_t(hud.hudDamageBar));
   EXPECT_EQ(bar.Width, 15);
   EXPECT_EQ(bar.Height, 8);
   EXPECT_FALSE(bar.Visible);
 }
 
 TEST_F(GameTest, HudFollowsAnotherResolution) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  Control(shell.txtRes).Caption = "1024x768";
-  headless::Click(shell.cVidOptOK);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  Control(options.txtRes).Caption = "1024x768";
+  headless::Click(options.cVidOptOK);
   ASSERT_EQ(render.frameWidth, 1024);
-  ExpectPlaces({{"speed", &shell.hudSpeed, 989, 13},         {"unit", &shell.hudSpeedUnit, 1023, 18},
-                {"gear", &shell.hudGear, 1023, 1},           {"rank", &shell.hudRank, 1023, 737},
-                {"laps", &shell.hudLaps, 1023, 718},         {"fps", &shell.hudFps, 1, 748},
-                {"countdown", &shell.hudCountdown, 512, 364}, {"result", &shell.hudResult, 512, 364},
-                {"pause", &shell.hudPause, 512, 576},        {"console", &console.hudConsole, 1, 728},
-                {"debug", &console.hudDebug, 1023, 571},       {"caption", &shell.hudLapsCaption, 984, 720},
-                {"title", &shell.hudTrackTitle, 1, 15},      {"lap time", &shell.hudLapTime, 1023, 703},
-                {"best lap", &shell.hudBestLap, 1023, 688}, {"gap ahead", &trackMap.hudGapAhead, 1023, 658},
+  ExpectPlaces({{"speed", &hud.hudSpeed, 989, 13},         {"unit", &hud.hudSpeedUnit, 1023, 18},
+                {"gear", &hud.hudGear, 1023, 1},           {"rank", &hud.hudRank, 1023, 737},
+                {"laps", &hud.hudLaps, 1023, 718},         {"fps", &hud.hudFps, 1, 748},
+                {"countdown", &hud.hudCountdown, 512, 364}, {"result", &hud.hudResult, 512, 364},
+                {"pause", &hud.hudPause, 512, 576},        {"console", &console.hudConsole, 1, 728},
+                {"debug", &console.hudDebug, 1023, 571},       {"caption", &hud.hudLapsCaption, 984, 720},
+                {"title", &hud.hudTrackTitle, 1, 15},      {"lap time", &hud.hudLapTime, 1023, 703},
+                {"best lap", &hud.hudBestLap, 1023, 688}, {"gap ahead", &trackMap.hudGapAhead, 1023, 658},
                 {"gap behind", &trackMap.hudGapBehind, 1023, 643}});
   EXPECT_EQ(scene.labelPics.at(size_t(webcam.driverPicture)).Y, 678);
 }
 
 TEST_F(GameTest, PauseLabelHeightRoundsHalfToEven) {
-  Control(shell.txtRes).Caption = "640x202";  // 151.5 -> 152
+  Control(options.txtRes).Caption = "640x202";  // 151.5 -> 152
   cVidOptOK_Click();
-  EXPECT_EQ(HudText(shell.hudPause).Y, 152);
-  Control(shell.txtRes).Caption = "640x206";  // 154.5 -> 154
+  EXPECT_EQ(HudText(hud.hudPause).Y, 152);
+  Control(options.txtRes).Caption = "640x206";  // 154.5 -> 154
   cVidOptOK_Click();
-  EXPECT_EQ(HudText(shell.hudPause).Y, 154);
+  EXPECT_EQ(HudText(hud.hudPause).Y, 154);
 }
 
 TEST_F(GameTest, CountdownBoundaries) {
@@ -118,15 +122,15 @@ TEST_F(GameTest, CountdownBoundaries) {
   for (const auto& [time, text] : cases) {
     race.gameTime = time;
     UpdateHud();
-    EXPECT_EQ(HudText(shell.hudCountdown).Text, text) << time;
-    EXPECT_TRUE(HudText(shell.hudCountdown).Visible) << time;
+    EXPECT_EQ(HudText(hud.hudCountdown).Text, text) << time;
+    EXPECT_TRUE(HudText(hud.hudCountdown).Visible) << time;
   }
   race.gameTime = 4000;
   UpdateHud();
-  EXPECT_FALSE(HudText(shell.hudCountdown).Visible);
+  EXPECT_FALSE(HudText(hud.hudCountdown).Visible);
   race.gameTime = 0;
   UpdateHud();
-  EXPECT_FALSE(HudText(shell.hudCountdown).Visible) << "never shown again by the update";
+  EXPECT_FALSE(HudText(hud.hudCountdown).Visible) << "never shown again by the update";
 }
 
 TEST_F(GameTest, FrameRateColourThreshold) {
@@ -134,7 +138,7 @@ TEST_F(GameTest, FrameRateColourThreshold) {
   for (const auto& [fps, red] : cases) {
     shell.fpsShown = fps;
     UpdateFpsLabel();
-    const Label& label = HudText(shell.hudFps);
+    const Label& label = HudText(hud.hudFps);
     EXPECT_EQ(label.Text, std::to_string(fps) + " fps");
     EXPECT_EQ(label.Red, red ? 200 : 0) << fps;
     EXPECT_EQ(label.Green, red ? 0 : 200) << fps;
@@ -150,7 +154,7 @@ TEST_F(GameTest, DamageBarTable) {
   };
   const Case cases[] = {{0, 0, 180, 0, 599},   {1, 0, 180, 0, 482},   {2, 230, 230, 0, 365}, {3, 230, 230, 0, 249},
                         {4, 180, 0, 0, 132},   {5, 180, 0, 0, 15},    {7, 180, 0, 0, 15},    {2.5f, 230, 230, 0, 307}};
-  ScreenRect& bar = scene.screenRects.at(size_t(shell.hudDamageBar));
+  ScreenRect& bar = scene.screenRects.at(size_t(hud.hudDamageBar));
   bar.Visible = 1;
   for (const Case& c : cases) {
     race.players.at(size_t(race.cameraTarget)).Damage = c.damage;
@@ -167,12 +171,12 @@ TEST_F(GameTest, DamageBarTable) {
 }
 
 TEST_F(GameTest, MusicTitleFadesInStaysAndFadesOut) {
-  Label& title = HudText(shell.hudTrackTitle);
+  Label& title = HudText(hud.hudTrackTitle);
   const std::pair<int32_t, float> cases[] = {{0, 0},        {750, 0.5f},  {1499, 1499 / 1500.0f}, {1500, 1},
                                              {3499, 1},     {3500, 1},    {4250, 0.5f},           {4999, 1 / 1500.0f}};
   for (const auto& [e, opacity] : cases) {
     title.Visible = 1;
-    shell.trackStartTime = 10000;
+    hud.trackStartTime = 10000;
     race.gameTime = 10000 + e;
     UpdateHud();
     EXPECT_TRUE(title.Visible) << e;
@@ -189,27 +193,27 @@ TEST_F(GameTest, SpeedGearRankAndLaps) {
   for (const auto& [speed, text] : speeds) {
     p.Speed = speed;
     UpdateHud();
-    EXPECT_EQ(HudText(shell.hudSpeed).Text, text) << speed;
-    EXPECT_EQ(HudText(shell.hudGear).Text, GearLetter(speed));
+    EXPECT_EQ(HudText(hud.hudSpeed).Text, text) << speed;
+    EXPECT_EQ(HudText(hud.hudGear).Text, GearLetter(speed));
   }
   p.Rank = 2;
   UpdateHud();
-  EXPECT_EQ(HudText(shell.hudRank).Text, "2/" + std::to_string(race.playerCount));
+  EXPECT_EQ(HudText(hud.hudRank).Text, "2/" + std::to_string(race.playerCount));
   p.Laps = 0;
   UpdateHud();
-  EXPECT_EQ(HudText(shell.hudLaps).Text, "1/5");
-  const int16_t narrow = HudText(shell.hudLapsCaption).X;
+  EXPECT_EQ(HudText(hud.hudLaps).Text, "1/5");
+  const int16_t narrow = HudText(hud.hudLapsCaption).X;
   EXPECT_EQ(narrow, 600 - MeasureText(0.7f, "1/5", 4) - 6);
   p.Laps = 9;
   settings.lapCount = 15;
   UpdateHud();
-  EXPECT_EQ(HudText(shell.hudLaps).Text, "10/15");
-  EXPECT_EQ(HudText(shell.hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);
-  EXPECT_LT(HudText(shell.hudLapsCaption).X, narrow);
+  EXPECT_EQ(HudText(hud.hudLaps).Text, "10/15");
+  EXPECT_EQ(HudText(hud.hudLapsCaption).X, 600 - MeasureText(0.7f, "10/15", 4) - 6);
+  EXPECT_LT(HudText(hud.hudLapsCaption).X, narrow);
   race.raceOver = true;
   p.Laps = 3;
   UpdateHud();
-  EXPECT_EQ(HudText(shell.hudLaps).Text, "10/15") << "no laps update after the finish";
+  EXPECT_EQ(HudText(hud.hudLaps).Text, "10/15") << "no laps update after the finish";
 }
 
 // After the finish the autopilot laps on among cars still racing: the place shown stays the one
@@ -220,10 +224,10 @@ TEST_F(GameTest, TheFinishedCarShowsItsFinishingPlace) {
   p.FinishTime = 60000, p.FinishRank = 4;
   p.Rank = 1;  // the autopilot has since gone by the cars still racing
   UpdateHud();
-  EXPECT_EQ(HudText(shell.hudRank).Text, "4/" + std::to_string(race.playerCount));
+  EXPECT_EQ(HudText(hud.hudRank).Text, "4/" + std::to_string(race.playerCount));
   p.FinishTime = -1;  // still racing: the live ranking
   UpdateHud();
-  EXPECT_EQ(HudText(shell.hudRank).Text, "1/" + std::to_string(race.playerCount));
+  EXPECT_EQ(HudText(hud.hudRank).Text, "1/" + std::to_string(race.playerCount));
 }
 
 TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
@@ -236,7 +240,7 @@ TEST_F(GameTest, RaceTimesReadMinutesSecondsAndHundredths) {
 
 TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
   Player& p = race.players.at(size_t(race.cameraTarget));
-  const Label &lap = HudText(shell.hudLapTime), &best = HudText(shell.hudBestLap);
+  const Label &lap = HudText(hud.hudLapTime), &best = HudText(hud.hudBestLap);
   race.gameTime = 3500;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "the countdown still shows \"Via!\" there";
@@ -256,7 +260,7 @@ TEST_F(GameTest, LapClockOfTheFollowedCarOnceTheCountdownIsGone) {
   UpdateHud();
   EXPECT_FALSE(best.Visible) << "the next car has no lap yet";
   race.raceOver = true;
-  scene.labels.at(size_t(shell.hudLapTime)).Visible = 0;
+  scene.labels.at(size_t(hud.hudLapTime)).Visible = 0;
   UpdateHud();
   EXPECT_FALSE(lap.Visible) << "hidden with the laps counter at the finish";
 }
@@ -278,18 +282,18 @@ TEST_F(GameTest, TheFrameRateRightAfterTheMenuIsTheRealOne) {
   headless::AdvanceTime(2230);
   headless::TapKey(keyEscape);
   headless::AdvanceTime(5000);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   for (int tick = 0; tick < 30; ++tick) {
     headless::AdvanceTime(50);
-    EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps") << tick * 50 + 50 << " ms after the menu";
+    EXPECT_EQ(HudText(hud.hudFps).Text, "20 fps") << tick * 50 + 50 << " ms after the menu";
   }
 }
 
 TEST_F(GameTest, FrameRateIsMeasuredEveryHalfSecond) {
   StartRace();
   headless::AdvanceTime(2000);
-  EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps");
-  EXPECT_EQ(HudText(shell.hudFps).Green, 200);
+  EXPECT_EQ(HudText(hud.hudFps).Text, "20 fps");
+  EXPECT_EQ(HudText(hud.hudFps).Green, 200);
 }
 
 // A car that has left its next checkpoint behind it for two seconds is told so under its place,
@@ -307,7 +311,7 @@ TEST_F(GameTest, AMissedCheckpointIsSaidAfterTwoSecondsUntilPassed) {
   car.X = beyond.X, car.Z = beyond.Z;  // past it, outside its circle, driving on
   car.Yaw = float(-std::atan2(beyond.X - behind.X, beyond.Z - behind.Z));
   user.Speed = 0;
-  const Label& notice = HudText(shell.hudMissed);
+  const Label& notice = HudText(hud.hudMissed);
   headless::AdvanceTime(1500);
   EXPECT_FALSE(notice.Visible) << "said before two seconds";
   headless::AdvanceTime(1000);

@@ -4,6 +4,8 @@
 #include <vector>
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
 #include "vehicles/modDinamica.h"
 
@@ -88,7 +90,7 @@ class KeyPilotTest : public GameTest {
   // drives the user's car round with the keys until it finishes.
   void DriveTheLap(bool parkTheField) {
     SetRandomSeed(seed);  // the same race every run
-    Control(shell.txtLap).Caption = "1";
+    Control(options.txtLap).Caption = "1";
     cGameOptOK_Click();
     ASSERT_EQ(settings.lapCount, 1);
     StartRace();
@@ -124,11 +126,11 @@ TEST_F(KeyPilotTest, TheUserDrivesOneLapWithTheKeysAndFinishes) {
   EXPECT_EQ(user.Laps, 1);
   EXPECT_EQ(user.Control, 1) << "the computer takes the car over";
   EXPECT_EQ(race.cameraView, CameraView::Side);
-  const Label& result = HudText(shell.hudResult);
+  const Label& result = HudText(hud.hudResult);
   EXPECT_TRUE(result.Visible);
   EXPECT_EQ(result.Text.rfind("Sei arrivato ", 0), 0u) << result.Text;
-  EXPECT_FALSE(HudText(shell.hudLaps).Visible);
-  EXPECT_FALSE(HudText(shell.hudLapsCaption).Visible);
+  EXPECT_FALSE(HudText(hud.hudLaps).Visible);
+  EXPECT_FALSE(HudText(hud.hudLapsCaption).Visible);
   EXPECT_EQ(scene.objects[size_t(race.cupObject)].Visible != 0, user.Rank <= 3);
 
   // The autopilot drives on although the keys are still held.

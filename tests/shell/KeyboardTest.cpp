@@ -1,5 +1,10 @@
 #include "GameFixture.h"
+#include "console/Console.h"
+#include "shell/ControlsScreen.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -53,12 +58,12 @@ TEST_F(RaceKeysTest, ConsoleSwallowsDrivingKeysButTheirFlagsStay) {
   EXPECT_FALSE(vehicles.keyBrake);
   headless::KeyUp(keyEscape);
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
-  EXPECT_FALSE(IsShown(shell.cSTART)) << "the first Escape only closes the console";
+  EXPECT_FALSE(IsShown(menu.cSTART)) << "the first Escape only closes the console";
   headless::KeyDown(38);
   headless::KeyUp(38);
   EXPECT_FALSE(vehicles.keyAccelerate);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }
 
 TEST_F(RaceKeysTest, ConsoleLineEditing) {
@@ -70,7 +75,7 @@ TEST_F(RaceKeysTest, ConsoleLineEditing) {
   for (int i = 0; i < 5; ++i) headless::KeyPress(8);
   EXPECT_EQ(ConsoleLine(), "\\") << "the backslash stays";
   headless::KeyPress(13);
-  EXPECT_EQ(shell.lastCommand, "\\") << "a lone backslash is not run";
+  EXPECT_EQ(console.lastCommand, "\\") << "a lone backslash is not run";
   headless::TypeText("àb");
   headless::KeyPress(8);
   headless::KeyPress(8);
@@ -89,7 +94,7 @@ TEST_F(RaceKeysTest, ConsoleLineEditing) {
   EXPECT_EQ(ConsoleLine(), "\\");
   headless::TypeText("help");
   headless::KeyPress(13);
-  EXPECT_EQ(shell.lastCommand, "\\help");
+  EXPECT_EQ(console.lastCommand, "\\help");
   EXPECT_EQ(ConsoleLine().substr(0, 4), "SET ");
   headless::KeyPress('x');
   EXPECT_EQ(ConsoleLine(), "\\x") << "typing over an answer starts a new line";
@@ -124,7 +129,7 @@ TEST_F(RaceKeysTest, APasteKeepsWhatTheConsoleLineHolds) {
   EXPECT_EQ(GetClipboardText(), "\\get game time " + std::string(240, 'x')) << "the note is not copied";
   headless::KeyPress(22);
   headless::KeyPress(13);
-  EXPECT_EQ(shell.lastCommand, "\\get game time " + std::string(240, 'x')) << "nor run";
+  EXPECT_EQ(console.lastCommand, "\\get game time " + std::string(240, 'x')) << "nor run";
   EXPECT_EQ(ConsoleLine().substr(0, 12), "Game.Time = ");
 }
 
@@ -173,7 +178,7 @@ TEST_F(RaceKeysTest, BindableActionOnAFixedKeyWins) {
   EXPECT_FALSE(vehicles.keyAccelerate);
   EXPECT_TRUE(race.GameT.enabled) << "P no longer pauses";
   headless::TapKey(keyEscape);
-  EXPECT_FALSE(IsShown(shell.cSTART)) << "Escape no longer opens the menu";
+  EXPECT_FALSE(IsShown(menu.cSTART)) << "Escape no longer opens the menu";
   headless::TapKey(keyConsole);
   EXPECT_EQ(race.cameraTarget, 1);
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
@@ -187,48 +192,48 @@ TEST_F(RaceKeysTest, TwoActionsOnOneKeyActInListOrder) {
 }
 
 TEST_F(ControlsPanelTest, RowsTabsAndColours) {
-  EXPECT_TRUE(IsShown(shell.panelCtrMov));
-  EXPECT_FALSE(IsShown(shell.panelCtrCam));
-  headless::Click(shell.cCtrOth);
-  EXPECT_TRUE(IsShown(shell.panelCtrOth));
-  EXPECT_FALSE(IsShown(shell.panelCtrMov));
+  EXPECT_TRUE(IsShown(controls.panelCtrMov));
+  EXPECT_FALSE(IsShown(controls.panelCtrCam));
+  headless::Click(controls.cCtrOth);
+  EXPECT_TRUE(IsShown(controls.panelCtrOth));
+  EXPECT_FALSE(IsShown(controls.panelCtrMov));
   const char* captions[] = {"CTRL", "Tab", "B", "Pag giù", "Pag su", "C",
                             "Freccia su", "Freccia giù", "Freccia sinistra", "Freccia destra", "Spazio", "M"};
   for (int i = 0; i < bindableActionCount; ++i) {
-    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Caption, captions[i]);
-    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Tag, std::to_string(defaultKeyCodes[size_t(i)]));
-    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).ForeColor, 0xFFFFFFu);
-    EXPECT_EQ(Control(shell.cCtrKey[size_t(i)]).Alignment, 1);
+    EXPECT_EQ(Control(controls.cCtrKey[size_t(i)]).Caption, captions[i]);
+    EXPECT_EQ(Control(controls.cCtrKey[size_t(i)]).Tag, std::to_string(defaultKeyCodes[size_t(i)]));
+    EXPECT_EQ(Control(controls.cCtrKey[size_t(i)]).ForeColor, 0xFFFFFFu);
+    EXPECT_EQ(Control(controls.cCtrKey[size_t(i)]).Alignment, 1);
   }
   const std::pair<const char*, const char*> fixed[] = {{"27", "ESC"}, {"220", "\\"}, {"27", "ESC"}, {"80", "P"},
                                                        {"1-7", "1 - 7"}};
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(Control(shell.dCtrKey[i]).Tag, fixed[i].first);
-    EXPECT_EQ(Control(shell.dCtrKey[i]).Caption, fixed[i].second);
-    EXPECT_EQ(Control(shell.dCtrKey[i]).ForeColor, 192u + 256 * 192 + 65536 * 192);
+    EXPECT_EQ(Control(controls.dCtrKey[i]).Tag, fixed[i].first);
+    EXPECT_EQ(Control(controls.dCtrKey[i]).Caption, fixed[i].second);
+    EXPECT_EQ(Control(controls.dCtrKey[i]).ForeColor, 192u + 256 * 192 + 65536 * 192);
   }
-  EXPECT_EQ(Control(shell.cCtrKey[actAccelerate]).Top, 120);
-  EXPECT_EQ(Control(shell.cCtrKey[actHandbrake]).Top, 120 + 4 * 240);
-  EXPECT_EQ(Control(shell.cCtrKey[actAccelerate]).Left, 1680);
-  EXPECT_EQ(Control(shell.cCtrKey[actLookBack]).Left, 1800);
-  EXPECT_EQ(Control(shell.cCtrKey[actChangeMusic]).Top, 120 + 5 * 240);
-  EXPECT_LT(Control(shell.txtRecKey).Left + Control(shell.txtRecKey).Width, 1) << "the capture field lies out of sight";
-  headless::Click(shell.cCtrOptOK);
-  EXPECT_FALSE(IsShown(shell.panelCtrOpt));
-  headless::Click(shell.cCtrOpt);
-  EXPECT_TRUE(IsShown(shell.panelCtrOth)) << "the last chosen tab";
+  EXPECT_EQ(Control(controls.cCtrKey[actAccelerate]).Top, 120);
+  EXPECT_EQ(Control(controls.cCtrKey[actHandbrake]).Top, 120 + 4 * 240);
+  EXPECT_EQ(Control(controls.cCtrKey[actAccelerate]).Left, 1680);
+  EXPECT_EQ(Control(controls.cCtrKey[actLookBack]).Left, 1800);
+  EXPECT_EQ(Control(controls.cCtrKey[actChangeMusic]).Top, 120 + 5 * 240);
+  EXPECT_LT(Control(controls.txtRecKey).Left + Control(controls.txtRecKey).Width, 1) << "the capture field lies out of sight";
+  headless::Click(controls.cCtrOptOK);
+  EXPECT_FALSE(IsShown(controls.panelCtrOpt));
+  headless::Click(options.cCtrOpt);
+  EXPECT_TRUE(IsShown(controls.panelCtrOth)) << "the last chosen tab";
 }
 
 TEST_F(ControlsPanelTest, RebindingByKey) {
-  const int16_t label = shell.cCtrKey[actAccelerate];
+  const int16_t label = controls.cCtrKey[actAccelerate];
   headless::Click(label);
   EXPECT_EQ(Control(label).Caption, "Premi un tasto...");
-  EXPECT_EQ(FocusedWidget(), shell.txtRecKey);
+  EXPECT_EQ(FocusedWidget(), controls.txtRecKey);
   headless::TapKey(87);
   EXPECT_EQ(Control(label).Tag, "87");
   EXPECT_EQ(Control(label).Caption, "W");
   EXPECT_EQ(settings.keyBinding[actAccelerate], 87);
-  EXPECT_EQ(Control(shell.txtRecKey).Caption, "") << "nothing is typed into the capture field";
+  EXPECT_EQ(Control(controls.txtRecKey).Caption, "") << "nothing is typed into the capture field";
   headless::TapKey(65);
   EXPECT_EQ(settings.keyBinding[actAccelerate], 87) << "no rebinding waits any more";
   headless::Click(label);
@@ -238,43 +243,43 @@ TEST_F(ControlsPanelTest, RebindingByKey) {
 }
 
 TEST_F(ControlsPanelTest, RebindingTheAutopilotLikeAnyOther) {
-  headless::Click(shell.cCtrOth);
-  headless::Click(shell.cCtrKey[actAutopilot]);
+  headless::Click(controls.cCtrOth);
+  headless::Click(controls.cCtrKey[actAutopilot]);
   headless::KeyDown(65);
   EXPECT_EQ(settings.keyBinding[actAutopilot], 65);
-  EXPECT_EQ(Control(shell.cCtrKey[actAutopilot]).Caption, "A");
+  EXPECT_EQ(Control(controls.cCtrKey[actAutopilot]).Caption, "A");
 }
 
 TEST_F(ControlsPanelTest, LosingTheFocusKeepsTheOldKey) {
-  const int16_t label = shell.cCtrKey[actAccelerate];
+  const int16_t label = controls.cCtrKey[actAccelerate];
   headless::Click(label);
   SetFocus(shell.Form1);
   EXPECT_EQ(Control(label).Caption, "Freccia su");
   EXPECT_EQ(settings.keyBinding[actAccelerate], 38);
   headless::Click(label);
-  headless::Click(shell.cCtrKey[actBrake]);
+  headless::Click(controls.cCtrKey[actBrake]);
   EXPECT_EQ(Control(label).Caption, "Freccia su") << "a second label ends the first rebinding";
-  headless::Click(shell.cCtrCam);
-  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Freccia giù") << "changing tab ends it too";
+  headless::Click(controls.cCtrCam);
+  EXPECT_EQ(Control(controls.cCtrKey[actBrake]).Caption, "Freccia giù") << "changing tab ends it too";
   headless::KeyDown(90);
   EXPECT_EQ(settings.keyBinding[actBrake], 40);
 }
 
 TEST_F(ControlsPanelTest, FixedKeyShowsTheMessage) {
-  headless::Click(shell.cCtrOth);
-  headless::Click(shell.dCtrKey[3]);
+  headless::Click(controls.cCtrOth);
+  headless::Click(controls.dCtrKey[3]);
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text, "Non è possibile modificare il tasto associato a questa azione");
   EXPECT_EQ(headless::recorded.messages[0].Title, "Opzioni");
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconInformation);
-  EXPECT_EQ(Control(shell.dCtrKey[3]).Caption, "P");
+  EXPECT_EQ(Control(controls.dCtrKey[3]).Caption, "P");
 }
 
 TEST_F(ControlsPanelTest, ANewBindingDrivesTheCar) {
-  headless::Click(shell.cCtrKey[actAccelerate]);
+  headless::Click(controls.cCtrKey[actAccelerate]);
   headless::KeyDown(87);
-  headless::Click(shell.cCtrOptOK);
-  headless::Click(shell.cOptOK);
+  headless::Click(controls.cCtrOptOK);
+  headless::Click(options.cOptOK);
   StartRace();
   headless::KeyDown(87);
   EXPECT_TRUE(vehicles.keyAccelerate);

@@ -3,9 +3,13 @@
 // against one key for two actions.
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/ControlsScreen.h"
 #include "shell/Gamepad.h"
+#include "shell/MenuScreen.h"
 #include "shell/Navigation.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "sound/Music.h"
 #include "webcam/modEffects.h"
 
@@ -27,32 +31,32 @@ struct PanelCase {
 
 std::vector<PanelCase> PanelCases() {
   return {
-      {"options menu", {&shell.cOPZIONI}, {&shell.cGameOpt, &shell.cVidOpt, &shell.cAudOpt, &shell.cCtrOpt, &shell.cOptOK}, nullptr, &shell.cOPZIONI},
-      {"game options", {&shell.cOPZIONI, &shell.cGameOpt}, {&shell.txtLap, &shell.cGameOptOK}, &shell.panelOption, &shell.cGameOpt},
-      {"video options", {&shell.cOPZIONI, &shell.cVidOpt},
-       {&shell.txtFreq, &shell.txtRes, &shell.chkFS, &shell.lblEffQ, &shell.lblTxtFilter, &shell.chkAutoQuality, &shell.cVidOptOK},  // no camera: the webcam row is disabled
-       &shell.panelOption, &shell.cVidOpt},
-      {"audio options", {&shell.cOPZIONI, &shell.cAudOpt}, {&shell.picEffVol, &shell.chkMusic, &shell.cAudOptOK}, &shell.panelOption, &shell.cAudOpt},
-      {"controls", {&shell.cOPZIONI, &shell.cCtrOpt},
-       {&shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad, &shell.cCtrKey[actAccelerate], &shell.cCtrKey[actBrake], &shell.cCtrKey[actSteerLeft],
-        &shell.cCtrKey[actSteerRight], &shell.cCtrKey[actHandbrake], &shell.cCtrOptOK},
-       &shell.panelOption, &shell.cCtrOpt},
+      {"options menu", {&menu.cOPZIONI}, {&options.cGameOpt, &options.cVidOpt, &options.cAudOpt, &options.cCtrOpt, &options.cOptOK}, nullptr, &menu.cOPZIONI},
+      {"game options", {&menu.cOPZIONI, &options.cGameOpt}, {&options.txtLap, &options.cGameOptOK}, &options.panelOption, &options.cGameOpt},
+      {"video options", {&menu.cOPZIONI, &options.cVidOpt},
+       {&options.txtFreq, &options.txtRes, &options.chkFS, &options.lblEffQ, &options.lblTxtFilter, &options.chkAutoQuality, &options.cVidOptOK},  // no camera: the webcam row is disabled
+       &options.panelOption, &options.cVidOpt},
+      {"audio options", {&menu.cOPZIONI, &options.cAudOpt}, {&options.picEffVol, &options.chkMusic, &options.cAudOptOK}, &options.panelOption, &options.cAudOpt},
+      {"controls", {&menu.cOPZIONI, &options.cCtrOpt},
+       {&controls.cCtrMov, &controls.cCtrCam, &controls.cCtrOth, &controls.cCtrPad, &controls.cCtrKey[actAccelerate], &controls.cCtrKey[actBrake], &controls.cCtrKey[actSteerLeft],
+        &controls.cCtrKey[actSteerRight], &controls.cCtrKey[actHandbrake], &controls.cCtrOptOK},
+       &options.panelOption, &options.cCtrOpt},
       // A clicked tab keeps the focus.
-      {"controls, Visuale", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrCam},
-       {&shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad, &shell.dCtrKey[4], &shell.cCtrKey[actLookBack], &shell.cCtrKey[actPrevPlayer], &shell.cCtrKey[actNextPlayer],
-        &shell.cCtrKey[actChangeView], &shell.cCtrKey[actShowMap], &shell.cCtrOptOK, &shell.cCtrMov},
-       &shell.panelOption, &shell.cCtrOpt},
-      {"controls, Altri", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrOth},
-       {&shell.cCtrOth, &shell.cCtrPad, &shell.dCtrKey[0], &shell.dCtrKey[1], &shell.dCtrKey[2], &shell.dCtrKey[3], &shell.cCtrKey[actAutopilot],
-        &shell.cCtrKey[actChangeMusic], &shell.cCtrOptOK, &shell.cCtrMov, &shell.cCtrCam},
-       &shell.panelOption, &shell.cCtrOpt},
-      {"controls, Controller", {&shell.cOPZIONI, &shell.cCtrOpt, &shell.cCtrPad},
-       {&shell.cCtrPad, &shell.cPadKey[padAccelerate], &shell.cPadKey[padBrake], &shell.cPadKey[padSteerLeft], &shell.cPadKey[padSteerRight],
-        &shell.cPadKey[padHandbrake], &shell.cPadKey[padLookBack], &shell.cPadKey[padChangeView], &shell.cPadKey[padPrevPlayer],
-        &shell.cPadKey[padNextPlayer], &shell.cPadKey[padPause], &shell.cPadKey[padMenu], &shell.cPadKey[padAutopilot],
-        &shell.cPadKey[padChangeMusic], &shell.cPadKey[padShowMap], &shell.cCtrOptOK, &shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth},
-       &shell.panelOption, &shell.cCtrOpt},
-      {"credits", {&shell.cCREDIT}, {&shell.cCreditOK}, nullptr, &shell.cCREDIT},
+      {"controls, Visuale", {&menu.cOPZIONI, &options.cCtrOpt, &controls.cCtrCam},
+       {&controls.cCtrCam, &controls.cCtrOth, &controls.cCtrPad, &controls.dCtrKey[4], &controls.cCtrKey[actLookBack], &controls.cCtrKey[actPrevPlayer], &controls.cCtrKey[actNextPlayer],
+        &controls.cCtrKey[actChangeView], &controls.cCtrKey[actShowMap], &controls.cCtrOptOK, &controls.cCtrMov},
+       &options.panelOption, &options.cCtrOpt},
+      {"controls, Altri", {&menu.cOPZIONI, &options.cCtrOpt, &controls.cCtrOth},
+       {&controls.cCtrOth, &controls.cCtrPad, &controls.dCtrKey[0], &controls.dCtrKey[1], &controls.dCtrKey[2], &controls.dCtrKey[3], &controls.cCtrKey[actAutopilot],
+        &controls.cCtrKey[actChangeMusic], &controls.cCtrOptOK, &controls.cCtrMov, &controls.cCtrCam},
+       &options.panelOption, &options.cCtrOpt},
+      {"controls, Controller", {&menu.cOPZIONI, &options.cCtrOpt, &controls.cCtrPad},
+       {&controls.cCtrPad, &controls.cPadKey[padAccelerate], &controls.cPadKey[padBrake], &controls.cPadKey[padSteerLeft], &controls.cPadKey[padSteerRight],
+        &controls.cPadKey[padHandbrake], &controls.cPadKey[padLookBack], &controls.cPadKey[padChangeView], &controls.cPadKey[padPrevPlayer],
+        &controls.cPadKey[padNextPlayer], &controls.cPadKey[padPause], &controls.cPadKey[padMenu], &controls.cPadKey[padAutopilot],
+        &controls.cPadKey[padChangeMusic], &controls.cPadKey[padShowMap], &controls.cCtrOptOK, &controls.cCtrMov, &controls.cCtrCam, &controls.cCtrOth},
+       &options.panelOption, &options.cCtrOpt},
+      {"credits", {&menu.cCREDIT}, {&menu.cCreditOK}, nullptr, &menu.cCREDIT},
   };
 }
 
@@ -87,11 +91,11 @@ class NavigationTest : public GameTest {
 };
 
 TEST_F(NavigationTest, TheMainMenuStartsFocusedOnItsFirstEntry) {
-  EXPECT_EQ(FocusedWidget(), shell.cSTART);
+  EXPECT_EQ(FocusedWidget(), menu.cSTART);
   std::vector<std::string> order = Walk([] { headless::TapKey(keyDown); }, 4);
   EXPECT_EQ(order, (std::vector<std::string>{"cSTART", "cOPZIONI", "cCREDIT", "cEXIT", "cSTART"}));
   headless::TapKey(keyUp);
-  EXPECT_EQ(FocusedWidget(), shell.cEXIT) << "Up wraps to the last entry";
+  EXPECT_EQ(FocusedWidget(), menu.cEXIT) << "Up wraps to the last entry";
 }
 
 TEST_F(NavigationTest, FocusOrderAndEscapeInEveryPanel) {
@@ -130,29 +134,29 @@ class WebcamNavigationTest : public NavigationTest {
 };
 
 TEST_F(WebcamNavigationTest, TheWebcamPanelGoesBackToTheVideoOptions) {
-  Open({&shell.cOPZIONI, &shell.cVidOpt});
+  Open({&menu.cOPZIONI, &options.cVidOpt});
   for (int i = 0; i < 6; ++i) headless::TapKey(keyDown);
-  ASSERT_EQ(FocusedWidget(), shell.cCamConfig) << "with a camera the webcam row is on the way";
+  ASSERT_EQ(FocusedWidget(), options.cCamConfig) << "with a camera the webcam row is on the way";
   headless::TapKey(keyEnter);
-  ASSERT_EQ(TopLayer(shell.Form1), shell.panelWebcam);
+  ASSERT_EQ(TopLayer(shell.Form1), options.panelWebcam);
   EXPECT_EQ(Walk([] { headless::TapKey(keyDown); }, 2), (std::vector<std::string>{"cStartCamConf", "cWebcamOK", "cStartCamConf"}));
   headless::TapKey(keyEscape);
-  EXPECT_EQ(TopLayer(shell.Form1), shell.panelVidOpt);
-  EXPECT_EQ(FocusedWidget(), shell.cCamConfig);
+  EXPECT_EQ(TopLayer(shell.Form1), options.panelVidOpt);
+  EXPECT_EQ(FocusedWidget(), options.cCamConfig);
   EXPECT_FALSE(shell.CaptureT.enabled) << "Escape stops the preview as OK does";
 }
 
 TEST_F(NavigationTest, EscapeInTheMainMenuResumesASuspendedRaceOnly) {
   headless::TapKey(keyEscape);
   EXPECT_FALSE(shell.RenderT.enabled) << "before the first start there is no race to resume";
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
   headless::KeyDown(keyEnter);
   ASSERT_TRUE(shell.RenderT.enabled) << "Enter on the first entry starts the race";
   headless::KeyUp(keyEnter);
   headless::TapKey(keyEscape);
   ASSERT_FALSE(shell.RenderT.enabled);
-  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
-  EXPECT_EQ(FocusedWidget(), shell.cSTART) << "back from the race the first entry has the focus";
+  EXPECT_EQ(Control(menu.cSTART).Caption, "Continua");
+  EXPECT_EQ(FocusedWidget(), menu.cSTART) << "back from the race the first entry has the focus";
   headless::KeyDown(keyEscape);
   EXPECT_TRUE(shell.RenderT.enabled) << "Escape resumes as \"Continua\" does";
   headless::KeyUp(keyEscape);
@@ -162,28 +166,28 @@ TEST_F(NavigationTest, EscapeInTheMainMenuResumesASuspendedRaceOnly) {
 }
 
 TEST_F(NavigationTest, EnterInAFieldConfirmsItsPanel) {
-  Open({&shell.cOPZIONI, &shell.cGameOpt});
-  ASSERT_EQ(FocusedWidget(), shell.txtLap);
+  Open({&menu.cOPZIONI, &options.cGameOpt});
+  ASSERT_EQ(FocusedWidget(), options.txtLap);
   headless::TypeText("7");
   headless::TapKey(keyEnter);
   EXPECT_EQ(settings.lapCount, 7);
-  EXPECT_EQ(TopLayer(shell.Form1), shell.panelOption);
-  Open({&shell.cGameOpt});
+  EXPECT_EQ(TopLayer(shell.Form1), options.panelOption);
+  Open({&options.cGameOpt});
   headless::TypeText("0");
   headless::TapKey(keyEscape);
   ASSERT_EQ(MessageTexts(), (std::vector<std::string>{"Il numero di giri deve essere compreso tra 1 e 99"}));
-  EXPECT_EQ(TopLayer(shell.Form1), shell.panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
+  EXPECT_EQ(TopLayer(shell.Form1), options.panelGameOpt) << "Escape, as OK, keeps a panel with a wrong value open";
   EXPECT_EQ(settings.lapCount, 7);
 }
 
 TEST_F(NavigationTest, EnterAndSpaceChooseTheFocusedControl) {
-  Open({&shell.cOPZIONI, &shell.cVidOpt});
-  SetFocus(shell.chkFS);
+  Open({&menu.cOPZIONI, &options.cVidOpt});
+  SetFocus(options.chkFS);
   headless::TapKey(keyEnter);
-  EXPECT_TRUE(Control(shell.chkFS).Checked);
+  EXPECT_TRUE(Control(options.chkFS).Checked);
   headless::TapKey(32);
-  EXPECT_FALSE(Control(shell.chkFS).Checked);
-  SetFocus(shell.lblTxtFilter);
+  EXPECT_FALSE(Control(options.chkFS).Checked);
+  SetFocus(options.lblTxtFilter);
   const int16_t filter = render.TxtFilter;
   headless::TapKey(32);
   EXPECT_EQ(render.TxtFilter, NextTxtFilter(filter)) << "Space clicks a button-like label";
@@ -201,64 +205,64 @@ void Nav(NavCommand command) {
 TEST_F(NavigationTest, AnotherDeviceDrivesTheSameNavigation) {
   Nav(navNext);
   Nav(navChoose);
-  ASSERT_EQ(TopLayer(shell.Form1), shell.panelOption);
-  EXPECT_EQ(FocusedWidget(), shell.cGameOpt);
+  ASSERT_EQ(TopLayer(shell.Form1), options.panelOption);
+  EXPECT_EQ(FocusedWidget(), options.cGameOpt);
   Nav(navPrevious);
-  EXPECT_EQ(FocusedWidget(), shell.cOptOK);
+  EXPECT_EQ(FocusedWidget(), options.cOptOK);
   Nav(navBack);
   EXPECT_EQ(TopLayer(shell.Form1), -1);
-  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI);
-  Open({&shell.cOPZIONI, &shell.cCtrOpt});
-  headless::Click(shell.cCtrKey[actBrake]);
+  EXPECT_EQ(FocusedWidget(), menu.cOPZIONI);
+  Open({&menu.cOPZIONI, &options.cCtrOpt});
+  headless::Click(controls.cCtrKey[actBrake]);
   Nav(navBack);
-  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Freccia giù") << "a waiting key binding ends first";
-  EXPECT_EQ(TopLayer(shell.Form1), shell.panelOption);
+  EXPECT_EQ(Control(controls.cCtrKey[actBrake]).Caption, "Freccia giù") << "a waiting key binding ends first";
+  EXPECT_EQ(TopLayer(shell.Form1), options.panelOption);
 }
 
 TEST_F(NavigationTest, AmongEntriesTheFocusFollowsThePointerButAFieldKeepsIt) {
-  headless::MouseMove(shell.cCREDIT, 0, 5, 5);
-  EXPECT_EQ(FocusedWidget(), shell.cCREDIT);
+  headless::MouseMove(menu.cCREDIT, 0, 5, 5);
+  EXPECT_EQ(FocusedWidget(), menu.cCREDIT);
   headless::TapKey(keyUp);
-  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI) << "the keyboard goes on from there";
-  headless::MouseMove(shell.cCREDIT, 0, 6, 6);
-  EXPECT_EQ(FocusedWidget(), shell.cOPZIONI) << "moving within the same entry changes nothing";
-  Open({&shell.cOPZIONI, &shell.cGameOpt});
-  ASSERT_EQ(FocusedWidget(), shell.txtLap);
-  headless::MouseMove(shell.cGameOptOK, 0, 5, 5);
-  EXPECT_EQ(FocusedWidget(), shell.txtLap);
-  headless::MouseMove(shell.cSTART, 0, 5, 5);
-  EXPECT_EQ(FocusedWidget(), shell.txtLap) << "nothing under an open panel takes the focus";
+  EXPECT_EQ(FocusedWidget(), menu.cOPZIONI) << "the keyboard goes on from there";
+  headless::MouseMove(menu.cCREDIT, 0, 6, 6);
+  EXPECT_EQ(FocusedWidget(), menu.cOPZIONI) << "moving within the same entry changes nothing";
+  Open({&menu.cOPZIONI, &options.cGameOpt});
+  ASSERT_EQ(FocusedWidget(), options.txtLap);
+  headless::MouseMove(options.cGameOptOK, 0, 5, 5);
+  EXPECT_EQ(FocusedWidget(), options.txtLap);
+  headless::MouseMove(menu.cSTART, 0, 5, 5);
+  EXPECT_EQ(FocusedWidget(), options.txtLap) << "nothing under an open panel takes the focus";
 }
 
 // The pointer of a fresh X session rests at the screen's centre, over "Crediti": the window that
 // appears under it, and a panel that opens under it, leave the focus where the menu puts it.
 TEST_F(NavigationTest, APointerAtRestTakesNoFocusAndEnterStartsTheRace) {
-  headless::PointerRestsOver(shell.cCREDIT);
-  EXPECT_EQ(FocusedWidget(), shell.cSTART);
+  headless::PointerRestsOver(menu.cCREDIT);
+  EXPECT_EQ(FocusedWidget(), menu.cSTART);
   headless::KeyDown(keyEnter);
   EXPECT_TRUE(shell.RenderT.enabled) << "Enter starts the race, not the credits";
-  EXPECT_FALSE(IsShown(shell.panelCredits));
+  EXPECT_FALSE(IsShown(menu.panelCredits));
 }
 
 TEST_F(NavigationTest, APointerAtRestTakesTheFocusOnceItMoves) {
-  headless::PointerRestsOver(shell.cCREDIT);
-  headless::MouseMove(shell.cCREDIT, 0, 6, 6);
-  EXPECT_EQ(FocusedWidget(), shell.cCREDIT) << "moved within the entry it rested on";
-  Open({&shell.cCREDIT});
-  headless::PointerRestsOver(shell.cCreditOK);
+  headless::PointerRestsOver(menu.cCREDIT);
+  headless::MouseMove(menu.cCREDIT, 0, 6, 6);
+  EXPECT_EQ(FocusedWidget(), menu.cCREDIT) << "moved within the entry it rested on";
+  Open({&menu.cCREDIT});
+  headless::PointerRestsOver(menu.cCreditOK);
   headless::TapKey(keyEscape);
   ASSERT_EQ(TopLayer(shell.Form1), -1);
-  EXPECT_EQ(FocusedWidget(), shell.cCREDIT);
-  Open({&shell.cOPZIONI});
-  headless::PointerRestsOver(shell.cAudOpt);
-  EXPECT_EQ(FocusedWidget(), shell.cGameOpt) << "a panel opened under the resting pointer";
-  headless::MouseMove(shell.cAudOpt, 0, 7, 7);
-  EXPECT_EQ(FocusedWidget(), shell.cAudOpt);
+  EXPECT_EQ(FocusedWidget(), menu.cCREDIT);
+  Open({&menu.cOPZIONI});
+  headless::PointerRestsOver(options.cAudOpt);
+  EXPECT_EQ(FocusedWidget(), options.cGameOpt) << "a panel opened under the resting pointer";
+  headless::MouseMove(options.cAudOpt, 0, 7, 7);
+  EXPECT_EQ(FocusedWidget(), options.cAudOpt);
 }
 
 TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
-  Open({&shell.cOPZIONI, &shell.cAudOpt});
-  ASSERT_EQ(FocusedWidget(), shell.picEffVol);
+  Open({&menu.cOPZIONI, &options.cAudOpt});
+  ASSERT_EQ(FocusedWidget(), options.picEffVol);
   settings.effectsVolume = 1.0f;
   for (int i = 0; i < 3; ++i) headless::TapKey(37);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.7f);
@@ -266,14 +270,14 @@ TEST_F(NavigationTest, TheVolumeBarStepsWithTheArrowKeys) {
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.2f) << "not below the bar's lowest";
   headless::TapKey(39);
   EXPECT_FLOAT_EQ(settings.effectsVolume, 0.3f);
-  EXPECT_FALSE(Control(shell.picEffVol).Lines.empty()) << "the bar is drawn again";
+  EXPECT_FALSE(Control(options.picEffVol).Lines.empty()) << "the bar is drawn again";
 }
 
 TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
-  Open({&shell.cOPZIONI, &shell.cCtrOpt});
-  for (int16_t* tab : {&shell.cCtrMov, &shell.cCtrCam, &shell.cCtrOth, &shell.cCtrPad}) {
+  Open({&menu.cOPZIONI, &options.cCtrOpt});
+  for (int16_t* tab : {&controls.cCtrMov, &controls.cCtrCam, &controls.cCtrOth, &controls.cCtrPad}) {
     headless::Click(*tab);
-    for (int16_t other : {shell.cCtrMov, shell.cCtrCam, shell.cCtrOth, shell.cCtrPad}) {
+    for (int16_t other : {controls.cCtrMov, controls.cCtrCam, controls.cCtrOth, controls.cCtrPad}) {
       EXPECT_EQ(Control(other).BackColor, other == *tab ? openTabColour : buttonColour) << Name(other);
       EXPECT_EQ(Control(other).ForeColor, other == *tab ? panelColour : whiteColour) << Name(other);
     }
@@ -281,20 +285,20 @@ TEST_F(NavigationTest, TheOpenTabIsDrawnAsSelected) {
 }
 
 TEST_F(NavigationTest, AKeyIsReboundFromTheKeyboard) {
-  Open({&shell.cOPZIONI, &shell.cCtrOpt});
+  Open({&menu.cOPZIONI, &options.cCtrOpt});
   for (int i = 0; i < 5; ++i) headless::TapKey(keyDown);  // past the four tabs and accelerate
-  ASSERT_EQ(FocusedWidget(), shell.cCtrKey[actBrake]);
+  ASSERT_EQ(FocusedWidget(), controls.cCtrKey[actBrake]);
   headless::TapKey(keyEnter);
-  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "Premi un tasto...");
+  EXPECT_EQ(Control(controls.cCtrKey[actBrake]).Caption, "Premi un tasto...");
   headless::TapKey(keyDown);  // every key is taken while the label waits, Down too
   EXPECT_EQ(settings.keyBinding[actBrake], 40) << "its own key again: nothing changes";
-  EXPECT_EQ(FocusedWidget(), shell.cCtrKey[actBrake]) << "the keyboard goes on from the label";
+  EXPECT_EQ(FocusedWidget(), controls.cCtrKey[actBrake]) << "the keyboard goes on from the label";
   headless::TapKey(keyEnter);
   headless::TapKey(83);
   EXPECT_EQ(settings.keyBinding[actBrake], 83);
-  EXPECT_EQ(Control(shell.cCtrKey[actBrake]).Caption, "S");
+  EXPECT_EQ(Control(controls.cCtrKey[actBrake]).Caption, "S");
   headless::TapKey(keyDown);
-  EXPECT_EQ(FocusedWidget(), shell.cCtrKey[actSteerLeft]);
+  EXPECT_EQ(FocusedWidget(), controls.cCtrKey[actSteerLeft]);
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
@@ -317,7 +321,7 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       {actLookBack, 56, nullptr},
       {actChangeView, 38, nullptr},  // free since accelerate moved to W
   };
-  Open({&shell.cOPZIONI, &shell.cCtrOpt});
+  Open({&menu.cOPZIONI, &options.cCtrOpt});
   for (const Rebind& c : cases) {
     SCOPED_TRACE(std::string(actionCaptions[c.action]) + " " + std::to_string(c.key));
     headless::recorded.messages.clear();
@@ -335,8 +339,8 @@ TEST_F(NavigationTest, AKeyAnotherActionUsesIsRefusedWithItsName) {
       EXPECT_TRUE(headless::recorded.messages.empty());
       EXPECT_EQ(settings.keyBinding[c.action], c.key);
     }
-    EXPECT_EQ(Control(shell.cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));
-    EXPECT_EQ(shell.rebindingLabel, -1);
+    EXPECT_EQ(Control(controls.cCtrKey[c.action]).Caption, KeyName(settings.keyBinding[c.action]));
+    EXPECT_EQ(controls.rebindingLabel, -1);
   }
 }
 

@@ -1,7 +1,11 @@
 #include "GameFixture.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -22,9 +26,9 @@ class OptionsTest : public GameTest {
     return text;
   }
   std::string ConfirmVideo(const std::string& rate, const std::string& resolution) {
-    Control(shell.txtFreq).Caption = rate;
-    Control(shell.txtRes).Caption = resolution;
-    Control(shell.panelVidOpt).Visible = true;
+    Control(options.txtFreq).Caption = rate;
+    Control(options.txtRes).Caption = resolution;
+    Control(options.panelVidOpt).Visible = true;
     cVidOptOK_Click();
     return Warning();
   }
@@ -50,21 +54,21 @@ TEST_F(OptionsTest, LapsValidation) {
       {"0", "Il numero di giri deve essere compreso tra 1 e 99"}, {"100", "Il numero di giri deve essere compreso tra 1 e 99"},
       {"-3", "Il numero di giri deve essere compreso tra 1 e 99"}, {"0,9", "Il numero di giri deve essere compreso tra 1 e 99"}};
   for (const auto& [text, warning] : cases) {
-    Control(shell.txtLap).Caption = text;
-    Control(shell.panelGameOpt).Visible = true;
+    Control(options.txtLap).Caption = text;
+    Control(options.panelGameOpt).Visible = true;
     cGameOptOK_Click();
     EXPECT_EQ(Warning(), warning) << text;
     EXPECT_EQ(settings.lapCount, 5) << text;
-    EXPECT_TRUE(Control(shell.panelGameOpt).Visible) << text;
+    EXPECT_TRUE(Control(options.panelGameOpt).Visible) << text;
   }
   const std::pair<const char*, int> accepted[] = {{"1", 1}, {"99", 99}, {" 12 ", 12}, {"2,5", 2}, {"3.5", 4}};
   for (const auto& [text, laps] : accepted) {
-    Control(shell.txtLap).Caption = text;
-    Control(shell.panelGameOpt).Visible = true;
+    Control(options.txtLap).Caption = text;
+    Control(options.panelGameOpt).Visible = true;
     cGameOptOK_Click();
     EXPECT_EQ(Warning(), "") << text;
     EXPECT_EQ(settings.lapCount, laps) << text;
-    EXPECT_FALSE(Control(shell.panelGameOpt).Visible) << text;
+    EXPECT_FALSE(Control(options.panelGameOpt).Visible) << text;
   }
 }
 
@@ -78,13 +82,13 @@ TEST_F(OptionsTest, FrameRateValidation) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), warning) << rate;
     EXPECT_EQ(settings.frameRate, 20);
     EXPECT_EQ(shell.RenderT.interval, 50);
-    EXPECT_TRUE(Control(shell.panelVidOpt).Visible);
+    EXPECT_TRUE(Control(options.panelVidOpt).Visible);
   }
   const std::pair<const char*, int> intervals[] = {{"5", 200}, {"20", 50}, {"30", 33}, {"7", 142}};
   for (const auto& [rate, interval] : intervals) {
     EXPECT_EQ(ConfirmVideo(rate, "600x312"), "") << rate;
     EXPECT_EQ(shell.RenderT.interval, interval) << rate;
-    EXPECT_FALSE(Control(shell.panelVidOpt).Visible);
+    EXPECT_FALSE(Control(options.panelVidOpt).Visible);
   }
 }
 
@@ -116,7 +120,7 @@ TEST_F(OptionsTest, ResolutionValidation) {
     if (*warning) {
       EXPECT_EQ(render.frameWidth, w) << text;
       EXPECT_EQ(render.frameHeight, h) << text;
-      EXPECT_TRUE(Control(shell.panelVidOpt).Visible) << text;
+      EXPECT_TRUE(Control(options.panelVidOpt).Visible) << text;
     }
   }
   for (const char* text : {"320x240", "1024x768", "240x200", "1200x900"}) {
@@ -153,7 +157,7 @@ TEST_F(OptionsTest, ResolutionChangeBeforeTheFirstStartRendersNothing) {
   EXPECT_EQ(ConfirmVideo("20", "800x600"), "");
   EXPECT_EQ(render.frameWidth, 800);
   EXPECT_EQ(headless::recorded.lastFrame.Count, 0);
-  EXPECT_EQ(HudText(shell.hudRank).X, 799);
+  EXPECT_EQ(HudText(hud.hudRank).X, 799);
 }
 
 TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
@@ -166,12 +170,12 @@ TEST_F(OptionsTest, ResolutionChangeAfterTheStartRendersOneFrameAndTheMenu) {
   EXPECT_EQ(headless::recorded.lastFrame.Count, frames + 1);
   EXPECT_EQ(headless::recorded.lastFrame.Width, 800);
   EXPECT_EQ(headless::recorded.clearCount, clears + 1);
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }
 
 TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   headless::SetScreenSize(1280, 1024);
-  Control(shell.chkFS).Checked = true;
+  Control(options.chkFS).Checked = true;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
   EXPECT_TRUE(settings.fullScreen);
   EXPECT_EQ(Control(shell.Form1).State, wsMaximised);
@@ -183,7 +187,7 @@ TEST_F(OptionsTest, FullScreenStretchesAndUntickingGivesBackTheExactWindow) {
   EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 1280);
   EXPECT_EQ(headless::recorded.lastFrame.DestHeight, 1024);
   headless::TapKey(keyEscape);
-  Control(shell.chkFS).Checked = false;
+  Control(options.chkFS).Checked = false;
   EXPECT_EQ(ConfirmVideo("20", "640x480"), "");
   EXPECT_EQ(Control(shell.Form1).State, wsNormal);
   EXPECT_EQ(Control(shell.Form1).Width, 640 * 15);
@@ -216,29 +220,29 @@ TEST_F(OptionsTest, AResizedWindowThatFitsIsMovedOntoTheScreen) {
 }
 
 TEST_F(OptionsTest, EffectsQualityCycle) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  EXPECT_EQ(Control(shell.lblEffQ).Caption, "alta");
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  EXPECT_EQ(Control(options.lblEffQ).Caption, "alta");
   const std::pair<float, const char*> steps[] = {{0, "nessuno"}, {0.3f, "bassa"}, {0.5f, "media"}, {1, "alta"}};
   for (const auto& [value, name] : steps) {
-    headless::Click(shell.lblEffQ);
+    headless::Click(options.lblEffQ);
     EXPECT_FLOAT_EQ(settings.effectsQuality, value);
-    EXPECT_EQ(Control(shell.lblEffQ).Caption, name);
+    EXPECT_EQ(Control(options.lblEffQ).Caption, name);
   }
   settings.effectsQuality = 0.75f;
-  headless::Click(shell.lblEffQ);
+  headless::Click(options.lblEffQ);
   EXPECT_EQ(settings.effectsQuality, 0.0f) << "from the one-processor value";
 }
 
 TEST_F(OptionsTest, TextureFilterCycleTakesEffectAtOnce) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  EXPECT_EQ(Control(shell.lblTxtFilter).Caption, "anisotropico");
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  EXPECT_EQ(Control(options.lblTxtFilter).Caption, "anisotropico");
   const std::pair<int16_t, const char*> steps[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
   for (const auto& [filter, name] : steps) {
-    headless::Click(shell.lblTxtFilter);
+    headless::Click(options.lblTxtFilter);
     EXPECT_EQ(render.TxtFilter, filter);
-    EXPECT_EQ(Control(shell.lblTxtFilter).Caption, name);
+    EXPECT_EQ(Control(options.lblTxtFilter).Caption, name);
   }
   EXPECT_EQ(NextTxtFilter(7), 2);
   EXPECT_EQ(NextTxtFilter(-5), 2);
@@ -249,18 +253,18 @@ TEST_F(OptionsTest, OpeningTheVideoOptionsShowsTheCurrentValues) {
   settings.TxtFilter = 1;
   settings.effectsQuality = 0.3f;
   settings.webcamEnabled = true;
-  Control(shell.txtFreq).Caption = "12";
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  EXPECT_EQ(Control(shell.lblTxtFilter).Caption, "lineare");
-  EXPECT_EQ(Control(shell.lblEffQ).Caption, "bassa");
-  EXPECT_TRUE(Control(shell.chkWebcam).Checked);
-  EXPECT_EQ(Control(shell.txtFreq).Caption, "12") << "texts keep what they last held";
-  EXPECT_EQ(Control(shell.txtRes).Items, (std::vector<std::string>{"320x240", "640x480", "600x312", "800x600", "1024x768"}));
+  Control(options.txtFreq).Caption = "12";
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  EXPECT_EQ(Control(options.lblTxtFilter).Caption, "lineare");
+  EXPECT_EQ(Control(options.lblEffQ).Caption, "bassa");
+  EXPECT_TRUE(Control(options.chkWebcam).Checked);
+  EXPECT_EQ(Control(options.txtFreq).Caption, "12") << "texts keep what they last held";
+  EXPECT_EQ(Control(options.txtRes).Items, (std::vector<std::string>{"320x240", "640x480", "600x312", "800x600", "1024x768"}));
 }
 
 TEST_F(OptionsTest, WebcamBoxFollowsTheDevices) {
-  EXPECT_FALSE(Control(shell.chkWebcam).Enabled) << "no capture device in the test backend";
+  EXPECT_FALSE(Control(options.chkWebcam).Enabled) << "no capture device in the test backend";
   EXPECT_FALSE(settings.webcamEnabled);
 }
 

@@ -14,7 +14,9 @@
 #include "shell/AutoQuality.h"
 #include "shell/Form1.h"
 #include "shell/Keyboard.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 
 namespace torvane::test {
 
@@ -74,7 +76,7 @@ inline PaceReport RunPace(const PaceLoad& load, double raceMs) {
     headless::SetFrameCost([&] { return realMs(frameBegan); });
   else
     headless::SetFrameCost(load.frameCost);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   start = headless::VirtualNow();
   if (load.holdThrottle) headless::KeyDown(settings.keyBinding[actAccelerate]);
   headless::AdvanceTime(raceMs);

@@ -1,6 +1,9 @@
 #include "GameFixture.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
+#include "shell/Windows.h"
 #include "vehicles/modDinamica.h"
 #include "sound/SoundState.h"
 
@@ -13,12 +16,12 @@ TEST_F(GameTest, StartEntryStartsTheRaceAndBecomesContinua) {
   EXPECT_FALSE(shell.tmrLogo.enabled);
   EXPECT_NE(sound.waveOutHandle, -1);
   EXPECT_EQ(headless::WindowCursor(shell.Form1), cursorEmpty);
-  EXPECT_FALSE(IsShown(shell.cSTART));
-  EXPECT_FALSE(IsShown(shell.cSTART2));
-  EXPECT_FALSE(IsShown(shell.imgLogo));
-  EXPECT_FALSE(IsShown(shell.imgLogoBG));
-  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
-  EXPECT_EQ(Control(shell.cSTART2).Caption, "Continua");
+  EXPECT_FALSE(IsShown(menu.cSTART));
+  EXPECT_FALSE(IsShown(menu.cSTART2));
+  EXPECT_FALSE(IsShown(menu.imgLogo));
+  EXPECT_FALSE(IsShown(menu.imgLogoBG));
+  EXPECT_EQ(Control(menu.cSTART).Caption, "Continua");
+  EXPECT_EQ(Control(menu.cSTART2).Caption, "Continua");
   headless::AdvanceTime(500);
   EXPECT_GT(headless::recorded.lastFrame.Count, 0);
   EXPECT_EQ(headless::recorded.lastFrame.DestWidth, 600);
@@ -33,11 +36,11 @@ TEST_F(GameTest, NoFramesAndNoKeysBeforeTheFirstStart) {
   headless::TapKey(keyConsole);
   headless::KeyDown(38);
   EXPECT_FALSE(vehicles.keyAccelerate);
-  EXPECT_FALSE(HudText(shell.hudPause).Visible);
+  EXPECT_FALSE(HudText(hud.hudPause).Visible);
   EXPECT_FALSE(HudText(console.hudConsole).Visible);
   headless::KeyUp(38);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }
 
 TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
@@ -62,17 +65,17 @@ TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   headless::AdvanceTime(2000);
   headless::TapKey(keyEscape);
   EXPECT_FALSE(race.GameT.enabled);
-  EXPECT_TRUE(IsShown(shell.cSTART));
-  EXPECT_TRUE(IsShown(shell.cSTART2));
-  EXPECT_TRUE(IsShown(shell.imgLogoBG));
-  EXPECT_EQ(Control(shell.cSTART).Caption, "Continua");
+  EXPECT_TRUE(IsShown(menu.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART2));
+  EXPECT_TRUE(IsShown(menu.imgLogoBG));
+  EXPECT_EQ(Control(menu.cSTART).Caption, "Continua");
   EXPECT_TRUE(shell.tmrLogo.enabled);
   const int32_t reached = race.gameTime;
   const int64_t frames = headless::recorded.lastFrame.Count;
   headless::AdvanceTime(3000);
   EXPECT_EQ(race.gameTime, reached);
   EXPECT_EQ(headless::recorded.lastFrame.Count, frames);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(1000);
   EXPECT_NEAR(race.gameTime, reached + 1000, 25);
 }
@@ -83,18 +86,18 @@ TEST_F(GameTest, PauseStopsGameTimeWhileFramesGoOn) {
   headless::TapKey(keyPause);
   EXPECT_FALSE(race.GameT.enabled);
   EXPECT_TRUE(shell.RenderT.enabled);
-  EXPECT_TRUE(HudText(shell.hudPause).Visible);
+  EXPECT_TRUE(HudText(hud.hudPause).Visible);
   const int32_t frozen = race.gameTime;
   const int64_t frames = headless::recorded.lastFrame.Count;
-  const std::string fps = HudText(shell.hudFps).Text;
+  const std::string fps = HudText(hud.hudFps).Text;
   headless::AdvanceTime(2000);
   EXPECT_EQ(race.gameTime, frozen);
   EXPECT_EQ(race.GameT.elapsed, frozen);
   EXPECT_GE(headless::recorded.lastFrame.Count, frames + 35);
-  EXPECT_EQ(HudText(shell.hudFps).Text, "20 fps");
+  EXPECT_EQ(HudText(hud.hudFps).Text, "20 fps");
   headless::TapKey(keyPause);
   EXPECT_TRUE(race.GameT.enabled);
-  EXPECT_FALSE(HudText(shell.hudPause).Visible);
+  EXPECT_FALSE(HudText(hud.hudPause).Visible);
   headless::AdvanceTime(500);
   EXPECT_GT(race.gameTime, frozen);
 }
@@ -104,9 +107,9 @@ TEST_F(GameTest, ContinuaResumesAPausedRaceUnpaused) {
   headless::AdvanceTime(500);
   headless::TapKey(keyPause);
   headless::TapKey(keyEscape);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   EXPECT_TRUE(race.GameT.enabled);
-  EXPECT_FALSE(HudText(shell.hudPause).Visible);
+  EXPECT_FALSE(HudText(hud.hudPause).Visible);
 }
 
 TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
@@ -120,7 +123,7 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
   EXPECT_TRUE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(render.skyPicture.Bits != nullptr);
   headless::TapKey(keyEscape);
-  headless::Click(shell.cEXIT);
+  headless::Click(menu.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
   EXPECT_TRUE(render.skyPicture.Bits == nullptr);
@@ -129,7 +132,7 @@ TEST_F(GameTest, CloseIsRefusedWhileTheRaceHoldsTheWaveDevice) {
 }
 
 TEST_F(GameTest, ExitFromTheMenuCloses) {
-  headless::Click(shell.cEXIT);
+  headless::Click(menu.cEXIT);
   EXPECT_FALSE(headless::WindowLoaded(shell.Form1));
   EXPECT_TRUE(headless::QuitRequested());
 }
@@ -175,7 +178,7 @@ TEST_F(GameTest, EndOfTheLoopStopsTheRaceAndClosesInOrder) {
 }
 
 TEST_F(GameTest, EndOfTheLoopAfterTheExitEntryClosesNothingTwice) {
-  headless::Click(shell.cEXIT);
+  headless::Click(menu.cEXIT);
   ASSERT_FALSE(headless::WindowLoaded(shell.Form1));
   headless::recorded.messages.clear();
   ProgramEnd();

@@ -1,6 +1,10 @@
 // The results table at the user's finish: its rows, its place on the frame and the keys that close it.
 #include "GameFixture.h"
 #include "render/Mod3D.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Results.h"
 #include "shell/Settings.h"
 
 namespace torvane::test {
@@ -27,12 +31,12 @@ class ResultsTest : public GameTest {
     race.players[3].Laps = 3;
     race.players[2].Laps = 0;
     race.raceOver = true;
-    HudText(shell.hudResult).Text = "Sei arrivato secondo";
-    HudText(shell.hudResult).Visible = 1;
+    HudText(hud.hudResult).Text = "Sei arrivato secondo";
+    HudText(hud.hudResult).Visible = 1;
     ShowResultsTable();
     headless::AdvanceTime(100);
   }
-  std::string Cell(size_t row, size_t column) { return HudText(shell.resultsTable.Rows.at(row)[column]).Text; }
+  std::string Cell(size_t row, size_t column) { return HudText(resultsTable.Rows.at(row)[column]).Text; }
   const ScreenRect& Rect(int16_t index) { return scene.screenRects.at(size_t(index)); }
 };
 
@@ -62,12 +66,12 @@ TEST_F(ResultsTest, RowsInFinishingOrderWithTimesOrLapsToGo) {
 }
 
 TEST_F(ResultsTest, TheUsersRowIsHighlighted) {
-  const Label& userCar = HudText(shell.resultsTable.Rows.at(2)[1]);
-  const Label& otherCar = HudText(shell.resultsTable.Rows.at(1)[1]);
+  const Label& userCar = HudText(resultsTable.Rows.at(2)[1]);
+  const Label& otherCar = HudText(resultsTable.Rows.at(1)[1]);
   EXPECT_EQ(userCar.Red, 255);
   EXPECT_EQ(userCar.Blue, 0) << "the user's row in yellow";
   EXPECT_EQ(otherCar.Blue, 255) << "the other rows in white";
-  const ScreenRect& bar = Rect(shell.resultsTable.Highlight);
+  const ScreenRect& bar = Rect(resultsTable.Highlight);
   EXPECT_TRUE(bar.Visible);
   EXPECT_LE(bar.Y, userCar.Y);
   EXPECT_GT(bar.Y + bar.Height, userCar.Y);
@@ -78,7 +82,7 @@ TEST_F(ResultsTest, EachCarWearsItsColourBesideItsName) {
   for (size_t place = 1; place <= size_t(race.playerCount); ++place) {
     const int16_t car = int16_t(std::stoi(Cell(place, 1).substr(5)) - 1);
     const Mesh& bonnet = scene.objects.at(size_t(race.players.at(size_t(car)).CarObj)).Meshes.at(0);
-    const ScreenRect& swatch = Rect(shell.resultsTable.Swatches.at(place - 1));
+    const ScreenRect& swatch = Rect(resultsTable.Swatches.at(place - 1));
     EXPECT_TRUE(swatch.Visible);
     EXPECT_EQ(swatch.Red, bonnet.Red) << place;
     EXPECT_EQ(swatch.Green, bonnet.Green) << place;
@@ -87,17 +91,17 @@ TEST_F(ResultsTest, EachCarWearsItsColourBesideItsName) {
 }
 
 TEST_F(ResultsTest, EscapeClosesTheTableAndOnlyTheNextEscapeOpensTheMenu) {
-  EXPECT_TRUE(Rect(shell.resultsTable.Panel).Visible);
+  EXPECT_TRUE(Rect(resultsTable.Panel).Visible);
   headless::TapKey(keyEscape);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShown(shell.cSTART)) << "no menu on the Escape that closed the table";
-  EXPECT_FALSE(Rect(shell.resultsTable.Panel).Visible);
-  EXPECT_FALSE(HudText(shell.resultsTable.Rows.at(1)[1]).Visible);
+  EXPECT_FALSE(IsShown(menu.cSTART)) << "no menu on the Escape that closed the table";
+  EXPECT_FALSE(Rect(resultsTable.Panel).Visible);
+  EXPECT_FALSE(HudText(resultsTable.Rows.at(1)[1]).Visible);
   headless::AdvanceTime(200);
-  EXPECT_FALSE(Rect(shell.resultsTable.Panel).Visible) << "it stays closed";
-  EXPECT_TRUE(HudText(shell.hudResult).Visible) << "the finishing message stays";
+  EXPECT_FALSE(Rect(resultsTable.Panel).Visible) << "it stays closed";
+  EXPECT_TRUE(HudText(hud.hudResult).Visible) << "the finishing message stays";
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }
 
 TEST_F(ResultsTest, EnterClosesTheTableButNotTheEnterOfAConsoleLine) {
@@ -106,7 +110,7 @@ TEST_F(ResultsTest, EnterClosesTheTableButNotTheEnterOfAConsoleLine) {
   EXPECT_TRUE(ResultsTableShown()) << "the Enter went to the console";
   headless::TapKey(keyEnter);
   EXPECT_FALSE(ResultsTableShown());
-  EXPECT_FALSE(IsShown(shell.cSTART));
+  EXPECT_FALSE(IsShown(menu.cSTART));
 }
 
 TEST_F(ResultsTest, EscapeInTheConsoleOnlyClosesTheConsole) {
@@ -122,18 +126,18 @@ TEST_F(ResultsTest, TheTableFitsUnderTheMessageAtEverySize) {
       {"240x200", 0.25f}, {"600x312", 0.35f}, {"1024x768", 0.6f}, {"1200x900", 0.6f}};
   for (const auto& [size, smallest] : sizes) {
     SCOPED_TRACE(size);
-    Control(shell.txtRes).Caption = size;
+    Control(options.txtRes).Caption = size;
     cVidOptOK_Click();
     headless::AdvanceTime(100);
-    const ScreenRect& panel = Rect(shell.resultsTable.Panel);
+    const ScreenRect& panel = Rect(resultsTable.Panel);
     EXPECT_GE(panel.X, 0);
     EXPECT_LT(panel.X + panel.Width, render.frameWidth);
     EXPECT_GE(panel.Y, 0);
-    EXPECT_LT(panel.Y + panel.Height, HudText(shell.hudResult).Y) << "under the finishing message";
+    EXPECT_LT(panel.Y + panel.Height, HudText(hud.hudResult).Y) << "under the finishing message";
     EXPECT_NEAR(panel.X + panel.Width / 2, render.frameWidth / 2, 1) << "centred";
-    const Label& first = HudText(shell.resultsTable.Rows.at(1)[1]);
+    const Label& first = HudText(resultsTable.Rows.at(1)[1]);
     EXPECT_GE(first.Scale, smallest - 1e-6f);
-    for (const auto& cells : shell.resultsTable.Rows) {
+    for (const auto& cells : resultsTable.Rows) {
       for (int16_t cell : cells) {
         const Label& l = HudText(cell);
         EXPECT_GT(l.Y, panel.Y);

@@ -6,9 +6,15 @@
 #include "platform/Music.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/Apply.h"
+#include "shell/ControlsScreen.h"
 #include "shell/Gamepad.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "sound/Music.h"
+#include "sound/SoundState.h"
 
 namespace torvane::test {
 
@@ -51,22 +57,22 @@ class SettingsTest : public GameTest {
 };
 
 TEST_F(SettingsTest, AfterStartUpThePanelsShowTheStartUpRecord) {
-  ExpectShown({{"laps", &shell.txtLap, "5"},
-               {"frame rate", &shell.txtFreq, "20"},
-               {"resolution", &shell.txtRes, "600x312"},
-               {"full screen", &shell.chkFS, "off"},
-               {"automatic quality", &shell.chkAutoQuality, "on"},
-               {"effects quality", &shell.lblEffQ, "alta"},
-               {"texture filter", &shell.lblTxtFilter, "anisotropico"},
-               {"webcam (no device here)", &shell.chkWebcam, "off"},
-               {"music", &shell.chkMusic, "on"}});
+  ExpectShown({{"laps", &options.txtLap, "5"},
+               {"frame rate", &options.txtFreq, "20"},
+               {"resolution", &options.txtRes, "600x312"},
+               {"full screen", &options.chkFS, "off"},
+               {"automatic quality", &options.chkAutoQuality, "on"},
+               {"effects quality", &options.lblEffQ, "alta"},
+               {"texture filter", &options.lblTxtFilter, "anisotropico"},
+               {"webcam (no device here)", &options.chkWebcam, "off"},
+               {"music", &options.chkMusic, "on"}});
   for (size_t a = 0; a < size_t(bindableActionCount); ++a) {
     const int16_t code = settings.keyBinding[a];
-    EXPECT_EQ(Control(shell.cCtrKey[a]).Caption, KeyName(code)) << actionCaptions[a];
-    EXPECT_EQ(Control(shell.cCtrKey[a]).Tag, std::to_string(code)) << actionCaptions[a];
+    EXPECT_EQ(Control(controls.cCtrKey[a]).Caption, KeyName(code)) << actionCaptions[a];
+    EXPECT_EQ(Control(controls.cCtrKey[a]).Tag, std::to_string(code)) << actionCaptions[a];
   }
   for (size_t a = 0; a < size_t(padActionCount); ++a)
-    EXPECT_EQ(Control(shell.cPadKey[a]).Caption, PadInputsName(settings.padBinding[a])) << padActionCaptions[a];
+    EXPECT_EQ(Control(controls.cPadKey[a]).Caption, PadInputsName(settings.padBinding[a])) << padActionCaptions[a];
 }
 
 TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
@@ -83,36 +89,36 @@ TEST_F(SettingsTest, ThePanelsShowAChangedRecord) {
   settings.keyBinding[actAccelerate] = 87;
   settings.padBinding[padBrake] = {padX, noPadInput};
   ShowAllSettings();
-  ExpectShown({{"laps", &shell.txtLap, "7"},
-               {"frame rate", &shell.txtFreq, "12"},
-               {"resolution", &shell.txtRes, "800x600"},
-               {"full screen", &shell.chkFS, "on"},
-               {"automatic quality", &shell.chkAutoQuality, "off"},
-               {"effects quality", &shell.lblEffQ, "bassa"},
-               {"texture filter", &shell.lblTxtFilter, "nessuno"},
-               {"webcam", &shell.chkWebcam, "on"},
-               {"music", &shell.chkMusic, "off"},
-               {"accelerate key", &shell.cCtrKey[actAccelerate], "W"},
-               {"brake key", &shell.cCtrKey[actBrake], "Freccia giù"},
-               {"pad brake", &shell.cPadKey[padBrake], "X"},
-               {"pad accelerate", &shell.cPadKey[padAccelerate], "A / RT"}});
-  EXPECT_EQ(Control(shell.cCtrKey[actAccelerate]).Tag, "87");
-  DrawVolumeBar(shell.picEffVol, 0.5f);
-  const size_t halfBar = Ticks(shell.picEffVol);
-  DrawVolumeBar(shell.picEffVol, 1.0f);
-  ASSERT_NE(Ticks(shell.picEffVol), halfBar);
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cAudOpt);
-  EXPECT_EQ(Ticks(shell.picEffVol), halfBar) << "the effects bar at the record's volume";
+  ExpectShown({{"laps", &options.txtLap, "7"},
+               {"frame rate", &options.txtFreq, "12"},
+               {"resolution", &options.txtRes, "800x600"},
+               {"full screen", &options.chkFS, "on"},
+               {"automatic quality", &options.chkAutoQuality, "off"},
+               {"effects quality", &options.lblEffQ, "bassa"},
+               {"texture filter", &options.lblTxtFilter, "nessuno"},
+               {"webcam", &options.chkWebcam, "on"},
+               {"music", &options.chkMusic, "off"},
+               {"accelerate key", &controls.cCtrKey[actAccelerate], "W"},
+               {"brake key", &controls.cCtrKey[actBrake], "Freccia giù"},
+               {"pad brake", &controls.cPadKey[padBrake], "X"},
+               {"pad accelerate", &controls.cPadKey[padAccelerate], "A / RT"}});
+  EXPECT_EQ(Control(controls.cCtrKey[actAccelerate]).Tag, "87");
+  DrawVolumeBar(options.picEffVol, 0.5f);
+  const size_t halfBar = Ticks(options.picEffVol);
+  DrawVolumeBar(options.picEffVol, 1.0f);
+  ASSERT_NE(Ticks(options.picEffVol), halfBar);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cAudOpt);
+  EXPECT_EQ(Ticks(options.picEffVol), halfBar) << "the effects bar at the record's volume";
 }
 
 TEST_F(SettingsTest, OpeningTheControlsShowsTheRecordsBindings) {
   settings.keyBinding[actLookBack] = 72;
   settings.padBinding[padPause] = {padA, AxisInput(padLeftY, true)};
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cCtrOpt);
-  EXPECT_EQ(Control(shell.cCtrKey[actLookBack]).Caption, "H");
-  EXPECT_EQ(Control(shell.cPadKey[padPause]).Caption, "A / Lev. \u2193");
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cCtrOpt);
+  EXPECT_EQ(Control(controls.cCtrKey[actLookBack]).Caption, "H");
+  EXPECT_EQ(Control(controls.cPadKey[padPause]).Caption, "A / Lev. \u2193");
 }
 
 // Opening the video panel shows the record's values (the texts keep what was typed).
@@ -120,11 +126,11 @@ TEST_F(SettingsTest, OpeningTheVideoPanelShowsTheRecordsValues) {
   const std::pair<int16_t, const char*> filters[] = {{0, "nessuno"}, {1, "lineare"}, {2, "anisotropico"}};
   for (const auto& [filter, name] : filters) {
     settings.TxtFilter = filter;
-    headless::Click(shell.cOPZIONI);
-    headless::Click(shell.cVidOpt);
-    EXPECT_EQ(Control(shell.lblTxtFilter).Caption, name);
-    headless::Click(shell.cVidOptOK);
-    headless::Click(shell.cOptOK);
+    headless::Click(menu.cOPZIONI);
+    headless::Click(options.cVidOpt);
+    EXPECT_EQ(Control(options.lblTxtFilter).Caption, name);
+    headless::Click(options.cVidOptOK);
+    headless::Click(options.cOptOK);
   }
 }
 
@@ -139,20 +145,20 @@ struct Confirmation {
 TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
   const Confirmation cases[] = {
       {"game",
-       &shell.cGameOpt,
-       [] { Control(shell.txtLap).Caption = "9"; },
-       &shell.cGameOptOK,
+       &options.cGameOpt,
+       [] { Control(options.txtLap).Caption = "9"; },
+       &options.cGameOptOK,
        [] { EXPECT_EQ(settings.lapCount, 9); }},
       {"video",
-       &shell.cVidOpt,
+       &options.cVidOpt,
        [] {
-         Control(shell.txtFreq).Caption = "25";
-         Control(shell.txtRes).Caption = "640x480";
-         Control(shell.chkFS).Checked = true;
-         Control(shell.chkWebcam).Checked = true;
-         Control(shell.chkAutoQuality).Checked = false;
+         Control(options.txtFreq).Caption = "25";
+         Control(options.txtRes).Caption = "640x480";
+         Control(options.chkFS).Checked = true;
+         Control(options.chkWebcam).Checked = true;
+         Control(options.chkAutoQuality).Checked = false;
        },
-       &shell.cVidOptOK,
+       &options.cVidOptOK,
        [] {
          EXPECT_EQ(settings.frameRate, 25);
          EXPECT_EQ(settings.resolutionWidth, 640);
@@ -162,12 +168,12 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
          EXPECT_FALSE(settings.autoQuality);
        }},
       {"audio",
-       &shell.cAudOpt,
-       [] { Control(shell.chkMusic).Checked = false; },
-       &shell.cAudOptOK,
+       &options.cAudOpt,
+       [] { Control(options.chkMusic).Checked = false; },
+       &options.cAudOptOK,
        [] { EXPECT_FALSE(settings.musicEnabled); }},
   };
-  headless::Click(shell.cOPZIONI);
+  headless::Click(menu.cOPZIONI);
   for (const Confirmation& c : cases) {
     headless::Click(*c.Entry);
     c.FillWidgets();
@@ -179,17 +185,17 @@ TEST_F(SettingsTest, OkWritesThePanelsIntoTheRecord) {
 
 // A refused value leaves the record as it was.
 TEST_F(SettingsTest, ARefusedValueLeavesTheRecord) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cGameOpt);
-  Control(shell.txtLap).Caption = "0";
-  headless::Click(shell.cGameOptOK);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cGameOpt);
+  Control(options.txtLap).Caption = "0";
+  headless::Click(options.cGameOptOK);
   EXPECT_EQ(settings.lapCount, 5);
-  Control(shell.txtLap).Caption = "5";
-  headless::Click(shell.cGameOptOK);
-  headless::Click(shell.cVidOpt);
-  Control(shell.txtFreq).Caption = "15";
-  Control(shell.txtRes).Caption = "640x1000";
-  headless::Click(shell.cVidOptOK);
+  Control(options.txtLap).Caption = "5";
+  headless::Click(options.cGameOptOK);
+  headless::Click(options.cVidOpt);
+  Control(options.txtFreq).Caption = "15";
+  Control(options.txtRes).Caption = "640x1000";
+  headless::Click(options.cVidOptOK);
   EXPECT_EQ(settings.frameRate, 15) << "a valid rate is taken before the resolution is read";
   EXPECT_EQ(settings.resolutionWidth, 600);
   EXPECT_EQ(settings.resolutionHeight, 312);
@@ -213,7 +219,7 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
   for (const auto& [volume, factor] : volumes) {
     settings.effectsVolume = volume;
     ApplyAudioSettings();
-    EXPECT_EQ(shell.engineVolumeFactor, factor) << volume;
+    EXPECT_EQ(sound.effectsVolumeFactor, factor) << volume;
   }
   ASSERT_TRUE(sound.musicOn);
   settings.musicEnabled = false;
@@ -228,10 +234,10 @@ TEST_F(SettingsTest, TheConsolesFilterIsTheRecordsAndThePanelShowsIt) {
   EXPECT_EQ(settings.TxtFilter, 1);
   EXPECT_EQ(render.TxtFilter, 1);
   headless::TapKey(keyEscape);
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  EXPECT_EQ(Control(shell.lblTxtFilter).Caption, "lineare");
-  headless::Click(shell.cVidOptOK);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  EXPECT_EQ(Control(options.lblTxtFilter).Caption, "lineare");
+  headless::Click(options.cVidOptOK);
   EXPECT_EQ(render.TxtFilter, 1) << "the video panel's OK keeps the console's filter";
 }
 
@@ -239,7 +245,7 @@ TEST_F(SettingsTest, TheConsolesFilterIsTheRecordsAndThePanelShowsIt) {
 // no longer decides anything.
 TEST_F(SettingsTest, TheKeysActFromTheRecordNotFromTheLabel) {
   settings.keyBinding[actAccelerate] = 87;
-  Control(shell.cCtrKey[actAccelerate]).Tag = "38";
+  Control(controls.cCtrKey[actAccelerate]).Tag = "38";
   StartRace();
   const std::pair<int, bool> keys[] = {{87, true}, {38, false}};
   for (const auto& [key, accelerates] : keys) {
@@ -266,12 +272,12 @@ TEST_F(SettingsTest, ThePadActsFromTheRecord) {
 }
 
 TEST_F(SettingsTest, ARebindingOnThePanelWritesTheRecord) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cCtrOpt);
-  headless::Click(shell.cCtrKey[actHandbrake]);
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cCtrOpt);
+  headless::Click(controls.cCtrKey[actHandbrake]);
   headless::KeyDown(72);
   EXPECT_EQ(settings.keyBinding[actHandbrake], 72);
-  EXPECT_EQ(Control(shell.cCtrKey[actHandbrake]).Caption, "H");
+  EXPECT_EQ(Control(controls.cCtrKey[actHandbrake]).Caption, "H");
 }
 
 TEST(SettingsReset, GivesBackTheStartUpValues) {

@@ -1,9 +1,13 @@
 #include <filesystem>
 #include "GameFixture.h"
+#include "console/Console.h"
 #include "platform/Timer.h"
 #include "render/Mod3D.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "sound/Music.h"
+#include "sound/SoundState.h"
 #include "sound/waveOut_Module.h"
 #include "vehicles/modDinamica.h"
 
@@ -29,8 +33,8 @@ TEST_F(GameTest, StartsQuietlyIntoTheMenu) {
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
   EXPECT_FALSE(headless::WindowLoaded(shell.frmLogo));
   EXPECT_TRUE(IsShown(shell.Form1));
-  EXPECT_TRUE(IsShown(shell.cSTART));
-  EXPECT_EQ(Control(shell.cSTART).Caption, "Avvia partita");
+  EXPECT_TRUE(IsShown(menu.cSTART));
+  EXPECT_EQ(Control(menu.cSTART).Caption, "Avvia partita");
   EXPECT_FALSE(race.GameT.enabled);
   EXPECT_FALSE(shell.RenderT.enabled);
   EXPECT_TRUE(shell.tmrLogo.enabled);
@@ -52,11 +56,11 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_EQ(shell.viewHeight, 312);
   EXPECT_EQ(Control(shell.Form1).Width, 600 * 15);
   EXPECT_EQ(Control(shell.Form1).Height, 312 * 15);
-  EXPECT_EQ(shell.lastCommand, "\\");
+  EXPECT_EQ(console.lastCommand, "\\");
   EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_NE(sound.savedWindowProc, 0);
   EXPECT_FLOAT_EQ(sound.enginePitch, 0.1f);
-  EXPECT_EQ(shell.engineVolumeFactor, 25);
+  EXPECT_EQ(sound.effectsVolumeFactor, 25);
   EXPECT_TRUE(sound.musicOn);
   EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(settings.keyBinding, defaultKeyCodes);
@@ -127,7 +131,7 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
       << headless::recorded.messages[0].Text;
   EXPECT_TRUE(IsShown(shell.Form1));
   EXPECT_EQ(race.playerCount, 0);
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   headless::AdvanceTime(5000);
   EXPECT_EQ(race.gameTime, 5000);
   EXPECT_GT(headless::recorded.lastFrame.Count, 0);
@@ -137,7 +141,7 @@ TEST_F(StartupTest, MissingMapIsReportedAndAnEmptyRaceRunsWithoutFault) {
   headless::AdvanceTime(500);
   headless::TapKey(keyEscape);
   headless::TapKey(keyEscape);
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }
 
 }  // namespace torvane::test

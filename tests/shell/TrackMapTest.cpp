@@ -5,6 +5,8 @@
 #include "GameFixture.h"
 #include "platform/Headless.h"
 #include "render/Mod3D.h"
+#include "shell/ControlsScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
 #include "shell/TrackMap.h"
 
@@ -52,7 +54,7 @@ class TrackMapTest : public GameTest {
 TEST_F(TrackMapTest, TheDotsSitWhereTheCarsAre) {
   for (const char* size : {"600x312", "1200x900", "240x200"}) {
     SCOPED_TRACE(size);
-    Control(shell.txtRes).Caption = size;
+    Control(options.txtRes).Caption = size;
     cVidOptOK_Click();
     KnownTrack();
     const TrackMapLayout& l = trackMap.Layout;
@@ -118,7 +120,7 @@ TEST_F(TrackMapTest, TheKeyAndThePadHideAndShowIt) {
 }
 
 TEST_F(TrackMapTest, ItGivesWayToTheResultsTableItMeets) {
-  Control(shell.txtRes).Caption = "240x200";
+  Control(options.txtRes).Caption = "240x200";
   cVidOptOK_Click();
   StartRace();
   headless::AdvanceTime(100);
@@ -156,9 +158,9 @@ TEST_F(TrackMapTest, TheGapLinesAndTheConsole) {
 }
 
 TEST_F(ControlsPanelTest, TheMapKeyIsRebindableAndRefusedWhenTaken) {
-  headless::Click(shell.cCtrCam);
-  const int16_t label = shell.cCtrKey[actShowMap];
-  EXPECT_EQ(Control(label).Parent, shell.panelCtrCam);
+  headless::Click(controls.cCtrCam);
+  const int16_t label = controls.cCtrKey[actShowMap];
+  EXPECT_EQ(Control(label).Parent, controls.panelCtrCam);
   EXPECT_EQ(Control(label).Caption, "M");
   headless::Click(label);
   headless::TapKey(67);  // C: the change-view key
@@ -169,8 +171,8 @@ TEST_F(ControlsPanelTest, TheMapKeyIsRebindableAndRefusedWhenTaken) {
   headless::TapKey(78);
   EXPECT_EQ(settings.keyBinding[actShowMap], 78);
   EXPECT_EQ(Control(label).Caption, "N");
-  headless::Click(shell.cCtrPad);
-  headless::Click(shell.cPadKey[padShowMap]);
+  headless::Click(controls.cCtrPad);
+  headless::Click(controls.cPadKey[padShowMap]);
   const int32_t pad = headless::PlugPad("Pad di prova");
   headless::TapPadButton(pad, padDpadUp);
   EXPECT_EQ(settings.padBinding[padShowMap].Button, padDpadUp);

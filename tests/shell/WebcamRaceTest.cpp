@@ -1,5 +1,8 @@
 #include "GameFixture.h"
+#include "shell/MenuScreen.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "webcam/modEffects.h"
 #include "webcam/modEscapi.h"
 
@@ -15,8 +18,8 @@ class WebcamRaceTest : public GameTest {
 };
 
 TEST_F(WebcamRaceTest, ADeviceEnablesAndTicksTheWebcamBox) {
-  EXPECT_TRUE(Control(shell.chkWebcam).Enabled);
-  EXPECT_TRUE(Control(shell.chkWebcam).Checked);
+  EXPECT_TRUE(Control(options.chkWebcam).Enabled);
+  EXPECT_TRUE(Control(options.chkWebcam).Checked);
   EXPECT_TRUE(settings.webcamEnabled);
 }
 
@@ -52,7 +55,7 @@ TEST_F(WebcamRaceTest, ShakenWindowStaysNearItsPlace) {
 }
 
 TEST_F(GameTest, WithoutAWebcamTheDriverPictureIsHidden) {
-  EXPECT_FALSE(Control(shell.chkWebcam).Enabled);
+  EXPECT_FALSE(Control(options.chkWebcam).Enabled);
   StartRace();
   EXPECT_FALSE(scene.labelPics.at(size_t(webcam.driverPicture)).Visible);
 }
@@ -70,32 +73,32 @@ TEST_F(GameTest, AFailedWebcamStartIsReportedAndTheRaceRuns) {
 }
 
 TEST_F(WebcamRaceTest, ConfigureWorksOnlyWhileTheWebcamIsTicked) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  EXPECT_TRUE(Control(shell.cCamConfig).Enabled);
-  EXPECT_FALSE(IsShown(shell.lblNoWebcam));
-  headless::Click(shell.chkWebcam);
-  EXPECT_FALSE(Control(shell.cCamConfig).Enabled) << "shown disabled while unticked";
-  headless::Click(shell.cCamConfig);
-  EXPECT_FALSE(IsShown(shell.panelWebcam));
-  headless::Click(shell.chkWebcam);
-  headless::Click(shell.cCamConfig);
-  EXPECT_TRUE(IsShown(shell.panelWebcam));
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  EXPECT_TRUE(Control(options.cCamConfig).Enabled);
+  EXPECT_FALSE(IsShown(options.lblNoWebcam));
+  headless::Click(options.chkWebcam);
+  EXPECT_FALSE(Control(options.cCamConfig).Enabled) << "shown disabled while unticked";
+  headless::Click(options.cCamConfig);
+  EXPECT_FALSE(IsShown(options.panelWebcam));
+  headless::Click(options.chkWebcam);
+  headless::Click(options.cCamConfig);
+  EXPECT_TRUE(IsShown(options.panelWebcam));
 }
 
 TEST_F(GameTest, WithoutAWebcamConfigureIsDisabledAndSaysSo) {
-  headless::Click(shell.cOPZIONI);
-  headless::Click(shell.cVidOpt);
-  EXPECT_FALSE(Control(shell.chkWebcam).Enabled);
-  EXPECT_FALSE(Control(shell.cCamConfig).Enabled);
-  ASSERT_TRUE(IsShown(shell.lblNoWebcam));
-  EXPECT_EQ(Control(shell.lblNoWebcam).Caption, "Nessuna webcam trovata");
-  EXPECT_GT(Control(shell.lblNoWebcam).Top, Control(shell.chkWebcam).Top) << "under the webcam row";
-  headless::Click(shell.cCamConfig);
-  EXPECT_FALSE(IsShown(shell.panelWebcam));
+  headless::Click(menu.cOPZIONI);
+  headless::Click(options.cVidOpt);
+  EXPECT_FALSE(Control(options.chkWebcam).Enabled);
+  EXPECT_FALSE(Control(options.cCamConfig).Enabled);
+  ASSERT_TRUE(IsShown(options.lblNoWebcam));
+  EXPECT_EQ(Control(options.lblNoWebcam).Caption, "Nessuna webcam trovata");
+  EXPECT_GT(Control(options.lblNoWebcam).Top, Control(options.chkWebcam).Top) << "under the webcam row";
+  headless::Click(options.cCamConfig);
+  EXPECT_FALSE(IsShown(options.panelWebcam));
   EXPECT_TRUE(headless::recorded.messages.empty());
-  EXPECT_EQ(NextTabStop(shell.Form1, shell.chkFS, 1), shell.lblEffQ);
-  EXPECT_EQ(NextTabStop(shell.Form1, shell.lblTxtFilter, 1), shell.chkAutoQuality) << "the keyboard passes the disabled row by";
+  EXPECT_EQ(NextTabStop(shell.Form1, options.chkFS, 1), options.lblEffQ);
+  EXPECT_EQ(NextTabStop(shell.Form1, options.lblTxtFilter, 1), options.chkAutoQuality) << "the keyboard passes the disabled row by";
 }
 
 }  // namespace torvane::test

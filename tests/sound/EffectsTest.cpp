@@ -9,9 +9,12 @@
 #include "platform/Files.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
+#include "shell/Apply.h"
 #include "shell/Form1.h"
 #include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "sound/Effects.h"
+#include "sound/SoundState.h"
 #include "sound/waveOut_Module.h"
 
 using namespace torvane;
@@ -299,7 +302,7 @@ TEST(EffectsVolume, TheLowestScalesTheEffectsByTheEngineFractionAndMusicOffKeeps
     settings.musicEnabled = music;
     ApplyAudioSettings();
     HearRace([] { RaceCues c = Moving(); c.ImpactDamage = 2.0f; return c; }());
-    return std::make_pair(Rms(Fill(8)), shell.engineVolumeFactor);
+    return std::make_pair(Rms(Fill(8)), sound.effectsVolumeFactor);
   };
   const auto [full, fullFactor] = impactAt(1.0f, true);
   const auto [lowest, lowestFactor] = impactAt(0.2f, true);

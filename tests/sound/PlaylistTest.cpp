@@ -10,6 +10,7 @@
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
 #include "sound/Music.h"
 
 using namespace torvane;
@@ -32,7 +33,7 @@ class MusicFolder : public ::testing::Test {
     fs::create_directories(root / "soundtracks");
     SetBaseFolder(root.string());
     scene.labels.assign(2, Label{});
-    shell.hudTrackTitle = 1;
+    hud.hudTrackTitle = 1;
     codes.clear();
     platform.onMusicDone = [this](int16_t code) { codes.push_back(code); };
   }
@@ -78,7 +79,7 @@ TEST_F(MusicFolder, FirstTrackIsTheOneAfterTheRandomIndexWrappingAround) {
   NextTrack(1);
   EXPECT_EQ(sound.trackIndex, 0);
   EXPECT_EQ(MusicLastCommand(), "play");
-  EXPECT_EQ(shell.trackStartTime, 1234);
+  EXPECT_EQ(hud.trackStartTime, 1234);
   EXPECT_EQ(Title().Text, "a");
   EXPECT_EQ(Title().Opacity, 0);
   EXPECT_EQ(Title().Visible, 1);

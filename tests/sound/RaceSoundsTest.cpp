@@ -7,6 +7,8 @@
 #include <vector>
 #include "race/RealTrack.h"
 #include "robustness/WholeGame.h"
+#include "shell/HudScreen.h"
+#include "shell/MenuScreen.h"
 #include "shell/Settings.h"
 #include "sound/Effects.h"
 
@@ -33,7 +35,7 @@ struct DeviceStream {
     left.clear();
     inFront = sound.savedWindowProc;
     sound.savedWindowProc = reinterpret_cast<intptr_t>(&Record);
-    headless::Click(shell.cSTART);
+    headless::Click(menu.cSTART);
     for (int16_t b = 0; b < 4; ++b) Append(b);
   }
 };
@@ -64,7 +66,7 @@ TEST(CountdownBeeps, AreHeardWithinOneBufferOfTheirLabels) {
   const std::vector<std::string> labels = {"3", "2", "1", "Via!"};
   std::vector<double> shown;
   for (int ms = 0; ms <= 4500; ++ms) {
-    const Label& countdown = scene.labels.at(size_t(shell.hudCountdown));
+    const Label& countdown = scene.labels.at(size_t(hud.hudCountdown));
     if (shown.size() < labels.size() && countdown.Visible && countdown.Text == labels[shown.size()]) shown.push_back(ms);
     headless::AdvanceTime(1);
   }
@@ -112,7 +114,7 @@ TEST(MissingSounds, EachIsReportedOnceAndTheRaceIsDrivenToTheFinish) {
   std::printf("%s", MessageList().c_str());
   SetRandomSeed(7);
   settings.lapCount = 1;
-  headless::Click(shell.cSTART);
+  headless::Click(menu.cSTART);
   race.players.at(size_t(race.userPlayer)).Control = 1;  // on autopilot
   for (double t = 0; t < 240000 && !race.raceOver; t += 500) headless::AdvanceTime(500);
   headless::AdvanceTime(3000);

@@ -56,18 +56,20 @@ inline void CollisionYard(int count, uint32_t seed) {
   race.carTemplate = CarOf(0);
 }
 
-// count objects on a jittered square lattice 10 units apart, as a track's scenery stands: most
-// stand clear of their neighbours, some touch them, a few large ones reach over several.
-inline void CollisionLattice(int count, uint32_t seed) {
+// count objects on a jittered square lattice `spacing` units apart, as a track's scenery stands.
+// At 10 most touch a neighbour and a few large ones reach over several; from 16 on all stand
+// clear, so a step resolves nothing and only the broad test is left to do.
+inline void CollisionLattice(int count, uint32_t seed, float spacing = 10) {
   EmptyWorld();
   SetRandomSeed(seed);
   const int side = int(std::ceil(std::sqrt(double(count))));
+  const bool clear = spacing >= 16;
   for (int n = 0; n < count; ++n) {
-    const float x = float(n % side) * 10 + Rnd() * 6, z = float(n / side) * 10 + Rnd() * 6;
+    const float x = float(n % side) * spacing + Rnd() * 6, z = float(n / side) * spacing + Rnd() * 6;
     if (n % 5 == 0)
       AddYardCar(x, z);
     else
-      AddYardScenery(x, z, n % 23 == 0 ? 12 + Rnd() * 10 : 0.5f + Rnd() * 4.5f);
+      AddYardScenery(x, z, n % 23 == 0 && !clear ? 12 + Rnd() * 10 : 0.5f + Rnd() * 4.5f);
   }
   race.carTemplate = CarOf(0);
 }

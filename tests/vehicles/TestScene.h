@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"
+#include "shell/HudScreen.h"
 #include "vehicles/modDinamica.h"
 
 namespace torvane::test {
@@ -117,14 +118,14 @@ inline void SmallPictures() {
 // HUD elements the race step shows and hides.
 inline void SmallHud() {
   scene.labels.assign(5, Label{});
-  shell.hudResult = 0;
-  shell.hudLapsCaption = 1;
-  shell.hudLaps = 2;
-  shell.hudLapTime = 3;
-  shell.hudBestLap = 4;
+  hud.hudResult = 0;
+  hud.hudLapsCaption = 1;
+  hud.hudLaps = 2;
+  hud.hudLapTime = 3;
+  hud.hudBestLap = 4;
   scene.labels[1].Visible = scene.labels[2].Visible = scene.labels[3].Visible = scene.labels[4].Visible = 1;
   scene.screenRects.assign(1, ScreenRect{});
-  shell.hudDamageBar = 0;
+  hud.hudDamageBar = 0;
 }
 
 }  // namespace torvane::test

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include "RaceScreen.h"
 #include "shell/GameFixture.h"
+#include "shell/HudScreen.h"
 #include "shell/Keyboard.h"
 
 namespace torvane::test {
@@ -31,9 +32,9 @@ ArrowLook LookAtArrow() {
 // The labels shown while racing that the arrow might reach, each while it shows; the pause line
 // always, since the player may pause at any moment.
 std::vector<int16_t> LabelsInTheWay() {
-  std::vector<int16_t> in = {shell.hudPause};
-  for (int16_t l : {shell.hudCountdown, shell.hudRank, shell.hudLaps, shell.hudLapsCaption, shell.hudFps,
-                    shell.hudSpeed, shell.hudSpeedUnit, shell.hudGear, shell.hudTrackTitle})
+  std::vector<int16_t> in = {hud.hudPause};
+  for (int16_t l : {hud.hudCountdown, hud.hudRank, hud.hudLaps, hud.hudLapsCaption, hud.hudFps,
+                    hud.hudSpeed, hud.hudSpeedUnit, hud.hudGear, hud.hudTrackTitle})
     if (scene.labels.at(size_t(l)).Visible && !scene.labels.at(size_t(l)).Text.empty()) in.push_back(l);
   return in;
 }
@@ -90,12 +91,12 @@ TEST_F(ArrowView, OnTheGridItFloatsBetweenTheCountdownAndThePauseLine) {
     const ArrowLook look = LookAtArrow();
     ASSERT_FALSE(look.Bounds.Empty()) << s.Width << "x" << s.Height;
     EXPECT_EQ(Overlapped(look.Bounds), "") << s.Width << "x" << s.Height << " at " << race.gameTime << " ms";
-    EXPECT_GT(look.Bounds.Bottom, LabelBox(shell.hudCountdown).Top) << s.Width << "x" << s.Height;
-    EXPECT_LT(look.Bounds.Top, LabelBox(shell.hudPause).Bottom) << s.Width << "x" << s.Height;
+    EXPECT_GT(look.Bounds.Bottom, LabelBox(hud.hudCountdown).Top) << s.Width << "x" << s.Height;
+    EXPECT_LT(look.Bounds.Top, LabelBox(hud.hudPause).Bottom) << s.Width << "x" << s.Height;
     std::printf("arrow on the grid at %dx%d: %dx%d px, %d px above \"%s\", %d px below \"PAUSA\"\n", s.Width, s.Height,
-                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(shell.hudCountdown).Top - 1,
-                scene.labels.at(size_t(shell.hudCountdown)).Text.c_str(),
-                LabelBox(shell.hudPause).Bottom - look.Bounds.Top - 1);
+                look.Bounds.Width(), look.Bounds.Height(), look.Bounds.Bottom - LabelBox(hud.hudCountdown).Top - 1,
+                scene.labels.at(size_t(hud.hudCountdown)).Text.c_str(),
+                LabelBox(hud.hudPause).Bottom - look.Bounds.Top - 1);
     SaveFrame("arrow_grid_" + std::to_string(s.Width) + ".bmp");
   }
 }

@@ -7,6 +7,8 @@
 #include "core/Core.h"
 #include "shell/Form1.h"
 #include "shell/Options.h"
+#include "shell/OptionsScreen.h"
+#include "shell/Windows.h"
 #include "webcam/modEffects.h"
 #include "webcam/modEscapi.h"
 
@@ -191,12 +193,12 @@ class Configuration : public Camera {
 TEST_F(Configuration, StillRoomIsStoredAfterTheWaits) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
-  EXPECT_TRUE(platform.widgets[size_t(shell.panelWebcam)].Visible);
+  EXPECT_TRUE(platform.widgets[size_t(options.panelWebcam)].Visible);
   EXPECT_TRUE(shell.CaptureT.enabled);
   Run(200);
   EXPECT_EQ(webcam.camConfigState, 0);
-  EXPECT_FALSE(platform.widgets[size_t(shell.picWebcam)].PicBits.empty());  // the preview runs
-  headless::Click(shell.cStartCamConf);
+  EXPECT_FALSE(platform.widgets[size_t(options.picWebcam)].PicBits.empty());  // the preview runs
+  headless::Click(options.cStartCamConf);
   EXPECT_EQ(webcam.camConfigState, 1);
   const uint32_t clicked = GetTickCount();
   Run(4000);
@@ -216,7 +218,7 @@ TEST_F(Configuration, StillRoomIsStoredAfterTheWaits) {
 TEST_F(Configuration, AHandWavedInViewPushesTheStoreBack) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
-  headless::Click(shell.cStartCamConf);
+  headless::Click(options.cStartCamConf);
   Run(1200);
   ASSERT_EQ(webcam.camConfigState, 3);
   Run(500);
@@ -237,7 +239,7 @@ TEST_F(Configuration, TickWithoutANewFrameChangesNothing) {
   webcam.camConfigState = 1;
   Run(500);
   EXPECT_EQ(webcam.camConfigState, 1);
-  EXPECT_TRUE(platform.widgets[size_t(shell.picWebcam)].PicBits.empty());
+  EXPECT_TRUE(platform.widgets[size_t(options.picWebcam)].PicBits.empty());
 }
 
 TEST_F(Configuration, FailedStartShowsTheErrorAndLeavesThePanelWithoutPreview) {
@@ -246,7 +248,7 @@ TEST_F(Configuration, FailedStartShowsTheErrorAndLeavesThePanelWithoutPreview) {
   ASSERT_EQ(headless::recorded.messages.size(), 1u);
   EXPECT_EQ(headless::recorded.messages[0].Text, "Periferica non pronta o già in uso");
   EXPECT_EQ(headless::recorded.messages[0].Icon, iconError);
-  EXPECT_TRUE(platform.widgets[size_t(shell.panelWebcam)].Visible);
+  EXPECT_TRUE(platform.widgets[size_t(options.panelWebcam)].Visible);
   EXPECT_FALSE(shell.CaptureT.enabled);
 }
 
@@ -272,11 +274,11 @@ TEST_F(Configuration, AFailingStepIsCounted) {
 TEST_F(Configuration, OkStopsThePreviewAndKeepsTheState) {
   headless::QueueWebcamFrame(Picture(50));
   CamConfigClick();
-  headless::Click(shell.cStartCamConf);
+  headless::Click(options.cStartCamConf);
   Run(300);
-  headless::Click(shell.cWebcamOK);
+  headless::Click(options.cWebcamOK);
   EXPECT_FALSE(shell.CaptureT.enabled);
-  EXPECT_FALSE(platform.widgets[size_t(shell.panelWebcam)].Visible);
+  EXPECT_FALSE(platform.widgets[size_t(options.panelWebcam)].Visible);
   EXPECT_EQ(webcam.camConfigState, 2);
   EXPECT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);  // capture was ended
 }
@@ -287,15 +289,15 @@ TEST_F(Configuration, LayoutKeepsThePreviewAtTheFrameShape) {
   };
   const std::vector<Case> cases = {{9000, 6000, 5145, 3847}, {9000, 4200, 3009, 2250}};
   for (const Case& c : cases) {
-    Widget& panel = platform.widgets[size_t(shell.panelWebcam)];
+    Widget& panel = platform.widgets[size_t(options.panelWebcam)];
     panel.Width = c.width;
     panel.Height = c.height;
-    platform.widgets[size_t(shell.cWebcamOK)].Top = c.height - 2 * 375;
+    platform.widgets[size_t(options.cWebcamOK)].Top = c.height - 2 * 375;
     LayoutWebcamPanel();
-    EXPECT_EQ(platform.widgets[size_t(shell.panelCamInfo)].Left,
-              c.width - platform.widgets[size_t(shell.panelCamInfo)].Width - 120);
-    EXPECT_EQ(platform.widgets[size_t(shell.picWebcam)].Width, c.picWidth);
-    EXPECT_EQ(platform.widgets[size_t(shell.picWebcam)].Height, c.picHeight);
+    EXPECT_EQ(platform.widgets[size_t(options.panelCamInfo)].Left,
+              c.width - platform.widgets[size_t(options.panelCamInfo)].Width - 120);
+    EXPECT_EQ(platform.widgets[size_t(options.picWebcam)].Width, c.picWidth);
+    EXPECT_EQ(platform.widgets[size_t(options.picWebcam)].Height, c.picHeight);
   }
 }
 

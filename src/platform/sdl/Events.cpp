@@ -323,7 +323,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
 void Turn(int waitMs, bool drawWithoutWaiting) {
   PlayScriptedPad();
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, waitMs)) {
+  if (WaitForEvent(e, waitMs)) {
     int handled = 0;
     do {
       HandleEvent(e);

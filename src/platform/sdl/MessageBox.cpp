@@ -190,7 +190,7 @@ void RunModal(Box& b) {
   Draw(b);
   for (bool done = false; !done;) {
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    if (!WaitForEvent(e, 250)) continue;
     done = Handle(b, e, id, quit);
     Draw(b);
   }

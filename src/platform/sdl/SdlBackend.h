@@ -56,6 +56,8 @@ inline int hoverX = 0, hoverY = 0;  // window pixels of the pointer over `hovere
 bool EnsureVideo();
 // SIGTERM, SIGINT and SIGHUP quit the loop, or the process when the loop is held up a second.
 void WatchQuitSignals();
+// SDL_WaitEventTimeout, noted so that a close is answered while the game is busy between waits.
+bool WaitForEvent(SDL_Event& e, int waitMs);
 // The X server's connection of the windows; null before the first window or under another driver.
 _XDisplay* X11Display();
 NativeWindow* Native(int16_t window);        // null when not a live window

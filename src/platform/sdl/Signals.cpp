@@ -1,10 +1,13 @@
-// The system's quit requests (SIGTERM, SIGINT, SIGHUP): the loop is asked to quit, as a close of
-// the game would, and the game ends in order. A loop held up by a slow tick is not waited for: a
-// second after the request the process ends as the signal would have ended it.
+// Quit requests that must be answered even while the loop is held up by a slow tick: the system's
+// (SIGTERM, SIGINT, SIGHUP) and a window close. Each asks the loop to quit as usual; a loop that
+// does not come round to it in time is not waited for, and the process ends.
+#include <X11/Xlib.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include "platform/sdl/SdlBackend.h"
 
@@ -14,9 +17,23 @@ namespace {
 
 constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr unsigned graceSeconds = 1;
+// A close is looked for once the loop has read no event for this long, and the process ends
+// when the loop has still not come round this long after the close was seen: at most 0.9 s from
+// the click. A loop at its pace, even on a busy machine, comes round well within the first: there
+// the close is the game's own to answer (and a race refuses it).
+constexpr int64_t busyMs = 400, closeGraceMs = 400, watchPeriodMs = 100;
 
 sem_t requested;
 std::atomic<int> requestSignal{0};
+// When the loop last stopped waiting for events (0 while it waits), in steady-clock ms.
+std::atomic<int64_t> busySince{0};
+std::atomic<Display*> watchedDisplay{nullptr};
+Atom deleteWindow = None;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 // Only what a signal handler may do: note the signal, wake the watcher.
 void OnQuitSignal(int signal) {
@@ -25,9 +42,7 @@ void OnQuitSignal(int signal) {
   sem_post(&requested);
 }
 
-void WatchQuitRequests() {
-  while (sem_wait(&requested) != 0) {
-  }
+void EndAfterGrace() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
@@ -36,6 +51,42 @@ void WatchQuitRequests() {
   const int signal = requestSignal.load();
   ::signal(signal, SIG_DFL);
   kill(getpid(), signal);
+}
+
+Bool IsWindowClose(Display*, XEvent* e, XPointer) {
+  return e->type == ClientMessage && e->xclient.format == 32 && Atom(e->xclient.data.l[0]) == deleteWindow;
+}
+
+// A close waiting in the queue the loop has not read; it is put back for the loop to handle
+// should it come round after all. Xlib locks the display for each call (libX11 1.8 sets itself
+// up for threads on its own), and the loop is not reading the queue while it is busy.
+bool CloseWaiting() {
+  Display* display = watchedDisplay.load();
+  if (!display || deleteWindow == None) return false;
+  XEvent close;
+  if (!XCheckIfEvent(display, &close, IsWindowClose, nullptr)) return false;
+  XPutBackEvent(display, &close);
+  return true;
+}
+
+bool QuitSignalled(int64_t waitMs) {
+  timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_nsec += long(waitMs) * 1000000;
+  until.tv_sec += until.tv_nsec / 1000000000, until.tv_nsec %= 1000000000;
+  return sem_timedwait(&requested, &until) == 0;
+}
+
+void WatchQuitRequests() {
+  int64_t closeSeenIn = 0, closeSeenAt = 0;  // the busy stretch a close was seen in, and when
+  while (!QuitSignalled(watchPeriodMs)) {
+    const int64_t since = busySince.load(), now = NowMs();
+    if (since == 0 || since != closeSeenIn) closeSeenIn = 0;
+    if (since == 0 || now - since < busyMs) continue;
+    if (closeSeenIn == 0 && CloseWaiting()) closeSeenIn = since, closeSeenAt = now;
+    if (closeSeenIn != 0 && now - closeSeenAt >= closeGraceMs) _exit(0);  // as the close would end it
+  }
+  EndAfterGrace();
 }
 
 }  // namespace
@@ -50,6 +101,26 @@ void WatchQuitSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : quitSignals) sigaction(signal, &action, nullptr);
+}
+
+namespace {
+
+void NoteEventWait(bool waiting) {
+  busySince.store(waiting ? 0 : std::max<int64_t>(NowMs(), 1));
+  if (waiting || watchedDisplay.load()) return;
+  if (Display* display = X11Display()) {
+    deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    watchedDisplay.store(display);
+  }
+}
+
+}  // namespace
+
+bool WaitForEvent(SDL_Event& e, int waitMs) {
+  NoteEventWait(true);
+  const bool any = SDL_WaitEventTimeout(&e, waitMs) != 0;
+  NoteEventWait(false);
+  return any;
 }
 
 }  // namespace torvane::sdl

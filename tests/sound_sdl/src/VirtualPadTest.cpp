@@ -11,11 +11,14 @@
 #include "platform/Window.h"
 #include "platform/sdl/SdlBackend.h"
 #include "race/modOggetti.h"
+#include "shell/ControlsScreen.h"
 #include "shell/Form1.h"
 #include "shell/Gamepad.h"
 #include "shell/Keyboard.h"
 #include "shell/Menu.h"
 #include "Pump.h"
+#include "shell/MenuScreen.h"
+#include "shell/Windows.h"
 
 using namespace torvane;
 
@@ -48,7 +51,7 @@ class VirtualPadGame : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);  // the single-instance lock of this run alone
     SetBaseFolder(TORVANE_DATA_DIR);
     ASSERT_TRUE(ProgramStart());
-    ASSERT_TRUE(PumpUntil([] { return IsShown(shell.cSTART); }));
+    ASSERT_TRUE(PumpUntil([] { return IsShown(menu.cSTART); }));
   }
   void TearDown() override {
     sdl::UnplugVirtualPad(pad);
@@ -80,7 +83,7 @@ class VirtualPadGame : public ::testing::Test {
 TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   Plug();
   EXPECT_EQ(platform.connectedPads[0].Name, "Pad virtuale");
-  EXPECT_EQ(platform.widgets.at(size_t(shell.lblPadName)).Caption, "Controller: Pad virtuale");
+  EXPECT_EQ(platform.widgets.at(size_t(controls.lblPadName)).Caption, "Controller: Pad virtuale");
 
   Tap(padA);  // "Avvia partita", the first entry
   ASSERT_TRUE(PumpUntil([] { return shell.RenderT.enabled; }, 3));
@@ -111,12 +114,12 @@ TEST_F(VirtualPadGame, PlugDriveBrakePauseUnplugAndPlugAgain) {
   for (bool* flag : {&vehicles.keyAccelerate, &vehicles.keyBrake, &vehicles.keyLeft, &vehicles.keyRight,
                      &vehicles.keyHandbrake, &vehicles.keyLookBack})
     EXPECT_FALSE(*flag) << "every flag of the pad pulled out is released";
-  EXPECT_EQ(platform.widgets.at(size_t(shell.lblPadName)).Caption, "Nessun controller collegato");
+  EXPECT_EQ(platform.widgets.at(size_t(controls.lblPadName)).Caption, "Nessun controller collegato");
 
   Plug();
   Button(padA, true, &vehicles.keyAccelerate, true);
   Button(padA, false, &vehicles.keyAccelerate, false);
   Tap(padGuide);
   EXPECT_FALSE(shell.RenderT.enabled) << "Guide opens the menu";
-  EXPECT_TRUE(IsShown(shell.cSTART));
+  EXPECT_TRUE(IsShown(menu.cSTART));
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include "platform/Window.h"
 #include "shell/Form1.h"
+#include "shell/Windows.h"
 #include "sound/waveOut_Module.h"
 
 namespace torvane {

@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "shell/Form1.h"
+#include "shell/Windows.h"
 #include "sound/waveOut_Module.h"
 
 using namespace torvane;

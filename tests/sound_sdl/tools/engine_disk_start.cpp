@@ -14,6 +14,7 @@
 #include "platform/Window.h"
 #include "core/Core.h"
 #include "shell/Form1.h"
+#include "shell/Windows.h"
 #include "sound/waveOut_Module.h"
 #include "vehicles/modDinamica.h"
 
