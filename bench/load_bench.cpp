@@ -23,7 +23,7 @@ bool UseGeneratedData(benchmark::State& state, const char* file) {
 void BM_LoadMapTexture(benchmark::State& state) {
   if (!UseGeneratedData(state, groundPath)) return;
   for (auto _ : state) LoadMapTexture(groundPath);
-  state.counters["pixels"] = double(render.groundHeader.bmWidth) * render.groundHeader.bmHeight;
+  state.counters["pixels"] = double(scene.groundHeader.bmWidth) * scene.groundHeader.bmHeight;
 }
 BENCHMARK(BM_LoadMapTexture)->Unit(benchmark::kMillisecond);
 

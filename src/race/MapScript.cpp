@@ -5,7 +5,7 @@
 
 #include "platform/Files.h"
 #include "race/modOggetti.h"
-#include "render/Mod3D.h"
+#include "scene/modPrimitive.h"
 #include "scene/FieldReader.h"
 
 namespace torvane {
@@ -73,7 +73,7 @@ bool LoadModel(MapRun& run, const std::string& modelPath) {
 
 void DoLoadMapTexture(MapRun& run) {
   std::string path = ReadPath(run);
-  render.groundScale = ReadSingle(run.Reader, "scala");
+  scene.groundScale = ReadSingle(run.Reader, "scala");
   Append(run.Reported, LoadMapTexture(path));
 }
 
@@ -291,17 +291,17 @@ int16_t LoadTargets(std::vector<Sfere>& table, const std::string& path, Faults& 
 }
 
 Faults LoadMapTexture(const std::string& path) {
-  Faults faults = LoadPicArray2D(path, render.groundHeader, render.groundImage);
-  int32_t width = render.groundHeader.bmWidth, height = render.groundHeader.bmHeight;
-  size_t stride = size_t(render.groundHeader.bmWidthBytes > 0 ? render.groundHeader.bmWidthBytes : 0);
+  Faults faults = LoadPicArray2D(path, scene.groundHeader, scene.groundImage);
+  int32_t width = scene.groundHeader.bmWidth, height = scene.groundHeader.bmHeight;
+  size_t stride = size_t(scene.groundHeader.bmWidthBytes > 0 ? scene.groundHeader.bmWidthBytes : 0);
   bool whole =
-      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(render.groundImage) >= stride * size_t(height);
-  if (!render.groundImage.Bits) {
-    render.groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
+      width > 0 && height > 0 && stride >= size_t(width) * 3 && PicBytes(scene.groundImage) >= stride * size_t(height);
+  if (!scene.groundImage.Bits) {
+    scene.groundImageSmooth.Bits.reset();  // unreadable: the loader has said so
     return faults;
   }
-  render.groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*render.groundImage.Bits);
-  if (whole) SmoothGround(PicData(render.groundImage), PicData(render.groundImageSmooth), width, height, stride);
+  scene.groundImageSmooth.Bits = std::make_shared<std::vector<uint8_t>>(*scene.groundImage.Bits);
+  if (whole) SmoothGround(PicData(scene.groundImage), PicData(scene.groundImageSmooth), width, height, stride);
   return faults;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include "race/modOggetti.h"
-#include "render/Mod3D.h"
+#include "core/Maths.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 

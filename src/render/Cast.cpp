@@ -370,10 +370,10 @@ Scene SceneFor(int variant) {
   Scene s;
   s.variant = variant;
   s.sky = ViewOf(render.skyHeader, render.skyPicture);
-  s.ground = ViewOf(render.groundHeader, render.groundImage);
-  s.smooth = ViewOf(render.groundHeader, render.groundImageSmooth);
+  s.ground = ViewOf(scene.groundHeader, scene.groundImage);
+  s.smooth = ViewOf(scene.groundHeader, scene.groundImageSmooth);
   if (!s.smooth.Bits) s.smooth = s.ground;  // no smoothed copy: blend the picture with itself
-  s.camX = camera.camX, s.camZ = camera.camZ, s.cosYaw = camera.cosYaw, s.sinYaw = camera.sinYaw, s.scale = render.groundScale;
+  s.camX = camera.camX, s.camZ = camera.camZ, s.cosYaw = camera.cosYaw, s.sinYaw = camera.sinYaw, s.scale = scene.groundScale;
   s.anyGround = s.ground.Bits && (variant != 2 || (s.ground.Width > 2 * border && s.ground.Height > 2 * border));
   return s;
 }

@@ -125,7 +125,7 @@ bool ObjectInView(const Obj& o) {
   return sx + sr > 0 && sx - sr < render.frameWidth && sy + sr > 0 && sy - sr < render.frameHeight;
 }
 
-void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
+void DrawMesh(const Obj& o, const Rotation& turn, const Mesh& mesh, std::vector<FramePoint>& pts) {
   if (mesh.CountI < 2 || mesh.CountJ < 2 || mesh.Points.size() < size_t(mesh.CountI) * size_t(mesh.CountJ)) return;
   const Texture* texture = nullptr;
   if (mesh.Color < 0) {
@@ -136,7 +136,7 @@ void DrawMesh(const Obj& o, const Mesh& mesh, std::vector<FramePoint>& pts) {
   pts.resize(mesh.Points.size());
   for (size_t n = 0; n < pts.size(); ++n) {
     const MeshPt& p = mesh.Points[n];
-    pts[n].World = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
+    pts[n].World = ObjectToWorld(turn, {o.X, o.Y, o.Z}, {p.X, p.Y, p.Z});
     pts[n].Camera = ToCameraSpace(pts[n].World.X, pts[n].World.Y, pts[n].World.Z);
   }
   size_t cj = size_t(mesh.CountJ);
@@ -174,9 +174,10 @@ bool WhollyBeyondFar(const Obj& o) {
 void DrawObjects() {
   for (const Obj& o : scene.objects) {
     if (!o.Visible || o.Free != 0 || !ObjectInView(o) || WhollyBeyondFar(o)) continue;
-    SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
+    Rotation turn;
+    SetRotation(turn, o.Yaw, o.Pitch);
     for (const Mesh& mesh : o.Meshes)
-      if (mesh.Freed == 0) DrawMesh(o, mesh, renderWork.meshPoints);
+      if (mesh.Freed == 0) DrawMesh(o, turn, mesh, renderWork.meshPoints);
   }
 }
 

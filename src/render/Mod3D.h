@@ -1,5 +1,6 @@
 // The software renderer as the rest of the game sees it: the frame and its settings, the frame
-// pipeline, lines, sprites, the overlay, and the geometry helpers the simulation shares.
+// pipeline, lines, sprites, the overlay, and the camera transform. The maths it shares with the
+// simulation is core/Maths.h; the ground picture it casts is the scene's.
 #pragma once
 #include <cmath>
 #include <climits>
@@ -7,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "core/Maths.h"
+#include "render/Camera.h"  // the frame is drawn from it
 #include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
 #if defined(__SSE2__)
@@ -15,13 +18,6 @@
 
 namespace torvane {
 
-constexpr float piApprox = 3.141592f;    // the game's pi wherever the helpers need it
-constexpr float halfPiApprox = 1.570796f;
-constexpr float twoPiApprox = 6.283184f;
-
-// Geometry records the frame and the simulation share.
-struct Rotation { float CosYaw = 1, SinYaw = 0, CosPitch = 1, SinPitch = 0; };
-struct Vec3 { float X = 0, Y = 0, Z = 0; };
 int16_t NextTxtFilter(int16_t filter);  // 0, 1, 2 in turn
 
 // What the rest of the game sets and reads of the renderer. Its working tables (row tables,
@@ -41,14 +37,9 @@ struct RenderState {
   // How long a frame waits for the background; past it the casters leave the rest as it was.
   double workerDeadlineMs = 60;
   int16_t TxtFilter = 2;
-  // Pictures the background reads.
+  // The sky the background reads; its ground is the scene's.
   BITMAP skyHeader;
   PicArray2D skyPicture;
-  BITMAP groundHeader;  // describes groundImage and groundImageSmooth
-  PicArray2D groundImage, groundImageSmooth;
-  float groundScale = 1.0f;
-  // The rotations ObjectToWorld and ObjectToWorldB apply.
-  Rotation objectRotationA, objectRotationB;
   // What the shell draws into the overlay of its own (the track map): after the rectangles,
   // before the text, so that a label over it stays readable. Empty: nothing.
   std::function<void()> drawUnderText;
@@ -109,16 +100,6 @@ inline int32_t RoundToInt32(double v) {
   }
   return v > 0 ? INT32_MAX : INT32_MIN;
 }
-Vec3 ToCameraSpace(float x, float y, float z);
-Vec3 ObjectToWorld(float ox, float oy, float oz, float px, float py, float pz);
-Vec3 ObjectToWorldB(float ox, float oy, float oz, float px, float py, float pz);
-void SetRotation(Rotation& rotation, float yaw, float pitch);
-float PlaneDistance(float x1, float z1, float x2, float z2);
-float SpaceDistance(float x1, float y1, float z1, float x2, float y2, float z2);
-float VectorLength(float a, float b, float c);
-float Extent3(float a, float b, float c);
-float DirectionAngle(float y, float x);
-double OctantAngle(double y, double x);
-float NormaliseAngle(float a);
+Vec3 ToCameraSpace(float x, float y, float z);  // a world point as the camera sees it
 
 }  // namespace torvane

@@ -1,6 +1,6 @@
-// The scene store: textures, objects (meshes and collision spheres), polylines, sprites, and the
-// 2D screen elements (bitmap font, labels, label pictures, rectangles). Plain records in the
-// tables of `scene`; other modules read and write the fields in place.
+// The scene store: textures, objects (meshes and collision spheres), polylines, sprites, the
+// ground picture, and the 2D screen elements (bitmap font, labels, label pictures, rectangles).
+// Plain records in the tables of `scene`; other modules read and write the fields in place.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -126,9 +126,14 @@ struct SceneState {
   int16_t TextureCount = 0, ObjCount = 0, PolyCount = 0, SpriteCount = 0;
   int16_t LabelCount = 0, LabelPicCount = 0, ScreenRectCount = 0;
   std::vector<Glyph> glyphs = std::vector<Glyph>(lastGlyph + 1);  // indices 32..249 used
+  // The ground of the world: loaded by the map, darkened by the tyre marks, cast by the renderer
+  // (the smoothed copy serves its linear filter). One header describes both pictures.
+  BITMAP groundHeader;
+  PicArray2D groundImage, groundImageSmooth;
+  float groundScale = 1.0f;  // texels per world unit
 };
 inline SceneState scene;
-void Reset(SceneState& state);  // empty tables and no font, as before InitSceneStore
+void Reset(SceneState& state);  // empty tables, no font and no ground, as before InitSceneStore
 
 void InitSceneStore();
 // A texture file that cannot be loaded is added to faults; the texture stays, empty.

@@ -209,7 +209,7 @@ void InitVideo() {
     ShowFaults(LoadPicArray2D("data\\sprites\\water.bmp", race.waterHeader, race.waterSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\fireR.bmp", race.fireRedHeader, race.fireRedSprite));
     ShowFaults(LoadPicArray2D("data\\sprites\\fireY.bmp", race.fireYellowHeader, race.fireYellowSprite));
-    render.groundScale = 1.0f;
+    scene.groundScale = 1.0f;
     webcam.webcamFrameInfo = BITMAPINFOHEADER{};
     webcam.webcamFrameInfo.biSize = 40;
     webcam.webcamFrameInfo.biWidth = captureWidth;
@@ -299,7 +299,7 @@ void ProgramEnd() {
 }
 
 void ReleaseScene() {
-  for (PicArray2D* pic : {&render.skyPicture, &render.groundImage, &render.groundImageSmooth, &race.smokeSprite, &race.waterSprite,
+  for (PicArray2D* pic : {&render.skyPicture, &scene.groundImage, &scene.groundImageSmooth, &race.smokeSprite, &race.waterSprite,
                           &race.fireRedSprite, &race.fireYellowSprite, &webcam.insidePicture})
     PicArrayKill(*pic);
   for (size_t i = 0; i < scene.objects.size(); ++i)

@@ -2,7 +2,8 @@
 // checkpoint.
 #include <cmath>
 #include "race/modOggetti.h"
-#include "render/Mod3D.h"
+#include "core/Maths.h"
+#include "render/Camera.h"
 #include "scene/modPrimitive.h"
 #include "vehicles/modDinamica.h"
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include "race/modOggetti.h"
-#include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
+#include "core/Maths.h"
 #include "vehicles/BroadPhase.h"
 #include "vehicles/modDinamica.h"
-#include "webcam/WebcamState.h"
 
 namespace torvane {
 
@@ -42,15 +41,13 @@ void CarOwners(std::vector<int16_t>& owner) {
 // centresI is scratch room for the world centres of I's spheres.
 bool FindContact(const Obj& k, const Rotation& turnK, const Obj& i, const Rotation& turnI, Contact& contact,
                  std::vector<Vec3>& centresI) {
-  render.objectRotationA = turnK;
-  render.objectRotationB = turnI;
   const size_t countI = SfereTotal(i);
   centresI.resize(countI);
   for (size_t b = 0; b < countI; ++b)
-    centresI[b] = ObjectToWorldB(i.X, i.Y, i.Z, i.Sferes[b].X, i.Sferes[b].Y, i.Sferes[b].Z);
+    centresI[b] = ObjectToWorld(turnI, {i.X, i.Y, i.Z}, {i.Sferes[b].X, i.Sferes[b].Y, i.Sferes[b].Z});
   for (size_t a = 0; a < SfereTotal(k); ++a) {
     const Sfere& sk = k.Sferes[a];
-    const Vec3 ck = ObjectToWorld(k.X, k.Y, k.Z, sk.X, sk.Y, sk.Z);
+    const Vec3 ck = ObjectToWorld(turnK, {k.X, k.Y, k.Z}, {sk.X, sk.Y, sk.Z});
     for (size_t b = 0; b < countI; ++b) {
       const double s = SpaceDistance(ck.X, ck.Y, ck.Z, centresI[b].X, centresI[b].Y, centresI[b].Z);
       const double rsum = double(sk.R) + i.Sferes[b].R;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 #include "race/modOggetti.h"
-#include "render/Mod3D.h"
+#include "core/Maths.h"
 #include "scene/modPrimitive.h"
 #include "vehicles/modDinamica.h"
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 #include "race/modOggetti.h"
-#include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
 #include "core/Core.h"
 #include "vehicles/modDinamica.h"
@@ -18,11 +17,11 @@ bool ValidPlayer(int16_t player) {
 
 // Darkens one texel of the ground picture, if the point lies on it.
 void DarkenTexel(double x, double z, double factor) {
-  const double c = RoundHalfEven(x * render.groundScale), r = RoundHalfEven(z * render.groundScale);
-  if (!(c >= 0 && c < render.groundHeader.bmWidth && r >= 0 && r < render.groundHeader.bmHeight)) return;
-  const size_t at = size_t(r) * size_t(render.groundHeader.bmWidthBytes) + size_t(c) * 3;
-  if (at + 3 > PicBytes(render.groundImage)) return;
-  uint8_t* texel = PicData(render.groundImage) + at;
+  const double c = RoundHalfEven(x * scene.groundScale), r = RoundHalfEven(z * scene.groundScale);
+  if (!(c >= 0 && c < scene.groundHeader.bmWidth && r >= 0 && r < scene.groundHeader.bmHeight)) return;
+  const size_t at = size_t(r) * size_t(scene.groundHeader.bmWidthBytes) + size_t(c) * 3;
+  if (at + 3 > PicBytes(scene.groundImage)) return;
+  uint8_t* texel = PicData(scene.groundImage) + at;
   for (int b = 0; b < 3; ++b) texel[b] = uint8_t(RoundHalfEven(texel[b] * factor));
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include "race/modOggetti.h"
-#include "render/Camera.h"
 
 namespace torvane {
 

@@ -127,6 +127,27 @@ TEST(Layers, NoIncludeCycleInsideAFolder) {
   EXPECT_EQ(FindCycle({{"a", {"b", "c"}}, {"b", {"c"}}, {"c", {}}}), "");
 }
 
+// The simulation places the camera the renderer reads; everything else it shares with the
+// renderer lies lower (core/Maths.h, the scene's ground picture).
+const std::set<std::string> renderHeadersTheSimulationMayInclude = {"render/Camera.h"};
+
+TEST(Layers, TheSimulationTakesOnlyTheCameraFromTheRenderer) {
+  const fs::path src = fs::path(TORVANE_SOURCE_DIR) / "src";
+  int files = 0;
+  for (const char* folder : {"race", "vehicles"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(src / folder)) {
+      ++files;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        if (IncludedFolder(line) != "render") continue;
+        EXPECT_TRUE(renderHeadersTheSimulationMayInclude.count(IncludedPath(line)))
+            << fs::relative(entry.path(), src).string() << " includes " << IncludedPath(line);
+      }
+    }
+  }
+  EXPECT_GT(files, 10);
+}
+
 // Every folder of src/ has its place in the table, so a new module cannot slip past the check.
 TEST(Layers, EveryModuleFolderHasALayer) {
   for (const auto& entry : fs::directory_iterator(fs::path(TORVANE_SOURCE_DIR) / "src")) {

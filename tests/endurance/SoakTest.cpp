@@ -72,7 +72,7 @@ void SetAllDamage() {
 bool CanDrive(const Player& p) { return p.CurAcceleration > 2 * p.CurDeceleration; }
 
 void CheckCars(Watch& w) {
-  const double worldWidth = render.groundHeader.bmWidth / render.groundScale, worldDepth = render.groundHeader.bmHeight / render.groundScale;
+  const double worldWidth = scene.groundHeader.bmWidth / scene.groundScale, worldDepth = scene.groundHeader.bmHeight / scene.groundScale;
   for (int16_t i = 0; i < race.playerCount; ++i) {
     const Player& p = race.players.at(size_t(i));
     const Obj& car = scene.objects.at(size_t(p.CarObj));

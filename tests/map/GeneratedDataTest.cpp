@@ -58,8 +58,8 @@ TEST_F(GeneratedData, MapLoadsPlayersSceneryAndTargets) {
   }
   EXPECT_GT(race.checkpointCount, 2);
   EXPECT_GE(race.altCheckpoints.size(), size_t(race.checkpointCount));
-  EXPECT_GT(PicBytes(render.groundImage), 0u);
-  EXPECT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
+  EXPECT_GT(PicBytes(scene.groundImage), 0u);
+  EXPECT_EQ(PicBytes(scene.groundImageSmooth), PicBytes(scene.groundImage));
   EXPECT_GT(scene.ObjCount, race.playerCount + 2);
 }
 

@@ -111,9 +111,9 @@ TEST_F(MapScript, GroundTextureAndScale) {
   WriteBmp("maps\\m\\ground.bmp", 2, 2, {0x000008, 0x000010, 0x000018, 0x000020});
   Run("LoadMapTexture,\"<path>ground.bmp\",2.5\r\n");
   EXPECT_TRUE(headless::recorded.messages.empty()) << Shown()[0];
-  EXPECT_FLOAT_EQ(render.groundScale, 2.5f);
-  EXPECT_EQ(render.groundHeader.bmWidth, 2);
-  ASSERT_EQ(PicBytes(render.groundImageSmooth), PicBytes(render.groundImage));
+  EXPECT_FLOAT_EQ(scene.groundScale, 2.5f);
+  EXPECT_EQ(scene.groundHeader.bmWidth, 2);
+  ASSERT_EQ(PicBytes(scene.groundImageSmooth), PicBytes(scene.groundImage));
 }
 
 TEST_F(MapScript, AnUnknownCommandIsReportedAndTheScriptGoesOn) {

@@ -128,8 +128,8 @@ class RealRace : public ::testing::Test {
 
 TEST_F(RealRace, SixCarsRaceFiveLapsOnAutopilot) {
   ASSERT_GE(race.playerCount, 2);
-  const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
-  const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
+  const float worldWidth = float(scene.groundHeader.bmWidth) / scene.groundScale;
+  const float worldHeight = float(scene.groundHeader.bmHeight) / scene.groundScale;
   int contacts = 0, contactsAtStart = 0;
   float closest = 1e9f;
   race.gameTime = 0;
@@ -187,8 +187,8 @@ TEST_F(RealRace, APackedFieldTouchesAndComesApart) {
     o.Z = float(front.Z - std::cos(double(yaw)) * 5.5 * (i / 2) + (i % 2 ? 1.4 : -1.4));
     o.Yaw = yaw + (i % 2 ? 0.1f : -0.1f);
   }
-  const float worldWidth = float(render.groundHeader.bmWidth) / render.groundScale;
-  const float worldHeight = float(render.groundHeader.bmHeight) / render.groundScale;
+  const float worldWidth = float(scene.groundHeader.bmWidth) / scene.groundScale;
+  const float worldHeight = float(scene.groundHeader.bmHeight) / scene.groundScale;
   float closest = 1e9f;
   std::vector<int> touching(size_t(race.playerCount) * size_t(race.playerCount)), longest(touching.size());
   race.gameTime = 0;

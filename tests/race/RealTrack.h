@@ -17,12 +17,13 @@ namespace torvane::test {
 
 // Whether any sphere of car a overlaps a sphere of car b.
 inline bool Touching(const Obj& a, const Obj& b) {
-  SetRotation(render.objectRotationA, a.Yaw, a.Pitch);
-  SetRotation(render.objectRotationB, b.Yaw, b.Pitch);
+  Rotation turnA, turnB;
+  SetRotation(turnA, a.Yaw, a.Pitch);
+  SetRotation(turnB, b.Yaw, b.Pitch);
   for (const Sfere& sa : a.Sferes) {
-    const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, sa.X, sa.Y, sa.Z);
+    const Vec3 ca = ObjectToWorld(turnA, {a.X, a.Y, a.Z}, {sa.X, sa.Y, sa.Z});
     for (const Sfere& sb : b.Sferes) {
-      const Vec3 cb = ObjectToWorldB(b.X, b.Y, b.Z, sb.X, sb.Y, sb.Z);
+      const Vec3 cb = ObjectToWorld(turnB, {b.X, b.Y, b.Z}, {sb.X, sb.Y, sb.Z});
       if (SpaceDistance(ca.X, ca.Y, ca.Z, cb.X, cb.Y, cb.Z) < sa.R + sb.R) return true;
     }
   }

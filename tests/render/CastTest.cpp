@@ -82,7 +82,7 @@ TEST_P(CastExactness, GameCastingGivesTheReferenceBytes) {
 TEST_P(CastExactness, FractionalGroundScaleAndNarrowSkyStayExact) {
   const int filter = GetParam();
   MakeBackground(200, 500, 90);  // narrower than the 820 columns the scroll wraps at
-  render.groundScale = 1.37f;
+  scene.groundScale = 1.37f;
   for (const Pose& p : poses) {
     PlaceCamera(p.x, p.y, p.z, p.yaw, p.pitch);
     RenderBackground(filter, 3, {300, 200});
@@ -171,7 +171,7 @@ class CastFigures : public CleanRenderer {
   }
   const uint8_t* Pixel(int32_t x, int32_t k) { return PicData(render.frameBuffer) + size_t(k) * PicStride(W) + size_t(x) * 3; }
   uint8_t* GroundTexel(int32_t u, int32_t v) {
-    return PicData(render.groundImage) + size_t(v) * PicStride(render.groundHeader.bmWidth) + size_t(u) * 3;
+    return PicData(scene.groundImage) + size_t(v) * PicStride(scene.groundHeader.bmWidth) + size_t(u) * 3;
   }
   bool ShowsGround(int32_t u, int32_t v) { return std::equal(GroundTexel(u, v), GroundTexel(u, v) + 3, Pixel(4, groundRow)); }
   bool ShowsSky() {
@@ -206,7 +206,7 @@ TEST_F(CastFigures, OutsideThePictureAndInsideTheAnisotropicBorderIsSky) {
 TEST_F(CastFigures, LinearBlendsTowardTheSmoothedPicture) {
   PlaceCamera(10, 2, 10, 0, 0);
   std::fill_n(GroundTexel(10, 10), 3, uint8_t(100));
-  uint8_t* s = PicData(render.groundImageSmooth) + 10 * PicStride(64) + 30;
+  uint8_t* s = PicData(scene.groundImageSmooth) + 10 * PicStride(64) + 30;
   std::fill_n(s, 3, uint8_t(200));
   Cast(1, 0.875f);
   EXPECT_EQ(Pixel(4, groundRow)[0], 187);
@@ -250,7 +250,7 @@ TEST_F(CastFigures, SkyStretchesOverTheFrameHeightAndEveryDepthIsReset) {
 
 TEST_F(CastFigures, MissingPicturesShowSkyOrBlackWithoutReading) {
   PlaceCamera(10, 2, 10, 0, 0);
-  PicArrayKill(render.groundImage);  // the record still claims 64 x 64
+  PicArrayKill(scene.groundImage);  // the record still claims 64 x 64
   Cast(2, 3);
   EXPECT_TRUE(ShowsSky());
   PicArrayKill(render.skyPicture);
@@ -264,14 +264,14 @@ TEST_F(LinearBlend, IsExactForEveryPairOfBytes) {
   render.casterLimit = 1;
   ApplyResolution(256, 256);
   BITMAP smoothHeader;
-  MakePicture(256, 256, 1, render.groundHeader, render.groundImage);
-  MakePicture(256, 256, 2, smoothHeader, render.groundImageSmooth);
+  MakePicture(256, 256, 1, scene.groundHeader, scene.groundImage);
+  MakePicture(256, 256, 2, smoothHeader, scene.groundImageSmooth);
   for (int32_t v = 0; v < 256; ++v)
     for (int32_t u = 0; u < 256; ++u) {
-      std::fill_n(PicData(render.groundImage) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(u));
-      std::fill_n(PicData(render.groundImageSmooth) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(v));
+      std::fill_n(PicData(scene.groundImage) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(u));
+      std::fill_n(PicData(scene.groundImageSmooth) + size_t(v) * 768 + size_t(u) * 3, 3, uint8_t(v));
     }
-  render.groundScale = 1;
+  scene.groundScale = 1;
   PlaceCamera(128, 2, 0, 0, 0);
   Lcg rng{77};
   const float weights[] = {0, 0x1p-30f, 1e-9f, 0x1p-23f, 0x1p-22f, 3e-7f, 0.1f, 0.3333f, 0.5f, 0.875f, 0.7f, 0.0625f};

@@ -294,12 +294,13 @@ TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
   CastBand(2, {0, 399});
   for (const Obj& o : scene.objects) {
     if (!o.Visible) continue;
-    SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
+    Rotation turn;
+    SetRotation(turn, o.Yaw, o.Pitch);
     for (const Mesh& m : o.Meshes) {
       if (m.Freed) continue;
       auto world = [&](int i, int j) {
         const MeshPt& p = MeshPoint(m, i, j);
-        Vec3 w = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
+        Vec3 w = ObjectToWorld(turn, {o.X, o.Y, o.Z}, {p.X, p.Y, p.Z});
         return std::array<float, 3>{w.X, w.Y, w.Z};
       };
       for (int i = 0; i + 1 < m.CountI; ++i)

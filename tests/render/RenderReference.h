@@ -46,8 +46,8 @@ inline void SkyPixel(int32_t x, int32_t k) {
 }
 
 inline bool GroundPixel(int variant, int32_t x, int32_t k) {
-  Pic g = PicOf(render.groundHeader, render.groundImage);
-  Pic sm = PicOf(render.groundHeader, render.groundImageSmooth);
+  Pic g = PicOf(scene.groundHeader, scene.groundImage);
+  Pic sm = PicOf(scene.groundHeader, scene.groundImageSmooth);
   if (!sm.Bits) sm = g;
   if (!g.Bits) return false;
   size_t r = size_t(k + renderWork.rowBase);
@@ -55,8 +55,8 @@ inline bool GroundPixel(int variant, int32_t x, int32_t k) {
   float m = float(double(lat) * renderWork.rowSlant[r]);
   double ground = renderWork.rowGround[r];
   double u =
-      Nearest((double(camera.camX) - double(camera.sinYaw) * ground + double(camera.cosYaw) * m) * render.groundScale);
-  double v = Nearest((double(camera.cosYaw) * ground + camera.camZ + double(camera.sinYaw) * m) * render.groundScale);
+      Nearest((double(camera.camX) - double(camera.sinYaw) * ground + double(camera.cosYaw) * m) * scene.groundScale);
+  double v = Nearest((double(camera.cosYaw) * ground + camera.camZ + double(camera.sinYaw) * m) * scene.groundScale);
   uint8_t* px = FramePx(x, k);
   float f = renderWork.rowFilter[r];
   if (variant == 0 || variant == 1) {

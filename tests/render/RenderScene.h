@@ -41,11 +41,11 @@ inline void MakePicture(int32_t width, int32_t height, uint32_t seed, BITMAP& he
 
 // A ground picture of the given size with its smoothed copy, a sky, and ground scale 1.
 inline void MakeBackground(int32_t groundSize, int32_t skyWidth = 820, int32_t skyHeight = 256) {
-  MakePicture(groundSize, groundSize, 11, render.groundHeader, render.groundImage);
+  MakePicture(groundSize, groundSize, 11, scene.groundHeader, scene.groundImage);
   BITMAP smoothHeader;
-  MakePicture(groundSize, groundSize, 12, smoothHeader, render.groundImageSmooth);
+  MakePicture(groundSize, groundSize, 12, smoothHeader, scene.groundImageSmooth);
   MakePicture(skyWidth, skyHeight, 13, render.skyHeader, render.skyPicture);
-  render.groundScale = 1;
+  scene.groundScale = 1;
 }
 
 inline void PlaceCamera(float x, float y, float z, float yaw, float pitch) {

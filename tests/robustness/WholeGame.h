@@ -15,6 +15,7 @@
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "race/modOggetti.h"
+#include "render/Camera.h"
 #include "scene/modPrimitive.h"
 #include "shell/Form1.h"
 #include "shell/Hud.h"

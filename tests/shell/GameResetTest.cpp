@@ -32,6 +32,7 @@ TEST_F(AfterARace, ResetGameGivesBackTheStartUpRecords) {
   ASSERT_GT(race.gameTime, 0);
   ASSERT_TRUE(vehicles.keyAccelerate);
   ASSERT_FLOAT_EQ(camera.Radius, 30);
+  ASSERT_GT(PicBytes(scene.groundImage), 0u);
   ResetGame();
   const RaceState freshRace;
   EXPECT_EQ(race.playerCount, freshRace.playerCount);
@@ -54,6 +55,11 @@ TEST_F(AfterARace, ResetGameGivesBackTheStartUpRecords) {
   EXPECT_TRUE(input.flagHolders[actAccelerate].empty());
   EXPECT_FALSE(resultsTable.Shown);
   EXPECT_EQ(console.hudConsole, 0);
+  // The ground picture, with the tyre marks of the race, goes with the scene.
+  EXPECT_EQ(PicBytes(scene.groundImage), 0u);
+  EXPECT_EQ(PicBytes(scene.groundImageSmooth), 0u);
+  EXPECT_EQ(scene.groundHeader.bmWidth, 0);
+  EXPECT_FLOAT_EQ(scene.groundScale, 1);
 }
 
 // What the race step records for the screen is shown once, then cleared.

@@ -45,9 +45,9 @@ struct Texel {
 };
 
 inline Texel GroundTexel(double x, double z) {
-  const int u = int(std::floor(x * render.groundScale)), v = int(std::floor(z * render.groundScale));
-  if (u < 0 || v < 0 || u >= render.groundHeader.bmWidth || v >= render.groundHeader.bmHeight) return {-1, -1, -1};
-  const uint8_t* p = PicData(render.groundImage) + size_t(v) * size_t(render.groundHeader.bmWidthBytes) + size_t(u) * 3;
+  const int u = int(std::floor(x * scene.groundScale)), v = int(std::floor(z * scene.groundScale));
+  if (u < 0 || v < 0 || u >= scene.groundHeader.bmWidth || v >= scene.groundHeader.bmHeight) return {-1, -1, -1};
+  const uint8_t* p = PicData(scene.groundImage) + size_t(v) * size_t(scene.groundHeader.bmWidthBytes) + size_t(u) * 3;
   return {p[2], p[1], p[0]};
 }
 

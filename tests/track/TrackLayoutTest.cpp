@@ -19,8 +19,8 @@ TEST_F(TrackLayoutTest, LoadsWithoutAnyMessage) {
   EXPECT_EQ(race.boxCount, 1);
   EXPECT_GT(race.grassCount, 50);
   EXPECT_GE(race.waterCount, 1);
-  EXPECT_GT(render.groundHeader.bmWidth, 1500);
-  EXPECT_GT(render.groundHeader.bmHeight, 1500);
+  EXPECT_GT(scene.groundHeader.bmWidth, 1500);
+  EXPECT_GT(scene.groundHeader.bmHeight, 1500);
 }
 
 TEST_F(TrackLayoutTest, OnlyPlayerZeroIsTheUsers) {
@@ -143,8 +143,8 @@ TEST_F(TrackLayoutTest, TheServiceBoxIsPaintedInThePitLane) {
 // The world lies in the positive quadrant, inside the picture minus the 15 texels that the
 // anisotropic filter never shows.
 TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
-  const double lo = 15 / render.groundScale + 5, hiX = (render.groundHeader.bmWidth - 15) / render.groundScale - 5,
-               hiZ = (render.groundHeader.bmHeight - 15) / render.groundScale - 5;
+  const double lo = 15 / scene.groundScale + 5, hiX = (scene.groundHeader.bmWidth - 15) / scene.groundScale - 5,
+               hiZ = (scene.groundHeader.bmHeight - 15) / scene.groundScale - 5;
   for (size_t i = 0; i < scene.objects.size(); ++i) {
     const Obj& o = scene.objects[i];
     if (o.Free != 0) continue;
@@ -153,8 +153,8 @@ TEST_F(TrackLayoutTest, EverythingLiesInsideTheShownGround) {
     EXPECT_LT(o.X, hiX) << "object " << i;
     EXPECT_LT(o.Z, hiZ) << "object " << i;
   }
-  for (double x = 0; x < render.groundHeader.bmWidth / render.groundScale; x += 2)
-    for (double z : {0.0, 30.0, render.groundHeader.bmHeight / double(render.groundScale) - 30, render.groundHeader.bmHeight / double(render.groundScale) - 1}) {
+  for (double x = 0; x < scene.groundHeader.bmWidth / scene.groundScale; x += 2)
+    for (double z : {0.0, 30.0, scene.groundHeader.bmHeight / double(scene.groundScale) - 30, scene.groundHeader.bmHeight / double(scene.groundScale) - 1}) {
       EXPECT_EQ(GroundAt(x, z), Ground::Grass) << x << ", " << z;
       EXPECT_EQ(GroundAt(z, x), Ground::Grass) << z << ", " << x;
     }

@@ -79,13 +79,14 @@ void CollisionStepReference() {
       const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y, dz = double(b.Z) - a.Z;
       const double r = double(a.BoundRadius) + b.BoundRadius;
       if (!(r > 0 && dx * dx + dy * dy + dz * dz < r * r)) continue;
-      SetRotation(render.objectRotationA, a.Yaw, a.Pitch);
-      SetRotation(render.objectRotationB, b.Yaw, b.Pitch);
+      Rotation turnA, turnB;
+      SetRotation(turnA, a.Yaw, a.Pitch);
+      SetRotation(turnB, b.Yaw, b.Pitch);
       bool found = false;
       for (int16_t j = 0; j < a.SfereCount && !found; ++j) {
-        const Vec3 ca = ObjectToWorld(a.X, a.Y, a.Z, a.Sferes[j].X, a.Sferes[j].Y, a.Sferes[j].Z);
+        const Vec3 ca = ObjectToWorld(turnA, {a.X, a.Y, a.Z}, {a.Sferes[j].X, a.Sferes[j].Y, a.Sferes[j].Z});
         for (int16_t s = 0; s < b.SfereCount && !found; ++s) {
-          const Vec3 cb = ObjectToWorldB(b.X, b.Y, b.Z, b.Sferes[s].X, b.Sferes[s].Y, b.Sferes[s].Z);
+          const Vec3 cb = ObjectToWorld(turnB, {b.X, b.Y, b.Z}, {b.Sferes[s].X, b.Sferes[s].Y, b.Sferes[s].Z});
           const double dist = SpaceDistance(ca.X, ca.Y, ca.Z, cb.X, cb.Y, cb.Z);
           const double rsum = double(a.Sferes[j].R) + b.Sferes[s].R;
           if (dist < rsum) {

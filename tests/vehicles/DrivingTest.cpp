@@ -312,7 +312,7 @@ TEST(TyreMarks, OnlyTheTrackInsideTheTextureIsLaid) {
 TEST(TyreMarks, RoundToTheNearestTexelWithHalvesToEven) {
   test::EmptyWorld();
   test::GreyGround(16, 8);
-  render.groundScale = 0.5f;
+  scene.groundScale = 0.5f;
   CarSetup setup;
   setup.X = 9;  // tracks at 10 and 8 world units: columns 5 and 4
   setup.Z = 5;  // row 2.5 rounds to 2

@@ -81,23 +81,23 @@ inline void SetTargets(std::vector<Sfere>& table, int16_t& count, const std::vec
 
 // A uniformly grey ground picture of w x h texels, one texel per world unit.
 inline void GreyGround(int32_t w, int32_t h, uint8_t grey = 200) {
-  render.groundHeader = BITMAP{};
-  render.groundHeader.bmWidth = w;
-  render.groundHeader.bmHeight = h;
-  render.groundHeader.bmWidthBytes = (w * 3 + 3) / 4 * 4;
-  render.groundHeader.bmBitsPixel = 24;
-  render.groundImage.Bits = std::make_shared<std::vector<uint8_t>>(size_t(render.groundHeader.bmWidthBytes) * h, grey);
-  render.groundScale = 1;
+  scene.groundHeader = BITMAP{};
+  scene.groundHeader.bmWidth = w;
+  scene.groundHeader.bmHeight = h;
+  scene.groundHeader.bmWidthBytes = (w * 3 + 3) / 4 * 4;
+  scene.groundHeader.bmBitsPixel = 24;
+  scene.groundImage.Bits = std::make_shared<std::vector<uint8_t>>(size_t(scene.groundHeader.bmWidthBytes) * h, grey);
+  scene.groundScale = 1;
 }
 
 inline uint8_t GroundByte(int32_t column, int32_t row, int b = 0) {
-  return (*render.groundImage.Bits)[size_t(row) * render.groundHeader.bmWidthBytes + size_t(column) * 3 + b];
+  return (*scene.groundImage.Bits)[size_t(row) * scene.groundHeader.bmWidthBytes + size_t(column) * 3 + b];
 }
 
 inline int DarkenedTexels(uint8_t grey = 200) {
   int n = 0;
-  for (int32_t r = 0; r < render.groundHeader.bmHeight; ++r)
-    for (int32_t c = 0; c < render.groundHeader.bmWidth; ++c) n += GroundByte(c, r) != grey;
+  for (int32_t r = 0; r < scene.groundHeader.bmHeight; ++r)
+    for (int32_t c = 0; c < scene.groundHeader.bmWidth; ++c) n += GroundByte(c, r) != grey;
   return n;
 }
 

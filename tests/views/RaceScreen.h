@@ -106,8 +106,9 @@ inline Box LabelBox(int16_t label) {
 // Whether a model point of an object, placed in the world and seen from the camera, falls inside
 // the frame, in front of the near limit.
 inline bool PointInFrame(const Obj& o, const MeshPt& p) {
-  SetRotation(render.objectRotationA, o.Yaw, o.Pitch);
-  const Vec3 w = ObjectToWorld(o.X, o.Y, o.Z, p.X, p.Y, p.Z);
+  Rotation turn;
+  SetRotation(turn, o.Yaw, o.Pitch);
+  const Vec3 w = ObjectToWorld(turn, {o.X, o.Y, o.Z}, {p.X, p.Y, p.Z});
   const Vec3 c = ToCameraSpace(w.X, w.Y, w.Z);
   if (c.Z <= render.nearLimit) return false;
   const double col = c.X / c.Z * camera.Zoom + render.centerX, row = c.Y / c.Z * camera.Zoom + render.centerY;

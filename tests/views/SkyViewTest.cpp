@@ -16,7 +16,7 @@ TEST(SkyView, NoFrameShowsASun) {
   ResetGame();
   SetBaseFolder(TORVANE_DATA_DIR);
   InitSceneStore();
-  render.groundHeader = BITMAP{};  // no ground picture: every pixel of the frame shows the sky
+  scene.groundHeader = BITMAP{};  // no ground picture: every pixel of the frame shows the sky
   LoadPicArray2D("data\\images\\sky.bmp", render.skyHeader, render.skyPicture);
   ASSERT_EQ(render.skyHeader.bmWidth, 820);
   render.casterLimit = 2;
