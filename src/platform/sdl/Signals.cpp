@@ -15,6 +15,7 @@ namespace {
 constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr unsigned graceSeconds = 1;
 
+// The handlers and their watcher serve the whole process, once installed: a reset keeps them.
 sem_t requested;
 std::atomic<int> requestSignal{0};
 
