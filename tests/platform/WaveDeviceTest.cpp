@@ -1,10 +1,10 @@
 // The wave device's calls as both backends answer them (the checks are shared), played here by
 // the headless player.
 #include <gtest/gtest.h>
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
+#include "common/WaveBuffers.h"
 #include "platform/CleanPlatform.h"
 #include "platform/Headless.h"
 #include "platform/WaveOut.h"
@@ -14,37 +14,26 @@ using namespace torvane;
 
 namespace {
 
-std::vector<intptr_t> returned;  // lParam of every done message, in order
-
-intptr_t NoteDone(int16_t, uint32_t msg, intptr_t, intptr_t lParam) {
-  if (msg == MM_WOM_DONE) returned.push_back(lParam);
-  return 0;
-}
+using test::RecordReturnedBuffer;
+std::vector<intptr_t>& returned = test::returnedBuffers;
 
 // Public: the table's calls reach into it.
-class WaveDevice : public CleanPlatform {
+class WaveDevice : public CleanPlatform, public test::WaveBuffers {
  public:
   int16_t window = -1;
   intptr_t handle = -1;
-  std::array<std::array<uint8_t, 2048>, 3> data{};
-  std::array<WAVEHDR, 3> headers{};
 
   void SetUp() override {
     CleanPlatform::SetUp();
     returned.clear();
     window = MakeWidget(wkWindow, -1, "Form1");
-    SetWindowProc(window, NoteDone);
-    for (size_t i = 0; i < headers.size(); ++i) {
-      headers[i].lpData = data[i].data();
-      headers[i].dwBufferLength = uint32_t(data[i].size());
-    }
+    SetWindowProc(window, RecordReturnedBuffer);
   }
   void Open() { ASSERT_EQ(WaveDeviceOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR); }
   void PrepareAndWrite() {
     for (WAVEHDR& h : headers) ASSERT_EQ(WaveDevicePrepareHeader(handle, &h), MMSYSERR_NOERROR);
     for (WAVEHDR& h : headers) ASSERT_EQ(WaveDeviceWrite(handle, &h), MMSYSERR_NOERROR);
   }
-  intptr_t At(size_t i) { return reinterpret_cast<intptr_t>(&headers[i]); }
 };
 
 struct Refusal {
@@ -55,7 +44,7 @@ struct Refusal {
 
 TEST_F(WaveDevice, EveryCallRefusesWhatTheDeviceCannotTake) {
   Open();
-  PrepareAndWrite();  // all three queued
+  PrepareAndWrite();  // all four queued
   WAVEHDR unprepared;
   unprepared.lpData = data[0].data();
   WAVEFORMATEX mono;
@@ -95,7 +84,7 @@ TEST_F(WaveDevice, BuffersComeBackInOrderPlayedOrReset) {
   EXPECT_EQ(WaveDeviceWrite(handle, &headers[0]), MMSYSERR_NOERROR);  // queued again behind the others
   EXPECT_EQ(WaveDeviceReset(handle), MMSYSERR_NOERROR);
   DoEvents();
-  EXPECT_EQ(returned, (std::vector<intptr_t>{At(0), At(1), At(2), At(0)}));
+  EXPECT_EQ(returned, (std::vector<intptr_t>{At(0), At(1), At(2), At(3), At(0)}));
   for (WAVEHDR& h : headers) {
     EXPECT_EQ(h.dwFlags, WHDR_PREPARED | WHDR_DONE);
     EXPECT_EQ(WaveDeviceUnprepareHeader(handle, &h), MMSYSERR_NOERROR);
@@ -104,7 +93,7 @@ TEST_F(WaveDevice, BuffersComeBackInOrderPlayedOrReset) {
   EXPECT_EQ(WaveDeviceClose(handle), MMSYSERR_NOERROR);
   EXPECT_EQ(WaveDeviceReset(handle), MMSYSERR_INVALHANDLE);  // closed
   headless::AdvanceTime(1000);
-  EXPECT_EQ(returned.size(), 4u);  // nothing of the reset buffers plays on
+  EXPECT_EQ(returned.size(), 5u);  // nothing of the reset buffers plays on
 }
 
 TEST_F(WaveDevice, AFailedOpeningLeavesTheDeviceFreeForTheNext) {
@@ -125,7 +114,7 @@ TEST_F(WaveDevice, ThePlatformsResetClosesADeviceLeftPlaying) {
   Reset(platform);
   for (const WAVEHDR& h : headers) EXPECT_EQ(h.dwFlags, WHDR_PREPARED | WHDR_INQUEUE);
   window = MakeWidget(wkWindow, -1, "Form1");
-  SetWindowProc(window, NoteDone);
+  SetWindowProc(window, RecordReturnedBuffer);
   Open();
   headless::AdvanceTime(1000);
   EXPECT_TRUE(returned.empty()) << "the buffers of before the reset do not come back";
