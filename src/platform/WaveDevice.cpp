@@ -7,7 +7,7 @@ namespace {
 
 constexpr intptr_t deviceHandle = 0x5A01;
 
-// The device as the calls see it; reset by closing it (CloseWaveDevice).
+// The device as the calls see it; the platform's Reset closes it (CloseWaveDevice).
 struct WaveLine {
   bool open = false;
   int16_t window = -1;  // where the buffers go back
