@@ -32,6 +32,7 @@ void PutBack(const std::vector<Place>& places, const std::vector<Player>& player
 // How many objects one step moves: in a packed scene pushes pass on down the table, so a larger
 // scene has more to resolve per object, whatever the broad test costs.
 double MovedByOneStep(const std::vector<Place>& places) {
+  SetRandomSeed(5);  // the twists of a contact are drawn: the same draws for every count
   CollisionStep();
   double moved = 0;
   for (size_t k = 0; k < places.size(); ++k)
