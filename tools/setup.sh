@@ -22,9 +22,10 @@ packages=(build-essential cmake pkg-config
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libv4l-dev libx11-dev imagemagick)
 # The tests: GoogleTest and Google Benchmark; Xvfb, xdotool, xwininfo, xclip and ImageMagick's
 # import/compare for the end-to-end tests; sox and ffmpeg to measure the sound; clang with its
-# sanitizer and fuzzer runtimes for CI's fuzzing build; git to work on the sources.
+# sanitizer and fuzzer runtimes for CI's fuzzing build; git to work on the sources; gdb, with which
+# bench/busy_core.sh finds what it reads in the running game.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils xclip sox ffmpeg clang libclang-rt-14-dev git)
+  xvfb xauth xdotool x11-utils xclip sox ffmpeg clang libclang-rt-14-dev git gdb)
 [ "$tests" = ON ] && packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
