@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include "platform/Backend.h"
+#include "platform/WaveDevice.h"
 #include "platform/Window.h"
 
 namespace torvane {
@@ -28,6 +29,7 @@ int16_t MakeWidget(WidgetKind kind, int16_t parent, const std::string& name) {
 }
 
 void Reset(PlatformState& state) {
+  backend::CloseWaveDevice();  // its buffers go back before the posted messages are dropped
   state = PlatformState{};
   backend::ResetShared();
   backend::ResetBackend();

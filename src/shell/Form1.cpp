@@ -230,6 +230,7 @@ void InitAudio() {
     sound.trackIndex = CInt(double(Rnd()) * double(sound.trackList.size() - 1));
     platform.onMusicDone = NextTrack;
     sound.onTrackStarted = ShowTrackTitle;
+    sound.onWaveFault = ShowWaveFault;
     LoadEngineSample();
     ShowFaults(LoadEffectSounds());  // each effect is optional: the race goes on without it
     sound.gameClock = &race.GameT;

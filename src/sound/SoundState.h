@@ -59,6 +59,9 @@ struct SoundState {
   bool musicOn = false;
   // Given the title of every track as it starts; the shell shows it on the HUD.
   std::function<void(const std::string& title)> onTrackStarted;
+  // Given every refusal of the wave device as it happens (its code and the call, "WaveOutWrite(2)");
+  // the shell shows it. Unset: it goes to standard error.
+  std::function<void(uint32_t result, const std::string& call)> onWaveFault;
   // Effects mixed over the engine. A sound whose file is missing or damaged stays empty.
   std::array<std::vector<int16_t>, effectCount> effectSounds;
   std::vector<Voice> voices;
@@ -71,7 +74,8 @@ struct SoundState {
   int8_t countdownBeeps = 0;     // beeps of the countdown given out so far
 };
 inline SoundState sound;
-// Closes an open wave device (it lets go of the buffers first), then back to the start-up values.
+// Closes the music and an open wave device (it lets go of the buffers first), then back to the
+// start-up values.
 void Reset(SoundState& state);
 
 }  // namespace torvane

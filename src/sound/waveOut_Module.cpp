@@ -1,7 +1,9 @@
 #include "sound/waveOut_Module.h"
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include "platform/Files.h"
+#include "platform/Music.h"
 #include "platform/Window.h"
 #include "core/Core.h"
 #include "sound/Effects.h"
@@ -12,8 +14,12 @@ namespace {
 
 constexpr int32_t loopLength = 1024;   // only the start of the recording is looped
 
-void ShowWaveError(uint32_t result, const std::string& where) {
-  MessageBox("Errore " + std::to_string(result) + " in " + where, "Errore", iconError);
+// Told as it happens, so the shell shows each refusal right after the call that met it.
+void ReportWaveError(uint32_t result, const std::string& where) {
+  if (sound.onWaveFault)
+    sound.onWaveFault(result, where);
+  else
+    std::fprintf(stderr, "torvane: error %u in %s\n", unsigned(result), where.c_str());
 }
 
 // Samples the loop plays: the first 1024, or all of a shorter recording.
@@ -81,6 +87,7 @@ void LoadEngineSample() {
 }
 
 void Reset(SoundState& state) {
+  if (state.musicOn) MusicCommand("close");  // a track still playing would outlive the game
   if (state.waveOutHandle != -1) {
     WaveDeviceReset(state.waveOutHandle);
     for (WAVEHDR& h : state.waveHeaders) WaveDeviceUnprepareHeader(state.waveOutHandle, &h);
@@ -94,7 +101,7 @@ void WaveOutOpen(int16_t notifyWindow) {
   intptr_t handle = -1;
   uint32_t r = WaveDeviceOpen(&handle, format, notifyWindow);
   sound.waveOutHandle = r == MMSYSERR_NOERROR ? handle : -1;
-  if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutOpen");
+  if (r != MMSYSERR_NOERROR) ReportWaveError(r, "WaveOutOpen");
 }
 
 void WaveOutPrepareHeader() {
@@ -106,7 +113,7 @@ void WaveOutPrepareHeader() {
     h.dwUser = i;
     h.dwLoops = 0;
     uint32_t r = WaveDevicePrepareHeader(sound.waveOutHandle, &h);
-    if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutPrepareHeader(" + std::to_string(i) + ")");
+    if (r != MMSYSERR_NOERROR) ReportWaveError(r, "WaveOutPrepareHeader(" + std::to_string(i) + ")");
   }
 }
 
@@ -114,26 +121,26 @@ void WaveOutWrite() {
   for (int16_t i = 0; i < 4; ++i) {
     if (sound.waveOutHandle != -1) MixIntoSilentBuffer(i);
     uint32_t r = WaveDeviceWrite(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
-    if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutWrite(" + std::to_string(i) + ")");
+    if (r != MMSYSERR_NOERROR) ReportWaveError(r, "WaveOutWrite(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutReset() {
   uint32_t r = WaveDeviceReset(sound.waveOutHandle);
-  if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutReset");
+  if (r != MMSYSERR_NOERROR) ReportWaveError(r, "WaveOutReset");
 }
 
 void WaveOutUnprepareHeader() {
   for (int16_t i = 0; i < 4; ++i) {
     uint32_t r = WaveDeviceUnprepareHeader(sound.waveOutHandle, &sound.waveHeaders[size_t(i)]);
-    if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutUnprepareHeader(" + std::to_string(i) + ")");
+    if (r != MMSYSERR_NOERROR) ReportWaveError(r, "WaveOutUnprepareHeader(" + std::to_string(i) + ")");
   }
 }
 
 void WaveOutClose() {
   uint32_t r = WaveDeviceClose(sound.waveOutHandle);
   sound.waveOutHandle = -1;
-  if (r != MMSYSERR_NOERROR) ShowWaveError(r, "WaveOutClose");
+  if (r != MMSYSERR_NOERROR) ReportWaveError(r, "WaveOutClose");
 }
 
 intptr_t EngineWindowProc(int16_t window, uint32_t msg, intptr_t wParam, intptr_t lParam) {

@@ -60,6 +60,31 @@ TEST_F(GameTest, StartAndStopTwiceChangeNothingTheSecondTime) {
   EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
 }
 
+// With no sound device the race still runs; the user is told of every refused call, as the
+// start makes it, and the next start tries the device again.
+TEST_F(GameTest, ARefusedWaveDeviceIsShownCallByCallAndTheRaceRunsSilent) {
+  headless::SetWaveOutOpenResult(MMSYSERR_NODRIVER);
+  StartRace();
+  headless::SetWaveOutOpenResult(MMSYSERR_NOERROR);
+  EXPECT_TRUE(race.GameT.enabled);
+  EXPECT_EQ(sound.waveOutHandle, -1);
+  std::vector<std::string> texts{"Errore 6 in WaveOutOpen"};
+  for (const char* call : {"WaveOutPrepareHeader", "WaveOutWrite"})
+    for (int i = 0; i < 4; ++i) texts.push_back("Errore 5 in " + std::string(call) + "(" + std::to_string(i) + ")");
+  EXPECT_EQ(MessageTexts(), texts);
+  for (const auto& m : headless::recorded.messages) {
+    EXPECT_EQ(m.Title, "Errore");
+    EXPECT_EQ(m.Icon, iconError);
+  }
+  headless::AdvanceTime(500);
+  EXPECT_GT(headless::recorded.lastFrame.Count, 0);
+  headless::recorded.messages.clear();
+  StopProcess();  // nothing was opened: nothing to close
+  StartProcess();
+  EXPECT_NE(sound.waveOutHandle, -1);
+  EXPECT_TRUE(headless::recorded.messages.empty()) << ::testing::PrintToString(MessageTexts());
+}
+
 TEST_F(GameTest, EscapeShowsTheMenuWithContinuaAndTheRaceResumesWhereItWas) {
   StartRace();
   headless::AdvanceTime(2000);

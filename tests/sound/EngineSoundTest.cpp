@@ -262,29 +262,31 @@ TEST_F(EngineRing, SuspendAndResumeContinueTheLoopAfterTheOldContents) {
   Stop();
 }
 
+// The sound tells each refusal as it happens and shows nothing itself: the shell shows them.
 TEST_F(EngineRing, FailedOpenReportsEveryCallAndPlaysNothing) {
+  std::vector<std::string> reports;
+  sound.onWaveFault = [&](uint32_t result, const std::string& call) {
+    reports.push_back(std::to_string(result) + " " + call);
+  };
   headless::SetWaveOutOpenResult(MMSYSERR_NODRIVER);
   Start();
   headless::SetWaveOutOpenResult(MMSYSERR_NOERROR);
   EXPECT_EQ(sound.waveOutHandle, -1);
-  std::vector<std::string> texts;
-  for (const auto& m : headless::recorded.messages) {
-    texts.push_back(m.Text);
-    EXPECT_EQ(m.Title, "Errore");
-    EXPECT_EQ(m.Icon, iconError);
-  }
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "Errore 6 in WaveOutOpen", "Errore 5 in WaveOutPrepareHeader(0)",
-                       "Errore 5 in WaveOutPrepareHeader(1)", "Errore 5 in WaveOutPrepareHeader(2)",
-                       "Errore 5 in WaveOutPrepareHeader(3)", "Errore 5 in WaveOutWrite(0)",
-                       "Errore 5 in WaveOutWrite(1)", "Errore 5 in WaveOutWrite(2)", "Errore 5 in WaveOutWrite(3)"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"6 WaveOutOpen", "5 WaveOutPrepareHeader(0)", "5 WaveOutPrepareHeader(1)",
+                                               "5 WaveOutPrepareHeader(2)", "5 WaveOutPrepareHeader(3)", "5 WaveOutWrite(0)",
+                                               "5 WaveOutWrite(1)", "5 WaveOutWrite(2)", "5 WaveOutWrite(3)"}));
+  EXPECT_TRUE(headless::recorded.messages.empty());
   headless::AdvanceTime(500);
   EXPECT_TRUE(passedOn.empty());
-  headless::recorded.messages.clear();
+  reports.clear();
   Start();  // the next start tries again
   EXPECT_NE(sound.waveOutHandle, -1);
-  EXPECT_TRUE(headless::recorded.messages.empty());
+  EXPECT_TRUE(reports.empty());
   Stop();
+  EXPECT_TRUE(reports.empty());
+  Stop();  // nothing open: each call is refused and told
+  EXPECT_EQ(reports, (std::vector<std::string>{"5 WaveOutReset", "5 WaveOutUnprepareHeader(0)", "5 WaveOutUnprepareHeader(1)",
+                                               "5 WaveOutUnprepareHeader(2)", "5 WaveOutUnprepareHeader(3)", "5 WaveOutClose"}));
 }
 
 // A game started again in the same process opens the device again: the reset closed it.

@@ -192,3 +192,20 @@ TEST(GeneratedSoundtrack, HoldsMp3TracksTheListFinds) {
     EXPECT_FALSE(StripExtension(name).empty());
   }
 }
+
+// A game started again in the same process hears no track of the one before.
+TEST_F(MusicFolder, TheSoundsResetClosesTheMusicStillPlaying) {
+  for (const char* name : {"a.mp3", "b.mp3"}) Touch(name);
+  ListFiles("soundtracks\\", "*.mp3|*.wma", sound.trackList);
+  headless::SetMusicTrackLength(1000);
+  SwitchMusic(true);
+  ASSERT_EQ(MusicLastCommand(), "play");
+  Reset(sound);
+  EXPECT_EQ(MusicLastCommand(), "close");
+  EXPECT_FALSE(sound.musicOn);
+  codes.clear();
+  headless::AdvanceTime(2000);
+  EXPECT_TRUE(codes.empty()) << "no end of a closed play is announced";
+  Reset(sound);  // nothing playing: nothing to close
+  EXPECT_TRUE(codes.empty());
+}

@@ -31,9 +31,8 @@ struct FakeMusicControl {
   double trackLengthMs = 180000;
 };
 
+// The player behind the shared wave device (platform/WaveDevice.h).
 struct FakeWaveDevice {
-  bool open = false;
-  int16_t window = -1;
   std::deque<WAVEHDR*> queue;
   double queueEnd = 0;      // virtual ms at which the last queued buffer finishes
   uint64_t generation = 0;  // scheduled completions of an earlier generation were reset

@@ -1,51 +1,42 @@
 // Wave output on the shared SDL audio device: the callback plays the queued 11025 Hz buffers
 // back to back, each wave frame as four frames of the 44100 Hz device, gives a buffer back to the
-// window once the device has played it, and mixes the music in.
+// window once the device has played it, and mixes the music in. The calls' checks and the lock
+// are the shared wave device's (platform/WaveDevice.cpp); this is its player.
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <vector>
-#include "platform/WaveHeaders.h"
-#include "platform/WaveOut.h"
-#include "platform/Window.h"
+#include "platform/WaveDevice.h"
 #include "platform/sdl/AudioDevice.h"
 
 namespace torvane {
 
 namespace {
 
-constexpr intptr_t deviceHandle = 0x5A01;
 constexpr uint32_t waveRate = 11025;
 constexpr uint32_t repeats = uint32_t(sdlaudio::outputRate) / waveRate;  // device frames per wave frame
 static_assert(repeats * waveRate == uint32_t(sdlaudio::outputRate), "the device plays whole wave frames");
 constexpr uint32_t bytesPerWaveFrame = 4;
 
-// Shared with the audio callback; the UI thread changes it only with the device locked.
-struct WaveOutput {
-  bool open = false;
-  int16_t window = -1;
+// These stay for the process, as the one SDL device they serve does; none holds anything of a
+// game. The queue is empty whenever the wave device is closed, which the sound's Reset does.
+// Shared with the audio callback: changed only with the device locked.
+struct WavePlayer {
   std::deque<WAVEHDR*> queue;
   uint32_t frontPlayed = 0;        // device frames of the front buffer already handed to the device
   std::vector<WAVEHDR*> finished;  // handed over to their end by the last callback, not yet played
 };
-WaveOutput wave;
+WavePlayer wave;
 
-SDL_AudioDeviceID device = 0;
+SDL_AudioDeviceID device = 0;  // open while it has users: the wave output, the music
 int deviceUsers = 0;
-std::vector<int32_t> mixBuffer;
-
-bool Valid(intptr_t handle) { return wave.open && handle == deviceHandle; }
-
-void ReturnBuffer(WAVEHDR* h) {
-  MarkWaveHeaderDone(h);
-  PostWindowMessage(wave.window, MM_WOM_DONE, deviceHandle, reinterpret_cast<intptr_t>(h));
-}
+std::vector<int32_t> mixBuffer;  // the callback's scratch, rewritten whole on every call
 
 // The device asks for more only once it has played what it was given: the buffers that ended in
 // the last callback are played now.
 void ReturnPlayed() {
-  for (WAVEHDR* h : wave.finished) ReturnBuffer(h);
+  for (WAVEHDR* h : wave.finished) backend::ReturnWaveBuffer(h);
   wave.finished.clear();
 }
 
@@ -54,7 +45,6 @@ int32_t SampleAt(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8));
 // Adds the queued sound into mix, as it is: every wave frame held for `repeats` device frames.
 // Returns the number of frames added.
 int MixWave(int32_t* mix, int frames) {
-  if (!wave.open) return 0;
   ReturnPlayed();
   int done = 0;
   while (done < frames && !wave.queue.empty()) {
@@ -93,12 +83,6 @@ void SDLCALL Mix(void*, Uint8* stream, int len) {
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   for (size_t i = 0; i < mixBuffer.size(); ++i) out[i] = both ? Limit(mixBuffer[i]) : Clip(mixBuffer[i]);
 }
-
-class DeviceLock {
- public:
-  DeviceLock() { sdlaudio::LockDevice(); }
-  ~DeviceLock() { sdlaudio::UnlockDevice(); }
-};
 
 }  // namespace
 
@@ -141,61 +125,30 @@ void UnlockDevice() {
 
 }  // namespace sdlaudio
 
-uint32_t WaveDeviceOpen(intptr_t* handle, const WAVEFORMATEX& format, int16_t notifyWindow) {
-  if (!handle) return MMSYSERR_INVALPARAM;
-  if (uint32_t bad = CheckWaveFormat(format)) return bad;
-  if (wave.open) return MMSYSERR_ALLOCATED;
-  if (!sdlaudio::JoinDevice()) return MMSYSERR_BADDEVICEID;
-  DeviceLock lock;
-  wave.window = notifyWindow;
+namespace backend {
+
+uint32_t JoinWavePlayer() { return sdlaudio::JoinDevice() ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID; }
+void LeaveWavePlayer() { sdlaudio::LeaveDevice(); }
+void LockWavePlayer() { sdlaudio::LockDevice(); }
+void UnlockWavePlayer() { sdlaudio::UnlockDevice(); }
+
+void ClearWaveQueue() {
   wave.queue.clear();
   wave.finished.clear();
   wave.frontPlayed = 0;
-  wave.open = true;
-  *handle = deviceHandle;
-  return MMSYSERR_NOERROR;
 }
 
-uint32_t WaveDevicePrepareHeader(intptr_t handle, WAVEHDR* header) {
-  if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  return PrepareWaveHeader(header);
-}
+void QueueWaveBuffer(WAVEHDR* header) { wave.queue.push_back(header); }
 
-uint32_t WaveDeviceWrite(intptr_t handle, WAVEHDR* header) {
-  if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  if (!header) return MMSYSERR_INVALPARAM;
-  DeviceLock lock;
-  if (uint32_t refused = QueueWaveHeader(header)) return refused;
-  wave.queue.push_back(header);
-  return MMSYSERR_NOERROR;
-}
-
-uint32_t WaveDeviceReset(intptr_t handle) {
-  if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  DeviceLock lock;
+void ReturnQueuedWaveBuffers() {
   ReturnPlayed();
-  for (WAVEHDR* h : wave.queue) ReturnBuffer(h);
+  for (WAVEHDR* h : wave.queue) ReturnWaveBuffer(h);
   wave.queue.clear();
   wave.frontPlayed = 0;
-  return MMSYSERR_NOERROR;
 }
 
-uint32_t WaveDeviceUnprepareHeader(intptr_t handle, WAVEHDR* header) {
-  if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  if (!header) return MMSYSERR_INVALPARAM;
-  DeviceLock lock;
-  return UnprepareWaveHeader(header);
-}
+bool WaveBuffersOut() { return !wave.queue.empty() || !wave.finished.empty(); }
 
-uint32_t WaveDeviceClose(intptr_t handle) {
-  if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  {
-    DeviceLock lock;
-    if (!wave.queue.empty() || !wave.finished.empty()) return WAVERR_STILLPLAYING;
-    wave.open = false;
-  }
-  sdlaudio::LeaveDevice();
-  return MMSYSERR_NOERROR;
-}
+}  // namespace backend
 
 }  // namespace torvane

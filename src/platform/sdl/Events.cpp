@@ -203,14 +203,11 @@ void MouseUp(const SDL_MouseButtonEvent& b) {
 // Whether the pointer moved since the last motion event, on the screen: SDL reports a motion
 // also when a window appears under a resting pointer, and before the first event none is known.
 bool PointerMoved(int16_t window, int x, int y) {
-  static bool known = false;
-  static int lastX = 0, lastY = 0;
   int left = 0, top = 0;
   if (NativeWindow* nw = Native(window)) SDL_GetWindowPosition(nw->window, &left, &top);
-  const bool moved = known && (left + x != lastX || top + y != lastY);
-  known = true;
-  lastX = left + x;
-  lastY = top + y;
+  PointerSeen& last = lastPointer;
+  const bool moved = last.known && (left + x != last.x || top + y != last.y);
+  last = PointerSeen{true, left + x, top + y};
   return moved;
 }
 

@@ -25,7 +25,8 @@ namespace {
 using sdlaudio::outputRate;
 constexpr size_t queueAhead = outputRate * 2 / 2;  // half a second of stereo samples
 
-// Decoded sound waiting to be heard: the decoder thread adds, the audio callback takes.
+// Decoded sound waiting to be heard: the decoder thread adds, the audio callback takes. Empty
+// whenever no play runs.
 struct SoundQueue {
   std::mutex lock;
   std::deque<int16_t> samples;
@@ -131,6 +132,8 @@ struct MusicControl {
   uint64_t play = 0;  // the play an end notification belongs to
   std::unique_ptr<Playback> playback;
 };
+// One player for the process, as the device it plays on; the sound's Reset closes the music, so
+// no play outlives a game.
 MusicControl control;
 
 void Notify(int16_t code) {

@@ -12,6 +12,8 @@ namespace torvane::sdl {
 
 namespace {
 
+// The controllers SDL has open, as SDL itself keeps them for the process: a reset leaves them
+// open, so that a pad pulled out afterwards is still closed.
 std::map<SDL_JoystickID, SDL_GameController*> openPads;
 
 void PadAdded(int deviceIndex) {
@@ -52,7 +54,7 @@ void AddOwnMappings(const char* file) {
 }  // namespace
 
 void OpenPads() {
-  static bool opened = false;
+  static bool opened = false;  // the subsystem opens once per process, and a reset keeps it
   if (opened) return;
   opened = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {

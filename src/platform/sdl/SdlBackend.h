@@ -52,6 +52,12 @@ inline int16_t mouseCapture = -1;  // widget that had the button press, until al
 inline int16_t hovered = -1;
 inline double hoverSince = 0;
 inline int hoverX = 0, hoverY = 0;  // window pixels of the pointer over `hovered`
+// Where on the screen the last motion event left the pointer; unknown before the first.
+struct PointerSeen {
+  bool known = false;
+  int x = 0, y = 0;
+};
+inline PointerSeen lastPointer;
 
 bool EnsureVideo();
 // SIGTERM, SIGINT and SIGHUP quit the loop, or the process when the loop is held up a second.

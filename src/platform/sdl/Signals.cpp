@@ -23,6 +23,7 @@ constexpr unsigned graceSeconds = 1;
 // the close is the game's own to answer (and a race refuses it).
 constexpr int64_t busyMs = 400, closeGraceMs = 400, watchPeriodMs = 100;
 
+// The handlers and their watcher serve the whole process, once installed: a reset keeps them.
 sem_t requested;
 std::atomic<int> requestSignal{0};
 // When the loop last stopped waiting for events (0 while it waits), in steady-clock ms.

@@ -49,6 +49,7 @@ std::string FacePath(bool bold) {
   return Match("sans-serif", bold, FC_WIDTH_SEMICONDENSED).file;
 }
 
+// Found once: the installed faces do not change while the game runs.
 const std::string& Face(bool bold) {
   static const std::string regular = FacePath(false), heavy = FacePath(true);
   return bold ? heavy : regular;
@@ -57,6 +58,8 @@ const std::string& Face(bool bold) {
 }  // namespace
 
 TTF_Font* FontFor(const FontSpec& font) {
+  // Every size opened is kept for the process: a font depends on nothing of a game, and SDL_ttf
+  // is never closed, so a game started again finds the same fonts.
   static std::map<std::pair<bool, int>, TTF_Font*> fonts;
   int pixels = std::max(1, int(std::lround(font.Size * 96.0 / 72.0)));  // points at 96 dots per inch
   auto key = std::make_pair(font.Bold, pixels);

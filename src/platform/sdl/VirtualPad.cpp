@@ -12,6 +12,8 @@ namespace torvane::sdl {
 
 namespace {
 
+// The command file of the process, read on from where it was: a reset must not play its lines
+// again, and the pad it plugged stays an SDL device until it is unplugged.
 std::string scriptPath;
 std::streamoff scriptRead = 0;  // bytes of the file already played, whole lines only
 VirtualPad scriptedPad;

@@ -125,6 +125,7 @@ struct Capture {
     if (thread.joinable()) thread.join();
   }
 };
+// The one capture of the process; the webcam's Reset ends it (deinitCapture) when it runs.
 std::unique_ptr<Capture> capture;
 
 bool SetRgbFormat(Capture& c) {

@@ -20,6 +20,9 @@ struct PixelSize {
   int w, h;
 };
 
+// Kept for the process with the video subsystem they belong to, through any reset: the event
+// type SDL registered once, and the cursors the game loaded (a game started again loads the same
+// pictures over them; each replaced one is freed).
 uint32_t wakeEvent = 0;
 SDL_Cursor* cursors[3] = {};
 
@@ -191,7 +194,8 @@ std::string WhyNoDisplay() {
 }  // namespace
 
 bool EnsureVideo() {
-  static int state = 0;  // 0 not tried, 1 ready, -1 failed
+  // 0 not tried, 1 ready, -1 failed: SDL's video opens once per process, and a reset keeps it.
+  static int state = 0;
   if (state) return state > 0;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // closing asks the game first
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");   // the first click on the window counts
@@ -508,6 +512,7 @@ void ResetBackend() {
   sdl::mouseCapture = sdl::hovered = -1;
   sdl::hoverSince = 0;
   sdl::hoverX = sdl::hoverY = 0;
+  sdl::lastPointer = sdl::PointerSeen{};
 }
 
 }  // namespace torvane::backend

@@ -11,6 +11,7 @@
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "Pump.h"
+#include "common/WaveBuffers.h"
 
 using namespace torvane;
 namespace fs = std::filesystem;
@@ -23,32 +24,21 @@ bool PumpUntil(Done done, double seconds = 10) {
   return test::PumpWhileNot(done, backend::RunPosted, seconds);
 }
 
-std::vector<intptr_t> returned;  // headers of the done messages, in arrival order
+using test::RecordReturnedBuffer;
+std::vector<intptr_t>& returned = test::returnedBuffers;
 
-intptr_t Recorder(int16_t, uint32_t msg, intptr_t, intptr_t lParam) {
-  if (msg == MM_WOM_DONE) returned.push_back(lParam);
-  return 0;
-}
-
-class RealWaveOut : public ::testing::Test {
+class RealWaveOut : public ::testing::Test, public test::WaveBuffers {
  protected:
   int16_t window = -1;
   intptr_t handle = -1;
-  std::array<std::array<uint8_t, 2048>, 4> buffers{};
-  std::array<WAVEHDR, 4> headers{};
 
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     returned.clear();
     window = MakeWidget(wkWindow, -1, "wave");
-    SetWindowProc(window, Recorder);
+    SetWindowProc(window, RecordReturnedBuffer);
     ASSERT_EQ(WaveDeviceOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);
-    for (size_t i = 0; i < 4; ++i) {
-      headers[i].lpData = buffers[i].data();
-      headers[i].dwBufferLength = 2048;
-      headers[i].dwUser = intptr_t(i);
-      ASSERT_EQ(WaveDevicePrepareHeader(handle, &headers[i]), MMSYSERR_NOERROR);
-    }
+    for (WAVEHDR& h : headers) ASSERT_EQ(WaveDevicePrepareHeader(handle, &h), MMSYSERR_NOERROR);
   }
   void TearDown() override {
     WaveDeviceReset(handle);
@@ -99,7 +89,7 @@ TEST_F(RealWaveOut, RefusesASecondOpenABadFormatAndForeignHandles) {
   EXPECT_EQ(WaveDeviceWrite(-1, &headers[0]), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(WaveDeviceReset(12345), MMSYSERR_INVALHANDLE);
   WAVEHDR unprepared;
-  unprepared.lpData = buffers[0].data();
+  unprepared.lpData = data[0].data();
   unprepared.dwBufferLength = 2048;
   EXPECT_EQ(WaveDeviceWrite(handle, &unprepared), WAVERR_UNPREPARED);
 }
@@ -222,7 +212,7 @@ TEST_F(RealMusic, PlaysOnWhileTheEngineSoundOpensAndCloses) {
   MusicCommand("play");
   returned.clear();
   const int16_t window = MakeWidget(wkWindow, -1, "engine");
-  SetWindowProc(window, Recorder);
+  SetWindowProc(window, RecordReturnedBuffer);
   intptr_t handle = -1;
   ASSERT_EQ(WaveDeviceOpen(&handle, WAVEFORMATEX{}, window), MMSYSERR_NOERROR);  // one device for both
   std::array<uint8_t, 2048> data{};
