@@ -26,12 +26,13 @@ void Emit(Player& p, const Obj& o) {
   double base;
   if (p.Damage >= 7) {
     const float opacity = float(0.7 / s);
-    SpawnParticle(25, 3, race.fireRedHeader, race.fireRedSprite, ax, float(o.Y + 0.8), az, 0.04f, opacity);
-    SpawnParticle(25, 3, race.fireYellowHeader, race.fireYellowSprite, ax, float(o.Y + 0.8), az, 0.03f, opacity);
+    const Vec3 fire{ax, float(o.Y + 0.8), az};
+    SpawnParticle(25, 3, race.fireRedHeader, race.fireRedSprite, fire, 0.04f, opacity);
+    SpawnParticle(25, 3, race.fireYellowHeader, race.fireYellowSprite, fire, 0.03f, opacity);
     base = 140;
   } else {
     const double v = std::min(4.0 * p.Damage, 20.0);
-    SpawnParticle(CInt(v), 1, race.smokeHeader, race.smokeSprite, ax, float(o.Y + 1.0), az, 0.03f,
+    SpawnParticle(CInt(v), 1, race.smokeHeader, race.smokeSprite, {ax, float(o.Y + 1.0), az}, 0.03f,
                   float(v / 80 / s + 0.5));
     base = 70;
   }
@@ -67,8 +68,8 @@ void Age(Particle& particle) {
 
 }  // namespace
 
-int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
-                      float z, float texelSize, float opacity) {
+int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, Vec3 at,
+                      float texelSize, float opacity) {
   size_t slot = 0;
   while (slot < race.particles.size() && race.particles[slot].Life >= 0) ++slot;
   if (slot == race.particles.size()) {
@@ -76,7 +77,7 @@ int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const Pi
     if (race.particles.size() <= slot) race.particles.resize(slot + 1);
   }
   Particle& particle = race.particles[slot];
-  particle.SpriteIndex = MakeSprite(header, picture, x, y, z, texelSize, opacity, 1);
+  particle.SpriteIndex = MakeSprite(header, picture, at, texelSize, opacity, 1);
   particle.Life = life;
   particle.Kind = kind;
   ++race.particleCount;

@@ -90,8 +90,8 @@ void Splash(Player& p, const Obj& o) {
   const double s = std::fabs(p.Speed);
   const int16_t life = CInt(std::min(s * 3 + 5, 32767.0));
   const double c = std::cos(double(o.Yaw)), n = std::sin(double(o.Yaw));
-  SpawnParticle(life, 2, race.waterHeader, race.waterSprite, float(o.X + c), o.Y, float(o.Z + n), 0.02f, 0.4f);
-  SpawnParticle(life, 2, race.waterHeader, race.waterSprite, float(o.X - c), o.Y, float(o.Z - n), 0.02f, 0.4f);
+  SpawnParticle(life, 2, race.waterHeader, race.waterSprite, {float(o.X + c), o.Y, float(o.Z + n)}, 0.02f, 0.4f);
+  SpawnParticle(life, 2, race.waterHeader, race.waterSprite, {float(o.X - c), o.Y, float(o.Z - n)}, 0.02f, 0.4f);
   p.NextSplashTime = Deadline(70.0 / (s + 1) / race.effectsQuality + race.gameTime);
 }
 

@@ -139,8 +139,8 @@ std::optional<Gap> GapBehind(int16_t player);
 // "+1.4" ahead, "-0.8" behind (seconds to the nearest tenth), "+1 giro", "-3 giri".
 std::string GapText(const Gap& gap, bool ahead, char decimalPoint = '.');
 
-int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, float x, float y,
-                      float z, float texelSize, float opacity);
+int16_t SpawnParticle(int16_t life, int32_t kind, const BITMAP& header, const PicArray2D& picture, Vec3 at,
+                      float texelSize, float opacity);
 void RemoveParticle(int16_t index);
 void ParticleStep();
 

@@ -188,7 +188,7 @@ void DrawPolylines() {
     for (size_t k = 0; k + 1 < count; ++k) {
       const MeshPt &a = poly.Points[k], &b = poly.Points[k + 1];
       float p0[3] = {a.X, a.Y, a.Z}, p1[3] = {b.X, b.Y, b.Z};
-      DrawLine3D(p0, p1, poly.Red, poly.Green, poly.Blue);
+      DrawLine3D(p0, p1, RgbOf(poly));
     }
   }
 }
@@ -198,13 +198,13 @@ void DrawOverlay() {
     if (pic.Visible && pic.Free == 0)
       DrawPicture(pic.Header, pic.Image, RoundToInt32(pic.X), RoundToInt32(pic.Y));
   for (const ScreenRect& r : scene.screenRects)
-    if (r.Visible && r.Free == 0 && r.Kind == 0) FillRect(r.X, r.Y, r.Width, r.Height, r.Red, r.Green, r.Blue);
+    if (r.Visible && r.Free == 0 && r.Kind == 0) FillRect({r.X, r.Y, r.Width, r.Height}, RgbOf(r));
   if (render.drawUnderText) render.drawUnderText();
   for (const Label& l : scene.labels) {
     if (!l.Visible || l.Free != 0) continue;
-    if (l.Align == 0) DrawTextLeft(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
-    if (l.Align == 1) DrawTextRight(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
-    if (l.Align == 2) DrawTextCentred(l.X, l.Y, l.Scale, l.Red, l.Green, l.Blue, l.Opacity, l.Text, l.TabWidth);
+    if (l.Align == 0) DrawTextLeft({l.X, l.Y}, l.Scale, RgbOf(l), l.Opacity, l.Text, l.TabWidth);
+    if (l.Align == 1) DrawTextRight({l.X, l.Y}, l.Scale, RgbOf(l), l.Opacity, l.Text, l.TabWidth);
+    if (l.Align == 2) DrawTextCentred({l.X, l.Y}, l.Scale, RgbOf(l), l.Opacity, l.Text, l.TabWidth);
   }
 }
 
@@ -272,7 +272,7 @@ void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight) {
   FillPending(renderWork.pendingFills);
   DrawPolylines();
   for (const Sprite& s : scene.sprites)
-    if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, s.X, s.Y, s.Z, s.TexelSize, s.Opacity);
+    if (s.Visible && s.Free == 0) DrawSprite(s.Header, s.Image, {s.X, s.Y, s.Z}, s.TexelSize, s.Opacity);
   DrawOverlay();
   if (window >= 0)
     // Without texture filtering the picture is stretched as its textures are drawn, pixel by

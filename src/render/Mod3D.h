@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "core/Maths.h"
+#include "core/Values.h"
 #include "render/Camera.h"  // the frame is drawn from it
 #include "scene/ModBitmap.h"
 #include "scene/modPrimitive.h"
@@ -54,25 +55,21 @@ Faults ApplyResolution(int32_t width, int32_t height);
 void RenderFrame(int16_t window, int32_t destWidth, int32_t destHeight);
 void ShutdownRenderWorkers();  // joins the persistent pool (program end)
 
-void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue);
-void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize, float opacity);
+void DrawLine3D(const float p0[3], const float p1[3], Rgb colour);
+void DrawSprite(const BITMAP& header, const PicArray2D& picture, Vec3 at, float texelSize, float opacity);
 void DrawPicture(const BITMAP& header, const PicArray2D& picture, int32_t x, int32_t y);
-void FillRect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t red, uint8_t green, uint8_t blue);
-void DrawGlyph(const Glyph& glyph, int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity);
-void DrawTextLeft(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
-                  const std::string& text, int16_t tabWidth);
-void DrawTextRight(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
-                   const std::string& text, int16_t tabWidth);
-void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
-                     const std::string& text, int16_t tabWidth);
+void FillRect(const Rect& rect, Rgb colour);
+void DrawGlyph(const Glyph& glyph, ScreenPoint at, float scale, Rgb ink, float opacity);
+void DrawTextLeft(ScreenPoint at, float scale, Rgb ink, float opacity, const std::string& text, int16_t tabWidth);
+void DrawTextRight(ScreenPoint at, float scale, Rgb ink, float opacity, const std::string& text, int16_t tabWidth);
+void DrawTextCentred(ScreenPoint at, float scale, Rgb ink, float opacity, const std::string& text, int16_t tabWidth);
 int16_t MeasureText(float scale, const std::string& text, int16_t tab);
 // Flat drawing for the shell's own overlay, clipped to the frame, no depth test: the width x
-// height pixels from (x, y) blended toward a colour; every pixel whose centre lies within radius
-// of (cx, cy); a stroke of that radius from one point to the other.
-void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue,
-               float opacity);
-void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint8_t blue);
-void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t red, uint8_t green, uint8_t blue);
+// height pixels from the rectangle's corner blended toward a colour; every pixel whose centre
+// lies within radius of (cx, cy); a stroke of that radius from one point to the other.
+void ShadeRect(const Rect& rect, Rgb colour, float opacity);
+void FillDisc(float cx, float cy, float radius, Rgb colour);
+void DrawStroke(float x0, float y0, float x1, float y1, float radius, Rgb colour);
 // Pixels drawn once and laid over many frames: the runs of each row that `paint` drew, with their
 // colours. MakeOverlayLayer runs `paint` (flat drawing operations, at layer coordinates) on a
 // width x height scratch frame of its own; what it leaves untouched stays transparent.

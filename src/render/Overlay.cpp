@@ -60,7 +60,7 @@ int32_t FloorWithin(double v, int32_t size) { return int32_t(std::clamp(std::flo
 
 }  // namespace
 
-void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green, uint8_t blue) {
+void DrawLine3D(const float p0[3], const float p1[3], Rgb colour) {
   Vec3 a = ToCameraSpace(p0[0], p0[1], p0[2]), b = ToCameraSpace(p1[0], p1[1], p1[2]);
   if (!(a.Z > 0 && a.Z <= render.farLimit && b.Z > 0 && b.Z <= render.farLimit)) return;
   double sx0 = double(a.X) / a.Z * camera.Zoom + render.centerX, sy0 = double(a.Y) / a.Z * camera.Zoom + render.centerY;
@@ -69,8 +69,9 @@ void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green
   double L = std::sqrt((sx1 - sx0) * (sx1 - sx0) + (sy1 - sy0) * (sy1 - sy0));
   if (!(L > 0) || !std::isfinite(L)) return;
   double dx = (sx1 - sx0) / L, dy = (sy1 - sy0) / L, dz = (double(b.Z) - a.Z) / L;
-  uint8_t r = NearestByte(red * double(render.lightRed)), g = NearestByte(green * double(render.lightGreen)),
-          bl = NearestByte(blue * double(render.lightBlue));
+  uint8_t r = NearestByte(colour.Red * double(render.lightRed)),
+          g = NearestByte(colour.Green * double(render.lightGreen)),
+          bl = NearestByte(colour.Blue * double(render.lightBlue));
   const double end = std::min(L, FrameExit(sx0, dx, render.frameWidth, sy0, dy, render.frameHeight));
   for (double t = 0; t <= end; t += 1) {
     double px = std::nearbyint(sx0 + t * dx), py = std::nearbyint(sy0 + t * dy);
@@ -84,10 +85,9 @@ void DrawLine3D(const float p0[3], const float p1[3], uint8_t red, uint8_t green
   }
 }
 
-void DrawSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
-                float opacity) {
+void DrawSprite(const BITMAP& header, const PicArray2D& picture, Vec3 at, float texelSize, float opacity) {
   if (!Drawable(header, picture)) return;
-  Vec3 c = ToCameraSpace(x, y, z);
+  Vec3 c = ToCameraSpace(at.X, at.Y, at.Z);
   if (c.Z <= render.nearLimit || c.Z > render.farLimit) return;
   const int32_t w = header.bmWidth, h = header.bmHeight;
   float k = float(double(camera.Zoom) / c.Z);
@@ -128,25 +128,27 @@ void DrawPicture(const BITMAP& header, const PicArray2D& picture, int32_t x, int
     std::copy_n(PicturePixel(header, picture, c0, r), size_t(c1 - c0 + 1) * 3, FramePixel(x + c0, y + r));
 }
 
-void FillRect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t red, uint8_t green, uint8_t blue) {
-  int32_t c0 = std::max<int32_t>(x, 0), c1 = std::min<int32_t>(int32_t(x) + width, render.frameWidth - 1);
-  int32_t r0 = std::max<int32_t>(y, 0), r1 = std::min<int32_t>(int32_t(y) + height, render.frameHeight - 1);
+void FillRect(const Rect& rect, Rgb colour) {
+  const int32_t c0 = std::max(rect.X, 0),
+                c1 = int32_t(std::min<int64_t>(int64_t(rect.X) + rect.Width, render.frameWidth - 1));
+  const int32_t r0 = std::max(rect.Y, 0),
+                r1 = int32_t(std::min<int64_t>(int64_t(rect.Y) + rect.Height, render.frameHeight - 1));
   for (int32_t r = r0; r <= r1; ++r) {
     for (int32_t c = c0; c <= c1; ++c) {
       uint8_t* px = FramePixel(c, r);
-      px[0] = blue, px[1] = green, px[2] = red;
+      px[0] = colour.Blue, px[1] = colour.Green, px[2] = colour.Red;
     }
   }
 }
 
-void DrawGlyph(const Glyph& glyph, int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue,
-               float opacity) {
+void DrawGlyph(const Glyph& glyph, ScreenPoint at, float scale, Rgb colour, float opacity) {
   if (!(scale > 0) || glyph.Width < 1 || glyph.Height < 1 ||
       glyph.Mask.size() < size_t(glyph.Width) * size_t(glyph.Height))
     return;
+  const int32_t x = at.X, y = at.Y;
   int32_t i0 = std::max(0, -x), i1 = std::min(Floor((glyph.Width - 1) * double(scale)), render.frameWidth - 1 - x);
   int32_t j0 = std::max(0, -y), j1 = std::min(Floor((glyph.Height - 1) * double(scale)), render.frameHeight - 1 - y);
-  const uint8_t ink[3] = {blue, green, red};
+  const uint8_t ink[3] = {colour.Blue, colour.Green, colour.Red};
   const bool opaque = opacity == 1;
   const double keep = 1 - double(opacity);
   uint8_t inkA[3];
@@ -169,46 +171,43 @@ void DrawGlyph(const Glyph& glyph, int16_t x, int16_t y, float scale, uint8_t re
   }
 }
 
-void DrawTextLeft(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
-                  const std::string& text, int16_t tabWidth) {
+void DrawTextLeft(ScreenPoint at, float scale, Rgb ink, float opacity, const std::string& text, int16_t tabWidth) {
   const int32_t unit = TabUnit(tabWidth);
-  int16_t pen = x;
+  int16_t pen = at.X;
   for (uint8_t code : ToCharCodes(text)) {
     if (code == 13) {
-      y = Pen(y - double(scene.glyphs[32].Height) * scale - 1);
-      pen = x;
+      at.Y = Pen(at.Y - double(scene.glyphs[32].Height) * scale - 1);
+      pen = at.X;
     } else if (code == 9) {
-      pen = Pen(NextTab(x, pen, unit));
+      pen = Pen(NextTab(at.X, pen, unit));
     } else if (GlyphDrawable(code)) {
       const Glyph& g = scene.glyphs[code];
-      DrawGlyph(g, pen, y, scale, red, green, blue, opacity);
+      DrawGlyph(g, {pen, at.Y}, scale, ink, opacity);
       pen = Pen(double(g.Width) * scale + pen + 1);
     }
   }
 }
 
-void DrawTextRight(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
-                   const std::string& text, int16_t tabWidth) {
+void DrawTextRight(ScreenPoint at, float scale, Rgb ink, float opacity, const std::string& text, int16_t tabWidth) {
   const int32_t unit = TabUnit(tabWidth);
   std::vector<uint8_t> codes = ToCharCodes(text);
-  int16_t pen = x;
+  int16_t pen = at.X;
   for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
     uint8_t code = *it;
     if (code == 13) {
-      y = Pen(double(scene.glyphs[32].Height) * scale + y + 1);
-      pen = x;
+      at.Y = Pen(double(scene.glyphs[32].Height) * scale + at.Y + 1);
+      pen = at.X;
     } else if (code == 9) {
-      pen = Pen(unit == 0 ? pen : x - unit * ((x - pen) / unit + 1));
+      pen = Pen(unit == 0 ? pen : at.X - unit * ((at.X - pen) / unit + 1));
     } else if (GlyphDrawable(code)) {
       const Glyph& g = scene.glyphs[code];
       pen = Pen(pen - double(g.Width) * scale - 1);
-      DrawGlyph(g, pen, y, scale, red, green, blue, opacity);
+      DrawGlyph(g, {pen, at.Y}, scale, ink, opacity);
     }
   }
 }
 
-void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t green, uint8_t blue, float opacity,
-                     const std::string& text, int16_t tabWidth) {
+void DrawTextCentred(ScreenPoint at, float scale, Rgb ink, float opacity, const std::string& text, int16_t tabWidth) {
   const int32_t unit = TabUnit(tabWidth);
   std::vector<uint8_t> codes = ToCharCodes(text);
   size_t begin = 0;
@@ -221,18 +220,18 @@ void DrawTextCentred(int16_t x, int16_t y, float scale, uint8_t red, uint8_t gre
       else if (GlyphDrawable(codes[n]))
         v = Pen(double(scene.glyphs[codes[n]].Width) * scale + v + 1);
     }
-    const int32_t start = x - v / 2;
+    const int32_t start = at.X - v / 2;
     int32_t pen = start;
     for (size_t n = begin; n < end; ++n) {
       if (codes[n] == 9) {
         pen = Pen(NextTab(start, pen, unit));
       } else if (GlyphDrawable(codes[n])) {
         const Glyph& g = scene.glyphs[codes[n]];
-        DrawGlyph(g, Pen(pen), y, scale, red, green, blue, opacity);
+        DrawGlyph(g, {Pen(pen), at.Y}, scale, ink, opacity);
         pen = Pen(double(g.Width) * scale + pen + 1);
       }
     }
-    y = Pen(y - double(scene.glyphs[32].Height) * scale - 1);
+    at.Y = Pen(at.Y - double(scene.glyphs[32].Height) * scale - 1);
     begin = end + 2;
   }
 }
@@ -249,13 +248,14 @@ int16_t MeasureText(float scale, const std::string& text, int16_t tab) {
   return int16_t(widest);
 }
 
-void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red, uint8_t green, uint8_t blue,
-               float opacity) {
-  const int32_t c0 = std::max(x, 0), c1 = int32_t(std::min<int64_t>(int64_t(x) + width, render.frameWidth)) - 1;
-  const int32_t r0 = std::max(y, 0), r1 = int32_t(std::min<int64_t>(int64_t(y) + height, render.frameHeight)) - 1;
+void ShadeRect(const Rect& rect, Rgb colour, float opacity) {
+  const int32_t c0 = std::max(rect.X, 0),
+                c1 = int32_t(std::min<int64_t>(int64_t(rect.X) + rect.Width, render.frameWidth)) - 1;
+  const int32_t r0 = std::max(rect.Y, 0),
+                r1 = int32_t(std::min<int64_t>(int64_t(rect.Y) + rect.Height, render.frameHeight)) - 1;
   // In 256ths: the blend runs over every pixel of the rectangle each frame.
   const uint32_t a = uint32_t(std::clamp(std::lround(double(opacity) * 256), 0L, 256L)), keep = 256 - a;
-  const uint32_t ink[3] = {blue * a, green * a, red * a};
+  const uint32_t ink[3] = {colour.Blue * a, colour.Green * a, colour.Red * a};
   for (int32_t r = r0; r <= r1; ++r) {
     uint8_t* px = c0 <= c1 ? FramePixel(c0, r) : nullptr;
     for (int32_t c = c0; c <= c1; ++c, px += 3)
@@ -263,7 +263,7 @@ void ShadeRect(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t red,
   }
 }
 
-void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint8_t blue) {
+void FillDisc(float cx, float cy, float radius, Rgb colour) {
   if (!(radius >= 0) || !std::isfinite(cx) || !std::isfinite(cy)) return;
   const double r2 = double(radius) * radius;
   const int32_t y0 = CeilWithin(double(cy) - radius, render.frameHeight),
@@ -274,19 +274,19 @@ void FillDisc(float cx, float cy, float radius, uint8_t red, uint8_t green, uint
                   x1 = FloorWithin(double(cx) + half, render.frameWidth);
     for (int32_t x = x0; x <= x1; ++x) {
       uint8_t* px = FramePixel(x, y);
-      px[0] = blue, px[1] = green, px[2] = red;
+      px[0] = colour.Blue, px[1] = colour.Green, px[2] = colour.Red;
     }
   }
 }
 
-void DrawStroke(float x0, float y0, float x1, float y1, float radius, uint8_t red, uint8_t green, uint8_t blue) {
+void DrawStroke(float x0, float y0, float x1, float y1, float radius, Rgb colour) {
   const double dx = double(x1) - x0, dy = double(y1) - y0, length = std::sqrt(dx * dx + dy * dy);
   if (!std::isfinite(length)) return;
   // A disc every half pixel leaves no gap between them at any slope.
   const int32_t steps = int32_t(std::min(std::ceil(length * 2), 1e5));
   for (int32_t k = 0; k <= steps; ++k) {
     const double t = steps > 0 ? double(k) / steps : 0;
-    FillDisc(float(x0 + dx * t), float(y0 + dy * t), radius, red, green, blue);
+    FillDisc(float(x0 + dx * t), float(y0 + dy * t), radius, colour);
   }
 }
 

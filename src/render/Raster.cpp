@@ -278,9 +278,9 @@ void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], u
   DrawFlatTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), red, green, blue);
 }
 
-void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0,
-                          int32_t u1, int32_t v1, int32_t u2, int32_t v2, const Texture& texture) {
-  DrawTexturedTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), {u0, v0}, {u1, v1}, {u2, v2}, texture);
+void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], TexelUV t0, TexelUV t1, TexelUV t2,
+                          const Texture& texture) {
+  DrawTexturedTriangleAt(AtWorld(p0), AtWorld(p1), AtWorld(p2), t0, t1, t2, texture);
 }
 
 void FillFlatTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, uint8_t red, uint8_t green, uint8_t blue) {

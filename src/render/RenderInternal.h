@@ -152,8 +152,8 @@ void CastBand(int variant, const Band& band);
 // each grid point of a mesh once and draws through the ...At forms; the tests state their
 // triangles this way.
 void DrawFlatTriangle(const float p0[3], const float p1[3], const float p2[3], uint8_t red, uint8_t green, uint8_t blue);
-void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], int32_t u0, int32_t v0, int32_t u1,
-                          int32_t v1, int32_t u2, int32_t v2, const Texture& texture);
+void DrawTexturedTriangle(const float p0[3], const float p1[3], const float p2[3], TexelUV t0, TexelUV t1, TexelUV t2,
+                          const Texture& texture);
 void DrawFlatTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, uint8_t red,
                         uint8_t green, uint8_t blue);
 void DrawTexturedTriangleAt(const FramePoint& p0, const FramePoint& p1, const FramePoint& p2, TexelUV t0,

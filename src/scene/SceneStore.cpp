@@ -204,14 +204,14 @@ void EditPolyPt(int16_t poly, int16_t k, float x, float y, float z) {
   pt.X = x, pt.Y = y, pt.Z = z;
 }
 
-int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
-                   float opacity, uint8_t visible) {
+int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, Vec3 at, float texelSize, float opacity,
+                   uint8_t visible) {
   int16_t slot = TakeSlot(scene.sprites, scene.SpriteCount);
   Sprite& s = scene.sprites[size_t(slot)];
   s = Sprite{};
   s.Header = header;
   s.Image.Bits = picture.Bits;  // shared, never copied
-  s.X = x, s.Y = y, s.Z = z;
+  s.X = at.X, s.Y = at.Y, s.Z = at.Z;
   s.TexelSize = texelSize;
   s.Opacity = opacity;
   s.Visible = visible;

@@ -92,16 +92,16 @@ Faults LoadFont(const std::string& folder, int16_t surface) {
   return {{first, "LoadFont"}};
 }
 
-int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
-                  uint8_t blue, uint8_t visible, const std::string& text) {
+int16_t MakeLabel(ScreenPoint at, int32_t align, float scale, int16_t tabWidth, Rgb ink, uint8_t visible,
+                  const std::string& text) {
   int16_t slot = TakeSlot(scene.labels, scene.LabelCount);
   Label& l = scene.labels[size_t(slot)];
   l = Label{};
-  l.X = x, l.Y = y;
+  l.X = at.X, l.Y = at.Y;
   l.Align = align;
   l.Scale = scale;
   l.TabWidth = tabWidth;
-  l.Red = red, l.Green = green, l.Blue = blue;
+  l.Red = ink.Red, l.Green = ink.Green, l.Blue = ink.Blue;
   l.Visible = visible;
   l.Text = text;
   l.Opacity = 1.0f;
@@ -119,9 +119,9 @@ void MoveLabel(int16_t index, int16_t x, int16_t y) {
   l.X = x, l.Y = y;
 }
 
-void SetLabelColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue) {
+void SetLabelColor(int16_t index, Rgb ink) {
   Label& l = LabelAt(index);
-  l.Red = red, l.Green = green, l.Blue = blue;
+  l.Red = ink.Red, l.Green = ink.Green, l.Blue = ink.Blue;
 }
 
 int16_t MakeLabelPic(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t visible) {
@@ -146,24 +146,23 @@ void MoveLabelPic(int16_t index, int16_t x, int16_t y) {
   p.X = x, p.Y = y;
 }
 
-int16_t MakeScreenRect(int16_t x, int16_t y, int16_t width, int16_t height, int32_t kind, uint8_t red, uint8_t green,
-                       uint8_t blue, uint8_t visible) {
+int16_t MakeScreenRect(const Rect& place, int32_t kind, Rgb colour, uint8_t visible) {
   int16_t slot = TakeSlot(scene.screenRects, scene.ScreenRectCount);
   ScreenRect& r = scene.screenRects[size_t(slot)];
   r = ScreenRect{};
-  r.X = x, r.Y = y;
-  r.Width = width, r.Height = height;
+  r.X = int16_t(place.X), r.Y = int16_t(place.Y);
+  r.Width = int16_t(place.Width), r.Height = int16_t(place.Height);
   r.Kind = kind;
-  r.Red = red, r.Green = green, r.Blue = blue;
+  r.Red = colour.Red, r.Green = colour.Green, r.Blue = colour.Blue;
   r.Visible = visible;
   ++scene.ScreenRectCount;
   return slot;
 }
 
-void SetScreenRectColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue) {
+void SetScreenRectColor(int16_t index, Rgb colour) {
   if (index < 0 || size_t(index) >= scene.screenRects.size()) IndexError("rettangolo " + std::to_string(index));
   ScreenRect& r = scene.screenRects[size_t(index)];
-  r.Red = red, r.Green = green, r.Blue = blue;
+  r.Red = colour.Red, r.Green = colour.Green, r.Blue = colour.Blue;
 }
 
 }  // namespace torvane

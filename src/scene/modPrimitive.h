@@ -8,6 +8,8 @@
 #include <vector>
 #include "scene/ModBitmap.h"
 #include "core/Core.h"
+#include "core/Maths.h"
+#include "core/Values.h"
 
 namespace torvane {
 
@@ -152,8 +154,8 @@ void EditObjMeshPt(int16_t obj, int16_t mesh, int16_t i, int16_t j, float x, flo
 void KillObjMesh(int16_t obj, int16_t mesh);
 int16_t MakePoly(int16_t pointCount, int32_t color, uint8_t visible);
 void EditPolyPt(int16_t poly, int16_t k, float x, float y, float z);
-int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, float x, float y, float z, float texelSize,
-                   float opacity, uint8_t visible);
+int16_t MakeSprite(const BITMAP& header, const PicArray2D& picture, Vec3 at, float texelSize, float opacity,
+                   uint8_t visible);
 void KillSprite(int16_t index);
 
 // Checked access. Every operation above refuses an index outside its table or grid with error 9
@@ -196,14 +198,14 @@ int16_t LoadModelObject(const std::string& path, bool& failed, Faults& faults);
 // shows the glyph loaded last; -1 for none). A glyph file that cannot be read (53, 70) or is not
 // a picture (481) is only that character missing: one fault " in LoadFont" names the first.
 Faults LoadFont(const std::string& folder, int16_t surface);
-int16_t MakeLabel(int16_t x, int16_t y, int32_t align, float scale, int16_t tabWidth, uint8_t red, uint8_t green,
-                  uint8_t blue, uint8_t visible, const std::string& text);
+int16_t MakeLabel(ScreenPoint at, int32_t align, float scale, int16_t tabWidth, Rgb ink, uint8_t visible,
+                  const std::string& text);
 void MoveLabel(int16_t index, int16_t x, int16_t y);
-void SetLabelColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue);
+void SetLabelColor(int16_t index, Rgb ink);
 int16_t MakeLabelPic(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t visible);
 void MoveLabelPic(int16_t index, int16_t x, int16_t y);
-int16_t MakeScreenRect(int16_t x, int16_t y, int16_t width, int16_t height, int32_t kind, uint8_t red, uint8_t green,
-                       uint8_t blue, uint8_t visible);
-void SetScreenRectColor(int16_t index, uint8_t red, uint8_t green, uint8_t blue);
+// The rectangle's place is kept in 16 bits, as the record has it.
+int16_t MakeScreenRect(const Rect& place, int32_t kind, Rgb colour, uint8_t visible);
+void SetScreenRectColor(int16_t index, Rgb colour);
 
 }  // namespace torvane

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t tickColour = 176 + 256 * 255 + 65536 * 255;
 
 int16_t MakeVolumeBar(int16_t parent, const std::string& name, int32_t left, int32_t top) {
-  int16_t w = MakeControl(wkPictureBox, parent, name, left, top, 975, 255);
+  int16_t w = MakeControl(wkPictureBox, parent, name, {left, top, 975, 255});
   Widget& c = W(w);
   c.BackColor = panelColour;
   c.LineColor = tickColour;
@@ -56,7 +56,7 @@ void CreateAudioPanel() {
   W(options.picEffVol).TabStop = true;
   W(options.picEffVol).OnKeyDown = EffectsBarKey;
 
-  options.chkMusic = MakeControl(wkCheckBox, options.panelAudOpt, "chkMusic", 240, 1200, 2055, 255);
+  options.chkMusic = MakeControl(wkCheckBox, options.panelAudOpt, "chkMusic", {240, 1200, 2055, 255});
   Widget& chk = W(options.chkMusic);
   chk.Caption = "Musica";
   chk.ForeColor = whiteColour;

@@ -147,7 +147,7 @@ void CreateForm1() {
   SetWindowIcon(shell.Form1, "data\\images\\icon.bmp");
   LoadCursorPicture(cursorMenu, "data\\images\\cursor.bmp", 0, 0);
   LoadCursorPicture(cursorEmpty, "data\\images\\cursor_empty.bmp", 0, 0);
-  shell.tPic = MakeControl(wkPictureBox, shell.Form1, "tPic", 0, 0, 0, 0);
+  shell.tPic = MakeControl(wkPictureBox, shell.Form1, "tPic", {0, 0, 0, 0});
   W(shell.tPic).Visible = false;
   CreateMenu();
   CreateCredits();

@@ -48,33 +48,33 @@ struct HudLabelRow {
   int32_t align;
   float scale;
   int16_t tabWidth;
-  uint8_t red, green, blue;
+  Rgb ink;
   bool visible;
   const char* text;
 };
 
-constexpr uint8_t full = 255;
+constexpr Rgb white{255, 255, 255};
 
 // The HUD labels in the order they are made, each where it stands in any frame. The lap clock
 // stands right under the laps counter, one line of "Giri"'s scale apart; under it a line kept for a
 // notice and the gap lines (shell/TrackMap.h), then the diagnostics.
 const HudLabelRow hudLabelRows[] = {
-    {&hud.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, 0, 1, 0.4f, 4, full, full, full, true, "Km/h"},
-    {&hud.hudSpeed, {From::End, -35}, {From::Start, 13}, 0, 1, 0.9f, 4, full, full, full, true, "0"},
-    {&hud.hudGear, {From::End, -1}, {From::Start, 1}, 0, 1, 0.4f, 4, full, full, full, true, "N"},
-    {&hud.hudRank, {From::End, -1}, {From::End, -31}, 0, 1, 0.9f, 4, full, full, full, true, "0/0"},
-    {&hud.hudResult, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 1.0f, 4, full, full, full, false, ""},
-    {&hud.hudLapsCaption, {From::End, -40}, {From::End, -48}, 0, 1, 0.4f, 4, full, full, full, true, "Giri"},
-    {&hud.hudLaps, {From::End, -1}, {From::End, -50}, 0, 1, 0.7f, 4, full, full, full, true, "0/0"},
-    {&hud.hudFps, {From::Start, 1}, {From::End, -20}, 0, 0, 0.6f, 4, 200, 0, 0, true, "0 fps"},
-    {&hud.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 2.0f, 4, full, full, full, true, ""},
-    {&hud.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, 0, 0, 0.5f, 4, full, full, full, false, ""},
-    {&console.hudConsole, {From::Start, 1}, {From::End, -40}, 0, 0, 0.5f, 4, full, full, full, false, "\\"},
-    {&hud.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, 0, 2, 0.5f, 4, full, 0, 0, false, "PAUSA"},
-    {&console.hudDebug, {From::End, -1}, {From::End, -161}, 2, 1, 0.5f, 3, full, full, full, false, ""},
-    {&hud.hudLapTime, {From::End, -1}, {From::End, -65}, 0, 1, 0.4f, 4, full, full, full, false, "Giro 0:00.00"},
-    {&hud.hudBestLap, {From::End, -1}, {From::End, -80}, 0, 1, 0.4f, 4, full, full, full, false, "Migliore 0:00.00"},
-    {&hud.hudMissed, {From::End, -1}, {From::End, -noticeLineFromTop}, 0, 1, 0.4f, 4, full, 120, 40, false,
+    {&hud.hudSpeedUnit, {From::End, -1}, {From::Start, 18}, 0, 1, 0.4f, 4, white, true, "Km/h"},
+    {&hud.hudSpeed, {From::End, -35}, {From::Start, 13}, 0, 1, 0.9f, 4, white, true, "0"},
+    {&hud.hudGear, {From::End, -1}, {From::Start, 1}, 0, 1, 0.4f, 4, white, true, "N"},
+    {&hud.hudRank, {From::End, -1}, {From::End, -31}, 0, 1, 0.9f, 4, white, true, "0/0"},
+    {&hud.hudResult, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 1.0f, 4, white, false, ""},
+    {&hud.hudLapsCaption, {From::End, -40}, {From::End, -48}, 0, 1, 0.4f, 4, white, true, "Giri"},
+    {&hud.hudLaps, {From::End, -1}, {From::End, -50}, 0, 1, 0.7f, 4, white, true, "0/0"},
+    {&hud.hudFps, {From::Start, 1}, {From::End, -20}, 0, 0, 0.6f, 4, {200, 0, 0}, true, "0 fps"},
+    {&hud.hudCountdown, {From::Middle, 0}, {From::Middle, -20}, 0, 2, 2.0f, 4, white, true, ""},
+    {&hud.hudTrackTitle, {From::Start, 1}, {From::Start, 15}, 0, 0, 0.5f, 4, white, false, ""},
+    {&console.hudConsole, {From::Start, 1}, {From::End, -40}, 0, 0, 0.5f, 4, white, false, "\\"},
+    {&hud.hudPause, {From::Middle, 0}, {From::ThreeQuarters, 0}, 0, 2, 0.5f, 4, {255, 0, 0}, false, "PAUSA"},
+    {&console.hudDebug, {From::End, -1}, {From::End, -161}, 2, 1, 0.5f, 3, white, false, ""},
+    {&hud.hudLapTime, {From::End, -1}, {From::End, -65}, 0, 1, 0.4f, 4, white, false, "Giro 0:00.00"},
+    {&hud.hudBestLap, {From::End, -1}, {From::End, -80}, 0, 1, 0.4f, 4, white, false, "Migliore 0:00.00"},
+    {&hud.hudMissed, {From::End, -1}, {From::End, -noticeLineFromTop}, 0, 1, 0.4f, 4, {255, 120, 40}, false,
      "Checkpoint mancato"},
 };
 
@@ -174,11 +174,11 @@ void UpdateDamageBar() {
   // Damage below zero (the console allows it) shows as none: the bar never outgrows the frame.
   const double d = std::max(double(FollowedPlayer().Damage), 0.0);
   if (d > 3)
-    SetScreenRectColor(hud.hudDamageBar, 180, 0, 0);
+    SetScreenRectColor(hud.hudDamageBar, {180, 0, 0});
   else if (d > 1)
-    SetScreenRectColor(hud.hudDamageBar, 230, 230, 0);
+    SetScreenRectColor(hud.hudDamageBar, {230, 230, 0});
   else
-    SetScreenRectColor(hud.hudDamageBar, 0, 180, 0);
+    SetScreenRectColor(hud.hudDamageBar, {0, 180, 0});
   bar.Width = d > 5 ? int16_t(15) : CInt((double(render.frameWidth) - 16) * (5 - d) / 5 + 15);
 }
 
@@ -250,11 +250,11 @@ void CreateHud() {
   const int16_t w = int16_t(render.frameWidth), h = int16_t(render.frameHeight);
   webcam.driverPicture = MakeLabelPic(Coordinate(driverPictureX, w), Coordinate(driverPictureY, h), driverPictureSize,
                                driverPictureSize, 1);
-  hud.hudDamageBar = MakeScreenRect(Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth,
-                                damageBarHeight, 0, 0, 0, 0, 0);
+  hud.hudDamageBar =
+      MakeScreenRect({Coordinate(damageBarX, w), Coordinate(damageBarY, h), damageBarWidth, damageBarHeight}, 0, {}, 0);
   for (const HudLabelRow& row : hudLabelRows)
-    *row.index = MakeLabel(Coordinate(row.x, w), LabelY(row, h), row.align, row.scale, row.tabWidth, row.red,
-                           row.green, row.blue, row.visible, row.text);
+    *row.index = MakeLabel({Coordinate(row.x, w), LabelY(row, h)}, row.align, row.scale, row.tabWidth, row.ink,
+                           row.visible, row.text);
   CreateResultsTable();
   CreateTrackMap();
 }
@@ -268,9 +268,9 @@ void PlaceHud() {
 
 void UpdateFpsLabel() {
   if (shell.fpsShown < settings.frameRate - 2)
-    SetLabelColor(hud.hudFps, 200, 0, 0);
+    SetLabelColor(hud.hudFps, {200, 0, 0});
   else
-    SetLabelColor(hud.hudFps, 0, 200, 0);
+    SetLabelColor(hud.hudFps, {0, 200, 0});
   HudLabel(hud.hudFps).Text = std::to_string(shell.fpsShown) + " fps";
 }
 

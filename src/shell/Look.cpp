@@ -36,19 +36,18 @@ const PanelButton panelButtons[] = {{&options.panelOption, &options.cOptOK},  {&
 
 }  // namespace
 
-int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top,
-                    int32_t width, int32_t height) {
+int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, const Rect& place) {
   int16_t w = MakeWidget(kind, parent, name);
   Widget& c = platform.widgets[size_t(w)];
-  c.Left = left;
-  c.Top = top;
-  c.Width = width;
-  c.Height = height;
+  c.Left = place.X;
+  c.Top = place.Y;
+  c.Width = place.Width;
+  c.Height = place.Height;
   return w;
 }
 
 int16_t MakePanel(const std::string& name) {
-  int16_t w = MakeControl(wkPanel, shell.Form1, name, 0, 0, W(shell.Form1).Width, W(shell.Form1).Height);
+  int16_t w = MakeControl(wkPanel, shell.Form1, name, {0, 0, W(shell.Form1).Width, W(shell.Form1).Height});
   Widget& p = platform.widgets[size_t(w)];
   p.BackColor = panelColour;
   p.Border = false;
@@ -58,7 +57,7 @@ int16_t MakePanel(const std::string& name) {
 }
 
 int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& caption, int32_t width) {
-  int16_t w = MakeControl(wkLabel, panel, name, 0, 120, width, 555);
+  int16_t w = MakeControl(wkLabel, panel, name, {0, 120, width, 555});
   Widget& t = platform.widgets[size_t(w)];
   t.Caption = caption;
   t.ForeColor = whiteColour;
@@ -70,7 +69,7 @@ int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& cap
 
 int16_t MakeButton(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
                    std::function<void()> onClick) {
-  int16_t w = MakeControl(wkLabel, parent, name, left, top, 2415, 375);
+  int16_t w = MakeControl(wkLabel, parent, name, {left, top, 2415, 375});
   Widget& b = platform.widgets[size_t(w)];
   b.Caption = caption;
   b.BackColor = buttonColour;
@@ -85,7 +84,7 @@ int16_t MakeButton(int16_t parent, const std::string& name, const std::string& c
 
 int16_t MakeRowLabel(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,
                      int32_t width) {
-  int16_t w = MakeControl(wkLabel, parent, name, left, top, width, 255);
+  int16_t w = MakeControl(wkLabel, parent, name, {left, top, width, 255});
   Widget& l = platform.widgets[size_t(w)];
   l.Caption = caption;
   l.ForeColor = whiteColour;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "core/Values.h"
 #include "platform/Window.h"
 
 namespace torvane {
@@ -16,8 +17,8 @@ constexpr uint32_t whiteColour = 0xFFFFFF;
 constexpr uint32_t lightGreyColour = 192 + 256 * 192 + 65536 * 192;
 constexpr uint32_t blackColour = 0;
 
-int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, int32_t left, int32_t top,
-                    int32_t width, int32_t height);
+// Placed at the rectangle's corner (left, top) with its width and height, in twips.
+int16_t MakeControl(WidgetKind kind, int16_t parent, const std::string& name, const Rect& place);
 int16_t MakePanel(const std::string& name);  // full-window frame of Form1, hidden
 int16_t MakeTitle(int16_t panel, const std::string& name, const std::string& caption, int32_t width);
 int16_t MakeButton(int16_t parent, const std::string& name, const std::string& caption, int32_t left, int32_t top,

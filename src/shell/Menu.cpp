@@ -18,7 +18,7 @@ const std::string continueCaption = "Continua";
 
 int16_t MakeEntry(const std::string& name, const std::string& caption, int32_t top, int32_t height,
                   uint32_t colour) {
-  int16_t w = MakeControl(wkLabel, shell.Form1, name, 840, top, entryWidth, height);
+  int16_t w = MakeControl(wkLabel, shell.Form1, name, {840, top, entryWidth, height});
   Widget& e = platform.widgets[size_t(w)];
   e.Caption = caption;
   e.ForeColor = colour;
@@ -37,8 +37,8 @@ const MenuEntry menuEntries[] = {{&menu.cSTART, &menu.cSTART2},
                                  {&menu.cEXIT, &menu.cEXIT2}};
 
 int16_t MakeCreditLine(int index, const std::string& caption, int32_t top, float size) {
-  int16_t w = MakeControl(wkLabel, menu.panelCredits, "lblCredit" + std::to_string(index), 0, top, 4800,
-                          int32_t(size * 25));
+  int16_t w =
+      MakeControl(wkLabel, menu.panelCredits, "lblCredit" + std::to_string(index), {0, top, 4800, int32_t(size * 25)});
   Widget& l = platform.widgets[size_t(w)];
   l.Caption = caption;
   l.ForeColor = whiteColour;
@@ -79,10 +79,10 @@ void LayoutMenu(int32_t sw, int32_t sh) {
 }
 
 void CreateMenu() {
-  menu.imgLogoBG = MakeControl(wkImage, shell.Form1, "imgLogoBG", 0, logoTop + logoHeight + 120, 9000, 3735);
+  menu.imgLogoBG = MakeControl(wkImage, shell.Form1, "imgLogoBG", {0, logoTop + logoHeight + 120, 9000, 3735});
   W(menu.imgLogoBG).Stretch = true;
   ShowPicture(menu.imgLogoBG, "data\\images\\menu_bg.bmp");
-  menu.imgLogo = MakeControl(wkImage, shell.Form1, "imgLogo", logoLeft, logoTop, logoWidth, logoHeight);
+  menu.imgLogo = MakeControl(wkImage, shell.Form1, "imgLogo", {logoLeft, logoTop, logoWidth, logoHeight});
   W(menu.imgLogo).Stretch = true;
   ShowPicture(menu.imgLogo, "data\\images\\logo.bmp");
   const std::pair<const char*, const char*> captions[] = {

@@ -25,7 +25,7 @@ constexpr int32_t subPanelWidth = 3495;
 void Warn(const std::string& text) { MessageBox(text, "Torvane", iconWarning); }
 
 int16_t MakeValueBox(int16_t panel, const std::string& name, const std::string& text, int32_t top) {
-  int16_t w = MakeControl(wkTextBox, panel, name, 2400, top, 855, 285);
+  int16_t w = MakeControl(wkTextBox, panel, name, {2400, top, 855, 285});
   Widget& box = W(w);
   box.Caption = text;
   box.MaxLength = 4;
@@ -35,7 +35,7 @@ int16_t MakeValueBox(int16_t panel, const std::string& name, const std::string& 
 
 int16_t MakeCheckBox(int16_t panel, const std::string& name, const std::string& caption, int32_t top,
                      int32_t width) {
-  int16_t w = MakeControl(wkCheckBox, panel, name, 240, top, width, 255);
+  int16_t w = MakeControl(wkCheckBox, panel, name, {240, top, width, 255});
   Widget& box = W(w);
   box.Caption = caption;
   box.ForeColor = whiteColour;
@@ -61,7 +61,7 @@ int16_t MakeTab(const std::string& name, const std::string& caption, int32_t lef
 }
 
 int16_t MakeSubPanel(const std::string& name, int32_t height, bool visible, int columns = 1) {
-  int16_t w = MakeControl(wkPanel, controls.panelCtrOpt, name, 120, 1080, columns * subPanelWidth, height);
+  int16_t w = MakeControl(wkPanel, controls.panelCtrOpt, name, {120, 1080, columns * subPanelWidth, height});
   W(w).BackColor = panelColour;
   W(w).Visible = visible;
   return w;
@@ -221,7 +221,7 @@ void CreateVideoOptions() {
   MakeRowLabel(options.panelVidOpt, "Label2", "Frequenza fotogrammi:", 240, 840, 2055);
   options.txtFreq = MakeValueBox(options.panelVidOpt, "txtFreq", "", 840);
   MakeRowLabel(options.panelVidOpt, "Label6", "Risoluzione:", 240, 1200, 2055);
-  options.txtRes = MakeControl(wkComboBox, options.panelVidOpt, "txtRes", 2400, 1200, 1215, 315);
+  options.txtRes = MakeControl(wkComboBox, options.panelVidOpt, "txtRes", {2400, 1200, 1215, 315});
   W(options.txtRes).Items = {"320x240", "640x480", "600x312", "800x600", "1024x768"};
   options.chkFS = MakeCheckBox(options.panelVidOpt, "chkFS", "Schermo intero", 1560, 3015);
   W(options.chkFS).BoxRight = true;
@@ -267,7 +267,7 @@ void CreateControls() {
   OtherRows();
   PadRows();
   ShowControlsTab(controls.panelCtrMov);
-  controls.txtRecKey = MakeControl(wkTextBox, controls.panelCtrOpt, "txtRecKey", 0, 0, 495, 285);
+  controls.txtRecKey = MakeControl(wkTextBox, controls.panelCtrOpt, "txtRecKey", {0, 0, 495, 285});
   W(controls.txtRecKey).ReadOnly = true;
   W(controls.txtRecKey).Border = false;
   W(controls.txtRecKey).TabStop = false;  // it gets the focus only while a key label waits

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include "core/Values.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
@@ -15,9 +16,6 @@ namespace {
 enum Column { colPlace, colCar, colTime, colBest, columnCount };
 using RowTexts = std::array<std::string, columnCount>;
 
-struct Rgb {
-  uint8_t R, G, B;
-};
 constexpr Rgb panelColour{16, 20, 28}, highlightColour{54, 60, 82}, headingColour{170, 176, 190},
               rowColour{255, 255, 255}, userColour{255, 214, 0}, unknownCarColour{128, 128, 128};
 
@@ -94,10 +92,10 @@ Rgb CarColour(int16_t player) {
   return paint ? Rgb{(*paint)[0], (*paint)[1], (*paint)[2]} : unknownCarColour;
 }
 
-void PlaceRect(int16_t index, int32_t x, int32_t y, int32_t width, int32_t height, Rgb colour) {
+void PlaceRect(int16_t index, const Rect& place, Rgb colour) {
   ScreenRect& r = scene.screenRects.at(size_t(index));
-  r.X = int16_t(x), r.Y = int16_t(y), r.Width = int16_t(width), r.Height = int16_t(height);
-  SetScreenRectColor(index, colour.R, colour.G, colour.B);
+  r.X = int16_t(place.X), r.Y = int16_t(place.Y), r.Width = int16_t(place.Width), r.Height = int16_t(place.Height);
+  SetScreenRectColor(index, colour);
   r.Visible = 1;
 }
 
@@ -106,7 +104,7 @@ void PlaceCell(int16_t index, int32_t x, int32_t y, const Layout& l, const std::
   MoveLabel(index, int16_t(x), int16_t(y));
   label.Scale = l.Scale;
   label.Text = text;
-  SetLabelColor(index, colour.R, colour.G, colour.B);
+  SetLabelColor(index, colour);
   label.Visible = 1;
 }
 
@@ -124,9 +122,9 @@ void PlaceRow(size_t r, const Row& row, const Layout& l, int32_t x0, int32_t bot
   PlaceCell(cells[colTime], timeEnd, y, l, row.Texts[colTime], colour);
   PlaceCell(cells[colBest], timeEnd + l.Gap + l.Column[colBest], y, l, row.Texts[colBest], colour);
   if (row.Player < 0) return;
-  PlaceRect(resultsTable.Swatches.at(r - 1), swatch, y + (l.Line - l.Swatch) / 2, l.Swatch, l.Swatch,
+  PlaceRect(resultsTable.Swatches.at(r - 1), {swatch, y + (l.Line - l.Swatch) / 2, l.Swatch, l.Swatch},
             CarColour(row.Player));
-  if (user) PlaceRect(resultsTable.Highlight, x0 + 1, bottom, l.Width - 2, l.Pitch - 1, highlightColour);
+  if (user) PlaceRect(resultsTable.Highlight, {x0 + 1, bottom, l.Width - 2, l.Pitch - 1}, highlightColour);
 }
 
 void SetTableVisible(bool visible) {
@@ -141,15 +139,13 @@ void SetTableVisible(bool visible) {
 
 void CreateResultsTable() {
   resultsTable = ResultsTable{};
-  resultsTable.Panel = MakeScreenRect(0, 0, 0, 0, 0, panelColour.R, panelColour.G, panelColour.B, 0);
-  resultsTable.Highlight =
-      MakeScreenRect(0, 0, 0, 0, 0, highlightColour.R, highlightColour.G, highlightColour.B, 0);
-  for (int16_t i = 0; i < race.playerCount; ++i)
-    resultsTable.Swatches.push_back(MakeScreenRect(0, 0, 0, 0, 0, 0, 0, 0, 0));
+  resultsTable.Panel = MakeScreenRect({}, 0, panelColour, 0);
+  resultsTable.Highlight = MakeScreenRect({}, 0, highlightColour, 0);
+  for (int16_t i = 0; i < race.playerCount; ++i) resultsTable.Swatches.push_back(MakeScreenRect({}, 0, {}, 0));
   for (int16_t r = 0; r <= race.playerCount; ++r) {
     std::array<int16_t, 4> cells{};
     const int32_t aligns[columnCount] = {1, 0, 1, 1};
-    for (size_t c = 0; c < columnCount; ++c) cells[c] = MakeLabel(0, 0, aligns[c], 1, 4, 255, 255, 255, 0, "");
+    for (size_t c = 0; c < columnCount; ++c) cells[c] = MakeLabel({}, aligns[c], 1, 4, rowColour, 0, "");
     resultsTable.Rows.push_back(cells);
   }
 }
@@ -178,7 +174,7 @@ void UpdateResultsTable() {
   SetTableVisible(false);
   const Layout l = ChooseLayout(rows);
   const int32_t x0 = (render.frameWidth - l.Width) / 2, top = TableTop();
-  PlaceRect(resultsTable.Panel, x0, top - l.Height, l.Width, l.Height, panelColour);
+  PlaceRect(resultsTable.Panel, {x0, top - l.Height, l.Width, l.Height}, panelColour);
   for (size_t r = 0; r < rows.size(); ++r)
     PlaceRow(r, rows[r], l, x0, top - l.Margin - int32_t(r + 1) * l.Pitch);
 }

@@ -55,15 +55,15 @@ int32_t ShakenOffset(float r, double base) {
 
 void UpdateDriverPicture() {
   if (!settings.webcamEnabled) return;
-  if (!PollCapture(webcam.captureBuffer, 0, 0, captureWidth, captureHeight, webcam.webcamFrameInfo, webcam.webcamFrame)) return;
+  if (!PollCapture(webcam.captureBuffer, {0, 0, captureWidth, captureHeight}, webcam.webcamFrameInfo, webcam.webcamFrame))
+    return;
   const float r = Rnd(), r2 = Rnd();
   webcam.webcamOffsetX = ShakenOffset(r, 10);
   webcam.webcamOffsetY = ShakenOffset(r2, 5);
   ReplaceBackground(webcam.webcamFrame, webcam.insideHeader, webcam.insidePicture);
   LabelPic& picture = scene.labelPics.at(size_t(webcam.driverPicture));
-  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, webcam.webcamOffsetX, webcam.webcamOffsetY, picture.Header.bmWidth,
-             picture.Header.bmHeight,
-             picture.Header, picture.Image);
+  const Rect window{webcam.webcamOffsetX, webcam.webcamOffsetY, picture.Header.bmWidth, picture.Header.bmHeight};
+  CopyWindow(webcam.webcamFrame, webcam.webcamFrameInfo, window, picture.Header, picture.Image);
 }
 
 // A smaller picture: the view eases on from the zoom it had, not from a new start.

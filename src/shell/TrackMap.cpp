@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include "core/Core.h"
+#include "core/Values.h"
 #include "race/modOggetti.h"
 #include "render/Mod3D.h"
 #include "scene/modPrimitive.h"
@@ -14,9 +15,6 @@ namespace torvane {
 
 namespace {
 
-struct Rgb {
-  uint8_t R, G, B;
-};
 constexpr Rgb roadEdge{25, 25, 25}, road{205, 205, 205}, finishLine{255, 255, 255}, boxEdge{255, 255, 255},
               boxFill{0, 140, 255}, dotEdge{0, 0, 0}, userRing{255, 255, 255}, unknownCar{128, 128, 128};
 // The gap lines: the same size as the lap clock, warm toward the car to catch, cool toward the
@@ -113,8 +111,8 @@ void UpdateGaps() {
 }
 
 int16_t MakeGapLabel(int16_t fromTop, Rgb colour) {
-  return MakeLabel(int16_t(render.frameWidth - 1), int16_t(render.frameHeight - fromTop), 1, gapScale, 4, colour.R,
-                   colour.G, colour.B, 0, "");
+  return MakeLabel({int16_t(render.frameWidth - 1), int16_t(render.frameHeight - fromTop)}, 1, gapScale, 4, colour,
+                   0, "");
 }
 
 // A target's place in the map's still layer, whose corner is the panel's.
@@ -126,7 +124,7 @@ MapPoint At(const Sfere& s) {
 void DrawRoad(const std::vector<Sfere>& points, size_t count, float radius, Rgb colour) {
   for (size_t k = 0; k < count; ++k) {
     const MapPoint a = At(points[k]), b = At(points[(k + 1) % count]);
-    DrawStroke(a.X, a.Y, b.X, b.Y, radius, colour.R, colour.G, colour.B);
+    DrawStroke(a.X, a.Y, b.X, b.Y, radius, colour);
   }
 }
 
@@ -140,7 +138,7 @@ void DrawFinishLine(size_t count) {
   const TrackMapLayout& l = trackMap.Layout;
   const double half = 2.5 * l.Stroke + 1, nx = -dy / length * half, ny = dx / length * half;
   DrawStroke(float(at.X - nx), float(at.Y - ny), float(at.X + nx), float(at.Y + ny), std::max(1.0f, l.Stroke * 0.6f),
-             finishLine.R, finishLine.G, finishLine.B);
+             finishLine);
 }
 
 void DrawBoxes() {
@@ -148,8 +146,8 @@ void DrawBoxes() {
   for (size_t k = 0; k < Used(race.boxAreas, race.boxCount); ++k) {
     const MapPoint p = At(race.boxAreas[k]);
     const int32_t x = RoundToInt32(p.X) - half, y = RoundToInt32(p.Y) - half;
-    ShadeRect(x - 1, y - 1, 2 * half + 3, 2 * half + 3, boxEdge.R, boxEdge.G, boxEdge.B, 1);
-    ShadeRect(x, y, 2 * half + 1, 2 * half + 1, boxFill.R, boxFill.G, boxFill.B, 1);
+    ShadeRect({x - 1, y - 1, 2 * half + 3, 2 * half + 3}, boxEdge, 1);
+    ShadeRect({x, y, 2 * half + 1, 2 * half + 1}, boxFill, 1);
   }
 }
 
@@ -160,9 +158,9 @@ void DrawDot(const Player& p, bool user) {
   const auto paint = CarPaint(p);
   const Rgb colour = paint ? Rgb{(*paint)[0], (*paint)[1], (*paint)[2]} : unknownCar;
   const float r = user ? trackMap.Layout.Dot * 1.4f + 1 : trackMap.Layout.Dot;
-  FillDisc(at.X, at.Y, r + (user ? 2.5f : 1), dotEdge.R, dotEdge.G, dotEdge.B);
-  if (user) FillDisc(at.X, at.Y, r + 1.5f, userRing.R, userRing.G, userRing.B);
-  FillDisc(at.X, at.Y, r, colour.R, colour.G, colour.B);
+  FillDisc(at.X, at.Y, r + (user ? 2.5f : 1), dotEdge);
+  if (user) FillDisc(at.X, at.Y, r + 1.5f, userRing);
+  FillDisc(at.X, at.Y, r, colour);
 }
 
 // What does not move: the road, the finish line and the boxes, drawn once for the frame size.

@@ -18,7 +18,7 @@ constexpr int32_t stopTimeoutMs = 1000;
 constexpr uint32_t linkColour = 176 + 256 * 255 + 65536 * 255;
 
 void CreateInstructions() {
-  options.panelCamInfo = MakeControl(wkPanel, options.panelWebcam, "panelCamInfo", 2400, 960, 3375, 1335);
+  options.panelCamInfo = MakeControl(wkPanel, options.panelWebcam, "panelCamInfo", {2400, 960, 3375, 1335});
   W(options.panelCamInfo).BackColor = panelColour;
   // The pieces of the first line follow one another at the widths of the sans-serif face.
   MakeRowLabel(options.panelCamInfo, "lblCamInfo0", "Fai clic", 120, 120, 555);
@@ -46,7 +46,7 @@ void CreateWebcamPanel() {
   options.panelWebcam = MakePanel("panelWebcam");
   MakeTitle(options.panelWebcam, "Label29", "Webcam", 2295);
 
-  options.picWebcam = MakeControl(wkPictureBox, options.panelWebcam, "picWebcam", 240, 960, 1605, 1200);
+  options.picWebcam = MakeControl(wkPictureBox, options.panelWebcam, "picWebcam", {240, 960, 1605, 1200});
   W(options.picWebcam).BackColor = 0;
   W(options.picWebcam).Border = true;
   CreateInstructions();

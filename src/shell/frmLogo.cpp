@@ -12,7 +12,7 @@ void CreateSplash() {
   window.ShowInTaskbar = false;
   window.Enabled = false;  // ignores input
   window.BackColor = blackColour;
-  int16_t picture = MakeControl(wkImage, shell.frmLogo, "imgSplash", 0, 0, 0, 0);
+  int16_t picture = MakeControl(wkImage, shell.frmLogo, "imgSplash", {0, 0, 0, 0});
   ShowPicture(picture, "data\\images\\splash.bmp");
   Widget& image = platform.widgets[size_t(picture)];
   const int32_t width = (image.PicWidth > 0 ? image.PicWidth : 400) * TwipsPerPixelX();

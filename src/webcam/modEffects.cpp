@@ -126,17 +126,18 @@ void ReplaceBackground(PicArray2D& frame, const BITMAP& interiorHeader, const Pi
     }
 }
 
-void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, int32_t x0, int32_t y0, int32_t w, int32_t h,
-                const BITMAP& destHeader, PicArray2D& destination) {
+void CopyWindow(const PicArray2D& frame, const BITMAPINFOHEADER& info, const Rect& window, const BITMAP& destHeader,
+                PicArray2D& destination) {
+  const int32_t w = window.Width, h = window.Height;
   const int32_t stride = WidthBytes(info.biWidth), destStride = Stride(destHeader);
   const uint8_t* src = Rows(frame, stride, info.biHeight);
   uint8_t* dst = Rows(destination, destStride, destHeader.bmHeight);
   if (!src || !dst || destStride < 3 * std::min(w, destHeader.bmWidth)) return;
   for (int32_t i = 0; i < w && i < destHeader.bmWidth; ++i) {
-    const int32_t x = x0 + i;
+    const int32_t x = window.X + i;
     if (x < 0 || x >= info.biWidth) continue;
     for (int32_t k = 0; k < h && k < destHeader.bmHeight; ++k) {
-      const int32_t y = y0 + k;
+      const int32_t y = window.Y + k;
       if (y < 0 || y >= info.biHeight) continue;
       const uint8_t* s = src + size_t(y) * size_t(stride) + size_t(x) * 3;
       uint8_t* d = dst + size_t(k) * size_t(destStride) + size_t(i) * 3;
@@ -152,7 +153,7 @@ bool ConfigurationFrame() {
   Guarded("PollCapture",
           [&] {
     fresh =
-        PollCapture(webcam.captureBuffer, 0, 0, captureWidth, captureHeight, webcam.webcamFrameInfo, webcam.webcamFrame);
+        PollCapture(webcam.captureBuffer, {0, 0, captureWidth, captureHeight}, webcam.webcamFrameInfo, webcam.webcamFrame);
   });
   if (fresh) Guarded("ConfigurationStep", ConfigurationStep);
   return fresh;

@@ -66,8 +66,8 @@ int32_t StopCapture(int32_t timeoutMs) {
   return code;
 }
 
-bool PollCapture(const std::vector<int32_t>& buffer, int32_t x0, int32_t y0, int32_t w, int32_t h,
-                 const BITMAPINFOHEADER& frameInfo, PicArray2D& frame) {
+bool PollCapture(const std::vector<int32_t>& buffer, const Rect& window, const BITMAPINFOHEADER& frameInfo,
+                 PicArray2D& frame) {
   if (isCaptureDone(0) == 0) return false;
   const int32_t bufWidth = webcam.captureParams.mWidth;
   const int32_t bufHeight = bufWidth > 0 ? int32_t(buffer.size() / size_t(bufWidth)) : 0;
@@ -76,11 +76,11 @@ bool PollCapture(const std::vector<int32_t>& buffer, int32_t x0, int32_t y0, int
   uint8_t* bits = PicData(frame);
   const bool frameOk = bits && frameInfo.biWidth > 0 && frameInfo.biHeight > 0 &&
                        PicBytes(frame) >= size_t(stride) * size_t(frameInfo.biHeight);
-  for (int32_t i = 0; frameOk && i < w && i < frameInfo.biWidth; ++i) {
-    const int32_t x = x0 + i;
+  for (int32_t i = 0; frameOk && i < window.Width && i < frameInfo.biWidth; ++i) {
+    const int32_t x = window.X + i;
     if (x < 0 || x >= bufWidth) continue;
-    for (int32_t k = 0; k < h && k < frameInfo.biHeight; ++k) {
-      const int32_t y = ymax - y0 - k;
+    for (int32_t k = 0; k < window.Height && k < frameInfo.biHeight; ++k) {
+      const int32_t y = ymax - window.Y - k;
       if (y < 0 || y >= bufHeight) continue;
       const uint32_t px = uint32_t(buffer[size_t(y) * size_t(bufWidth) + size_t(x)]);
       uint8_t* p = bits + size_t(k) * size_t(stride) + size_t(i) * 3;

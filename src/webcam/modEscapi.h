@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/Values.h"
 #include "platform/Webcam.h"
 #include "scene/ModBitmap.h"
 #include "webcam/WebcamState.h"
@@ -11,8 +12,10 @@ namespace torvane {
 
 int32_t StartCapture(SimpleCapParams& params, std::vector<int32_t>& buffer);
 int32_t StopCapture(int32_t timeoutMs);
-bool PollCapture(const std::vector<int32_t>& buffer, int32_t x0, int32_t y0, int32_t w, int32_t h,
-                 const BITMAPINFOHEADER& frameInfo, PicArray2D& frame);
+// The window of the camera's picture (its rows counted up from the bottom one) into the frame,
+// bottom row to bottom row; false, changing nothing, while no new picture is in.
+bool PollCapture(const std::vector<int32_t>& buffer, const Rect& window, const BITMAPINFOHEADER& frameInfo,
+                 PicArray2D& frame);
 std::string CaptureErrorText(int32_t code);
 
 }  // namespace torvane

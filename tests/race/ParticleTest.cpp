@@ -36,7 +36,7 @@ class Particles : public ::testing::Test {
 };
 
 TEST_F(Particles, ALifeOfFiveIsUpdatedFourTimesAndRemovedAtTheFifth) {
-  const int16_t i = SpawnParticle(5, 2, race.waterHeader, race.waterSprite, 0, 0, 0, 0.02f, 0.4f);
+  const int16_t i = SpawnParticle(5, 2, race.waterHeader, race.waterSprite, {0, 0, 0}, 0.02f, 0.4f);
   EXPECT_EQ(i, 0);
   EXPECT_EQ(race.particleCount, 1);
   const int16_t sprite = race.particles[i].SpriteIndex;
@@ -52,15 +52,15 @@ TEST_F(Particles, ALifeOfFiveIsUpdatedFourTimesAndRemovedAtTheFifth) {
 }
 
 TEST_F(Particles, FreeSlotsAndSpritesAreReusedBeforeTheTablesGrow) {
-  SpawnParticle(5, 1, race.smokeHeader, race.smokeSprite, 0, 0, 0, 0.03f, 0.5f);
-  const int16_t second = SpawnParticle(2, 1, race.smokeHeader, race.smokeSprite, 0, 0, 0, 0.03f, 0.5f);
-  SpawnParticle(5, 1, race.smokeHeader, race.smokeSprite, 0, 0, 0, 0.03f, 0.5f);
+  SpawnParticle(5, 1, race.smokeHeader, race.smokeSprite, {0, 0, 0}, 0.03f, 0.5f);
+  const int16_t second = SpawnParticle(2, 1, race.smokeHeader, race.smokeSprite, {0, 0, 0}, 0.03f, 0.5f);
+  SpawnParticle(5, 1, race.smokeHeader, race.smokeSprite, {0, 0, 0}, 0.03f, 0.5f);
   const int16_t freedSprite = race.particles[second].SpriteIndex;
   ParticleStep();
   ParticleStep();  // the second dies
   EXPECT_EQ(race.particleCount, 2);
   const size_t slots = race.particles.size(), spriteSlots = scene.sprites.size();
-  const int16_t again = SpawnParticle(5, 3, race.fireRedHeader, race.fireRedSprite, 0, 0, 0, 0.04f, 0.7f);
+  const int16_t again = SpawnParticle(5, 3, race.fireRedHeader, race.fireRedSprite, {0, 0, 0}, 0.04f, 0.7f);
   EXPECT_EQ(again, second);
   EXPECT_EQ(race.particles[again].SpriteIndex, freedSprite);
   EXPECT_EQ(race.particles.size(), slots);
@@ -70,7 +70,7 @@ TEST_F(Particles, FreeSlotsAndSpritesAreReusedBeforeTheTablesGrow) {
 }
 
 TEST_F(Particles, RemovingAFreeSlotChangesNothing) {
-  const int16_t i = SpawnParticle(5, 1, race.smokeHeader, race.smokeSprite, 0, 0, 0, 0.03f, 0.5f);
+  const int16_t i = SpawnParticle(5, 1, race.smokeHeader, race.smokeSprite, {0, 0, 0}, 0.03f, 0.5f);
   RemoveParticle(i);
   RemoveParticle(i);
   RemoveParticle(40);
@@ -126,7 +126,7 @@ TEST_F(Particles, FireBurnsRedThenYellowAndNeverFades) {
 }
 
 TEST_F(Particles, WaterGrowsAndFades) {
-  const int16_t i = SpawnParticle(10, 2, race.waterHeader, race.waterSprite, 1, 0, 2, 0.02f, 0.4f);
+  const int16_t i = SpawnParticle(10, 2, race.waterHeader, race.waterSprite, {1, 0, 2}, 0.02f, 0.4f);
   ParticleStep();
   const Sprite& s = scene.sprites[race.particles[i].SpriteIndex];
   EXPECT_FLOAT_EQ(s.X, 1);
@@ -151,7 +151,7 @@ TEST_F(Particles, EmissionIsPacedByGameTime) {
 TEST_F(Particles, QualityZeroEmitsNothingButLiveParticlesAge) {
   race.effectsQuality = 0;
   race.players[car].Damage = 9;
-  SpawnParticle(3, 1, race.smokeHeader, race.smokeSprite, 0, 0, 0, 0.03f, 0.5f);
+  SpawnParticle(3, 1, race.smokeHeader, race.smokeSprite, {0, 0, 0}, 0.03f, 0.5f);
   for (int t = 1; t <= 4; ++t) {
     race.gameTime = 25 * t;
     ParticleStep();

@@ -313,8 +313,8 @@ TEST_F(RenderFrameTest, MeshCellsAreTheTwoTrianglesOfTheRules) {
             DrawFlatTriangle(d.data(), b.data(), c.data(), m.Red, m.Green, m.Blue);
           } else {
             const Texture& t = scene.textures[size_t(m.TextureIndex)];
-            DrawTexturedTriangle(a.data(), b.data(), c.data(), pa.U, pa.V, pb.U, pb.V, pc.U, pc.V, t);
-            DrawTexturedTriangle(d.data(), b.data(), c.data(), pd.U, pd.V, pb.U, pb.V, pc.U, pc.V, t);
+            DrawTexturedTriangle(a.data(), b.data(), c.data(), {pa.U, pa.V}, {pb.U, pb.V}, {pc.U, pc.V}, t);
+            DrawTexturedTriangle(d.data(), b.data(), c.data(), {pd.U, pd.V}, {pb.U, pb.V}, {pc.U, pc.V}, t);
           }
         }
     }

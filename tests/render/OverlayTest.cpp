@@ -61,7 +61,7 @@ TEST_F(Overlay, LinesNeedTheirFirstEndInTheFrameAndPositiveDepths) {
   };
   for (const Case& c : cases) {
     std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), depthReset);
-    DrawLine3D(c.a, c.b, 255, 255, 255);
+    DrawLine3D(c.a, c.b, {255, 255, 255});
     bool drawn = std::any_of(render.depthBuffer.begin(), render.depthBuffer.end(), [](float d) { return d != depthReset; });
     EXPECT_EQ(drawn, c.drawn) << c.a[0] << " -> " << c.b[0];
   }
@@ -71,7 +71,7 @@ TEST_F(Overlay, SpritesAreCappedAtOneHundredPixelsAndBlend) {
   PicArray2D pic;
   BITMAP header = PictureOf(32, 32, 50, 0, 200, pic);
   PlaceCamera(0, 0, -0.5f, 0, 0);  // the sprite at depth 0.5, Zoom 312
-  DrawSprite(header, pic, 0, 0, 0, 0.5f, 1);
+  DrawSprite(header, pic, {0, 0, 0}, 0.5f, 1);
   std::vector<int32_t> xs = ColumnsWithRed(156, 200);
   ASSERT_FALSE(xs.empty());
   EXPECT_EQ(xs.back() - xs.front() + 1, 97);  // offsets 0 .. floor(31 x 3.125)
@@ -81,25 +81,25 @@ TEST_F(Overlay, SpritesAreCappedAtOneHundredPixelsAndBlend) {
   ApplyResolution(600, 312);
   std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
   PlaceCamera(0, 0, -10, 0, 0);
-  DrawSprite(header, pic, 0, 0, 0, 0.05f, 0.5f);
+  DrawSprite(header, pic, {0, 0, 0}, 0.05f, 0.5f);
   EXPECT_EQ(Pixel(300, 156)[2], 150);
   EXPECT_EQ(Pixel(300, 156)[1], 50);
   EXPECT_EQ(Pixel(300, 156)[0], 75);
   // A second sprite at the same depth is not hidden by the first.
   PicArray2D other;
   BITMAP otherHeader = PictureOf(32, 32, 1, 2, 3, other);
-  DrawSprite(otherHeader, other, 0, 0, 0, 0.05f, 1);
+  DrawSprite(otherHeader, other, {0, 0, 0}, 0.05f, 1);
   EXPECT_EQ(Pixel(300, 156)[2], 3);
   // Black is transparent; a sprite behind the depth is hidden.
   PicArray2D black;
   BITMAP blackHeader = PictureOf(32, 32, 0, 0, 0, black);
-  DrawSprite(blackHeader, black, 0, 0, 0, 0.05f, 1);
+  DrawSprite(blackHeader, black, {0, 0, 0}, 0.05f, 1);
   EXPECT_EQ(Pixel(300, 156)[2], 3);
-  DrawSprite(header, pic, 0, 0, 1, 0.05f, 1);
+  DrawSprite(header, pic, {0, 0, 1}, 0.05f, 1);
   EXPECT_EQ(Pixel(300, 156)[2], 3);
   // Nearer than the near limit: nothing.
   PlaceCamera(0, 0, -0.005f, 0, 0);
-  DrawSprite(header, pic, 0, 0, 0, 0.05f, 1);
+  DrawSprite(header, pic, {0, 0, 0}, 0.05f, 1);
   EXPECT_EQ(Pixel(300, 156)[2], 3);
 }
 
@@ -122,7 +122,7 @@ TEST_F(Overlay, PicturesAndRectanglesClipToTheFrame) {
                         {10, 10, -3, 0, 0, -1, 0}, {-20, 10, 5, 0, 0, -1, 0}};
   for (const Case& c : cases) {
     std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0));
-    FillRect(c.x, c.y, c.w, c.h, 1, 2, 3);
+    FillRect({c.x, c.y, c.w, c.h}, {1, 2, 3});
     std::vector<int32_t> xs = ColumnsWithRed(c.y, 1);
     int32_t count = int32_t(std::count(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(1)));
     EXPECT_EQ(count, c.count) << c.x << "," << c.w;
@@ -140,7 +140,7 @@ TEST_F(Overlay, GlyphsGetADarkEdgeAboveTheirInk) {
   g.Mask.assign(18, 0);
   for (int32_t j = 1; j <= 3; ++j) g.Mask[size_t(j) * 3 + 1] = 255;  // a bar in column 1, rows 1..3
   std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
-  DrawGlyph(g, 10, 20, 1, 250, 150, 200, 1);
+  DrawGlyph(g, {10, 20}, 1, {250, 150, 200}, 1);
   EXPECT_EQ(Pixel(11, 20)[2], 100);  // below the bar: untouched
   for (int32_t y = 21; y <= 23; ++y) EXPECT_EQ(Pixel(11, y)[2], 250);
   EXPECT_EQ(Pixel(11, 24)[2], 0);    // the dark edge
@@ -148,12 +148,12 @@ TEST_F(Overlay, GlyphsGetADarkEdgeAboveTheirInk) {
   EXPECT_EQ(Pixel(10, 22)[2], 100);
   // Translucent: floor(frame x (1 - a)) + floor(colour x a).
   std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
-  DrawGlyph(g, 10, 20, 1, 250, 150, 200, 0.5f);
+  DrawGlyph(g, {10, 20}, 1, {250, 150, 200}, 0.5f);
   EXPECT_EQ(Pixel(11, 22)[2], 50 + 125);
   EXPECT_EQ(Pixel(11, 24)[2], 50);
   // Doubled: the bar covers rows 2..7 of the glyph's 11, and the edge sits at row 8.
   std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(100));
-  DrawGlyph(g, 10, 20, 2, 250, 150, 200, 1);
+  DrawGlyph(g, {10, 20}, 2, {250, 150, 200}, 1);
   EXPECT_EQ(Pixel(12, 27)[2], 250);
   EXPECT_EQ(Pixel(12, 28)[2], 0);
   EXPECT_EQ(Pixel(12, 29)[2], 100);
@@ -180,9 +180,9 @@ TEST_F(Overlay, TextLayoutFollowsPenAndTabRules) {
   for (const Case& c : cases) {
     std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0));
     std::string text = c.text;
-    if (c.align == 0) DrawTextLeft(c.x, c.y, 1, 255, 255, 255, 1, text, c.tab);
-    if (c.align == 1) DrawTextRight(c.x, c.y, 1, 255, 255, 255, 1, text, c.tab);
-    if (c.align == 2) DrawTextCentred(c.x, c.y, 1, 255, 255, 255, 1, text, c.tab);
+    if (c.align == 0) DrawTextLeft({c.x, c.y}, 1, {255, 255, 255}, 1, text, c.tab);
+    if (c.align == 1) DrawTextRight({c.x, c.y}, 1, {255, 255, 255}, 1, text, c.tab);
+    if (c.align == 2) DrawTextCentred({c.x, c.y}, 1, {255, 255, 255}, 1, text, c.tab);
     for (auto [px, py] : c.inked) {
       EXPECT_EQ(Pixel(px, py)[2], 255) << c.text << " at " << px << "," << py;
       EXPECT_EQ(Pixel(px - 1, py)[2], 0) << c.text << " left of " << px << "," << py;
@@ -205,7 +205,7 @@ TEST_F(Overlay, MeasureTextGivesTheWidestLine) {
 TEST_F(Overlay, LinesThatLeaveTheFrameDrawTheSamePixelsAndStopThere) {
   // The far end almost at depth 0: it projects some 10^8 pixels away.
   float a[3] = {0.1f, 0.05f, 1}, b[3] = {0.2f, 0.3f, 1e-6f};
-  DrawLine3D(a, b, 255, 0, 0);
+  DrawLine3D(a, b, {255, 0, 0});
   // The same pixels, stepped one by one as the rules say, for the part inside the frame.
   Vec3 ca = ToCameraSpace(a[0], a[1], a[2]), cb = ToCameraSpace(b[0], b[1], b[2]);
   double sx0 = double(ca.X) / ca.Z * camera.Zoom + render.centerX, sy0 = double(ca.Y) / ca.Z * camera.Zoom + render.centerY;
@@ -232,22 +232,22 @@ namespace {
 // The flat drawing of the shell's own overlay: discs, strokes, shaded rectangles and a layer of
 // runs painted once and laid over frames, all clipped to the frame.
 TEST_F(Overlay, DiscsStrokesShadesAndLayers) {
-  FillDisc(100, 100, 2, 200, 0, 0);
+  FillDisc(100, 100, 2, {200, 0, 0});
   EXPECT_EQ(ColumnsWithRed(100, 200), (std::vector<int32_t>{98, 99, 100, 101, 102}));
   EXPECT_EQ(ColumnsWithRed(102, 200), (std::vector<int32_t>{100})) << "only pixels whose centre is within the radius";
   EXPECT_TRUE(ColumnsWithRed(103, 200).empty());
-  FillDisc(-1e30f, 1e30f, 5, 201, 0, 0);  // far off the frame: nothing, and no overflow
-  FillDisc(599.5f, 0, 3, 202, 0, 0);
+  FillDisc(-1e30f, 1e30f, 5, {201, 0, 0});  // far off the frame: nothing, and no overflow
+  FillDisc(599.5f, 0, 3, {202, 0, 0});
   EXPECT_EQ(ColumnsWithRed(0, 202), (std::vector<int32_t>{597, 598, 599})) << "cut at the frame's edge";
-  DrawStroke(10, 50, 40, 50, 1, 203, 0, 0);
+  DrawStroke(10, 50, 40, 50, 1, {203, 0, 0});
   EXPECT_EQ(ColumnsWithRed(50, 203).size(), 33u) << "from one end to the other, the ends rounded";
-  DrawStroke(10, 60, 30, 80, 1, 204, 0, 0);
+  DrawStroke(10, 60, 30, 80, 1, {204, 0, 0});
   for (int32_t k = 0; k <= 20; ++k) EXPECT_EQ(Pixel(10 + k, 60 + k)[2], 204) << "no gap along a diagonal, " << k;
   SetPixel(300, 200, 100, 100, 100);
-  ShadeRect(300, 200, 2, 1, 0, 0, 0, 0.5f);
+  ShadeRect({300, 200, 2, 1}, {0, 0, 0}, 0.5f);
   EXPECT_EQ(Pixel(300, 200)[0], 50);
   EXPECT_EQ(Pixel(302, 200)[0], 0) << "width pixels, not one more";
-  const OverlayLayer layer = MakeOverlayLayer(20, 10, [] { FillDisc(5, 5, 1, 205, 0, 0); });
+  const OverlayLayer layer = MakeOverlayLayer(20, 10, [] { FillDisc(5, 5, 1, {205, 0, 0}); });
   ASSERT_EQ(layer.Runs.size(), 3u);
   EXPECT_EQ(render.frameWidth, 600) << "the frame is back after the painting";
   SetPixel(505, 304, 9, 9, 9);

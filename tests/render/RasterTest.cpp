@@ -108,7 +108,7 @@ TEST_F(Raster, NearClippingMakesNoneOneOrTwoTriangles) {
           p2[3] = {0.1f * c.z2, 0.25f * c.z2, c.z2};
     Texture texture;
     MakePicture(4, 4, 1, texture.Header, texture.Image);
-    auto drawn = After([&] { DrawTexturedTriangle(p0, p1, p2, 0, 0, 3, 0, 3, 3, texture); });
+    auto drawn = After([&] { DrawTexturedTriangle(p0, p1, p2, {0, 0}, {3, 0}, {3, 3}, texture); });
     // The same fills by hand: clip points at depth 0.01 keep the texel coordinates of their slot.
     auto project = [](float x, float y, float z, int32_t u, int32_t v) {
       return ScreenVertex{int32_t(std::nearbyint(double(x) / z * camera.Zoom + render.centerX)),
@@ -211,7 +211,7 @@ TEST_F(Raster, DrawingFromTheWorldGivesTheReferenceBytes) {
   auto game = After([&] {
     for (const Tri& t : tris) {
       DrawFlatTriangle(t.p[0], t.p[1], t.p[2], t.rgb[0], t.rgb[1], t.rgb[2]);
-      DrawTexturedTriangle(t.p[0], t.p[1], t.p[2], t.uv[0], t.uv[1], t.uv[2], t.uv[3], t.uv[4], t.uv[5], texture);
+      DrawTexturedTriangle(t.p[0], t.p[1], t.p[2], {t.uv[0], t.uv[1]}, {t.uv[2], t.uv[3]}, {t.uv[4], t.uv[5]}, texture);
     }
   });
   auto ref = After([&] {

@@ -27,7 +27,7 @@ class SceneStore : public ::testing::Test {
 
 TEST_F(SceneStore, InitLeavesOneZeroedSlotInEveryTable) {
   MakeObj(0, 0, 0, 0, 0, 0, 0, 1, 1);
-  MakeLabel(1, 1, 0, 1, 4, 1, 2, 3, 1, "x");
+  MakeLabel({1, 1}, 0, 1, 4, {1, 2, 3}, 1, "x");
   InitSceneStore();
   EXPECT_EQ(scene.objects.size(), 1u);
   EXPECT_EQ(scene.polys.size(), 1u);
@@ -103,8 +103,8 @@ TEST_F(SceneStore, SpritesSharePictureStorageAndReleaseOnlyTheirReference) {
   header.bmWidth = 2;
   PicArray2D picture;
   picture.Bits = std::make_shared<std::vector<uint8_t>>(16, 7);
-  int16_t a = MakeSprite(header, picture, 1, 2, 3, 0.5f, 0.8f, 1);
-  int16_t b = MakeSprite(header, picture, 4, 5, 6, 0.5f, 1.0f, 1);
+  int16_t a = MakeSprite(header, picture, {1, 2, 3}, 0.5f, 0.8f, 1);
+  int16_t b = MakeSprite(header, picture, {4, 5, 6}, 0.5f, 1.0f, 1);
   EXPECT_EQ(scene.sprites[size_t(a)].Image.Bits.get(), picture.Bits.get());
   EXPECT_EQ(scene.sprites[size_t(b)].Header.bmWidth, 2);
   EXPECT_EQ(picture.Bits.use_count(), 3);
@@ -114,7 +114,7 @@ TEST_F(SceneStore, SpritesSharePictureStorageAndReleaseOnlyTheirReference) {
   EXPECT_EQ(scene.sprites[size_t(a)].Free, -1);
   EXPECT_EQ(picture.Bits.use_count(), 2);
   EXPECT_EQ((*picture.Bits)[0], 7);
-  EXPECT_EQ(MakeSprite(header, picture, 0, 0, 0, 1, 1, 1), a);
+  EXPECT_EQ(MakeSprite(header, picture, {0, 0, 0}, 1, 1, 1), a);
   for (size_t i = 0; i < scene.sprites.size(); ++i) KillSprite(int16_t(i));
   EXPECT_EQ(scene.SpriteCount, 0);
   EXPECT_EQ(picture.Bits.use_count(), 1);
@@ -279,9 +279,9 @@ TEST_F(SceneStore, OperationsRefuseIndicesOutsideTheirTables) {
       {"polyline past the table", [] { EditPolyPt(3, 0, 0, 0, 0); }, 9},
       {"sprite past the table", [] { KillSprite(7); }, 9},
       {"label past the table", [] { MoveLabel(3, 0, 0); }, 9},
-      {"label colour past the table", [] { SetLabelColor(-2, 0, 0, 0); }, 9},
+      {"label colour past the table", [] { SetLabelColor(-2, {0, 0, 0}); }, 9},
       {"label picture past the table", [] { MoveLabelPic(1, 0, 0); }, 9},
-      {"rectangle past the table", [] { SetScreenRectColor(2, 0, 0, 0); }, 9},
+      {"rectangle past the table", [] { SetScreenRectColor(2, {0, 0, 0}); }, 9},
       {"negative label picture", [] { MakeLabelPic(0, 0, -4, 2, 1); }, 9},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorNumberOf(c.Body), c.Error) << c.Name;
@@ -298,22 +298,22 @@ TEST_F(SceneStore, FullTableRaisesOverflowBeforeTouchingIt) {
 }
 
 TEST_F(SceneStore, ScreenElementsFollowTheSlotRule) {
-  EXPECT_EQ(MakeLabel(5, 6, 1, 2.0f, 4, 1, 2, 3, 1, "Giro"), 0);
-  EXPECT_EQ(MakeLabel(0, 0, 0, 1, 4, 0, 0, 0, 0, ""), 1);
+  EXPECT_EQ(MakeLabel({5, 6}, 1, 2.0f, 4, {1, 2, 3}, 1, "Giro"), 0);
+  EXPECT_EQ(MakeLabel({0, 0}, 0, 1, 4, {0, 0, 0}, 0, ""), 1);
   scene.labels[0].Free = 1;
-  EXPECT_EQ(MakeLabel(7, 8, 2, 1, 4, 9, 9, 9, 1, "x"), 0);
+  EXPECT_EQ(MakeLabel({7, 8}, 2, 1, 4, {9, 9, 9}, 1, "x"), 0);
   EXPECT_EQ(scene.LabelCount, 3);
   const Label& l = scene.labels[0];
   EXPECT_FLOAT_EQ(l.Opacity, 1.0f);
   EXPECT_EQ(l.Free, 0);
   EXPECT_EQ(l.Align, 2);
   MoveLabel(1, -3, 4);
-  SetLabelColor(1, 10, 20, 30);
+  SetLabelColor(1, {10, 20, 30});
   EXPECT_EQ(scene.labels[1].X, -3);
   EXPECT_EQ(scene.labels[1].Green, 20);
 
-  int16_t r = MakeScreenRect(0, 3, 15, 8, 0, 1, 2, 3, 1);
-  SetScreenRectColor(r, 4, 5, 6);
+  int16_t r = MakeScreenRect({0, 3, 15, 8}, 0, {1, 2, 3}, 1);
+  SetScreenRectColor(r, {4, 5, 6});
   EXPECT_EQ(scene.screenRects[size_t(r)].Width, 15);
   EXPECT_EQ(scene.screenRects[size_t(r)].Blue, 6);
   EXPECT_EQ(scene.ScreenRectCount, 1);
@@ -337,9 +337,9 @@ TEST_F(SceneStore, LabelPictureIsBlackOfItsSize) {
 TEST_F(SceneStore, ResetEmptiesEveryTableAndForgetsTheFont) {
   MakeObj(0, 0, 0, 0, 0, 1, 1, 1, 1);
   MakePoly(2, 0, 1);
-  MakeLabel(1, 1, 0, 1, 4, 1, 2, 3, 1, "x");
+  MakeLabel({1, 1}, 0, 1, 4, {1, 2, 3}, 1, "x");
   MakeLabelPic(0, 0, 4, 4, 1);
-  MakeScreenRect(0, 0, 4, 4, 0, 1, 2, 3, 1);
+  MakeScreenRect({0, 0, 4, 4}, 0, {1, 2, 3}, 1);
   scene.glyphs[65].Present = 1;
   Reset(scene);
   EXPECT_TRUE(scene.textures.empty() && scene.objects.empty() && scene.polys.empty() && scene.sprites.empty());

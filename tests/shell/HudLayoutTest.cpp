@@ -40,9 +40,9 @@ Box DrawnBox(const Label& l, const std::string& text) {
   uint8_t* bits = PicData(render.frameBuffer);
   const size_t stride = size_t(WidthBytes(render.frameWidth));
   std::fill(bits, bits + stride * size_t(render.frameHeight), blank);
-  if (l.Align == 0) DrawTextLeft(l.X, l.Y, l.Scale, 255, 255, 255, 1, text, l.TabWidth);
-  if (l.Align == 1) DrawTextRight(l.X, l.Y, l.Scale, 255, 255, 255, 1, text, l.TabWidth);
-  if (l.Align == 2) DrawTextCentred(l.X, l.Y, l.Scale, 255, 255, 255, 1, text, l.TabWidth);
+  if (l.Align == 0) DrawTextLeft({l.X, l.Y}, l.Scale, {255, 255, 255}, 1, text, l.TabWidth);
+  if (l.Align == 1) DrawTextRight({l.X, l.Y}, l.Scale, {255, 255, 255}, 1, text, l.TabWidth);
+  if (l.Align == 2) DrawTextCentred({l.X, l.Y}, l.Scale, {255, 255, 255}, 1, text, l.TabWidth);
   Box box;
   for (int y = 0; y < render.frameHeight; ++y)
     for (int x = 0; x < render.frameWidth; ++x)

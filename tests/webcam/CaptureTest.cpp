@@ -39,7 +39,7 @@ class Camera : public ::testing::Test {
   }
   void TearDown() override { StopCapture(0); }
   const uint8_t* FramePixel(int32_t x, int32_t y) { return PicData(webcam.webcamFrame) + y * WidthBytes(107) + x * 3; }
-  bool Poll() { return PollCapture(webcam.captureBuffer, 0, 0, 107, 80, webcam.webcamFrameInfo, webcam.webcamFrame); }
+  bool Poll() { return PollCapture(webcam.captureBuffer, {0, 0, 107, 80}, webcam.webcamFrameInfo, webcam.webcamFrame); }
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ TEST_F(Camera, PollWindowOutsideTheBufferIsSkipped) {
   ASSERT_EQ(StartCapture(webcam.captureParams, webcam.captureBuffer), 0);
   headless::AdvanceTime(40);
   std::fill(webcam.webcamFrame.Bits->begin(), webcam.webcamFrame.Bits->end(), 0xEE);
-  ASSERT_TRUE(PollCapture(webcam.captureBuffer, 100, 70, 107, 80, webcam.webcamFrameInfo, webcam.webcamFrame));
+  ASSERT_TRUE(PollCapture(webcam.captureBuffer, {100, 70, 107, 80}, webcam.webcamFrameInfo, webcam.webcamFrame));
   EXPECT_EQ(FramePixel(0, 0)[0], 100);
   EXPECT_EQ(FramePixel(0, 0)[1], 9);  // 79 - 70
   EXPECT_EQ(FramePixel(7, 0)[0], 0xEE);

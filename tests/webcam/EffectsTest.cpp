@@ -104,19 +104,19 @@ TEST(CopyWindow, CopiesTheWindowAndLeavesPixelsOutsideTheFrame) {
   Picture frame(107, 80, 0), driver(70, 70, 0xEE);
   for (int32_t y = 0; y < 80; ++y)
     for (int32_t x = 0; x < 107; ++x) frame.Set(x, y, uint8_t(x), uint8_t(y), 1);
-  CopyWindow(frame.pic, frame.info, 10, 5, 70, 70, driver.header, driver.pic);
+  CopyWindow(frame.pic, frame.info, {10, 5, 70, 70}, driver.header, driver.pic);
   EXPECT_EQ(driver.At(0, 0)[0], 10);
   EXPECT_EQ(driver.At(0, 0)[1], 5);
   EXPECT_EQ(driver.At(69, 69)[0], 79);
   EXPECT_EQ(driver.At(69, 69)[1], 74);
 
   Picture edge(70, 70, 0xEE);
-  CopyWindow(frame.pic, frame.info, 60, 30, 70, 70, edge.header, edge.pic);
+  CopyWindow(frame.pic, frame.info, {60, 30, 70, 70}, edge.header, edge.pic);
   EXPECT_EQ(edge.At(46, 49)[0], 106);
   EXPECT_EQ(edge.At(46, 49)[1], 79);
   EXPECT_EQ(edge.At(47, 0)[0], 0xEE);
   EXPECT_EQ(edge.At(0, 50)[0], 0xEE);
-  CopyWindow(frame.pic, frame.info, -5, -5, 70, 70, edge.header, edge.pic);
+  CopyWindow(frame.pic, frame.info, {-5, -5, 70, 70}, edge.header, edge.pic);
   EXPECT_EQ(edge.At(5, 5)[0], 0);
   EXPECT_EQ(edge.At(4, 10)[0], 64);  // source column -1: left from the earlier copy
 }

@@ -35,20 +35,24 @@ void Frame(SDL_Renderer* r, SDL_Rect rect, uint32_t colour) {
 
 void Clip(SDL_Renderer* r, SDL_Rect rect) { SDL_RenderSetClipRect(r, &rect); }
 
-void ThickLine(SDL_Renderer* r, float x1, float y1, float x2, float y2, int width, uint32_t colour) {
+}  // namespace
+
+void ThickLine(SDL_Renderer* r, SDL_FPoint a, SDL_FPoint b, float width, uint32_t colour) {
   SetDrawColour(r, colour);
   if (width <= 1) {
-    SDL_RenderDrawLineF(r, x1, y1, x2, y2);
+    SDL_RenderDrawLineF(r, a.x, a.y, b.x, b.y);
     return;
   }
-  float dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+  float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
   float nx = len > 0 ? -dy / len * width / 2 : width / 2.0f, ny = len > 0 ? dx / len * width / 2 : 0;
   SDL_Color c{uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), 255};
-  SDL_Vertex v[4] = {{{x1 + nx, y1 + ny}, c, {0, 0}}, {{x2 + nx, y2 + ny}, c, {0, 0}},
-                     {{x2 - nx, y2 - ny}, c, {0, 0}}, {{x1 - nx, y1 - ny}, c, {0, 0}}};
+  SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, c, {0, 0}}, {{b.x + nx, b.y + ny}, c, {0, 0}},
+                     {{b.x - nx, b.y - ny}, c, {0, 0}}, {{a.x - nx, a.y - ny}, c, {0, 0}}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(r, nullptr, v, 4, order, 6);
 }
+
+namespace {
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull; }
 uint64_t MixText(uint64_t h, const std::string& s) {
@@ -221,8 +225,8 @@ void DrawPicture(NativeWindow& nw, int16_t i, SDL_Rect rect) {
     SDL_RenderCopy(nw.renderer, t, nullptr, &dst);
   }
   for (const DrawnLine& l : w.Lines)
-    ThickLine(nw.renderer, float(rect.x + l.X1), float(rect.y + l.Y1), float(rect.x + l.X2), float(rect.y + l.Y2),
-              w.LineWidth, w.LineColor);
+    ThickLine(nw.renderer, {float(rect.x + l.X1), float(rect.y + l.Y1)}, {float(rect.x + l.X2), float(rect.y + l.Y2)},
+              float(w.LineWidth), w.LineColor);
   if (w.Kind == wkPictureBox && !LooksEnabled(i)) Fill(nw.renderer, rect, w.BackColor, 150);
   if (w.Border) Frame(nw.renderer, rect, grey);
   if (FocusMarked(i)) DottedFrame(nw.renderer, rect, Rgb(192, 192, 192));
@@ -287,8 +291,8 @@ void DrawCheckBox(NativeWindow& nw, int16_t i, SDL_Rect rect) {
   Frame(nw.renderer, box, Rgb(51, 51, 51));
   if (w.Checked) {
     uint32_t tick = LooksEnabled(i) ? black : grey;
-    ThickLine(nw.renderer, float(box.x + 3), float(box.y + 6), float(box.x + 5.5), float(box.y + 9), 2, tick);
-    ThickLine(nw.renderer, float(box.x + 5.5), float(box.y + 9), float(box.x + 10), float(box.y + 3), 2, tick);
+    ThickLine(nw.renderer, {float(box.x + 3), float(box.y + 6)}, {float(box.x + 5.5), float(box.y + 9)}, 2, tick);
+    ThickLine(nw.renderer, {float(box.x + 5.5), float(box.y + 9)}, {float(box.x + 10), float(box.y + 3)}, 2, tick);
   }
   TTF_Font* font = FontFor(w.Font);
   int textX = w.BoxRight ? rect.x : box.x + side + 4;

@@ -49,34 +49,24 @@ void Disc(SDL_Renderer* r, float cx, float cy, float radius, uint32_t colour) {
   SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), order.data(), int(order.size()));
 }
 
-void Bar(SDL_Renderer* r, float x1, float y1, float x2, float y2, float width, uint32_t colour) {
-  SDL_Color c{uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), 255};
-  const float dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
-  const float nx = -dy / len * width / 2, ny = dx / len * width / 2;
-  SDL_Vertex v[4] = {{{x1 + nx, y1 + ny}, c, {0, 0}}, {{x2 + nx, y2 + ny}, c, {0, 0}},
-                     {{x2 - nx, y2 - ny}, c, {0, 0}}, {{x1 - nx, y1 - ny}, c, {0, 0}}};
-  const int order[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(r, nullptr, v, 4, order, 6);
-}
-
 // Error: a red disc with a white cross; warning: a yellow triangle with "!"; information: a
 // blue disc with "i".
 void DrawIcon(SDL_Renderer* r, MsgIcon icon, float x, float y) {
   const float c = iconSide / 2.0f, cx = x + c, cy = y + c;
   if (icon == iconError) {
     Disc(r, cx, cy, c, 0x2020D0);
-    Bar(r, cx - 7, cy - 7, cx + 7, cy + 7, 4, white);
-    Bar(r, cx - 7, cy + 7, cx + 7, cy - 7, 4, white);
+    ThickLine(r, {cx - 7, cy - 7}, {cx + 7, cy + 7}, 4, white);
+    ThickLine(r, {cx - 7, cy + 7}, {cx + 7, cy - 7}, 4, white);
   } else if (icon == iconWarning) {
     SDL_Color yellow{255, 200, 0, 255};
     SDL_Vertex v[3] = {{{cx, y + 1}, yellow, {0, 0}}, {{x + iconSide, y + iconSide - 2}, yellow, {0, 0}},
                        {{x, y + iconSide - 2}, yellow, {0, 0}}};
     SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0);
-    Bar(r, cx, cy - 6, cx, cy + 5, 4, textColour);
+    ThickLine(r, {cx, cy - 6}, {cx, cy + 5}, 4, textColour);
     Disc(r, cx, cy + 10, 2.2f, textColour);
   } else {
     Disc(r, cx, cy, c, 0xC87814);
-    Bar(r, cx, cy - 2, cx, cy + 9, 4, white);
+    ThickLine(r, {cx, cy - 2}, {cx, cy + 9}, 4, white);
     Disc(r, cx, cy - 8, 2.5f, white);
   }
 }

@@ -98,6 +98,8 @@ void RedrawDue(bool withoutWaiting);
 double NextRedrawDue(double now);
 void ReleaseTextures(NativeWindow& nw);
 void SetDrawColour(SDL_Renderer* r, uint32_t colour, uint8_t alpha = 255);
+// A line as a band of that width, its ends cut square; a single pixel line when 1 or less.
+void ThickLine(SDL_Renderer* r, SDL_FPoint a, SDL_FPoint b, float width, uint32_t colour);
 
 // The modal message box over owner (null: over the screen); false when it could not be shown.
 bool ShowMessageBox(const std::string& text, const std::string& title, MsgIcon icon, SDL_Window* owner);
