@@ -63,7 +63,7 @@ void ApplyTextureFilter() { render.TxtFilter = QualityInForce().TxtFilter; }
 
 void ApplyAudioSettings() {
   SwitchMusic(settings.musicEnabled);
-  sound.effectsVolumeFactor = CInt(settings.effectsVolume * 25.0);
+  sound.engineVolumeFactor = CInt(settings.effectsVolume * 25.0);
 }
 
 }  // namespace torvane

@@ -30,7 +30,7 @@ float DistanceToGo(const Player& p) {
 void EngineSoundValues() {
   const float speed = FollowedPlayer().Speed;
   sound.enginePitch = PitchForSpeed(speed);
-  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * sound.effectsVolumeFactor);
+  sound.engineAmplitude = CInt((std::fabs(double(speed)) + 5) * sound.engineVolumeFactor);
 }
 
 // What the sound hears of the tick: the followed car's impacts, tyres, ground and laps, and the

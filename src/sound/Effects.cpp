@@ -208,7 +208,7 @@ bool MixEffects(EffectMix& mix, int32_t buffersAhead) {
   GiveOutCountdown(buffersAhead);
   if (sound.voices.empty() && !LoopHeard(Loop(LoopKind::Squeal)) && !LoopHeard(Loop(LoopKind::Rumble))) return false;
   mix.fill(0);
-  const float volume = float(sound.effectsVolumeFactor) / fullVolumeFactor;
+  const float volume = float(sound.engineVolumeFactor) / fullVolumeFactor;
   MixLoop(Loop(LoopKind::Squeal), Samples(Effect::Squeal), squealGain, volume, mix);
   MixLoop(Loop(LoopKind::Rumble), Samples(Effect::Rumble), rumbleGain, volume, mix);
   MixVoices(volume, mix);

@@ -69,7 +69,7 @@ struct SoundState {
   RaceCues cues;                 // those of the last tick
   int32_t lastImpactTime = -1000000;
   float lastImpactGain = 0;
-  int16_t effectsVolumeFactor = 25;  // engineVolumeFactor as the audio options last confirmed it
+  int16_t engineVolumeFactor = 25;  // as the audio options last set it: the engine and the effects
   const PrecisionTimer* gameClock = nullptr;  // the race's clock, for the countdown's beeps
   int8_t countdownBeeps = 0;     // beeps of the countdown given out so far
 };

@@ -59,7 +59,7 @@ TEST(TickFreeze, AHugeTopSpeedLeavesTheEngineSoundInRangeAndCanBeUndone) {
   ExpectRaceWentOn(RunRace(3000), {0});
   const float fastest = race.players[0].Speed;
   EXPECT_NEAR(fastest, speedLimit, 1) << "held at the speed limit, past the 1306 whose engine amplitude overflowed";
-  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * sound.effectsVolumeFactor));
+  EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(double(fastest)) + 5) * sound.engineVolumeFactor));
   headless::KeyUp(settings.keyBinding[actAccelerate]);
   TypeConsoleLine("\\set player 0 maxspeed " + std::to_string(before.MaxSpeed));
   TypeConsoleLine("\\set player 0 acceleration " + std::to_string(before.Acceleration));

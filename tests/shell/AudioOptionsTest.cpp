@@ -121,12 +121,12 @@ TEST_F(AudioPanel, DraggingWithTheLeftButtonSetsTheClampedEffectsVolume) {
 TEST_F(AudioPanel, ConfirmingSetsTheEngineFactorOnlyThen) {
   const std::vector<std::pair<int, int16_t>> cases = {{10, 5}, {1000, 25}, {39, 15}};
   for (const auto& [x, factor] : cases) {
-    sound.effectsVolumeFactor = 99;
+    sound.engineVolumeFactor = 99;
     EffectsBarMouseMove(mbLeft, x);
-    EXPECT_EQ(sound.effectsVolumeFactor, 99);
+    EXPECT_EQ(sound.engineVolumeFactor, 99);
     platform.widgets[size_t(options.panelAudOpt)].Visible = true;
     headless::Click(options.cAudOptOK);
-    EXPECT_EQ(sound.effectsVolumeFactor, factor);
+    EXPECT_EQ(sound.engineVolumeFactor, factor);
     EXPECT_FALSE(platform.widgets[size_t(options.panelAudOpt)].Visible);
   }
 }

@@ -84,7 +84,7 @@ TEST_F(GameTest, EngineValuesFollowTheFollowedCar) {
   StartRace();
   race.cameraTarget = 2;
   race.players[2].Speed = 1.5f;
-  sound.effectsVolumeFactor = 20;
+  sound.engineVolumeFactor = 20;
   GameTick();
   EXPECT_FLOAT_EQ(sound.enginePitch, PitchForSpeed(race.players[2].Speed));
   EXPECT_EQ(sound.engineAmplitude, CInt((std::fabs(race.players[2].Speed) + 5) * 20.0));

@@ -219,7 +219,7 @@ TEST_F(SettingsTest, TheGroupsAreAppliedFromTheRecord) {
   for (const auto& [volume, factor] : volumes) {
     settings.effectsVolume = volume;
     ApplyAudioSettings();
-    EXPECT_EQ(sound.effectsVolumeFactor, factor) << volume;
+    EXPECT_EQ(sound.engineVolumeFactor, factor) << volume;
   }
   ASSERT_TRUE(sound.musicOn);
   settings.musicEnabled = false;

@@ -60,7 +60,7 @@ TEST_F(GameTest, StartUpValues) {
   EXPECT_EQ(sound.waveOutHandle, -1);
   EXPECT_NE(sound.savedWindowProc, 0);
   EXPECT_FLOAT_EQ(sound.enginePitch, 0.1f);
-  EXPECT_EQ(sound.effectsVolumeFactor, 25);
+  EXPECT_EQ(sound.engineVolumeFactor, 25);
   EXPECT_TRUE(sound.musicOn);
   EXPECT_GT(race.playerCount, 1);
   EXPECT_EQ(settings.keyBinding, defaultKeyCodes);

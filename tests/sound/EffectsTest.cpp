@@ -302,7 +302,7 @@ TEST(EffectsVolume, TheLowestScalesTheEffectsByTheEngineFractionAndMusicOffKeeps
     settings.musicEnabled = music;
     ApplyAudioSettings();
     HearRace([] { RaceCues c = Moving(); c.ImpactDamage = 2.0f; return c; }());
-    return std::make_pair(Rms(Fill(8)), sound.effectsVolumeFactor);
+    return std::make_pair(Rms(Fill(8)), sound.engineVolumeFactor);
   };
   const auto [full, fullFactor] = impactAt(1.0f, true);
   const auto [lowest, lowestFactor] = impactAt(0.2f, true);
