@@ -182,13 +182,31 @@ bool ShowsNothing(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+bool XServerAnswers() {
+  const char* name = std::getenv("DISPLAY");
+  ::Display* display = name && *name ? XOpenDisplay(name) : nullptr;
+  if (display) XCloseDisplay(display);
+  return display != nullptr;
+}
+
 std::string WhyNoDisplay() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return "DISPLAY is not set";
-  ::Display* display = XOpenDisplay(name);
-  if (!display) return std::string("no X server answers at DISPLAY=") + name;
-  XCloseDisplay(display);
+  if (!XServerAnswers()) return std::string("no X server answers at DISPLAY=") + name;
   return std::string("the X server at DISPLAY=") + name + " did not take the game's window";
+}
+
+// On a heavily loaded machine SDL's X11 driver now and then fails against a server that answers,
+// and SDL goes on to a driver that shows nothing: X11 is asked for again, a few times.
+bool RetryX11() {
+  if (!XServerAnswers()) return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Delay(200);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -211,9 +229,13 @@ bool EnsureVideo() {
     state = -1;
     return false;
   }
-  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "torvane: cannot open the display: %s (SDL fell back to its \"%s\" video driver, "
-                 "which shows no window)\n", WhyNoDisplay().c_str(), SDL_GetCurrentVideoDriver());
+  if (ShowsNothing(SDL_GetCurrentVideoDriver()) && !RetryX11()) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+      std::fprintf(stderr, "torvane: cannot open the display: %s (SDL fell back to its \"%s\" video driver, "
+                   "which shows no window)\n", WhyNoDisplay().c_str(), SDL_GetCurrentVideoDriver());
+    else
+      std::fprintf(stderr, "torvane: cannot open the display: %s (SDL's x11 video driver: %s)\n",
+                   WhyNoDisplay().c_str(), SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     state = -1;
     return false;
