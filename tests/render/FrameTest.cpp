@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include "platform/Headless.h"
@@ -208,17 +209,23 @@ TEST_F(RenderFrameTest, PolylinesAndSpritesDrawAfterTheObjects) {
 }
 
 // A band far too big for the deadline: RenderFrame must come back with the columns it did not
-// reach as the previous frame left them, and nobody may write to the frame afterwards.
+// reach as the previous frame left them, and nobody may write to the frame afterwards. The
+// deadline is a quarter of what the whole frame takes on this machine, timed first.
 TEST_F(RenderFrameTest, LateWorkersStopAtTheDeadlineAndWriteNothingAfterwards) {
   MakeBackground(256);
   UseFrame(4000, 3000, 1, 2);
   PlaceCamera(100, 3, 100, 0.5f, -0.3f);
+  auto timed = [] {
+    auto start = std::chrono::steady_clock::now();
+    RenderFrame(-1, 0, 0);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  render.workerDeadlineMs = 1e7;
+  const double whole = timed();
   std::fill(render.frameBuffer.Bits->begin(), render.frameBuffer.Bits->end(), uint8_t(0xAB));
   std::fill(render.depthBuffer.begin(), render.depthBuffer.end(), 7.0f);
-  render.workerDeadlineMs = 30;
-  auto start = std::chrono::steady_clock::now();
-  RenderFrame(-1, 0, 0);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  render.workerDeadlineMs = std::max(1.0, whole / 4);
+  double ms = timed();
   render.workerDeadlineMs = 60;
   std::vector<uint8_t> after = FrameBytes();
   std::vector<float> depths = render.depthBuffer;
