@@ -7,8 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <atomic>
-#include <chrono>
 #include <thread>
+#include "platform/System.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace torvane::sdl {
@@ -26,15 +26,10 @@ constexpr int64_t busyMs = 400, closeGraceMs = 400, watchPeriodMs = 100;
 // The handlers and their watcher serve the whole process, once installed: a reset keeps them.
 sem_t requested;
 std::atomic<int> requestSignal{0};
-// When the loop last stopped waiting for events (0 while it waits), in steady-clock ms.
+// When the loop last stopped waiting for events (0 while it waits), in whole ms of NowMs from 1.
 std::atomic<int64_t> busySince{0};
 std::atomic<Display*> watchedDisplay{nullptr};
 Atom deleteWindow = None;
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Only what a signal handler may do: note the signal, wake the watcher.
 void OnQuitSignal(int signal) {
@@ -81,7 +76,7 @@ bool QuitSignalled(int64_t waitMs) {
 void WatchQuitRequests() {
   int64_t closeSeenIn = 0, closeSeenAt = 0;  // the busy stretch a close was seen in, and when
   while (!QuitSignalled(watchPeriodMs)) {
-    const int64_t since = busySince.load(), now = NowMs();
+    const int64_t since = busySince.load(), now = int64_t(NowMs()) + 1;
     if (since == 0 || since != closeSeenIn) closeSeenIn = 0;
     if (since == 0 || now - since < busyMs) continue;
     if (closeSeenIn == 0 && CloseWaiting()) closeSeenIn = since, closeSeenAt = now;
@@ -107,7 +102,7 @@ void WatchQuitSignals() {
 namespace {
 
 void NoteEventWait(bool waiting) {
-  busySince.store(waiting ? 0 : std::max<int64_t>(NowMs(), 1));
+  busySince.store(waiting ? 0 : int64_t(NowMs()) + 1);
   if (waiting || watchedDisplay.load()) return;
   if (Display* display = X11Display()) {
     deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
